@@ -1,0 +1,45 @@
+# velmora_9: build, run and test.
+#   make run    install what is missing, build, run the dialogue on a fresh copy of data/
+#   make test   the same set-up, then the whole test suite through ctest
+SHELL := /bin/bash
+BUILD ?= build
+JOBS ?= $(shell nproc)
+PACKAGES := g++ cmake make libgsl-dev libgtest-dev libgmock-dev
+RUNDIR ?= run
+
+.PHONY: deps build run test test-sanitize bench clean
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  export DEBIAN_FRONTEND=noninteractive; \
+	  apt-get update -qq && apt-get install -y -qq $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The program writes its numbered output files into $(RUNDIR); it reads and
+# extends the data files of a fresh copy there, never data/ itself.
+run: build
+	rm -rf $(RUNDIR)/data && mkdir -p $(RUNDIR) && cp -r data $(RUNDIR)/data
+	cd $(RUNDIR) && VELMORA_DIR="$$(pwd)/data" ../$(BUILD)/velmora_9
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-asan $(RUNDIR)

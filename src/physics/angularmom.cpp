@@ -1,0 +1,195 @@
+#include "physics/angularmom.hpp"
+
+#include <cmath>
+
+#include "model/records.hpp"
+#include "numlib/ifail.hpp"
+#include "numlib/roots.hpp"
+#include "physics/constants.hpp"
+#include "physics/potential.hpp"
+#include "physics/turning.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace physics {
+
+namespace {
+
+void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+
+// Angular momentum carried by the kinetic energy t at distance r.
+double l_of_kinetic(double r, double t) { return r * std::sqrt(2.0 * t / centrifugal_coefficient()); }
+
+// Potential energy U_N(R) + Z_a Z_A e^2/R at the sum of radii; false (after
+// the routine's error line) when the potential refuses R.
+bool potential_at_rsum(double& u)
+{
+    const double rsum = model::rec.parm.rsum;
+    int s = constants_current;
+    u = unuc(rsum, s) + coulomb_strength() / rsum;
+    if (s != 0) {
+        say(" Error in lgraz_s");
+        return false;
+    }
+    return true;
+}
+
+// Regimes without grazing orbit (no barrier, above the critical energy): the
+// l of the full kinetic energy at R.  False (after the error line) when that
+// energy is negative or the potential refuses R.
+bool l_at_rsum(double& l, double& u)
+{
+    if (!potential_at_rsum(u)) return false;
+    const double t = model::rec.ecm.ecm - u;
+    if (t < 0.0) {
+        say(" Error in lgraz_s");
+        return false;
+    }
+    l = l_of_kinetic(model::rec.parm.rsum, t);
+    return true;
+}
+
+} // namespace
+
+double ful(double r)
+{
+    int s1 = constants_current;
+    int s2 = constants_current;
+    const double f = unuc(r, s1) + 0.5 * r * dunuc(r, s2) + coulomb_strength() / (2.0 * r) - model::rec.ecm.ecm;
+    if (s1 != 0 || s2 != 0) {
+        say("error in ful");
+        rt::stop(rt::exit_failed);
+    }
+    return f;
+}
+
+void lgraz_s(double& ecrit, double& lcrit, double& ebar, double& l_gr, double& r_gr, int& status)
+{
+    refresh_constants(status);
+    const double e = model::rec.ecm.ecm;
+    const double rsum = model::rec.parm.rsum;
+
+    // s-wave barrier.
+    double rbar = 0.0;
+    int sb = constants_current;
+    ebar_s(ebar, rbar, sb);
+    if (sb == 1) {
+        status = lgraz_error;
+        return;
+    }
+    if (e < ebar) {
+        r_gr = rbar;
+        status = lgraz_below_barrier;
+        return;
+    }
+    if (sb == 2) {
+        // No s-wave barrier: every partial wave reaches R.
+        double l = 0.0;
+        double u = 0.0;
+        r_gr = rsum;
+        if (!l_at_rsum(l, u)) {
+            status = lgraz_error;
+            return;
+        }
+        l_gr = l;
+        ecrit = u;
+        status = lgraz_no_barrier;
+        return;
+    }
+
+    // Critical point.  Without a real critical angular momentum the pocket
+    // never closes below the barrier of any l: no upper energy limit.
+    double rcrit = rsum;
+    int sc = constants_current;
+    ecrit_s(ecrit, lcrit, rcrit, sc);
+    if (sc == 1) {
+        status = lgraz_error;
+        return;
+    }
+    const bool has_critical = sc == 0;
+    if (has_critical && e > ecrit) {
+        double l = 0.0;
+        double u = 0.0;
+        r_gr = rcrit;
+        if (!l_at_rsum(l, u)) {
+            status = lgraz_error;
+            return;
+        }
+        l_gr = l;
+        status = lgraz_above_critical;
+        return;
+    }
+
+    const double acc = model::rec.vdr.accur;
+    if (acc == 0.0) {
+        say(" specify accuracy in akyuz");
+        status = lgraz_error;
+        return;
+    }
+
+    // Grazing radius: barrier top of height E between rcrit and rbar.
+    double rg = 0.0;
+    int ifail = nag::soft_silent;
+    nag::c05adf(rcrit, rbar, acc / 100.0, lgraz_eta, ful, rg, ifail);
+    if (ifail != 0) {
+        say(" lgrazing could not be found");
+        rt::write_free(rt::unit_stdout, {" ifail in C05ADF =", ifail});
+        status = lgraz_error;
+        return;
+    }
+    r_gr = rg;
+
+    int s = constants_current;
+    const double slope = dunuc(rg, s);
+    if (s != 0) {
+        status = lgraz_error;
+        return;
+    }
+    const double zze2 = coulomb_strength();
+    const double l2 = (slope - zze2 / (rg * rg)) * rg * rg * rg / centrifugal_coefficient();
+    if (l2 < 0.0) {
+        rt::write_free(rt::unit_stdout, {" lgraz^2 = ", l2, " lgraz put = 0"});
+        l_gr = 0.0;
+    } else {
+        l_gr = std::sqrt(l2);
+    }
+    status = lgraz_normal;
+}
+
+double alofr(double r, int& status)
+{
+    const bool quiet = status == 2; // caller expects r below the barrier
+    refresh_constants(status);
+
+    double ecrit = 0.0;
+    double lcrit = 0.0;
+    double ebar = 0.0;
+    double l_gr = 0.0;
+    double r_gr = 0.0;
+    int regime = constants_current;
+    lgraz_s(ecrit, lcrit, ebar, l_gr, r_gr, regime);
+    if (regime == lgraz_error) {
+        status = 1;
+        return 0.0;
+    }
+    if (regime == lgraz_normal && r_gr >= r) {
+        status = 3;
+        return 0.0;
+    }
+
+    int s = constants_current;
+    const double t = model::rec.ecm.ecm - unuc(r, s) - coulomb_strength() / r;
+    if (s != 0) {
+        status = 1;
+        return 0.0;
+    }
+    if (t < 0.0) {
+        if (!quiet) say(" rturn below barrier in alofr");
+        status = 2;
+        return 0.0;
+    }
+    status = regime == lgraz_above_critical && r_gr > r ? 3 : 0;
+    return l_of_kinetic(r, t);
+}
+
+} // namespace physics

@@ -1,0 +1,239 @@
+// Lowest 2+ and 3- states: table lookup, the user's entries for missing
+// nuclei, and the harmonic surface-vibration parameters.
+//
+// References: A. Bohr, B. R. Mottelson, Nuclear Structure, Vol. II (1975),
+// ch. 6 (surface vibrations: zero-point amplitude, stiffness and mass
+// parameter from the excitation energy and B(E lambda)).
+#include "physics/be23.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "model/records.hpp"
+#include "physics/datafile.hpp"
+#include "physics/elements.hpp"
+#include "runtime/io.hpp"
+
+namespace physics {
+namespace {
+
+constexpr int table_unit = 99;
+constexpr std::string_view routine = "be23c_s";
+constexpr int min_charge = 6;              // lighter nuclei have no collective modes here
+constexpr double min_strength = 1e-7;      // a smaller B from the table counts as absent [e^2 b^lambda]
+constexpr double min_entered_strength = 1e-10; // a smaller B entered by the user neglects the mode
+constexpr double three_over_four_pi = 0.2387326162866574;
+constexpr double radius_parameter = 1.2;   // R = 1.2 A^(1/3) fm
+constexpr double fm2_per_barn = 100.0;     // b^lambda -> fm^(2 lambda): 10^(2 lambda)
+// Layout of a record entered by the user: A, Z, lambda, E, B.
+constexpr std::string_view record_format = "(3i12,f11.6,e19.7)";
+constexpr int energy_width = 11;
+constexpr int energy_decimals = 6;
+
+struct StateData {
+    double e {0.0}; // excitation energy [MeV]
+    double b {0.0}; // B(E lambda) [e^2 b^lambda]
+};
+
+// The collective-state table on its unit: searched from the top each time.
+class Be23Table {
+public:
+    enum class Search { found, missing, unreadable };
+
+    explicit Be23Table(std::string path) : path_(std::move(path)) { open_data_file(table_unit, path_, routine); }
+
+    // First record of (ia, iz, lambda), read from the first record on.
+    Search find(int ia, int iz, int lambda, StateData& out)
+    {
+        open_data_file(table_unit, path_, routine); // back to the first record
+        for (;;) {
+            int a = 0, z = 0, l = 0;
+            double e = 0.0, b = 0.0;
+            switch (rt::read_list(table_unit, {a, z, l, e, b})) {
+            case rt::ReadStatus::eof: return Search::missing;
+            case rt::ReadStatus::error: return Search::unreadable;
+            case rt::ReadStatus::ok: break;
+            }
+            if (a == ia && z == iz && l == lambda) {
+                out = {e, b};
+                return Search::found;
+            }
+        }
+    }
+
+    // Appends one record on a line of its own and flushes it; false when the
+    // file cannot be written.
+    bool append(std::string_view record)
+    {
+        rt::close(table_unit);
+        bool needs_line_end = false;
+        {
+            std::ifstream in(path_, std::ios::binary | std::ios::ate);
+            if (!in) return false;
+            if (in.tellg() > 0) {
+                in.seekg(-1, std::ios::end);
+                char last = '\n';
+                in.get(last);
+                needs_line_end = last != '\n';
+            }
+        }
+        std::ofstream out(path_, std::ios::binary | std::ios::app);
+        if (!out) return false;
+        if (needs_line_end) out.put('\n');
+        out << record << '\n';
+        out.flush();
+        return out.good();
+    }
+
+private:
+    std::string path_;
+};
+
+// True when the energy written with f11.6 reads back as a positive number:
+// an energy of 10000 MeV or more gives asterisks, one below 5e-7 MeV reads
+// back as zero, and either would spoil the table for every later reader.
+bool energy_fits_record(double e)
+{
+    const std::string text = rt::edit_f(e, energy_width, energy_decimals);
+    if (text.find('*') != std::string::npos) return false;
+    return std::strtod(text.c_str(), nullptr) > 0.0;
+}
+
+enum class Answer { enter, neglect };
+
+// The questions for a nucleus missing from the table: the two numbers, then
+// the confirmation.  `data` receives the confirmed entry.
+Answer ask_user(int iz, int ia, int lambda, StateData& data)
+{
+    rt::FText<5> name;
+    int name_status = 0;
+    element_s(iz, ia, name, name_status);
+    rt::FText<2> label; // parity label: 2+ or 3-
+    rt::write_internal(label, "(i1,a)", {lambda, lambda == 2 ? "+" : "-"});
+
+    double e = 0.0, b = 0.0;
+    for (;;) {
+        rt::write(rt::unit_stdout, "(a,i3,a,i4,a,i1,a,i1,/a/a)",
+                  {" For Z =", iz, " A =", ia, " Enter Energy in MeV , B(E", lambda, ") in e^2 b^", lambda,
+                   " If you enter 0 0, data are not entered in the table!", "    and the mode is neglected"});
+        if (!rt::read_answer(rt::unit_stdin, {e, b})) {
+            rt::write(rt::unit_stdout, "(a)", {" your entry was not two numbers"});
+            continue;
+        }
+        if (!(b > min_entered_strength)) return Answer::neglect;
+        if (!energy_fits_record(e)) {
+            rt::write(rt::unit_stdout, "(a)", {" Energy must be positive and below 10000 MeV"});
+            continue;
+        }
+        for (;;) {
+            rt::write(rt::unit_stdout, "(/a/a,a5/a,a2,a,f6.3,a/a,i1,a,e10.3,a,i1/a)",
+                      {" Before the number is entered into the table", " please check that for the nucleus ", name,
+                       "  excitation energy of the lowest ", label, " state is ", e, " MeV", "  B(E", lambda,
+                       ") value is ", b, " e^2 b^", lambda, " Is it OK? (yes or no)"});
+            rt::FText<3> reply;
+            rt::read_word(rt::unit_stdin, reply);
+            if (reply == "yes") {
+                data = {e, b};
+                return Answer::enter;
+            }
+            if (reply == "no") break;
+            rt::write(rt::unit_stdout, "(a)", {" Try again"});
+        }
+    }
+}
+
+enum class Outcome { found, absent, failed };
+
+// Data of the even-even nucleus (iz, ia): from the table, or entered by the
+// user (appended, then found again) when asking is allowed.
+Outcome obtain(Be23Table& table, int iz, int ia, int lambda, bool may_ask, StateData& data)
+{
+    for (;;) {
+        switch (table.find(ia, iz, lambda, data)) {
+        case Be23Table::Search::found: return Outcome::found;
+        case Be23Table::Search::unreadable:
+            rt::write(rt::unit_stdout, "(a)", {" Error by reading be23.dat"});
+            return Outcome::failed;
+        case Be23Table::Search::missing: break;
+        }
+        if (!may_ask) return Outcome::absent;
+        StateData entered;
+        if (ask_user(iz, ia, lambda, entered) == Answer::neglect) return Outcome::absent;
+        const auto lines = rt::format_records(record_format, {ia, iz, lambda, entered.e, entered.b});
+        if (!table.append(lines.front())) {
+            rt::write(rt::unit_stdout, "(a)", {" Error by writing on be23.dat"});
+            return Outcome::failed;
+        }
+    }
+}
+
+void set_defaults(double& e, double& b, double& c, double& d, double& zp, int& status)
+{
+    e = be23_default_energy;
+    b = 0.0;
+    c = be23_default_stiffness;
+    d = be23_default_mass;
+    zp = 0.0;
+    status = be23_defaults;
+}
+
+} // namespace
+
+void be23c_s(int iz, int ia, int lambda, double& e, double& b, double& c, double& d, double& zp, int& status)
+{
+    const bool may_ask = status != be23_never_ask;
+    Be23Table table(data_path(model::rec.velmora_files.be23file)); // the table must exist in any case
+    const UnitCloser closer(table_unit);
+
+    // The even-even nuclei whose data are used: the nucleus itself, or for
+    // odd A its two neighbours (same Z, or one proton more and one less).
+    const bool z_even = iz % 2 == 0;
+    const bool a_even = ia % 2 == 0;
+    if (iz < min_charge || (!z_even && a_even)) {
+        set_defaults(e, b, c, d, zp, status);
+        return;
+    }
+    StateData state;
+    if (a_even) {
+        switch (obtain(table, iz, ia, lambda, may_ask, state)) {
+        case Outcome::found: break;
+        case Outcome::absent: set_defaults(e, b, c, d, zp, status); return;
+        case Outcome::failed: status = be23_failed; return;
+        }
+    } else {
+        const int dz = z_even ? 0 : 1;
+        struct Neighbour {
+            int z, a;
+            StateData data;
+        };
+        Neighbour neighbours[] = {{iz + dz, ia + 1, {}}, {iz - dz, ia - 1, {}}};
+        for (Neighbour& n : neighbours) {
+            switch (obtain(table, n.z, n.a, lambda, may_ask, n.data)) {
+            case Outcome::found: break;
+            case Outcome::absent: set_defaults(e, b, c, d, zp, status); return;
+            case Outcome::failed: status = be23_failed; return;
+            }
+        }
+        state = {(neighbours[0].data.e + neighbours[1].data.e) / 2.0, (neighbours[0].data.b + neighbours[1].data.b) / 2.0};
+    }
+
+    if (state.b < min_strength) {
+        set_defaults(e, b, c, d, zp, status);
+        return;
+    }
+    // Harmonic surface vibration of a sharp-surface liquid drop of radius
+    // R = 1.2 A^(1/3) fm and charge Z e: B = (3 Z R^lambda / 4 pi)^2 (2 lambda + 1) zp^2.
+    const double l = lambda;
+    const double radius_factor = std::pow(radius_parameter, l) * std::pow(static_cast<double>(ia), l / 3.0);
+    e = state.e;
+    b = state.b;
+    zp = std::sqrt(state.b * std::pow(fm2_per_barn, l) / (2.0 * l + 1.0)) /
+         (three_over_four_pi * iz * radius_factor);
+    c = state.e / (2.0 * zp * zp);
+    d = c / (state.e * state.e);
+    status = a_even ? be23_own_data : be23_interpolated;
+}
+
+} // namespace physics

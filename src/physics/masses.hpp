@@ -1,0 +1,37 @@
+// Mass excesses of nuclei from the experimental mass file and the calculated
+// mass table, whose paths stand in model::rec.velmora_files (massfile,
+// mtabfile).
+//
+// Experimental file, unit 18, records (2i5,1f12.4): Z, A, mass excess [keV];
+// any order, at most the first 10000 records are read.
+// Calculated table, unit 17, records (3i5,1f10.2): Z, N, A, mass excess
+// [MeV]; ascending Z, at most the first 20000 records are read.
+// Each lookup opens its file, reads it from the top and closes it again, so
+// the files may change between lookups.
+#pragma once
+
+namespace physics {
+
+// Lookup modes of masse_s (status on entry).
+inline constexpr int masse_exp_then_table = 0; // experimental, on a miss a note and the table; A > 257 table only
+inline constexpr int masse_exp_only = 2;       // experimental file only; A > 257 misses at once
+inline constexpr int masse_table_only = 3;     // calculated table only
+// Any other mode (e.g. 1): experimental file, then the table, silently.
+
+// Outcomes of masse_s (status on return).
+inline constexpr int masse_missing = 1;      // not found, or bad input
+inline constexpr int masse_experimental = 2; // found in the experimental file (also Z = A = 0)
+inline constexpr int masse_calculated = 3;   // found in the calculated table
+
+// Mass numbers above this are never looked up in the experimental file in
+// modes 0 and 2.
+inline constexpr int masse_max_exp_mass_number = 257;
+
+// masse_s: mass excess `xmass` [MeV] and its uncertainty `dxmass` (always 0)
+// of the nucleus (iz, ia).  `status` is read as the lookup mode and returned
+// as the outcome; on a miss or bad input the outputs are unchanged and a
+// one-line message is written on unit 6.  A data file that cannot be opened
+// or a record that cannot be read stops the program (exit status 2).
+void masse_s(int iz, int ia, double& xmass, double& dxmass, int& status);
+
+} // namespace physics

@@ -1,0 +1,222 @@
+#include "physics/potential.hpp"
+
+#include <cmath>
+
+#include "runtime/io.hpp"
+
+namespace physics {
+
+namespace {
+
+// Writes the one-line message of a refused argument and marks the refusal.
+void refuse(const char* message, int& status)
+{
+    rt::write_free(rt::unit_stdout, {message});
+    status = 1;
+}
+
+// x = (r - R)/a of the current potential.
+inline double ws_x(double r)
+{
+    const auto& p = model::rec.parm;
+    return (r - p.rsum) * p.ainv;
+}
+
+// Woods-Saxon value and slope at x (caller checks the cut-off).
+inline double ws_value(double x) { return -model::rec.parm.vdepth / (1.0 + std::exp(x)); }
+inline double ws_slope(double x)
+{
+    const auto& p = model::rec.parm;
+    const double ch = std::cosh(0.5 * x);
+    return p.vdepth * p.ainv / (4.0 * ch * ch);
+}
+
+// Coulomb plus centrifugal part of U_eff and of its first two derivatives.
+inline double coul_cent(double l, double r)
+{
+    return coulomb_strength() / r + centrifugal_coefficient() * l * l / (2.0 * r * r);
+}
+inline double dcoul_cent(double l, double r)
+{
+    return -coulomb_strength() / (r * r) - centrifugal_coefficient() * l * l / (r * r * r);
+}
+inline double d2coul_cent(double l, double r)
+{
+    const double r2 = r * r;
+    return 2.0 * coulomb_strength() / (r2 * r) + 3.0 * centrifugal_coefficient() * l * l / (r2 * r2);
+}
+
+} // namespace
+
+double unuc(double r, int& status)
+{
+    refresh_constants(status);
+    if (r < 0.0) {
+        refuse(" Error  r.lt.0  in unuc ", status);
+        return 0.0;
+    }
+    status = 0;
+    const double x = ws_x(r);
+    return x > ws_cut_x ? 0.0 : ws_value(x);
+}
+
+double dunuc(double r, int& status)
+{
+    refresh_constants(status);
+    if (r < 0.0) {
+        refuse(" Error r.lt.0 in dunuc ", status);
+        return 0.0;
+    }
+    status = 0;
+    const double x = ws_x(r);
+    return x > ws_cut_x ? 0.0 : ws_slope(x);
+}
+
+double d2unuc(double r, int& status)
+{
+    refresh_constants(status);
+    if (r < 0.0) {
+        refuse("Error r.lt.0 in d2unuc ", status);
+        return 0.0;
+    }
+    status = 0;
+    const double y = 0.5 * ws_x(r);
+    if (y > ws_cut_y) return 0.0;
+    const auto& p = model::rec.parm;
+    const double ch = std::cosh(y);
+    return -p.vdepth * p.ainv * p.ainv * std::sinh(y) / (4.0 * ch * ch * ch);
+}
+
+double d3unuc(double r, int& status)
+{
+    refresh_constants(status);
+    if (r < 0.0) {
+        refuse("Error r.lt.0 in d3unuc ", status);
+        return 0.0;
+    }
+    status = 0;
+    const double y = 0.5 * ws_x(r);
+    if (y > ws_cut_y) return 0.0;
+    const auto& p = model::rec.parm;
+    const double sech2 = 1.0 / (std::cosh(y) * std::cosh(y));
+    const double sh = std::sinh(y);
+    return p.vdepth * p.ainv * p.ainv * p.ainv / 8.0 * (3.0 * sh * sh * sech2 * sech2 - sech2);
+}
+
+double ueff(double l, double r, int& status)
+{
+    refresh_constants(status);
+    if (l < 0.0) {
+        refuse("error l.lt.0 in ueff", status);
+        return 0.0;
+    }
+    int nuc_status = constants_current;
+    const double u = unuc(r, nuc_status) + coul_cent(l, r);
+    status = nuc_status == 0 ? 0 : 1;
+    return u;
+}
+
+double dueff(double l, double r, int& status)
+{
+    refresh_constants(status);
+    if (l < 0.0) {
+        refuse("error l.lt.0 in ueff", status);
+        return 0.0;
+    }
+    int nuc_status = constants_current;
+    const double du = dunuc(r, nuc_status) + dcoul_cent(l, r);
+    status = nuc_status == 0 ? 0 : 1;
+    return du;
+}
+
+double d2ueff(double l, double r, int& status)
+{
+    refresh_constants(status);
+    if (l < 0.0) {
+        refuse("error l.lt.0 in d2ueff", status);
+        return 0.0;
+    }
+    int nuc_status = constants_current;
+    const double d2u = d2unuc(r, nuc_status) + d2coul_cent(l, r);
+    status = nuc_status == 0 ? 0 : 1;
+    return d2u;
+}
+
+void unuc_c(std::complex<double> r, std::complex<double>& u, std::complex<double>& du, int& status)
+{
+    refresh_constants(status);
+    if (r.real() < 0.0) {
+        refuse("Error rx.lt.0 in unuc_c", status);
+        return;
+    }
+    status = 0;
+    const auto& p = model::rec.parm;
+    const std::complex<double> z = 0.5 * (r - p.rsum) * p.ainv;
+    if (std::abs(z) > ws_cut_z) {
+        u = 0.0;
+        du = 0.0;
+        return;
+    }
+    const std::complex<double> ez = std::exp(z);
+    const std::complex<double> ch = 0.5 * (ez + 1.0 / ez);
+    u = -p.vdepth / (ez * ez + 1.0);
+    du = p.vdepth * p.ainv / (4.0 * ch * ch);
+}
+
+void ueff_c(std::complex<double> l, std::complex<double> r, std::complex<double>& u, int& status)
+{
+    refresh_constants(status);
+    if (l.real() < 0.0) {
+        refuse("error lx.lt.0 in ueff", status);
+        return;
+    }
+    int nuc_status = constants_current;
+    std::complex<double> un {};
+    std::complex<double> dun {};
+    unuc_c(r, un, dun, nuc_status);
+    if (nuc_status != 0) {
+        status = 1;
+        return;
+    }
+    u = coulomb_strength() / r + un + centrifugal_coefficient() * l * l / (2.0 * r * r);
+    status = 0;
+}
+
+void unuc_s(double r, double& u, double& du, int& status)
+{
+    refresh_constants(status);
+    if (r < 0.0) {
+        refuse("Error r.lt.0 in unuc", status);
+        return;
+    }
+    status = 0;
+    const double x = ws_x(r);
+    if (x > ws_cut_x) {
+        u = 0.0;
+        du = 0.0;
+        return;
+    }
+    u = ws_value(x);
+    du = ws_slope(x);
+}
+
+void ueff_s(double l, double r, double& u, int& status)
+{
+    refresh_constants(status);
+    if (l < 0.0) {
+        refuse("error l.lt.0 in ueff", status);
+        return;
+    }
+    int nuc_status = constants_current;
+    double un = 0.0;
+    double dun = 0.0;
+    unuc_s(r, un, dun, nuc_status);
+    if (nuc_status != 0) {
+        status = 1;
+        return;
+    }
+    u = un + coul_cent(l, r);
+    status = 0;
+}
+
+} // namespace physics

@@ -1,0 +1,322 @@
+#include "physics/turning.hpp"
+
+#include <cmath>
+
+#include "model/records.hpp"
+#include "numlib/ifail.hpp"
+#include "numlib/roots.hpp"
+#include "physics/constants.hpp"
+#include "physics/potential.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace physics {
+
+namespace {
+
+// Angular momentum of the current turnp_s call (after the clamp at 0), read
+// by fuk, eforce and e2force.
+double turnploc = 0.0;
+// Angular momentum of the current elbar_s call, read by forcel.
+double elbarloc = 0.0;
+
+// Fixed brackets of the searches [fm].
+constexpr double r_innermost = 0.001;     // lower end of the inner searches
+constexpr double r_outermost = 50.0;      // upper end of the outer searches
+constexpr double coulomb_only_margin = 15.0; // beyond R + 15 the nuclear force is negligible
+constexpr double first_inflection_span = 1.0;
+constexpr double second_inflection_span = 50.0;
+constexpr double inflection_separation = 5.0; // second inflection at least 5 EPS past the first
+constexpr double barrier_scan_step = 0.1;
+constexpr double barrier_scan_span = 5.0;
+constexpr double barrier_search_span = 20.0;
+constexpr double critical_search_span = 10.0;
+
+// Absolute tolerance of every root search: a hundredth of the accuracy.
+double root_eps() { return model::rec.vdr.accur / 100.0; }
+
+// Zero of f in [a, b] by c05adf with ETA = 0 in the given failure mode; writes
+// x and returns true on success, leaves x alone otherwise.
+template <class F>
+bool find_root(double a, double b, F&& f, double& x, int mode = nag::soft_silent)
+{
+    double root = 0.0;
+    int ifail = mode;
+    nag::c05adf(a, b, root_eps(), 0.0, f, root, ifail);
+    if (ifail != 0) return false;
+    x = root;
+    return true;
+}
+
+void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+
+// Stops the program after the one-line message of a root function whose
+// potential refused r.
+[[noreturn]] void stop_after(const char* text)
+{
+    say(text);
+    rt::stop(rt::exit_failed);
+}
+
+void accuracy_missing(int& status)
+{
+    say(" specify accuracy in akyuz");
+    status = 1;
+}
+
+} // namespace
+
+double fuk(double r)
+{
+    int s = constants_current;
+    const double f = model::rec.ecm.ecm - ueff(turnploc, r, s);
+    if (s != 0) stop_after("Error in fuk");
+    return f;
+}
+
+double eforce(double r)
+{
+    int s = constants_current;
+    const double f = dueff(turnploc, r, s);
+    if (s != 0) stop_after("Error in eforce");
+    return f;
+}
+
+double e2force(double r)
+{
+    int s = constants_current;
+    const double f = d2ueff(turnploc, r, s);
+    if (s != 0) stop_after("Error in e2force");
+    return f;
+}
+
+double force(double r)
+{
+    int s = constants_current;
+    return dueff(0.0, r, s);
+}
+
+double forcel(double r)
+{
+    int s = constants_current;
+    return dueff(elbarloc, r, s);
+}
+
+double fun(double r)
+{
+    int s1 = constants_current;
+    int s2 = constants_current;
+    const double f = d2unuc(r, s2) + 3.0 / r * dunuc(r, s1) - 2.0 * coulomb_strength() / (r * r * r);
+    if (s1 != 0 || s2 != 0) stop_after("Error in fun");
+    return f;
+}
+
+void turnp_s(double l, double& rin, double& rinside, double& rout, double& ebar, double& emin, int& status)
+{
+    refresh_constants(status);
+    rin = 0.0;
+    rinside = 0.0;
+    turnploc = l;
+    if (l < 0.0) {
+        say(" l was lt. 0 in turnp_s. Have put l = 0");
+        turnploc = 0.0;
+    }
+
+    const double e = model::rec.ecm.ecm;
+    if (e <= 0.0) {
+        say(" Error: ecm was le. 0 in turnp_s");
+        status = 1;
+        return;
+    }
+
+    // Far below the barrier the orbit is a Rutherford orbit: distance of
+    // closest approach a (1 + sqrt(1 + (l/eta)^2)), a half the head-on
+    // distance, eta the Sommerfeld parameter.
+    const double rsum = model::rec.parm.rsum;
+    const double zze2 = coulomb_strength();
+    const double hbar_v = std::sqrt(2.0 * e * centrifugal_coefficient());
+    const double eta = zze2 / hbar_v;
+    const double a = zze2 / (2.0 * e);
+    const double l_eta = turnploc / eta;
+    const double r_coulomb = a * (1.0 + std::sqrt(1.0 + l_eta * l_eta));
+    if (r_coulomb > rsum + coulomb_only_margin) {
+        rout = r_coulomb;
+        status = -1;
+        return;
+    }
+    if (model::rec.vdr.accur == 0.0) {
+        accuracy_missing(status);
+        return;
+    }
+
+    // Shapes without a usable pocket or with E above the barrier: the outer
+    // turning point is the one root of E = U_eff in the whole range.
+    auto outer_over_whole_range = [&](int shape_status) {
+        if (find_root(r_innermost, r_outermost, fuk, rout)) {
+            status = shape_status;
+        } else {
+            say("turning point outside 50 fm");
+            status = 1;
+        }
+    };
+
+    // Inflection points around the barrier, then barrier top and pocket.
+    double r1 = 0.0;
+    if (!find_root(rsum, rsum + first_inflection_span, e2force, r1)) {
+        outer_over_whole_range(4);
+        return;
+    }
+    double r2 = 0.0;
+    if (!find_root(r1 + inflection_separation * root_eps(), rsum + second_inflection_span, e2force, r2)) {
+        say("error in turnp_s, only one inflection point");
+        outer_over_whole_range(4);
+        return;
+    }
+    double rg = 0.0;
+    if (!find_root(r1, r2, eforce, rg)) {
+        outer_over_whole_range(2);
+        return;
+    }
+    int s = constants_current;
+    const double top = ueff(turnploc, rg, s);
+    if (s != 0) {
+        status = 1;
+        return;
+    }
+    ebar = top;
+
+    double rmin = 0.0;
+    if (!find_root(r_innermost, r1, eforce, rmin)) {
+        say("Error: found no minimum");
+        status = 1;
+        return;
+    }
+    s = constants_current;
+    const double bottom = ueff(turnploc, rmin, s);
+    if (s != 0) {
+        status = 1;
+        return;
+    }
+    emin = bottom;
+
+    if (e > ebar) {
+        outer_over_whole_range(3);
+        return;
+    }
+
+    // Inside the pocket (only when E lies above its bottom).
+    if (e > emin) {
+        if (!find_root(r_innermost, rmin, fuk, rin) || !find_root(rmin, rg, fuk, rinside)) {
+            say("Error: could not find inner or inside turning point");
+            status = 1;
+            return;
+        }
+    }
+    if (find_root(rg, r_outermost, fuk, rout)) {
+        status = 0;
+    } else {
+        say("turning point outside 50 fm");
+        status = 1;
+    }
+}
+
+void ebar_s(double& ebar, double& rbar, int& status)
+{
+    refresh_constants(status);
+    const double rsum = model::rec.parm.rsum;
+
+    // No barrier top found: report the potential at R.
+    auto no_barrier = [&] {
+        int s = constants_current;
+        rbar = rsum;
+        ebar = ueff(0.0, rsum, s);
+        status = s == 0 ? 2 : 1;
+    };
+
+    // Step outwards from R until U_eff(0, r) rises.
+    double r = rsum;
+    while (force(r) <= 0.0) {
+        r += barrier_scan_step;
+        if (r > rsum + barrier_scan_span) {
+            no_barrier();
+            return;
+        }
+    }
+    if (model::rec.vdr.accur == 0.0) {
+        accuracy_missing(status);
+        return;
+    }
+    double top = 0.0;
+    if (!find_root(r, rsum + barrier_search_span, force, top)) {
+        // Rising slope but no top within R + 20: treated as no barrier.
+        no_barrier();
+        return;
+    }
+    int s = constants_current;
+    rbar = top;
+    ebar = ueff(0.0, top, s);
+    status = s == 0 ? 0 : 1;
+}
+
+void elbar_s(double l, double& ebar, double& rbar, int& status)
+{
+    refresh_constants(status);
+    elbarloc = l;
+    if (model::rec.vdr.accur <= 0.0) {
+        accuracy_missing(status);
+        return;
+    }
+    const double rsum = model::rec.parm.rsum;
+    double top = rsum;
+    const bool found = find_root(rsum, rsum + barrier_search_span, forcel, top);
+    int s = constants_current;
+    rbar = top;
+    ebar = ueff(l, top, s);
+    if (s != 0) {
+        status = 1;
+    } else {
+        status = found ? 0 : 2;
+    }
+}
+
+void ecrit_s(double& ecrit, double& lcrit, double& rcrit, int& status)
+{
+    refresh_constants(status);
+    if (model::rec.vdr.accur == 0.0) {
+        accuracy_missing(status);
+        return;
+    }
+    const double rsum = model::rec.parm.rsum;
+    double rc = rsum;
+    find_root(rsum, rsum + critical_search_span, fun, rc, nag::hard); // does not return on failure
+    rcrit = rc;
+
+    // l^2 whose barrier top lies at rc: dU_eff/dr = 0 there.
+    const auto& za = model::rec.za;
+    const double mu = za.aa * za.aaa / ((za.aa + za.aaa) * model::rec.constant.hb2amu);
+    const double zze2 = coulomb_strength();
+    int s = constants_current;
+    const double slope = dunuc(rc, s);
+    if (s != 0) {
+        say(" error1 in ecrit");
+        status = 1;
+        return;
+    }
+    const double l2 = (slope - zze2 / (rc * rc)) * mu * rc * rc * rc;
+    if (l2 < 0.0) {
+        rcrit = rsum;
+        status = 2;
+        return;
+    }
+    lcrit = std::sqrt(l2);
+    s = constants_current;
+    ecrit = unuc(rc, s) + zze2 / rc + l2 / (2.0 * mu * rc * rc);
+    if (s != 0) {
+        say(" error2 in ecrit");
+        status = 1;
+        return;
+    }
+    status = 0;
+}
+
+} // namespace physics

@@ -1,0 +1,138 @@
+#include "program/dialogue.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "model/records.hpp"
+#include "runtime/listread.hpp"
+#include "runtime/stop.hpp"
+
+namespace program {
+
+namespace {
+
+int consecutive_errors = 0;
+
+// One record as the source of a list-directed read.
+class LineSource final : public rt::RecordSource {
+public:
+    explicit LineSource(std::string line) : line_(std::move(line)) {}
+    bool next(std::string& record) override
+    {
+        if (done_) return false;
+        done_ = true;
+        record = line_;
+        return true;
+    }
+
+private:
+    std::string line_;
+    bool done_ {false};
+};
+
+// True when the record, read back as a replay reads it (list-directed),
+// gives exactly the values.  The record is our own formatted text, so its
+// values are the first blank- or comma-separated fields.
+bool reads_back(const std::string& rec, rt::Items values)
+{
+    std::size_t pos = 0;
+    for (const auto& v : values) {
+        pos = rec.find_first_not_of(" ,", pos);
+        if (pos == std::string::npos) return false;
+        const std::size_t end = std::min(rec.find_first_of(" ,", pos), rec.size());
+        LineSource field(rec.substr(pos, end - pos));
+        pos = end;
+        int i = 0;
+        double x = 0.0;
+        const bool integer = v.kind() == rt::Item::Kind::integer;
+        const rt::ReadStatus st = integer ? rt::parse_list(field, {i}) : rt::parse_list(field, {x});
+        if (st != rt::ReadStatus::ok) return false;
+        if (integer ? i != v.integer() : x != v.real()) return false;
+    }
+    return true;
+}
+
+// The edit descriptor of the comment: the last one of the format.
+std::string comment_descriptor(std::string_view fmt)
+{
+    const std::size_t comma = fmt.rfind(',');
+    std::string d(fmt.substr(comma + 1));
+    if (!d.empty() && d.back() == ')') d.pop_back();
+    return d;
+}
+
+std::string shortest(const rt::Item& v)
+{
+    char buf[40];
+    const auto res = v.kind() == rt::Item::Kind::integer ? std::to_chars(buf, buf + sizeof buf, v.integer())
+                                                         : std::to_chars(buf, buf + sizeof buf, v.real());
+    return std::string(buf, res.ptr);
+}
+
+} // namespace
+
+bool interactive() { return model::rec.capt.runmode == "inter"; }
+
+int dialogue_unit() { return model::rec.capt.iread; }
+
+void prompt(std::string_view fmt, rt::Items items)
+{
+    if (interactive()) rt::write(rt::unit_stdout, fmt, items);
+}
+
+void prompt_free(rt::Items items)
+{
+    if (interactive()) rt::write_free(rt::unit_stdout, items);
+}
+
+void record(std::string_view fmt, rt::Items items)
+{
+    if (interactive()) rt::write(unit_rerun, fmt, items);
+}
+
+void record_numbers(std::string_view fmt, rt::Items values, const std::string& comment)
+{
+    if (!interactive()) return;
+    std::vector<rt::Item> items(values.begin(), values.end());
+    items.emplace_back(comment);
+    const auto recs = rt::format_records(fmt, std::span<const rt::Item>(items.data(), items.size()));
+    const std::string first = recs.empty() ? std::string() : recs.front();
+    if (recs.size() == 1 && reads_back(first, values)) {
+        rt::write_record(unit_rerun, first);
+        return;
+    }
+    std::string numbers;
+    for (const auto& v : values) {
+        if (!numbers.empty()) numbers.push_back(' ');
+        numbers += shortest(v);
+    }
+    rt::write(unit_rerun, "(a," + comment_descriptor(fmt) + ")", {numbers, comment});
+}
+
+void record_unreadable(const std::string& comment)
+{
+    record("(a,a)", {rt::last_stdin_record(), comment});
+}
+
+std::string comment60(std::string_view text)
+{
+    std::string c(text.substr(0, 60));
+    c.resize(60, ' ');
+    return c;
+}
+
+bool read_numbers(rt::Targets targets, std::string_view message)
+{
+    if (rt::read_answer(dialogue_unit(), targets)) {
+        consecutive_errors = 0;
+        return true;
+    }
+    rt::write_free(rt::unit_stdout, {message});
+    if (++consecutive_errors >= 6) throw EndJob {rt::exit_failed};
+    return false;
+}
+
+int& icheck() { return consecutive_errors; }
+
+} // namespace program

@@ -1,0 +1,68 @@
+// Conventions of the terminal dialogue shared by every question of the main
+// program: prompts and rerun records only in interactive mode, numbers read
+// in free format with a count of consecutive unreadable answers, words read
+// as whole lines into fixed-length fields.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/fixed.hpp"
+#include "runtime/format.hpp"
+#include "runtime/io.hpp"
+
+namespace program {
+
+inline constexpr int unit_rerun = 10;  // the rerun file, FOR010.DAT
+inline constexpr int unit_main = 98;   // the main output file, FOR098.DAT
+
+// The job leaves its run loop for the end block with this exit status.
+struct EndJob {
+    int status;
+};
+
+// True in interactive mode ("inter"): prompts are shown, answers recorded.
+bool interactive();
+// Writes a prompt to the terminal in interactive mode only.
+void prompt(std::string_view fmt, rt::Items items);
+void prompt_free(rt::Items items);
+// Writes a rerun record in interactive mode only.
+void record(std::string_view fmt, rt::Items items);
+
+// Writes the rerun record of a numeric answer: `fmt` holds the edit
+// descriptors of the values and, last, of the comment ("(2f6.4,a)").  A
+// record whose number fields would not read back as the values in use
+// (asterisks of an overflowing field, digits lost to rounding) would make a
+// replay take other values: then the values are written instead in the
+// shortest form that reads back exactly, from column 1, followed by the
+// same comment.
+void record_numbers(std::string_view fmt, rt::Items values, const std::string& comment);
+// Writes a rerun record for an unreadable answer: the typed line whole and
+// the question's comment, so that a replay meets the same unreadable answer.
+void record_unreadable(const std::string& comment);
+
+// A 60-character rerun comment: the text blank-padded to 60 characters.
+std::string comment60(std::string_view text);
+
+// Numeric answer of the main program.  Reads the values; when they cannot be
+// read, writes `message` in free format on the terminal and counts the
+// failure: returns false for the first five consecutive failures (the caller
+// asks again), and ends the job through the end block (EndJob, status 1) at
+// the sixth.  A readable answer resets the count and returns true.
+bool read_numbers(rt::Targets targets, std::string_view message);
+
+// The unit all dialogue answers are read from (standard input).
+int dialogue_unit();
+
+// Word answer: the first N characters of the next line, blank-padded; the
+// whole line in `line` when wanted.
+template <std::size_t N>
+void read_word(rt::FText<N>& word, std::string* line = nullptr)
+{
+    rt::read_word(dialogue_unit(), word, line);
+}
+
+// The count of consecutive unreadable numeric answers (kept for the job).
+int& icheck();
+
+} // namespace program

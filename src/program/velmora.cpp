@@ -1,0 +1,162 @@
+#include "program/velmora.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "model/records.hpp"
+#include "numlib/ifail.hpp"
+#include "physics/textutil.hpp"
+#include "program/dialogue.hpp"
+#include "program/run.hpp"
+#include "runtime/clock.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace program {
+
+namespace {
+
+MainState state;
+
+double processor_time() { return rt::clock().cpu_seconds(); }
+
+void write_both(std::string_view fmt, rt::Items items)
+{
+    rt::write(unit_main, fmt, items);
+    rt::write(rt::unit_stdout, fmt, items);
+}
+
+void free_both(int first, int second, rt::Items items)
+{
+    rt::write_free(first, items);
+    rt::write_free(second, items);
+}
+
+void start_up()
+{
+    const char* env = std::getenv("VELMORA_DIR");
+    form_data_paths(env ? env : "");
+    model::rec.vers.vers = "unix ";
+    physics::date_s(state.ddd);
+    physics::time_s(state.ttt);
+    write_both("(a,a11,a,a5)", {"  This output generated on : ", state.ddd, " at ", state.ttt});
+    state.tinit = processor_time();
+}
+
+// The opening question: fixes the dialogue mode for the job.
+void opening_question()
+{
+    for (;;) {
+        model::rec.iee.iee = 0;
+        write_both("(/5(/a))", {" This program calculates distributions in masses, charges,",
+                                "  energies and angular momenta of fragments in collisions ",
+                                "  between heavy nuclei according to a semiclassical model with",
+                                "  average parameters for formfactors, level densities, etc.",
+                                " The trajectory is calculated using the Akyuz potential"});
+        rt::write(rt::unit_stdout, "(//a/a/a)", {" You are running the UNIX version of the program.",
+                                                 "  Output are stored in numbered files.",
+                                                 "  Write OK if this is OK"});
+        rt::read_word(rt::unit_stdin, state.intpex);
+        if (state.intpex == "OK") {
+            model::rec.capt.runmode = "inter";
+            model::rec.capt.iread = rt::unit_stdin;
+            rt::write(unit_rerun, "(a)", {"auto"});
+            rt::write_free(rt::unit_stdout, {" Your input is stored in FOR10 file for rerun"});
+            return;
+        }
+        if (state.intpex == "auto") {
+            model::rec.capt.runmode = "auto ";
+            model::rec.capt.iread = rt::unit_stdin;
+            return;
+        }
+        rt::write_free(rt::unit_stdout, {" wrong input, try again!"});
+    }
+}
+
+// Asks whether to make a new run; true for "yes", false for "no".
+bool new_run_question()
+{
+    for (;;) {
+        prompt("(/a)", {" Do you want make a new run? yes or no"});
+        read_word(state.out);
+        record("(a,a)", {state.out, comment60("      ! new run enters at Z_a,A_aetc")});
+        if (state.out == "no") return false;
+        if (state.out == "yes") {
+            const std::string dashes(62, '-');
+            for (int k = 0; k < 2; ++k) rt::write_free(rt::unit_stdout, {dashes});
+            for (int k = 0; k < 2; ++k) rt::write_free(unit_main, {dashes});
+            return true;
+        }
+    }
+}
+
+void start_of_run()
+{
+    state.tstart = processor_time();
+    state.ecmm = 0.0;
+    model::rec.leg.dele = 0.0;
+}
+
+void end_block()
+{
+    state.tend = processor_time();
+    state.cpu = state.tend - state.tinit;
+    const int icpumin = static_cast<int>(state.cpu / 60.0);
+    const int icpusec = static_cast<int>(std::fmod(state.cpu, 60.0));
+    free_both(rt::unit_stdout, unit_main, {std::string(51, '-')});
+    if (state.cpu > 0.01)
+        write_both("(a,i3,a,i2,a)", {" CPU time for this job was ", icpumin, " min ", icpusec, " sec."});
+    rt::close_range(5, 98);
+}
+
+} // namespace
+
+MainState& main_state() { return state; }
+
+void form_data_paths(const std::string& value)
+{
+    // The directory name ends at its first blank; a value that begins with a
+    // blank counts as unset.  Names of any length are taken whole, so a path
+    // is never cut.
+    state.datadir = value;
+    const std::string dir = value.substr(0, value.find(' '));
+    model::rec.velmora_files.massfile = dir + "/massexp_2004.dat";
+    model::rec.velmora_files.mtabfile = dir + "/mtablex_2004.dat";
+    model::rec.velmora_files.be23file = dir + "/be23.dat";
+}
+
+void end_of_excitation_function()
+{
+    state.tend = processor_time();
+    state.cpu = state.tend - state.tstart;
+    free_both(rt::unit_stdout, unit_main, {std::string(49, '-')});
+    write_both("(a,f8.2,a)", {" CPU-time for this run was ", state.cpu, " sec."});
+}
+
+int velmora_9()
+{
+    nag::install_gsl_quiet_handler();
+    start_up();
+    int status = rt::exit_chosen;
+    try {
+        bool ask_opening = true;
+        for (;;) {
+            if (ask_opening) opening_question();
+            ask_opening = false;
+            start_of_run();
+            const RunOutcome outcome = run_body();
+            if (outcome == RunOutcome::restart_run) continue;
+            if (outcome == RunOutcome::opening_question) {
+                ask_opening = true;
+                continue;
+            }
+            if (!new_run_question()) break;
+        }
+    } catch (const EndJob& e) {
+        status = e.status;
+    }
+    end_block();
+    return status;
+}
+
+} // namespace program

@@ -1,0 +1,598 @@
+// Fortran-style formatted output and list-directed output.
+//
+// Formatted output reproduces the layout of a Fortran runtime (gfortran)
+// column for column: right-justified fields, asterisks when a value does not
+// fit, the optional leading zero of F and E fields, the minus sign of values
+// that round to zero, three-digit exponents without letter outside -99..99,
+// the scale factor kP that stays in force for the whole statement (reversion
+// included), and the control flow of a format: repeat counts, groups,
+// slashes, literals, the stop at the first data descriptor without an item
+// and reversion to the last top-level group.
+//
+// Rounding: every decimal string is produced once from the exact binary value
+// of the double by the C library's correctly rounded conversion (printf on
+// glibc: nearest, exact ties to even), never rounded a second time.
+//
+// List-directed ("free format") output follows gfortran's layout too: a record
+// starts with one blank; an integer takes 12 columns (a blank and 11 for the
+// digits, 21 for values beyond 4-byte range); a real takes 26 columns with 17
+// significant digits, in fixed form for 0.1 <= |x| < 1e17 and for zero
+// (right-justified in 21 columns, then 5 blanks, where an exponent would
+// stand) and as d.dddddddddddddddddE+ddd otherwise; NaN and infinities are
+// right-justified words.  Seventeen significant digits always read back to
+// the same double.  Texts are written as they stand, without separator
+// between adjacent texts and with one blank before a text that follows a
+// number.
+#include "runtime/format.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "runtime/detail/format_spec.hpp"
+
+namespace rt {
+
+// ---- parser of format texts --------------------------------------------------
+
+namespace detail {
+namespace {
+
+class FormatParser {
+public:
+    explicit FormatParser(std::string_view fmt) : original_(fmt) { normalise(); }
+
+    ParsedFormat parse()
+    {
+        if (peek() != '(') fail("a format begins with '('");
+        ++pos_;
+        ParsedFormat pf;
+        pf.nodes = parse_list();
+        if (!at_end()) fail("text after the closing parenthesis");
+        for (std::size_t i = 0; i < pf.nodes.size(); ++i)
+            if (pf.nodes[i].op == FormatNode::Op::group) pf.reversion = i;
+        return pf;
+    }
+
+private:
+    // Drops blanks outside literals and lowers the case of the letters,
+    // remembering the column of every kept character for messages.
+    void normalise()
+    {
+        char quote = 0;
+        for (std::size_t i = 0; i < original_.size(); ++i) {
+            const char c = original_[i];
+            if (quote == 0) {
+                if (c == ' ' || c == '\t') continue;
+                if (c == '\'' || c == '"') quote = c;
+                text_.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+            } else {
+                if (c == quote) quote = 0; // a doubled quote reopens at once
+                text_.push_back(c);
+            }
+            column_.push_back(i + 1);
+        }
+    }
+
+    [[noreturn]] void fail(const char* what) const
+    {
+        const std::size_t col = pos_ < column_.size() ? column_[pos_] : original_.size() + 1;
+        throw std::invalid_argument("Error in format: " + std::string(what) + " in \"" + std::string(original_) +
+                                    "\" at column " + std::to_string(col));
+    }
+
+    bool at_end() const { return pos_ >= text_.size(); }
+    char peek() const { return at_end() ? '\0' : text_[pos_]; }
+
+    // Unsigned decimal number; false (nothing consumed) when there is none.
+    bool read_number(int& v)
+    {
+        if (!std::isdigit(static_cast<unsigned char>(peek()))) return false;
+        long n = 0;
+        while (std::isdigit(static_cast<unsigned char>(peek()))) {
+            n = n * 10 + (text_[pos_] - '0');
+            if (n > INT_MAX / 10) fail("number too large");
+            ++pos_;
+        }
+        v = static_cast<int>(n);
+        return true;
+    }
+
+    // The text of a quoted literal; the opening quote is already consumed.
+    std::string read_literal(char quote)
+    {
+        std::string s;
+        for (;;) {
+            if (at_end()) fail("unterminated literal");
+            const char c = text_[pos_++];
+            if (c != quote) {
+                s.push_back(c);
+            } else if (peek() == quote) {
+                s.push_back(quote);
+                ++pos_;
+            } else {
+                return s;
+            }
+        }
+    }
+
+    // Nodes up to and including the closing parenthesis of the current list.
+    std::vector<FormatNode> parse_list()
+    {
+        using Op = FormatNode::Op;
+        std::vector<FormatNode> out;
+        for (;;) {
+            if (at_end()) fail("missing ')'");
+            char c = peek();
+            if (c == ',') {
+                ++pos_;
+                continue;
+            }
+            if (c == ')') {
+                ++pos_;
+                return out;
+            }
+            FormatNode n;
+            int count = 0;
+            bool negative = false;
+            bool have_count = false;
+            if (c == '-' || c == '+') {
+                negative = c == '-';
+                ++pos_;
+                if (!read_number(count) || peek() != 'p') fail("a sign is allowed only on a scale factor");
+                have_count = true;
+            } else {
+                have_count = read_number(count);
+            }
+            if (at_end()) fail("missing edit descriptor");
+            c = text_[pos_++];
+            const int repeat = have_count ? count : 1;
+            switch (c) {
+            case 'p':
+                if (!have_count) fail("P needs a scale factor");
+                n.op = Op::scale;
+                n.k = negative ? -count : count;
+                break;
+            case 'x':
+                n.op = Op::x;
+                n.w = repeat;
+                break;
+            case '/':
+                n.op = Op::slash;
+                n.repeat = repeat;
+                break;
+            case '(':
+                n.op = Op::group;
+                n.repeat = repeat;
+                n.nodes = parse_list();
+                break;
+            case '\'':
+            case '"':
+                if (have_count) fail("a literal takes no repeat count");
+                n.op = Op::literal;
+                n.text = read_literal(c);
+                break;
+            case 'a':
+                n.op = Op::a;
+                n.repeat = repeat;
+                read_number(n.w);
+                break;
+            case 'i':
+                n.op = Op::i;
+                n.repeat = repeat;
+                if (!read_number(n.w)) fail("I needs a width");
+                if (peek() == '.') {
+                    ++pos_;
+                    if (!read_number(n.m)) fail("I w.m needs m");
+                }
+                break;
+            case 'f':
+            case 'e':
+            case 'd':
+                n.op = c == 'f' ? Op::f : (c == 'e' ? Op::e : Op::d);
+                n.repeat = repeat;
+                if (!read_number(n.w)) fail("F, E and D need a width");
+                if (peek() != '.') fail("F, E and D need w.d");
+                ++pos_;
+                if (!read_number(n.d)) fail("F, E and D need w.d");
+                break;
+            default:
+                --pos_;
+                fail("unknown edit descriptor");
+            }
+            if (n.repeat <= 0) fail("a repeat count must be positive");
+            out.push_back(std::move(n));
+        }
+    }
+
+    std::string_view original_;
+    std::string text_;
+    std::vector<std::size_t> column_;
+    std::size_t pos_ {0};
+};
+
+} // namespace
+
+ParsedFormat parse_format(std::string_view fmt) { return FormatParser(fmt).parse(); }
+
+bool has_item_descriptor(const std::vector<FormatNode>& nodes, std::size_t first)
+{
+    for (std::size_t i = first; i < nodes.size(); ++i) {
+        if (takes_item(nodes[i].op)) return true;
+        if (nodes[i].op == FormatNode::Op::group && has_item_descriptor(nodes[i].nodes)) return true;
+    }
+    return false;
+}
+
+} // namespace detail
+
+// ---- single edit descriptors ------------------------------------------------
+
+namespace {
+
+// Longest exponent a real can need (subnormals reach 10^-324) and the
+// decimals that hold the exact value of any double (2^-1074 has 1074).
+constexpr int exact_decimals = 1100;
+
+std::string stars(int w) { return std::string(static_cast<std::size_t>(std::max(w, 0)), '*'); }
+
+// Right-justifies `s` in `w` columns, asterisks when it does not fit; w = 0
+// is the minimal width.
+std::string fit(std::string s, int w)
+{
+    if (w == 0) return s;
+    const auto uw = static_cast<std::size_t>(w);
+    if (s.size() > uw) return stars(w);
+    s.insert(0, uw - s.size(), ' ');
+    return s;
+}
+
+// NaN and infinities in an F, E or D field: right-justified words, the long
+// word "Infinity" only when it fits with room for a sign column.
+std::string edit_nonfinite(double v, int w)
+{
+    const bool negative = std::signbit(v);
+    if (w == 0) return std::isnan(v) ? "NaN" : (negative ? "-Inf" : "Inf");
+    if (w < 3) return stars(w);
+    if (std::isnan(v)) return fit("NaN", w);
+    if (negative) return w == 3 ? stars(w) : fit(w > 8 ? "-Infinity" : "-Inf", w);
+    return fit(w > 7 ? "Infinity" : "Inf", w);
+}
+
+// Digits of round(a * 10^n) for finite a >= 0, rounded once from the exact
+// binary value (nearest, exact ties to even); no leading zeros ("0" for 0).
+std::string scaled_integer(double a, int n)
+{
+    std::string digits;
+    if (n >= 0) {
+        const int len = std::snprintf(nullptr, 0, "%.*f", n, a);
+        digits.resize(static_cast<std::size_t>(len) + 1);
+        std::snprintf(digits.data(), digits.size(), "%.*f", n, a);
+        digits.resize(static_cast<std::size_t>(len));
+        if (const auto dot = digits.find('.'); dot != std::string::npos) digits.erase(dot, 1);
+    } else {
+        // Rounding left of the units (negative scale factor with few
+        // decimals): round the exact decimal expansion by hand.
+        const int len = std::snprintf(nullptr, 0, "%.*f", exact_decimals, a);
+        std::string full(static_cast<std::size_t>(len) + 1, '\0');
+        std::snprintf(full.data(), full.size(), "%.*f", exact_decimals, a);
+        full.resize(static_cast<std::size_t>(len));
+        const std::size_t dot = full.find('.');
+        const long keep = static_cast<long>(dot) + n; // integer digits kept
+        if (keep < 0) return "0";
+        digits = full.substr(0, static_cast<std::size_t>(keep));
+        std::string rest = full.substr(static_cast<std::size_t>(keep));
+        rest.erase(rest.find('.'), 1);
+        const bool above_half = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+        const bool tie = rest[0] == '5' && !above_half;
+        const bool odd = !digits.empty() && (digits.back() - '0') % 2 == 1;
+        if (digits.empty()) digits = "0";
+        if (above_half || (tie && odd)) {
+            std::size_t i = digits.size();
+            while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+            if (i == 0)
+                digits.insert(0, 1, '1');
+            else
+                ++digits[i - 1];
+        }
+    }
+    const std::size_t nz = digits.find_first_not_of('0');
+    return nz == std::string::npos ? "0" : digits.substr(nz);
+}
+
+// Exponent of an E or D field: letter, sign and two digits within -99..99,
+// sign and three digits without letter up to 999; empty when it cannot be
+// written.
+std::string exponent_text(int e, char letter)
+{
+    const int ae = std::abs(e);
+    if (ae > 999) return {};
+    char buf[8];
+    if (ae <= 99)
+        std::snprintf(buf, sizeof buf, "%c%c%02d", letter, e < 0 ? '-' : '+', ae);
+    else
+        std::snprintf(buf, sizeof buf, "%c%03d", e < 0 ? '-' : '+', ae);
+    return buf;
+}
+
+[[noreturn]] void bad_field(const char* what, int w, int d)
+{
+    throw std::invalid_argument(std::string("Error in edit descriptor: ") + what + " (w = " + std::to_string(w) +
+                                ", d = " + std::to_string(d) + ")");
+}
+
+} // namespace
+
+std::string edit_i(long v, int w) { return edit_i(v, w, -1); }
+
+std::string edit_i(long v, int w, int m)
+{
+    if (w < 0) bad_field("negative width of I", w, m);
+    const unsigned long mag = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    std::string digits = (m == 0 && v == 0) ? std::string() : std::to_string(mag);
+    if (m > 0 && digits.size() < static_cast<std::size_t>(m)) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
+    if (v < 0) digits.insert(0, 1, '-');
+    return fit(std::move(digits), w);
+}
+
+std::string edit_f(double v, int w, int d, int scale)
+{
+    if (w < 0 || d < 0) bad_field("negative width or decimals of F", w, d);
+    if (!std::isfinite(v)) return edit_nonfinite(v, w);
+    // round(|v| * 10^scale, d decimals) as an integer of digits; the point
+    // goes before its last d digits.
+    std::string digits = scaled_integer(std::fabs(v), d + scale);
+    const auto ud = static_cast<std::size_t>(d);
+    if (digits.size() < ud + 1) digits.insert(0, ud + 1 - digits.size(), '0');
+    std::string out = std::signbit(v) ? "-" : "";
+    const std::size_t lead = out.size();
+    out.append(digits, 0, digits.size() - ud);
+    out.push_back('.');
+    out.append(digits, digits.size() - ud, ud);
+    // The zero before the point is dropped only when the field is too narrow.
+    if (w > 0 && out.size() > static_cast<std::size_t>(w) && out.compare(lead, 2, "0.") == 0) out.erase(lead, 1);
+    return fit(std::move(out), w);
+}
+
+std::string edit_e(double v, int w, int d, int scale, char letter)
+{
+    if (w < 0 || d < 0) bad_field("negative width or decimals of E", w, d);
+    if (!std::isfinite(v)) return edit_nonfinite(v, w);
+    // Significant digits: d with a scale factor k <= 0 (0.00ddd, |k| zeros),
+    // d + 1 with k > 0 (k digits before the point).
+    const int nsig = scale > 0 ? d + 1 : d + scale;
+    if (nsig <= 0 || scale > d + 1) return stars(w);
+    const double a = std::fabs(v);
+    std::string digits;
+    int exp10 = 0; // exponent shown
+    if (a == 0.0) {
+        digits.assign(static_cast<std::size_t>(nsig), '0');
+    } else {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*e", nsig - 1, a);
+        const char* e = std::strchr(buf, 'e');
+        for (const char* p = buf; p != e; ++p)
+            if (*p != '.') digits.push_back(*p);
+        // buf is m.mmm * 10^x, i.e. 0.mmmm * 10^(x+1); k digits before the
+        // point lower the exponent by k.
+        exp10 = std::atoi(e + 1) + 1 - scale;
+    }
+    const std::string expo = exponent_text(exp10, letter);
+    if (expo.empty()) return stars(w);
+    std::string out = std::signbit(v) ? "-" : "";
+    const std::size_t lead = out.size();
+    if (scale > 0) {
+        out.append(digits, 0, static_cast<std::size_t>(scale));
+        out.push_back('.');
+        out.append(digits, static_cast<std::size_t>(scale));
+    } else {
+        out.append("0.");
+        out.append(static_cast<std::size_t>(-scale), '0');
+        out.append(digits);
+    }
+    out.append(expo);
+    if (scale <= 0 && w > 0 && out.size() > static_cast<std::size_t>(w)) out.erase(lead, 1);
+    return fit(std::move(out), w);
+}
+
+// ---- formatted output -------------------------------------------------------
+
+namespace {
+
+using detail::FormatNode;
+using Op = FormatNode::Op;
+
+// Runs a parsed format over an item list, collecting the records.
+class FormatWriter {
+public:
+    FormatWriter(std::string_view fmt, std::span<const Item> items) : fmt_(fmt), items_(items) {}
+
+    std::vector<std::string> run(const detail::ParsedFormat& pf)
+    {
+        std::size_t start = 0;
+        for (;;) {
+            for (std::size_t i = start; i < pf.nodes.size(); ++i)
+                if (!exec(pf.nodes[i])) {
+                    end_record();
+                    return std::move(records_);
+                }
+            // End of the format: the record ends; items left revert to the
+            // last top-level group (or the beginning), scale factor kept.
+            end_record();
+            if (next_ == items_.size()) return std::move(records_);
+            if (!detail::has_item_descriptor(pf.nodes, pf.reversion))
+                throw std::invalid_argument("Error in format_records: items left but no data descriptor in \"" +
+                                            std::string(fmt_) + "\"");
+            start = pf.reversion;
+        }
+    }
+
+private:
+    // Executes one node; false when output stops (a data descriptor without
+    // an item).
+    bool exec(const FormatNode& n)
+    {
+        switch (n.op) {
+        case Op::group:
+            for (int r = 0; r < n.repeat; ++r)
+                for (const auto& child : n.nodes)
+                    if (!exec(child)) return false;
+            return true;
+        case Op::slash:
+            for (int r = 0; r < n.repeat; ++r) end_record();
+            return true;
+        case Op::x:
+            pos_ += static_cast<std::size_t>(n.w);
+            return true;
+        case Op::literal:
+            put(n.text);
+            return true;
+        case Op::scale:
+            scale_ = n.k;
+            return true;
+        default:
+            break;
+        }
+        for (int r = 0; r < n.repeat; ++r) {
+            if (next_ == items_.size()) return false;
+            put(edit(n, items_[next_]));
+            ++next_;
+        }
+        return true;
+    }
+
+    // The field of one item under a data descriptor.
+    std::string edit(const FormatNode& n, const Item& item) const
+    {
+        const bool text = item.kind() == Item::Kind::text;
+        if ((n.op == Op::a) != text) mismatch(n);
+        if (n.op == Op::a) {
+            const std::string_view s = item.text();
+            const auto w = static_cast<std::size_t>(n.w);
+            if (n.w == 0) return std::string(s);
+            if (s.size() >= w) return std::string(s.substr(0, w));
+            return std::string(w - s.size(), ' ') + std::string(s);
+        }
+        if (n.op == Op::i) {
+            if (item.kind() != Item::Kind::integer) mismatch(n);
+            return edit_i(item.integer(), n.w, n.m);
+        }
+        // An integer item under F, E or D is written as its real value.
+        const double v = item.kind() == Item::Kind::real ? item.real() : static_cast<double>(item.integer());
+        if (n.op == Op::f) return edit_f(v, n.w, n.d, scale_);
+        return edit_e(v, n.w, n.d, scale_, n.op == Op::e ? 'E' : 'D');
+    }
+
+    [[noreturn]] void mismatch(const FormatNode& n) const
+    {
+        static const char* const kind_name[] = {"a text", "an integer", "a real"};
+        static const char* const op_name = "AIFEDX";
+        throw std::invalid_argument("Error in format_records: item " + std::to_string(next_ + 1) + " is " +
+                                    kind_name[static_cast<int>(items_[next_].kind())] + " but its descriptor is " +
+                                    op_name[static_cast<int>(n.op)] + " in \"" + std::string(fmt_) + "\"");
+    }
+
+    // Writes at the current column; columns skipped by nX become blanks only
+    // now, so nX at the end of a record writes nothing.
+    void put(std::string_view s)
+    {
+        if (pos_ > record_.size()) record_.append(pos_ - record_.size(), ' ');
+        record_.replace(pos_, std::min(s.size(), record_.size() - pos_), s);
+        pos_ += s.size();
+    }
+
+    void end_record()
+    {
+        records_.push_back(std::move(record_));
+        record_.clear();
+        pos_ = 0;
+    }
+
+    std::string_view fmt_;
+    std::span<const Item> items_;
+    std::size_t next_ {0};
+    std::vector<std::string> records_;
+    std::string record_;
+    std::size_t pos_ {0};
+    int scale_ {0};
+};
+
+// ---- list-directed output -----------------------------------------------------
+
+constexpr int free_int_width = 11;       // digits and sign of a 4-byte integer
+constexpr int free_long_width = 20;      // and of an 8-byte one
+constexpr int free_real_width = 25;      // a real after its separating blank
+constexpr int free_real_digits = 17;     // significant digits: reads back exactly
+constexpr int free_fixed_trailing = 5;   // blanks where an exponent would stand
+constexpr int free_fixed_max_exp = 16;   // fixed form while |x| < 1e17
+constexpr int free_fixed_min_exp = -1;   // and |x| >= 0.1
+
+std::string free_integer(long v)
+{
+    const bool small = v >= INT_MIN && v <= INT_MAX;
+    return fit(std::to_string(v), small ? free_int_width : free_long_width);
+}
+
+std::string free_real(double v)
+{
+    if (!std::isfinite(v)) return edit_nonfinite(v, free_real_width);
+    const double a = std::fabs(v);
+    const char* sign = std::signbit(v) ? "-" : "";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", free_real_digits - 1, a);
+    const char* e = std::strchr(buf, 'e');
+    const int x = std::atoi(e + 1);
+    if (a == 0.0 || (x >= free_fixed_min_exp && x <= free_fixed_max_exp)) {
+        const int decimals = a == 0.0 ? free_real_digits - 1 : free_real_digits - 1 - x;
+        char fixed[64];
+        std::snprintf(fixed, sizeof fixed, "%s%.*f%s", sign, decimals, a, decimals == 0 ? "." : "");
+        return fit(fixed, free_real_width - free_fixed_trailing) + std::string(free_fixed_trailing, ' ');
+    }
+    char out[64];
+    std::snprintf(out, sizeof out, "%s%.*sE%c%03d", sign, static_cast<int>(e - buf), buf, x < 0 ? '-' : '+',
+                  std::abs(x));
+    return fit(out, free_real_width);
+}
+
+} // namespace
+
+std::vector<std::string> format_records(std::string_view fmt, std::span<const Item> items)
+{
+    const detail::ParsedFormat pf = detail::parse_format(fmt);
+    return FormatWriter(fmt, items).run(pf);
+}
+
+std::string format_free(std::span<const Item> items)
+{
+    std::string out;
+    if (items.empty()) return out; // an empty record
+    out.push_back(' ');
+    bool first = true;
+    Item::Kind previous = Item::Kind::text;
+    for (const Item& item : items) {
+        switch (item.kind()) {
+        case Item::Kind::text:
+            if (!first && previous != Item::Kind::text) out.push_back(' ');
+            out.append(item.text());
+            break;
+        case Item::Kind::integer:
+            if (!first) out.push_back(' ');
+            out.append(free_integer(item.integer()));
+            break;
+        case Item::Kind::real:
+            if (!first) out.push_back(' ');
+            out.append(free_real(item.real()));
+            break;
+        }
+        first = false;
+        previous = item.kind();
+    }
+    return out;
+}
+
+} // namespace rt

@@ -1,0 +1,121 @@
+// Units: Fortran-style sequential text files addressed by number.
+//
+// Unit 6 is standard output and unit 5 standard input.  Any other unit that
+// is written without being opened by name goes to its default file in the
+// working directory, FOR0NN.DAT (two digits: FOR010.DAT, FOR098.DAT), created
+// anew at the first write after the job starts or after the unit was closed.
+// A named open uses its own file and never touches the default file of that
+// number.  `map_unit_file` is the one place where a unit's default file name
+// can be changed (units shared by two tables).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "runtime/fixed.hpp"
+#include "runtime/format.hpp"
+
+namespace rt {
+
+inline constexpr int unit_stdin = 5;
+inline constexpr int unit_stdout = 6;
+
+// ---- output ---------------------------------------------------------------
+
+// Formatted write of `items` with format `fmt` to `unit`.
+void write(int unit, std::string_view fmt, Items items);
+// List-directed write: one blank, then the items.
+void write_free(int unit, Items items);
+// One record exactly as given.
+void write_record(int unit, std::string_view record);
+// Sends what is written to unit 6 into `sink` instead of standard output
+// (tests); nullptr restores standard output.
+void capture_stdout(std::string* sink);
+
+// ---- files ------------------------------------------------------------------
+
+enum class OpenStatus { old_file, new_file, unknown, append };
+
+// Opens `path` on `unit`.  Returns false when the file cannot be opened (an
+// old file that is missing, a new file that exists, no permission).
+bool open_named(int unit, const std::string& path, OpenStatus status);
+// True when the unit is connected (opened by name or written to).
+bool is_open(int unit);
+// Closes the unit (flushing it); a unit that is not open is skipped.
+void close(int unit);
+// Closes the units lo..hi in ascending order.
+void close_range(int lo, int hi);
+// Flushes standard output and every open unit.
+void flush_all();
+// The file name a unit writes by default: FOR0NN.DAT unless mapped.
+std::string default_file_name(int unit);
+// Maps the default file of `unit` to another name (empty: back to FOR0NN.DAT).
+void map_unit_file(int unit, std::string name);
+// Forgets every unit (for tests): closes everything, clears the mappings, and
+// makes standard input the process's stdin again.
+void reset_units();
+// Reads standard input (unit 5) from this text instead of stdin (for tests).
+void set_stdin_text(std::string text);
+
+// ---- input ------------------------------------------------------------------
+
+enum class ReadStatus { ok, error, eof };
+
+// A variable of an input list.
+class Target {
+public:
+    Target(int& v) : kind_(Kind::integer), i_(&v) {}
+    Target(double& v) : kind_(Kind::real), d_(&v) {}
+    enum class Kind { integer, real };
+    Kind kind() const { return kind_; }
+    int* integer() const { return i_; }
+    double* real() const { return d_; }
+
+private:
+    Kind kind_;
+    int* i_ {nullptr};
+    double* d_ {nullptr};
+};
+using Targets = std::initializer_list<Target>;
+
+// List-directed read from an input unit: values separated by blanks, commas
+// or line ends, read on across lines until every target has a value; the rest
+// of the last line is ignored; '/' ends the read, leaving later targets
+// unchanged; r*v repeats; empty values leave their target unchanged.  An
+// integer must be an optional sign and digits; inf, nan and values beyond the
+// range of a double are unreadable.  Targets read before an error keep their
+// new values.
+ReadStatus read_list(int unit, Targets targets);
+
+// Reads one record into `line` (trailing CR removed).  Returns false at end
+// of file.
+bool read_record(int unit, std::string& line);
+// The last record read from standard input (the line an answer came from).
+const std::string& last_stdin_record();
+
+// Formatted read of one record with a format of iN, fW.D, aN and nX fields
+// (blanks in a numeric field ignored, implied decimals when the field has no
+// point, a short record padded with blanks).  Returns error for a field that
+// is not a number.
+ReadStatus read_formatted(std::string_view record, std::string_view fmt, Targets targets);
+
+// ---- the dialogue -----------------------------------------------------------
+// Reads on standard input; the end of the input stops the program with exit
+// status 2 and a one-line message on standard error.
+
+// Numeric answer: true when readable, false when not.
+bool read_answer(int unit, Targets targets);
+// Word answer, format (a): the first N characters of the next line,
+// blank-padded.  Also returns the whole line when `line` is given.
+void read_word_line(int unit, std::string& line);
+template <std::size_t N>
+void read_word(int unit, FText<N>& word, std::string* line = nullptr)
+{
+    std::string l;
+    read_word_line(unit, l);
+    word = l;
+    if (line) *line = std::move(l);
+}
+
+} // namespace rt

@@ -1,0 +1,251 @@
+// Whole jobs of the built program: the dialogue in interactive mode, the
+// rerun file it writes, and the replay of that file, which must give the
+// same main output file (dates and processor times masked).
+#include <gtest/gtest.h>
+
+#include "harness.hpp"
+
+namespace {
+
+using e2e::count;
+using e2e::mask;
+using e2e::Workdir;
+
+std::string c60(const std::string& text)
+{
+    std::string c = text.substr(0, 60);
+    c.resize(60, ' ');
+    return c;
+}
+
+const std::string standard_run = "8 16 82 208\ns\nno\n1\n100\n";
+
+// Runs `answers` interactively, then replays the rerun file it wrote in a
+// second directory; both must end alike and write the same main output.
+struct Pair {
+    e2e::Result inter, replay;
+    std::string rerun, main_inter, main_replay;
+};
+
+Pair interactive_and_replay(const std::string& answers)
+{
+    Pair p;
+    Workdir a("inter"), b("replay");
+    p.inter = a.run("OK\n" + answers);
+    p.rerun = a.file("FOR010.DAT");
+    p.main_inter = mask(a.file("FOR098.DAT"));
+    p.replay = b.run(p.rerun);
+    p.main_replay = mask(b.file("FOR098.DAT"));
+    EXPECT_FALSE(b.has("FOR010.DAT")) << "a replay writes no rerun file";
+    return p;
+}
+
+void expect_same_job(const Pair& p)
+{
+    EXPECT_EQ(p.inter.status, p.replay.status);
+    EXPECT_EQ(p.main_inter, p.main_replay);
+    EXPECT_FALSE(p.main_inter.empty());
+}
+
+TEST(Dialogue, StandardRunRecordsEveryAnswerAndReplaysToTheSameOutput)
+{
+    const Pair p = interactive_and_replay(standard_run + "no\n");
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    const std::string expected = "auto\n"
+                                 "    8   16   82  208      ! Z_a,A_a,Z_A,A_A \n"
+                                 "s " + c60("      !  cannot be changed") + "\n" +
+                                 c60("     !except if you change to a and enter accuracy here") + "\n" +
+                                 "no  " + c60("     !additional output, special options, don`t change") + "\n" +
+                                 "   1" + c60("   !inelastic options") + "\n" +
+                                 " 100.00000" + c60("      ! Center of mass energy") + "\n" +
+                                 "no " + c60("      ! new run enters at Z_a,A_aetc") + "\n";
+    EXPECT_EQ(p.rerun, expected);
+    // The terminal of the replay shows no prompt; the comment-only record
+    // after "s" is read by the additional-output question, which says so.
+    EXPECT_EQ(p.replay.out.find("Enter projectile charge"), std::string::npos);
+    EXPECT_EQ(count(p.replay.out, " Try again\n"), 1);
+    for (const char* line : {" Projectile is 16O  , Target is 208Pb\n",
+                             " Projectile charge and mass no. Za =  8 , Aa =  16\n",
+                             " Target charge and mass no. ZA = 82 , AA = 208\n", " Overall accuracy = 0.1E-03\n",
+                             " General information for low energy (zeta=1)\n", " E_cm =  100.0 Mev\n",
+                             "   16O   + 208Pb at  107.7 Mev lab. Date: ",
+                             " Q-values as difference between Fermi levels\n", " General r-independent information\n"})
+        EXPECT_NE(p.inter.out.find(line), std::string::npos) << line;
+    EXPECT_NE(p.main_inter.find(" Standard parameters overall\n"), std::string::npos);
+    // No parameter differs from its standard value.
+    EXPECT_EQ(p.main_inter.find("has been changed"), std::string::npos);
+}
+
+TEST(Dialogue, ChangeMenuLettersAreRecordedAndReplayed)
+{
+    const std::string answers = "8 16 82 208\nc\n"
+                                "Q\n5\nQ\n4\n"      // 5 is out of range: asked again without a message
+                                "I\n0.1\nR\n1.28\nD\n7 9\nF\n1.1 0.9\n1.2\nP\n2 4\nL\n.6 1.1\n8\nB\n0.5\n"
+                                "C\n1\nA\n0.05\n0.0005\nx\nN\n"
+                                "yes\n1\n100\nno\n";
+    const Pair p = interactive_and_replay(answers);
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    EXPECT_EQ(count(p.inter.out, " Accuracy must be less than .01\n"), 1);
+    EXPECT_EQ(count(p.inter.out, " Wrong spelling, try again!\n"), 1);
+    EXPECT_EQ(count(p.replay.out, " Wrong spelling, try again!\n"), 1);
+    for (const char* line : {" Coulomb excitation included for all impact parameters\n", " Experimental Q-values\n",
+                             " Sum of nuclear radii in potential changed by  0.10 fm\n",
+                             " Nuclear radius parameter has been changed to  1.28 fm\n",
+                             " The level density parameter a has been changed to\n 7.00 for neutron and  9.00 for protons\n",
+                             " Entered correction factor for overall strength\n   cckn = 1.100 for neutrons  and cckp = 0.900 for protons\n",
+                             " The factor M_l in formfactor has been changed to\n    M_l = 1.92\n",
+                             " Overall accuracy = 0.5E-03\n", " Nonstandard parameters \n"})
+        EXPECT_NE(p.main_inter.find(line), std::string::npos) << line;
+    EXPECT_NE(p.rerun.find("    5" + c60("      ! Q-value option") + "\n"), std::string::npos);
+    EXPECT_NE(p.rerun.find("0.0500000000000" + c60("      ! overall accuracy") + "\n"), std::string::npos);
+}
+
+TEST(Dialogue, TwoRunsResetTheParametersOfTheFirst)
+{
+    const std::string answers = "8 16 82 208\nc\nG\nF\n1.1 0.9\n1.2\nI\n0.1\nA\n0.0005\nN\nno\n1\n100\nyes\n" +
+                                standard_run + "no\n";
+    const Pair p = interactive_and_replay(answers);
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    const std::size_t second = p.main_inter.find(" Standard parameters overall");
+    ASSERT_NE(second, std::string::npos);
+    const std::string run2 = p.main_inter.substr(second);
+    EXPECT_EQ(run2.find("changed"), std::string::npos) << run2;
+    EXPECT_EQ(run2.find("cckn"), std::string::npos);
+    EXPECT_NE(run2.find(" Overall accuracy = 0.1E-03"), std::string::npos);
+    const std::string dashes = " " + std::string(62, '-') + "\n";
+    EXPECT_EQ(count(p.main_inter, dashes + dashes), 1);
+}
+
+TEST(Dialogue, RefusedPopulationsAnswerReplaysTheSamePath)
+{
+    // "both", 0.5, "maybe": refused, the additional-output question again.
+    const std::string answers = "8 16 82 208\ns\nboth\n0.5\nmaybe\nboth\n0.5\nyes\n1\n100\nno\n";
+    const Pair p = interactive_and_replay(answers);
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    EXPECT_EQ(count(p.inter.out, " Try again!\n"), 1);
+    EXPECT_EQ(count(p.replay.out, " Try again!\n"), 1);
+    EXPECT_NE(p.rerun.find("may" + c60("      ! option to calculate populations") + "\n"), std::string::npos);
+}
+
+TEST(Dialogue, UnreadableAnswersThatGoBackAreRecordedAndReplayedAlike)
+{
+    // An unreadable adiabaticity after "opt" and unreadable second answers
+    // of the letters F and L.
+    const std::string answers = "8 16 82 208\nc\nF\n1 1\nnone\n1 1\n1\nL\n.5 1\nsix\n.5 1\n6\nN\n"
+                                "opt\nslow\nopt\n1\nno\n1\n100\nno\n";
+    const Pair p = interactive_and_replay(answers);
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    EXPECT_EQ(count(p.inter.out, " your entry was not a number\n"), 3);
+    EXPECT_EQ(count(p.replay.out, " your entry was not a number\n"), 3);
+    EXPECT_NE(p.rerun.find("slow" + c60("      ! adiabaticity parameter") + "\n"), std::string::npos);
+    EXPECT_NE(p.rerun.find("none" + c60("      ! corrections to M_l in formfactor") + "\n"), std::string::npos);
+}
+
+TEST(Dialogue, ValuesTheRecordCannotHoldAreRecordedInFull)
+{
+    // k_n = 12 overflows f6.4, an adiabaticity of 0.00004 rounds to 0.0000.
+    const std::string answers = "8 16 82 208\nc\nF\n12 1\n1\nN\nopt\n0.00004\nno\n1\n100\nno\n";
+    const Pair p = interactive_and_replay(answers);
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    EXPECT_NE(p.rerun.find("\n12 1" + c60("      ! transfer formfactor corrections to  k_n,k_p") + "\n"),
+              std::string::npos)
+        << p.rerun;
+    EXPECT_NE(p.rerun.find("\n4e-05" + c60("      ! adiabaticity parameter") + "\n"), std::string::npos);
+    EXPECT_NE(p.main_inter.find(" Program running as diffusion with artificial adia = 0.000040\n"), std::string::npos);
+}
+
+TEST(Dialogue, ValuesThatWouldDivideByZeroAreRefused)
+{
+    const std::string answers = "1 1 82 208\n8 16 82 208\nc\nD\n0 8\n8 8\nN\nopt\n0\n1\nno\n1\n100\nno\n";
+    const Pair p = interactive_and_replay(answers);
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    EXPECT_EQ(count(p.inter.out, " The projectile is unknown!\n"), 1);
+    EXPECT_EQ(count(p.inter.out, " Try again!\n"), 2);
+    EXPECT_EQ(p.main_inter.find("adia ="), std::string::npos);
+}
+
+TEST(Dialogue, LaboratoryEnergyIsConvertedToTheCentreOfMass)
+{
+    Workdir w("elab");
+    const auto r = w.run("OK\n8 16 82 208\ns\nno\n1\n0\n90\nno\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // 90 MeV x 208/224 = 83.5714 MeV.
+    EXPECT_NE(r.out.find(" E_lab =   90.0  MeV\n E_cm =   83.6 Mev\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("E_lab/A"), std::string::npos);
+    const auto r3 = w.run("OK\n8 16 82 208\ns\nno\n1\n0\n0\n6\nno\n");
+    EXPECT_NE(r3.out.find(" E_lab/A =    6.0  MeV/A\n E_lab =   96.0  MeV\n"), std::string::npos) << r3.out;
+}
+
+TEST(Dialogue, LowEnergyAsksForConfirmationAndRecordsTheAnswer)
+{
+    const Pair p = interactive_and_replay("8 16 82 208\ns\nno\n1\n40\nYes\nno\n100\nno\n");
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    EXPECT_EQ(count(p.inter.out, " Bombarding energy very low (pure Coulomb scattering)\n"), 1);
+    EXPECT_EQ(count(p.replay.out, " Try again!\n"), 1);
+    EXPECT_NE(p.rerun.find("Yes" + c60("      ! Do you really want this energy?")), std::string::npos);
+}
+
+TEST(Dialogue, SystemWithoutCriticalAngularMomentumSaysSo)
+{
+    Workdir w("nocrit");
+    const auto r = w.run("OK\n50 115 82 208\ns\nno\n-1\n-1\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" No critical angular momentum for this system\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Critical energy ="), std::string::npos);
+    EXPECT_NE(w.file("FOR098.DAT").find(" No critical angular momentum for this system\n"), std::string::npos);
+}
+
+TEST(ExitStatus, EndsChosenByTheUserReturnZero)
+{
+    Workdir w("exit0");
+    EXPECT_EQ(w.run("OK\n8 16 82 208\ne\n").status, 0);
+    const auto r = w.run("OK\n8 16 82 208\ns\nno\n1\n-1\n");
+    EXPECT_EQ(r.status, 0);
+    // The negative energy is recorded, and the main output gets its two empty lines.
+    EXPECT_NE(w.file("FOR010.DAT").find("  -1.00000" + c60("      ! Center of mass energy")), std::string::npos);
+    EXPECT_NE(w.file("FOR098.DAT").find(" " + std::string(51, '-') + "\n"), std::string::npos);
+}
+
+TEST(ExitStatus, SixthUnreadableAnswerEndsTheJobWithStatusOne)
+{
+    Workdir w("exit1");
+    const auto five = w.run("OK\na\nb\nc\nd\ne\n8 16 82 208\ne\n");
+    EXPECT_EQ(five.status, 0);
+    EXPECT_EQ(count(five.out, " your entry was not four numbers\n"), 5);
+    const auto six = w.run("OK\na\nb\nc\nd\ne\nf\n");
+    EXPECT_EQ(six.status, 1);
+    EXPECT_EQ(count(six.out, " your entry was not four numbers\n"), 6);
+    EXPECT_NE(six.out.find(" " + std::string(51, '-') + "\n"), std::string::npos);
+}
+
+TEST(ExitStatus, CutInputStopsWithStatusTwoAndKeepsTheFiles)
+{
+    Workdir w("cut");
+    const auto r = w.run("OK\n8 16 82 208\ns\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line on standard error";
+    // What was written before the stop is all there.
+    EXPECT_NE(w.file("FOR010.DAT").find("     !except if you change to a"), std::string::npos);
+    EXPECT_NE(w.file("FOR098.DAT").find(" Standard parameters overall"), std::string::npos);
+}
+
+TEST(ExitStatus, MissingDataDirectoryStopsWithStatusTwoNamingThePath)
+{
+    Workdir w("nodata");
+    const std::string nowhere = (w.path() / "nowhere").string();
+    const auto r = w.run("OK\n8 16 82 208\ns\nno\n1\n100\nno\n", &nowhere);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(nowhere + "/"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("VELMORA_DIR"), std::string::npos) << r.err;
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+// Element symbols, nuclide names and mass-excess lookups.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "physics/elements.hpp"
+#include "physics/masses.hpp"
+#include "runtime/stop.hpp"
+#include "nucdata_support.hpp"
+
+namespace {
+
+using namespace physics;
+using nucdata_test::DataFileTest;
+using nucdata_test::fixture_file;
+using testing::HasSubstr;
+
+// ---- element_s --------------------------------------------------------------
+
+struct NameCase {
+    int z, a;
+    const char* name; // expected five characters
+};
+
+class ElementNames : public DataFileTest {};
+
+TEST_F(ElementNames, FormsMassNumberAndSymbol)
+{
+    // Symbols from the periodic table (the program keeps the historical
+    // names Ha and Ns for 105 and 107); padding to five characters.
+    const NameCase cases[] = {
+        {0, 1, "n    "},  {1, 1, "1H   "},  {2, 4, "4He  "},  {4, 9, "9Be  "},  {21, 45, "45Sc "},
+        {28, 58, "58Ni "}, {44, 100, "100Ru"}, {82, 208, "208Pb"}, {92, 238, "238U "}, {105, 262, "262Ha"},
+        {107, 264, "264Ns"}, {109, 266, "266Mt"}, {110, 269, "269Xx"}, {150, 400, "400Xx"}, {0, 2, "2n   "},
+    };
+    for (const auto& c : cases) {
+        rt::FText<5> name;
+        int status = 7;
+        element_s(c.z, c.a, name, status);
+        EXPECT_EQ(status, 0) << "Z=" << c.z << " A=" << c.a;
+        EXPECT_EQ(name.str(), c.name) << "Z=" << c.z << " A=" << c.a;
+    }
+    EXPECT_EQ(out, "");
+}
+
+TEST_F(ElementNames, SymbolTableHasOneOrTwoLetterSymbols)
+{
+    // Every symbol is an upper-case letter followed by a lower-case letter or
+    // a blank; the table covers Z = 1 .. 109.
+    for (int z = 1; z <= 109; ++z) {
+        const auto s = element_symbol(z);
+        ASSERT_EQ(s.size(), 2u) << "Z=" << z;
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(s[0]))) << "Z=" << z << " symbol '" << s << "'";
+        EXPECT_TRUE(s[1] == ' ' || std::islower(static_cast<unsigned char>(s[1]))) << "Z=" << z << " '" << s << "'";
+    }
+    EXPECT_EQ(element_symbol(26), "Fe");
+    EXPECT_EQ(element_symbol(79), "Au");
+    EXPECT_EQ(element_symbol(100), "Fm");
+}
+
+TEST_F(ElementNames, RefusesNucleiItCannotName)
+{
+    struct Bad {
+        int z, a;
+        const char* line;
+    };
+    // A < Z is reported before the sign of Z is looked at.
+    const Bad cases[] = {
+        {10, 5, " ia less than iz in element_s\n"},
+        {-1, -5, " ia less than iz in element_s\n"},
+        {-2, 3, " iz less than 0 in element_s\n"},
+        {50, 1000, " ia larger than 999 in element_s\n"},
+    };
+    for (const auto& c : cases) {
+        out.clear();
+        rt::FText<5> name("keep ");
+        int status = 0;
+        element_s(c.z, c.a, name, status);
+        EXPECT_EQ(status, 1) << "Z=" << c.z << " A=" << c.a;
+        EXPECT_EQ(name.str(), "keep ") << "name must stay unchanged";
+        EXPECT_EQ(out, c.line) << "Z=" << c.z << " A=" << c.a;
+    }
+}
+
+// ---- masse_s on the shipped files --------------------------------------------
+
+struct MassCase {
+    int z, a, mode;
+    double excess;   // [MeV]
+    int status;
+    const char* why; // origin of the reference value
+};
+
+class MassLookup : public DataFileTest {};
+
+TEST_F(MassLookup, ShippedFilesGivePublishedMassExcesses)
+{
+    constexpr double tol = 1e-9; // MeV: the file values are exact decimals
+    const MassCase cases[] = {
+        {82, 208, masse_exp_then_table, -21.748455, masse_experimental, "AME2003 208Pb -21748.455 keV"},
+        {82, 208, masse_exp_only, -21.748455, masse_experimental, "AME2003"},
+        {82, 208, 1, -21.748455, masse_experimental, "AME2003 (silent mode)"},
+        {82, 208, masse_table_only, -21.15, masse_calculated, "FRDM1995 208Pb"},
+        {92, 238, masse_exp_then_table, 47.308948, masse_experimental, "AME2003 238U 47308.948 keV"},
+        {0, 1, masse_exp_then_table, 8.0713171, masse_experimental, "AME2003 neutron 8071.3171 keV"},
+        {1, 1, masse_exp_only, 7.2889705, masse_experimental, "AME2003 1H 7288.9705 keV"},
+        {8, 16, masse_table_only, -4.84, masse_calculated, "FRDM1995 16O"},
+        // Light nuclei (Z < 8) stand in the calculated table as AME2003 values
+        // rounded to keV.
+        {2, 4, masse_table_only, 2.425, masse_calculated, "AME2003 4He 2424.916 keV to 3 decimals"},
+        {6, 12, masse_table_only, 0.0, masse_calculated, "12C defines the mass unit"},
+        // A above 257 is looked up in the table only, without a note.
+        {101, 258, masse_exp_then_table, 91.87, masse_calculated, "FRDM1995 258Md"},
+    };
+    for (const auto& c : cases) {
+        out.clear();
+        double xmass = -999.0, dxmass = -999.0;
+        int status = c.mode;
+        masse_s(c.z, c.a, xmass, dxmass, status);
+        EXPECT_EQ(status, c.status) << "Z=" << c.z << " A=" << c.a << " mode " << c.mode;
+        EXPECT_NEAR(xmass, c.excess, tol) << "Z=" << c.z << " A=" << c.a << " mode " << c.mode << " (" << c.why << ")";
+        EXPECT_EQ(dxmass, 0.0);
+        EXPECT_EQ(out, "") << "Z=" << c.z << " A=" << c.a << " mode " << c.mode;
+    }
+}
+
+TEST_F(MassLookup, NoFileIsOpenedForZeroZeroNorForHeavyExperimentalOnly)
+{
+    model::rec.velmora_files.massfile = "/nonexistent/massexp_2004.dat";
+    model::rec.velmora_files.mtabfile = "/nonexistent/mtablex_2004.dat";
+    double xmass = 5.0, dxmass = 5.0;
+    int status = masse_exp_then_table;
+    masse_s(0, 0, xmass, dxmass, status);
+    EXPECT_EQ(status, masse_experimental);
+    EXPECT_EQ(xmass, 0.0);
+    EXPECT_EQ(dxmass, 0.0);
+    EXPECT_EQ(out, "");
+
+    xmass = 5.0;
+    status = masse_exp_only;
+    masse_s(101, 258, xmass, dxmass, status);
+    EXPECT_EQ(status, masse_missing);
+    EXPECT_EQ(xmass, 5.0);
+    EXPECT_EQ(out, " Mass of 258Md could not be found in MASSEXP.DAT\n");
+}
+
+TEST_F(MassLookup, WrongInputIsRefusedWithItsLine)
+{
+    const int bad[][2] = {{-1, 4}, {2, -1}, {9, 8}};
+    for (const auto& zb : bad) {
+        out.clear();
+        double xmass = 5.0, dxmass = 5.0;
+        int status = masse_exp_then_table;
+        masse_s(zb[0], zb[1], xmass, dxmass, status);
+        EXPECT_EQ(status, masse_missing) << "Z=" << zb[0] << " A=" << zb[1];
+        EXPECT_EQ(xmass, 5.0);
+        EXPECT_EQ(dxmass, 5.0);
+        EXPECT_EQ(out, " Error: wrong input in masse_s\n");
+    }
+}
+
+// ---- masse_s on small files ------------------------------------------------------
+
+class MassFixtures : public DataFileTest {
+protected:
+    void SetUp() override
+    {
+        DataFileTest::SetUp();
+        model::rec.velmora_files.massfile = fixture_file("masses_exp_small.dat");
+        model::rec.velmora_files.mtabfile = fixture_file("masses_table_small.dat");
+    }
+};
+
+TEST_F(MassFixtures, ModesChooseTheFilesAndReportMisses)
+{
+    // masses_exp_small.dat: 208Pb, 58Ni (no decimal point), 16O, 4He.
+    // masses_table_small.dat: 4He, 16O, 58Ni (no decimal point), 208Pb, then
+    // 100Sn after the record of larger Z.
+    struct Case {
+        int z, a, mode;
+        double excess;
+        int status;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {28, 58, masse_exp_then_table, -0.0602277, masse_experimental, ""}, // 4 implied decimals, keV
+        {28, 58, masse_table_only, -60.84, masse_calculated, ""},           // 2 implied decimals, MeV
+        {8, 16, masse_exp_only, -4.7370014, masse_experimental, ""},        // columns after 22 ignored
+        {2, 4, masse_exp_then_table, 2.4249156, masse_experimental, ""},
+        {2, 4, masse_table_only, 2.43, masse_calculated, ""},
+        {50, 100, masse_exp_then_table, 99.0, masse_missing,
+         " Experimental mass could not be found\n Mass of 100Sn could not be found in MTABLEX.DAT\n"},
+        {50, 100, 1, 99.0, masse_missing, " Mass of 100Sn could not be found in MTABLEX.DAT\n"},
+        {28, 60, masse_exp_only, 99.0, masse_missing, " Mass of 60Ni  could not be found in MASSEXP.DAT\n"},
+        {3, 7, masse_table_only, 99.0, masse_missing, " Mass of 7Li   could not be found in MTABLEX.DAT\n"},
+        {0, 1, masse_exp_then_table, 99.0, masse_missing,
+         " Experimental mass could not be found\n Mass of n     could not be found in MTABLEX.DAT\n"},
+    };
+    for (const auto& c : cases) {
+        out.clear();
+        double xmass = 99.0, dxmass = 99.0;
+        int status = c.mode;
+        masse_s(c.z, c.a, xmass, dxmass, status);
+        EXPECT_EQ(status, c.status) << "Z=" << c.z << " A=" << c.a << " mode " << c.mode;
+        EXPECT_NEAR(xmass, c.excess, 1e-12) << "Z=" << c.z << " A=" << c.a << " mode " << c.mode;
+        EXPECT_EQ(dxmass, c.status == masse_missing ? 99.0 : 0.0);
+        EXPECT_EQ(out, c.lines) << "Z=" << c.z << " A=" << c.a << " mode " << c.mode;
+    }
+}
+
+TEST_F(MassFixtures, FilesAreReadAfreshAtEveryLookup)
+{
+    nucdata_test::ScratchDir dir;
+    const std::string exp = dir.file("massexp.dat");
+    nucdata_test::write_file(exp, "   82  208 -21748.4550\n");
+    model::rec.velmora_files.massfile = exp;
+    double xmass = 0.0, dxmass = 0.0;
+    int status = masse_exp_only;
+    masse_s(82, 208, xmass, dxmass, status);
+    EXPECT_EQ(status, masse_experimental);
+    nucdata_test::write_file(exp, "   82  208 -21000.0000\n");
+    status = masse_exp_only;
+    masse_s(82, 208, xmass, dxmass, status);
+    EXPECT_EQ(status, masse_experimental);
+    EXPECT_NEAR(xmass, -21.0, 1e-12);
+}
+
+TEST_F(MassFixtures, OnlyTheLeadingRecordsAreRead)
+{
+    // The experimental file is read to record 10000, the table to 20000.
+    nucdata_test::ScratchDir dir;
+    std::string filler;
+    for (int i = 0; i < 9999; ++i) filler += "    1    2   1000.0000\n";
+    nucdata_test::write_file(dir.file("exp_at_limit.dat"), filler + "   26   56 -60605.4000\n");
+    nucdata_test::write_file(dir.file("exp_beyond.dat"), filler + "    1    2   1000.0000\n   26   56 -60605.4000\n");
+    std::string tfiller;
+    for (int i = 0; i < 19999; ++i) tfiller += "   26   30   56    -60.00\n";
+    nucdata_test::write_file(dir.file("tab_at_limit.dat"), tfiller + "   26   31   57    -60.18\n");
+    nucdata_test::write_file(dir.file("tab_beyond.dat"),
+                             tfiller + "   26   30   56    -60.00\n   26   31   57    -60.18\n");
+
+    struct Case {
+        const char* exp;
+        const char* tab;
+        int z, a, mode, status;
+    };
+    const Case cases[] = {
+        {"exp_at_limit.dat", "tab_at_limit.dat", 26, 56, masse_exp_only, masse_experimental},
+        {"exp_beyond.dat", "tab_at_limit.dat", 26, 56, masse_exp_only, masse_missing},
+        {"exp_at_limit.dat", "tab_at_limit.dat", 26, 57, masse_table_only, masse_calculated},
+        {"exp_at_limit.dat", "tab_beyond.dat", 26, 57, masse_table_only, masse_missing},
+    };
+    for (const auto& c : cases) {
+        model::rec.velmora_files.massfile = dir.file(c.exp);
+        model::rec.velmora_files.mtabfile = dir.file(c.tab);
+        double xmass = 0.0, dxmass = 0.0;
+        int status = c.mode;
+        masse_s(c.z, c.a, xmass, dxmass, status);
+        EXPECT_EQ(status, c.status) << c.exp << " " << c.tab << " Z=" << c.z << " A=" << c.a;
+    }
+}
+
+// Runs `lookup` and expects a program stop with exit status 2 whose message
+// names `path` and the setting that locates the data files.
+template <class F>
+void expect_data_stop(F lookup, const std::string& path)
+{
+    try {
+        lookup();
+        ADD_FAILURE() << "expected a program stop for " << path;
+    } catch (const rt::ProgramStop& s) {
+        EXPECT_EQ(s.status, rt::exit_platform) << s.message;
+        EXPECT_THAT(s.message, HasSubstr(path));
+        EXPECT_THAT(s.message, HasSubstr("VELMORA_DIR"));
+        EXPECT_EQ(s.message.find('\n'), std::string::npos) << "one line: " << s.message;
+    }
+}
+
+TEST_F(MassFixtures, MissingFileStopsWithExitStatus2)
+{
+    const std::string missing = "/nonexistent/massexp_2004.dat";
+    model::rec.velmora_files.massfile = missing;
+    double xmass = 0.0, dxmass = 0.0;
+    int status = masse_exp_then_table;
+    expect_data_stop([&] { masse_s(82, 208, xmass, dxmass, status); }, missing);
+
+    const std::string missing_table = "/nonexistent/mtablex_2004.dat";
+    model::rec.velmora_files.mtabfile = missing_table;
+    status = masse_table_only;
+    expect_data_stop([&] { masse_s(82, 208, xmass, dxmass, status); }, missing_table);
+}
+
+TEST_F(MassFixtures, UnreadableRecordStopsWithExitStatus2WhenReached)
+{
+    const std::string bad_exp = fixture_file("masses_exp_unreadable.dat");
+    const std::string bad_tab = fixture_file("masses_table_unreadable.dat");
+    model::rec.velmora_files.massfile = bad_exp;
+    model::rec.velmora_files.mtabfile = bad_tab;
+    double xmass = 0.0, dxmass = 0.0;
+    // The first record is found before the bad second one is read.
+    int status = masse_exp_only;
+    masse_s(8, 16, xmass, dxmass, status);
+    EXPECT_EQ(status, masse_experimental);
+    status = masse_table_only;
+    masse_s(8, 16, xmass, dxmass, status);
+    EXPECT_EQ(status, masse_calculated);
+
+    status = masse_exp_only;
+    expect_data_stop([&] { masse_s(82, 208, xmass, dxmass, status); }, bad_exp);
+    status = masse_table_only;
+    expect_data_stop([&] { masse_s(82, 208, xmass, dxmass, status); }, bad_tab);
+    // The units were released: a following lookup works.
+    model::rec.velmora_files.massfile = fixture_file("masses_exp_small.dat");
+    status = masse_exp_only;
+    masse_s(82, 208, xmass, dxmass, status);
+    EXPECT_EQ(status, masse_experimental);
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// The frame of a job: data paths, the opening question, the new-run question
+// and the end block with its processor-time line, run in-process with a
+// replaced clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "model/records.hpp"
+#include "program/velmora.hpp"
+#include "runtime/clock.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+#include "script.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A clock whose processor time advances by fixed amounts per reading.
+class SteppingClock final : public rt::Clock {
+public:
+    explicit SteppingClock(double step) : step_(step) {}
+    double cpu_seconds() override { return t_ += step_, t_ - step_; }
+    std::tm local_time() override
+    {
+        std::tm t {};
+        t.tm_year = 2026 - 1900;
+        t.tm_mon = 0;
+        t.tm_mday = 5;
+        t.tm_hour = 9;
+        t.tm_min = 5;
+        return t;
+    }
+
+private:
+    double step_;
+    double t_ {0.0};
+};
+
+std::string read_file(const fs::path& p)
+{
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs a whole job in a scratch directory on the given answers.
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("velmora_frame_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+        model::reset_records();
+        rt::reset_units();
+        const char* data = std::getenv("VELMORA_DATA");
+        ::setenv("VELMORA_DIR", data ? data : VELMORA_SOURCE_DIR "/data", 1);
+    }
+    void TearDown() override
+    {
+        rt::reset_units();
+        rt::set_clock(nullptr);
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    int job(const std::string& answers, rt::Clock& clock)
+    {
+        rt::set_clock(&clock);
+        rt::set_stdin_text(answers);
+        rt::capture_stdout(&terminal_);
+        int status = -1;
+        try {
+            status = program::velmora_9();
+        } catch (const rt::ProgramStop& s) {
+            rt::close_range(0, 999);
+            status = s.status;
+        }
+        rt::capture_stdout(nullptr);
+        return status;
+    }
+    std::string main_output() const { return read_file(dir_ / "FOR098.DAT"); }
+    std::string rerun() const { return read_file(dir_ / "FOR010.DAT"); }
+
+    fs::path dir_, old_;
+    std::string terminal_;
+};
+
+TEST_F(FrameTest, DateLineUsesTheJobsStartDateAndTime)
+{
+    SteppingClock clock(0.001);
+    EXPECT_EQ(job("OK\n" + test_script::quit_run() + "no\n", clock), 0);
+    EXPECT_EQ(main_output().substr(0, main_output().find('\n')), "  This output generated on : 5-Jan-2026  at 9:05 ");
+}
+
+TEST_F(FrameTest, ShortJobPrintsNoProcessorTimeLine)
+{
+    SteppingClock clock(0.001); // a few readings: well below 0.01 s
+    EXPECT_EQ(job("OK\n" + test_script::quit_run() + "no\n", clock), 0);
+    const std::string out = main_output();
+    EXPECT_NE(out.find(" " + std::string(51, '-') + "\n"), std::string::npos);
+    EXPECT_EQ(out.find("CPU time for this job"), std::string::npos);
+}
+
+TEST_F(FrameTest, LongJobPrintsMinutesInThreeAndSecondsInTwoColumns)
+{
+    // 125.7 s per reading: the end block reads the clock after the start-up
+    // reading and the run readings, so the job time is a multiple of it.
+    class Fixed final : public rt::Clock {
+    public:
+        double cpu_seconds() override { return n_++ == 0 ? 0.0 : 125.7; }
+        std::tm local_time() override { return std::tm {}; }
+        int n_ {0};
+    } clock;
+    EXPECT_EQ(job("OK\n" + test_script::quit_run() + "no\n", clock), 0);
+    EXPECT_NE(main_output().find(" CPU time for this job was   2 min  5 sec.\n"), std::string::npos) << main_output();
+    EXPECT_NE(terminal_.find(" CPU time for this job was   2 min  5 sec.\n"), std::string::npos);
+}
+
+TEST_F(FrameTest, OpeningAnswerMustBeExactlyOkOrAuto)
+{
+    SteppingClock clock(0.001);
+    // Lower case, a leading blank and a longer word are all wrong answers.
+    EXPECT_EQ(job("ok\n OK\nOKAY\nOK\n" + test_script::quit_run() + "no\n", clock), 0);
+    EXPECT_EQ(test_script::count(terminal_, " wrong input, try again!\n"), 3);
+    // The description appears once per question, in both files.
+    EXPECT_EQ(test_script::count(main_output(), " This program calculates distributions"), 4);
+    EXPECT_EQ(test_script::count(terminal_, "  Write OK if this is OK\n"), 4);
+    EXPECT_EQ(rerun().substr(0, 5), "auto\n");
+}
+
+TEST_F(FrameTest, ReplayModeShowsNoPromptsAndWritesNoRerunFile)
+{
+    SteppingClock clock(0.001);
+    EXPECT_EQ(job("auto\n" + test_script::quit_run() + "no\n", clock), 0);
+    EXPECT_EQ(terminal_.find("Do you want make a new run"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "FOR010.DAT"));
+}
+
+TEST_F(FrameTest, NewRunQuestionRepeatsSilentlyUntilYesOrNo)
+{
+    SteppingClock clock(0.001);
+    const std::string run = test_script::quit_run();
+    EXPECT_EQ(job("OK\n" + run + "YES\ny\nyes\n" + run + "no please\n", clock), 0);
+    const std::string dashes = " " + std::string(62, '-') + "\n";
+    EXPECT_EQ(test_script::count(terminal_, dashes + dashes), 1);
+    EXPECT_EQ(test_script::count(main_output(), dashes + dashes), 1);
+    // Every answer is recorded, the wrong ones as well, with the comment.
+    const std::string comment = "      ! new run enters at Z_a,A_aetc" + std::string(24, ' ');
+    EXPECT_NE(rerun().find("YES" + comment + "\ny  " + comment + "\nyes" + comment + "\n"), std::string::npos)
+        << rerun();
+    EXPECT_NE(rerun().find("no " + comment + "\n"), std::string::npos);
+}
+
+TEST_F(FrameTest, EndOfInputStopsWithStatusTwoAndKeepsWhatWasWritten)
+{
+    SteppingClock clock(0.001);
+    EXPECT_EQ(job("OK\n", clock), rt::exit_platform);
+    EXPECT_NE(main_output().find(" The trajectory is calculated using the Akyuz potential"), std::string::npos);
+    EXPECT_EQ(rerun(), "auto\n");
+}
+
+struct PathCase {
+    std::string value;
+    std::string massfile;
+};
+
+class DataPaths : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(DataPaths, DirectoryEndsAtFirstBlankAndIsNeverCut)
+{
+    model::reset_records();
+    program::form_data_paths(GetParam().value);
+    EXPECT_EQ(std::string(model::rec.velmora_files.massfile.trimmed()), GetParam().massfile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DataPaths,
+    ::testing::Values(PathCase {"", "/massexp_2004.dat"}, PathCase {"/opt/data", "/opt/data/massexp_2004.dat"},
+                      PathCase {"/opt/my data", "/opt/my/massexp_2004.dat"},
+                      PathCase {" /opt/data", "/massexp_2004.dat"},
+                      PathCase {"/" + std::string(120, 'd'), "/" + std::string(120, 'd') + "/massexp_2004.dat"}));
+
+} // namespace

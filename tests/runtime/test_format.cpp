@@ -1,0 +1,197 @@
+// Formatted and list-directed output beyond the gfortran reference table:
+// single edit descriptors, format texts the table does not use, faults of
+// format and item list, and the read-back property of free-format numbers.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <stdexcept>
+
+#include "runtime/format.hpp"
+#include "runtime/listread.hpp"
+
+namespace {
+
+// ---- single edit descriptors ----------------------------------------------------
+
+struct EditCase {
+    const char* what;
+    std::string got;
+    const char* expected;
+};
+
+// Reference fields worked out by hand from the Fortran rules for F, E, I
+// editing (exact binary value, nearest, ties to even).
+TEST(EditDescriptors, SingleFieldsMatchHandWorkedValues)
+{
+    const EditCase cases[] = {
+        {"I4.3 of 7: minimum digits", rt::edit_i(7, 4, 3), " 007"},
+        {"I4.3 of -7", rt::edit_i(-7, 4, 3), "-007"},
+        {"I3.0 of 0: blanks", rt::edit_i(0, 3, 0), "   "},
+        {"I0 of -123: minimal width", rt::edit_i(-123, 0), "-123"},
+        {"I20 of LONG_MIN", rt::edit_i(LONG_MIN, 20), "-9223372036854775808"},
+        {"F0.2 of 2.5: minimal width", rt::edit_f(2.5, 0, 2), "2.50"},
+        {"F5.0 of 2.5: tie to even, point kept", rt::edit_f(2.5, 5, 0), "   2."},
+        {"F5.0 of 3.5: tie to even", rt::edit_f(3.5, 5, 0), "   4."},
+        {"F5.0 of 0.4", rt::edit_f(0.4, 5, 0), "   0."},
+        {"F8.2 with 1P: value times 10", rt::edit_f(3.25, 8, 2, 1), "   32.50"},
+        {"F5.0 with -1P of 25: 2.5 ties to 2", rt::edit_f(25.0, 5, 0, -1), "   2."},
+        {"F5.0 with -1P of 35: 3.5 ties to 4", rt::edit_f(35.0, 5, 0, -1), "   4."},
+        {"F5.0 with -2P of 49.99: 0.4999 rounds down", rt::edit_f(49.99, 5, 0, -2), "   0."},
+        {"F5.0 with -2P of 999.9: rounds up to 10", rt::edit_f(999.9, 5, 0, -2), "  10."},
+        {"F6.3 of 1e-300 with -2P", rt::edit_f(1e-300, 6, 3, -2), " 0.000"},
+        {"F2.1 of NaN: too narrow", rt::edit_f(std::nan(""), 2, 1), "**"},
+        {"F3.1 of -Inf: no room for the sign", rt::edit_f(-INFINITY, 3, 1), "***"},
+        {"F8.1 of -Inf", rt::edit_f(-INFINITY, 8, 1), "    -Inf"},
+        {"F9.1 of -Inf", rt::edit_f(-INFINITY, 9, 1), "-Infinity"},
+        {"E10.3 of 1234.5", rt::edit_e(1234.5, 10, 3), " 0.123E+04"},
+        {"E10.3 of 1235: exact tie 0.1235 goes to the even 0.124", rt::edit_e(1235.0, 10, 3), " 0.124E+04"},
+        {"D10.3 of -0.5", rt::edit_e(-0.5, 10, 3, 0, 'D'), "-0.500D+00"},
+        {"E11.3 with -1P: 0.0ddd", rt::edit_e(1234.5, 11, 3, -1), "  0.012E+05"},
+        {"E11.3 with 2P: two digits before the point, 1234.5 ties to 1234", rt::edit_e(1234.5, 11, 3, 2), "  12.34E+02"},
+        {"E9.3 with 5P: k > d+1 not writable", rt::edit_e(1.0, 9, 3, 5), "*********"},
+        {"E8.3 of 1.0: leading zero dropped", rt::edit_e(1.0, 8, 3), ".100E+01"},
+        {"E7.3 of 1.0: too narrow", rt::edit_e(1.0, 7, 3), "*******"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+}
+
+// ---- format texts and control flow ---------------------------------------------
+
+std::string lines(const std::vector<std::string>& recs)
+{
+    std::string s;
+    for (const auto& r : recs) s += r + "|";
+    return s;
+}
+
+TEST(FormatText, CaseAndBlanksOutsideLiteralsDoNotMatter)
+{
+    EXPECT_EQ(lines(rt::format_records("( A , 2 F8 . 2 , ' x  y ' )", {" v", 1.5, -2.0})),
+              lines(rt::format_records("(a,2f8.2,' x  y ')", {" v", 1.5, -2.0})));
+    EXPECT_EQ(lines(rt::format_records("(A,F8.2,' x  y ')", {" v", 1.5})), " v    1.50 x  y |");
+}
+
+TEST(FormatText, DoubledQuotesInLiterals)
+{
+    EXPECT_EQ(lines(rt::format_records("('it''s ',a,\" \"\"q\"\"\")", {"ok"})), "it's ok \"q\"|");
+}
+
+TEST(FormatText, RepeatedSlashAndNestedGroups)
+{
+    EXPECT_EQ(lines(rt::format_records("(a,2/a)", {"x", "y"})), "x||y|");
+    EXPECT_EQ(lines(rt::format_records("(2(a,2(i2)),a)", {"a", 1, 2, "b", 3, 4, "c"})), "a 1 2b 3 4c|");
+}
+
+TEST(FormatText, IntegerItemUnderFIsWrittenAsItsValue)
+{
+    EXPECT_EQ(lines(rt::format_records("(f8.2,e10.3)", {3, -2})), "    3.00-0.200E+01|");
+}
+
+TEST(FormatText, MinusScaleFactorAndSignedP)
+{
+    EXPECT_EQ(lines(rt::format_records("(-1p,e11.3,+0p,e10.3)", {1234.5, 1234.5})), "  0.012E+05 0.123E+04|");
+}
+
+TEST(FormatText, FaultyTextsAreRefusedWithTheirColumn)
+{
+    const char* bad[] = {"a,i5",  "(a",     "(a))",   "(q5)",   "(f8)",    "(f8.)",  "(i)",
+                         "(2'x')", "(0a)",  "(-1x)",  "(p)",    "('open)", "(e12.4e3)"};
+    for (const char* f : bad) {
+        try {
+            rt::format_records(f, {1});
+            ADD_FAILURE() << "format " << f << " was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::strstr(e.what(), "column"), nullptr) << f << ": " << e.what();
+        }
+    }
+}
+
+TEST(FormatText, ItemsLeftWithoutDataDescriptorAreRefused)
+{
+    EXPECT_THROW(rt::format_records("(/)", {1}), std::invalid_argument);
+    EXPECT_THROW(rt::format_records("('x',3x)", {"t"}), std::invalid_argument);
+}
+
+TEST(FormatText, ItemNotSuitingItsDescriptorIsRefused)
+{
+    EXPECT_THROW(rt::format_records("(i5)", {1.5}), std::invalid_argument);
+    EXPECT_THROW(rt::format_records("(i5)", {"12"}), std::invalid_argument);
+    EXPECT_THROW(rt::format_records("(a)", {5}), std::invalid_argument);
+    EXPECT_THROW(rt::format_records("(f8.2)", {"1.5"}), std::invalid_argument);
+}
+
+TEST(FormatText, InternalWriteFillsTheFieldWithBlanks)
+{
+    rt::FText<10> name;
+    rt::write_internal(name, "(a4,i2,a4)", {"FOR0", 61, ".DAT"});
+    EXPECT_EQ(name.view(), "FOR061.DAT");
+    rt::FText<12> longer;
+    rt::write_internal(longer, "(a4,i2,a4)", {"FOR0", 5, ".DAT"});
+    EXPECT_EQ(longer.view(), "FOR0 5.DAT  ");
+    rt::FText<4> shorter;
+    rt::write_internal(shorter, "(a,/,a)", {"abcdef", "second"});
+    EXPECT_EQ(shorter.view(), "abcd");
+}
+
+// ---- list-directed output ---------------------------------------------------------
+
+class OneRecord final : public rt::RecordSource {
+public:
+    explicit OneRecord(std::string r) : r_(std::move(r)) {}
+    bool next(std::string& record) override
+    {
+        if (done_) return false;
+        record = r_;
+        done_ = true;
+        return true;
+    }
+
+private:
+    std::string r_;
+    bool done_ {false};
+};
+
+// Seventeen significant digits identify every double: each value written in
+// free format reads back bit for bit (the rerun file relies on it).
+TEST(FreeFormat, EveryRealReadsBackExactly)
+{
+    const double values[] = {0.1,      1.0 / 3.0, std::numbers::pi, -std::numbers::e,     1e-300,   4.9406564584124654e-324,
+                             DBL_MAX,  -DBL_MIN,  1e16,    1e17,     9.999999999999999e16, 0.09999999999999999,
+                             0.1 + 1e-17, 123456789.123456789, -0.0, 0.0,    2.5e-5,   6.02214076e23};
+    for (double v : values) {
+        const std::string rec = rt::format_free({v});
+        double back = 7.0;
+        OneRecord src(rec);
+        ASSERT_EQ(rt::parse_list(src, {back}), rt::ReadStatus::ok) << rec;
+        EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << "value " << v << " written as \"" << rec << "\" reads " << back;
+    }
+}
+
+TEST(FreeFormat, IntegersReadBackAndWideOnesGetWiderFields)
+{
+    for (long v : {0L, 1L, -1L, long(INT_MAX), long(INT_MIN)}) {
+        const std::string rec = rt::format_free({v});
+        EXPECT_EQ(rec.size(), 12u) << rec;
+        int back = 7;
+        OneRecord src(rec);
+        ASSERT_EQ(rt::parse_list(src, {back}), rt::ReadStatus::ok) << rec;
+        EXPECT_EQ(back, v);
+    }
+    EXPECT_EQ(rt::format_free({1L << 40}), "        1099511627776");
+}
+
+TEST(FreeFormat, LayoutBorders)
+{
+    // Fixed form up to below 1e17, exponent form from there on and below 0.1.
+    EXPECT_EQ(rt::format_free({1e17}), "   1.0000000000000000E+017");
+    EXPECT_EQ(rt::format_free({0.1}), "  0.10000000000000001     ");
+    EXPECT_EQ(rt::format_free({5e-324}), "   4.9406564584124654E-324");
+    EXPECT_EQ(rt::format_free({"a", "b", 1, "c"}), " ab           1 c");
+}
+
+} // namespace

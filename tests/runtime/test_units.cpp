@@ -1,0 +1,139 @@
+// The unit table: default files FOR0NN.DAT, named opens, closing and
+// re-creating, the central re-mapping of a unit's file, and the dialogue
+// input on standard input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p)
+{
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Units : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("velmora_units_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+        rt::reset_units();
+    }
+    void TearDown() override
+    {
+        rt::reset_units();
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    fs::path dir_, old_;
+};
+
+TEST_F(Units, DefaultFileHasTwoDigitNameAndIsCreatedAnewAfterClose)
+{
+    EXPECT_EQ(rt::default_file_name(10), "FOR010.DAT");
+    EXPECT_EQ(rt::default_file_name(98), "FOR098.DAT");
+    EXPECT_EQ(rt::default_file_name(7), "FOR007.DAT");
+    rt::write(98, "(a,i3)", {" first", 1});
+    rt::write(98, "(a)", {" second"});
+    rt::close(98);
+    EXPECT_EQ(read_file("FOR098.DAT"), " first  1\n second\n");
+    rt::write_free(98, {" again"});
+    rt::flush_all();
+    EXPECT_EQ(read_file("FOR098.DAT"), "  again\n");
+}
+
+TEST_F(Units, NamedOpenNeverTouchesTheDefaultFile)
+{
+    rt::write_record(17, "default");
+    rt::flush_all();
+    {
+        std::ofstream("table.dat") << "line one\r\nline two\n";
+    }
+    ASSERT_TRUE(rt::open_named(17, "table.dat", rt::OpenStatus::old_file));
+    std::string line;
+    ASSERT_TRUE(rt::read_record(17, line));
+    EXPECT_EQ(line, "line one"); // a trailing CR is stripped
+    ASSERT_TRUE(rt::read_record(17, line));
+    EXPECT_EQ(line, "line two");
+    EXPECT_FALSE(rt::read_record(17, line));
+    rt::close(17);
+    EXPECT_EQ(read_file("FOR017.DAT"), "default\n");
+    EXPECT_FALSE(rt::open_named(18, "missing.dat", rt::OpenStatus::old_file));
+    EXPECT_FALSE(rt::open_named(18, "table.dat", rt::OpenStatus::new_file));
+}
+
+TEST_F(Units, AppendOpenReadsFromTheStartAndWritesAtTheEnd)
+{
+    {
+        std::ofstream("grow.dat") << "1 2\n";
+    }
+    ASSERT_TRUE(rt::open_named(99, "grow.dat", rt::OpenStatus::append));
+    int a = 0, b = 0;
+    EXPECT_EQ(rt::read_list(99, {a, b}), rt::ReadStatus::ok);
+    EXPECT_EQ(a + b, 3);
+    rt::write_record(99, "3 4");
+    rt::close(99);
+    EXPECT_EQ(read_file("grow.dat"), "1 2\n3 4\n");
+}
+
+TEST_F(Units, MappedUnitWritesToItsOwnFile)
+{
+    rt::map_unit_file(65, "trace65.dat");
+    rt::write_record(65, "x");
+    rt::close(65);
+    EXPECT_EQ(read_file("trace65.dat"), "x\n");
+    EXPECT_FALSE(fs::exists("FOR065.DAT"));
+    rt::map_unit_file(65, "");
+    EXPECT_EQ(rt::default_file_name(65), "FOR065.DAT");
+}
+
+TEST_F(Units, CloseRangeClosesOnlyOpenUnits)
+{
+    rt::write_record(11, "a");
+    rt::write_record(89, "b");
+    rt::close_range(5, 98);
+    EXPECT_FALSE(rt::is_open(11));
+    EXPECT_FALSE(rt::is_open(89));
+    EXPECT_EQ(read_file("FOR089.DAT"), "b\n");
+}
+
+TEST_F(Units, DialogueAnswersAndTheEndOfInput)
+{
+    rt::set_stdin_text("28 58\r\n82 208 ! comment\nyes please\n2.0\n");
+    int z = 0, a = 0, zz = 0, aa = 0;
+    EXPECT_TRUE(rt::read_answer(5, {z, a, zz, aa}));
+    EXPECT_EQ(aa, 208);
+    rt::FText<3> word;
+    std::string line;
+    rt::read_word(5, word, &line);
+    EXPECT_TRUE(word == "yes");
+    EXPECT_EQ(line, "yes please");
+    int n = 0;
+    EXPECT_FALSE(rt::read_answer(5, {n})) << "2.0 is no integer";
+    EXPECT_EQ(rt::last_stdin_record(), "2.0");
+    try {
+        rt::read_word(5, word);
+        FAIL() << "end of input must stop the program";
+    } catch (const rt::ProgramStop& s) {
+        EXPECT_EQ(s.status, rt::exit_platform);
+        EXPECT_FALSE(s.message.empty());
+    }
+}
+
+} // namespace
