@@ -98,8 +98,8 @@ void series_sweep(cplx z, int nu0, int n, double factor, std::span<cplx> cy)
 // Start order of the backward recurrence for top order nmax at 2/w = (qr, qi):
 // runs w_(k+1) = w_(k-1) - k (2/w) w_k from w_nmax = 0, w_(nmax+1) = 1 until
 // the solution has grown by start_test_growth.  Beyond k = 2|w| each step
-// multiplies the dominant solution by at least about 2k/|w| - 1 >= 3, so the
-// loop ends; the cap only guards against non-finite input.
+// multiplies the dominant solution by about 2k/|w| - 1 >= 3 or more, so the
+// loop ends within a few dozen steps past 2|w|; the cap is only a guard.
 int start_order(double qr, double qi, int nmax, double modw)
 {
     double w0r = 0.0, w0i = 0.0, w1r = 1.0, w1i = 0.0;
@@ -132,6 +132,7 @@ void miller_sweep_scaled(cplx z, int nu0, int n, std::span<cplx> cy)
     double pr = 1.0, pi = 0.0;     // p_k
     double sr = 0.0, si = 0.0;     // sum of p_k over the orders k >= 1 passed
     int stored = n;                // first index of cy written so far
+    int live_end = n;              // cy[live_end..n-1] have underflowed to 0
     for (int k = m; k >= 1; --k) {
         if (k <= nmax && k >= nu0) {
             stored = k - nu0;
@@ -153,7 +154,10 @@ void miller_sweep_scaled(cplx z, int nu0, int n, std::span<cplx> cy)
             p1i *= rescale_factor;
             sr *= rescale_factor;
             si *= rescale_factor;
-            for (int j = stored; j < n; ++j) cy[j] *= rescale_factor;
+            // Stored values shrink with the rest; those that reach 0 stay 0
+            // and are skipped from then on (long runs of high orders).
+            for (int j = stored; j < live_end; ++j) cy[j] *= rescale_factor;
+            while (live_end > stored && cy[live_end - 1] == cplx(0.0, 0.0)) --live_end;
         }
     }
     if (nu0 == 0) cy[0] = cplx(pr, pi);

@@ -116,6 +116,7 @@ int c05adf_search(double a, double b, double eps, double eta, gsl_function* f, C
         const bool have_fr = last.valid && last.x == r;
         if (have_fr && (std::abs(last.fx) < eta || last.fx == 0.0)) return 0;
         if (status != GSL_SUCCESS) {
+            if (last.valid) x = last.x; // where f was not finite
             message = "The function is not finite inside the bracket";
             return c05adf_pole;
         }

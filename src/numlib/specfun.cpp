@@ -5,9 +5,10 @@
 // still representable (Gamma between 171 and 171.62, I0 and I1 above |x| = 700).
 //
 // References:
-//   W. J. Cody, "An overview of software development for special functions",
-//     Lecture Notes in Mathematics 506 (1976): the overflow and underflow
-//     limits of Gamma in IEEE double precision.
+//   GSL 2.7 reference manual, "Special Functions" (gamma, erfc, Bessel I0, I1).
+//   The range limits of Gamma in IEEE double precision were computed with
+//   mpmath: Gamma(171.6243769563027) = DBL_MAX, |Gamma(-170.5674972726612)| is
+//   about DBL_MIN.
 #include "numlib/specfun.hpp"
 
 #include <gsl/gsl_errno.h>
@@ -30,8 +31,9 @@ constexpr double huge = std::numeric_limits<double>::max();
 
 // Gamma(x) overflows above this argument (Gamma(171.6243769563027) = DBL_MAX).
 constexpr double gamma_xmax = 171.6243769563027;
-// Below this argument |Gamma(x)| falls under the smallest normal number at
-// some x, so the whole range beyond is refused as underflowing.
+// Below this argument Gamma(x) is refused as underflowing: |Gamma| drops under
+// the smallest normal number here, and further out it stays under it except
+// within a few hundredths of the poles.
 constexpr double gamma_xneg = -170.5674972726612;
 // For |x| below 1/DBL_MAX, Gamma(x) ~ 1/x overflows.
 constexpr double gamma_xsmall = 1.0 / huge;

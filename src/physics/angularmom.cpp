@@ -97,8 +97,13 @@ void lgraz_s(double& ecrit, double& lcrit, double& ebar, double& l_gr, double& r
         return;
     }
 
-    // Critical point.  Without a real critical angular momentum the pocket
-    // never closes below the barrier of any l: no upper energy limit.
+    // Critical point.  Without a real critical angular momentum no partial
+    // wave l > 0 has a barrier top inside the s-wave barrier radius (there
+    // dU_N/dr < Z_a Z_A e^2/r^2): the s-wave barrier is the only barrier, so
+    // the critical energy is the s-wave barrier itself (critical l = 0) and
+    // every energy above it is above the critical energy.  (Taking no upper
+    // limit instead would send every such energy into a grazing search on
+    // [R, rbar] that has no solution and end the job.)
     double rcrit = rsum;
     int sc = constants_current;
     ecrit_s(ecrit, lcrit, rcrit, sc);
@@ -106,8 +111,11 @@ void lgraz_s(double& ecrit, double& lcrit, double& ebar, double& l_gr, double& r
         status = lgraz_error;
         return;
     }
-    const bool has_critical = sc == 0;
-    if (has_critical && e > ecrit) {
+    if (sc == 2) {
+        ecrit = ebar;
+        lcrit = 0.0;
+    }
+    if (e > ecrit) {
         double l = 0.0;
         double u = 0.0;
         r_gr = rcrit;

@@ -20,7 +20,7 @@ enum LgrazStatus : int {
     lgraz_normal = 0,        // ebar <= E <= ecrit: grazing radius and l found
     lgraz_error = 1,
     lgraz_below_barrier = 2, // E < ebar
-    lgraz_above_critical = 3,// E > ecrit
+    lgraz_above_critical = 3, // E > ecrit
     lgraz_no_barrier = 4,    // no s-wave barrier
 };
 

@@ -373,6 +373,30 @@ bool change_menu()
     }
 }
 
+// The adiabaticity of the special options.  Returns false when the answer
+// cannot be read (the additional-output question is asked again); a value
+// of 0 or less is refused and the question asked again.
+bool adiabaticity_question()
+{
+    const char* const comment = "      ! adiabaticity parameter";
+    for (;;) {
+        prompt("(/a/a)", {" If you want to run transfer reactions as a diffusion process",
+                          " enter an artificial adiabaticity parameter << 1.If no enter 1"});
+        double adia = rec.probc.adia;
+        if (!read_numbers({adia}, not_a_number)) {
+            record_unreadable(comment60(comment));
+            return false;
+        }
+        record_numbers("(f6.4,a)", {adia}, comment60(comment));
+        // The transfer exponents divide by the adiabaticity.
+        if (adia > 0.0) {
+            rec.probc.adia = adia;
+            return true;
+        }
+        rt::write_free(terminal, {" Try again!"});
+    }
+}
+
 // Additional output and the special options.
 void additional_output()
 {
@@ -397,21 +421,7 @@ void additional_output()
         }
         rec.leg.iout = answer == "both" ? 1 : 0;
 
-        prompt("(/a/a)", {" If you want to run transfer reactions as a diffusion process",
-                          " enter an artificial adiabaticity parameter << 1.If no enter 1"});
-        double adia = rec.probc.adia;
-        const char* adia_comment = "      ! adiabaticity parameter";
-        if (!read_numbers({adia}, not_a_number)) {
-            record_unreadable(comment60(adia_comment));
-            continue;
-        }
-        record_numbers("(f6.4,a)", {adia}, comment60(adia_comment));
-        // The transfer exponents divide by the adiabaticity.
-        if (adia <= 0.0) {
-            rt::write_free(terminal, {" Try again!"});
-            continue;
-        }
-        rec.probc.adia = adia;
+        if (!adiabaticity_question()) continue;
 
         prompt("(/a/a)", {" If you want to calculate population of single particle states",
                           "  after the collision, enter yes, otherwise no"});

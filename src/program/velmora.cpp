@@ -136,6 +136,11 @@ void end_of_excitation_function()
 int velmora_9()
 {
     nag::install_gsl_quiet_handler();
+    // A job starts from a clean slate (this matters when one process runs
+    // several jobs, as the tests do).
+    state = MainState {};
+    run_vars() = RunVars {};
+    icheck() = 0;
     start_up();
     int status = rt::exit_chosen;
     try {

@@ -71,10 +71,14 @@ class GiantQuestions {
 public:
     bool ask(GiantFactors& f)
     {
-        if (!ask_pair(prompt_factors, f.ef[0], f.ef[1])) return false;
-        if (!ask_pair(prompt_fractions, f.sf[0], f.sf[1])) return false;
+        // An energy factor of 0 or less would give a resonance at no or
+        // negative energy (an undefined zero-point amplitude); negative
+        // fractions or widths have no meaning.  Such answers are refused
+        // after their record, so that a replay refuses them alike.
+        if (!ask_pair(prompt_factors, f.ef[0], f.ef[1], [](double x) { return x > 0.0; })) return false;
+        if (!ask_pair(prompt_fractions, f.sf[0], f.sf[1], [](double x) { return x >= 0.0; })) return false;
         double w2 = 0.0, w3 = 0.0;
-        if (!ask_pair(prompt_widths, w2, w3)) return false;
+        if (!ask_pair(prompt_widths, w2, w3, [](double x) { return x >= 0.0; })) return false;
         model::rec.giantwid.gwsig(2) = w2 / fwhm_per_sigma;
         model::rec.giantwid.gwsig(3) = w3 / fwhm_per_sigma;
         return true;
@@ -107,16 +111,19 @@ private:
         }
     }
 
-    // One question until its answer reads as two numbers; false after the
-    // sixth consecutive unreadable answer.
-    bool ask_pair(Prompt p, double& x, double& y)
+    // One question until its answer reads as two acceptable numbers; false
+    // after the sixth consecutive unreadable answer.
+    template <class Accept>
+    bool ask_pair(Prompt p, double& x, double& y, Accept accept)
     {
         for (;;) {
             show(p);
             if (rt::read_answer(model::rec.capt.iread, {x, y})) {
                 unreadable_ = 0;
                 if (interactive()) rt::write_free(unit_rerun, {x, y});
-                return true;
+                if (accept(x) && accept(y)) return true;
+                rt::write_free(unit_terminal, {" Try again!"});
+                continue;
             }
             rt::write_free(unit_terminal, {" you must provide two numbers"});
             if (++unreadable_ >= giant_max_unreadable) return false;

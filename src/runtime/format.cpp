@@ -235,8 +235,7 @@ bool has_item_descriptor(const std::vector<FormatNode>& nodes, std::size_t first
 
 namespace {
 
-// Longest exponent a real can need (subnormals reach 10^-324) and the
-// decimals that hold the exact value of any double (2^-1074 has 1074).
+// Decimals that hold the exact value of any double (2^-1074 has 1074).
 constexpr int exact_decimals = 1100;
 
 std::string stars(int w) { return std::string(static_cast<std::size_t>(std::max(w, 0)), '*'); }
@@ -491,7 +490,7 @@ private:
     [[noreturn]] void mismatch(const FormatNode& n) const
     {
         static const char* const kind_name[] = {"a text", "an integer", "a real"};
-        static const char* const op_name = "AIFEDX";
+        static const char* const op_name = "AIFED"; // order of FormatNode::Op
         throw std::invalid_argument("Error in format_records: item " + std::to_string(next_ + 1) + " is " +
                                     kind_name[static_cast<int>(items_[next_].kind())] + " but its descriptor is " +
                                     op_name[static_cast<int>(n.op)] + " in \"" + std::string(fmt_) + "\"");

@@ -96,8 +96,11 @@ const std::string& last_stdin_record();
 
 // Formatted read of one record with a format of iN, fW.D, aN and nX fields
 // (blanks in a numeric field ignored, implied decimals when the field has no
-// point, a short record padded with blanks).  Returns error for a field that
-// is not a number.
+// point, a short record padded with blanks; aN skips N columns, kP divides a
+// value without exponent by 10^k).  Returns error for a field that is not a
+// number.  Throws std::invalid_argument for a format it cannot use on one
+// record: '/', literals, A without width, more targets than fields, or a
+// target that does not suit its descriptor (I: int, F/E/D: double).
 ReadStatus read_formatted(std::string_view record, std::string_view fmt, Targets targets);
 
 // ---- the dialogue -----------------------------------------------------------

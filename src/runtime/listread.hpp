@@ -19,6 +19,10 @@ public:
 };
 
 // List-directed read of `targets` from `src` (rules in io.hpp, read_list).
+// Records are fetched only as far as needed, so the next read starts at the
+// next record.  Besides E/e/D/d, a real's exponent may be a bare sign and
+// digits ("0.1500+124", as an E field writes exponents beyond 99); values
+// below the range of a double read as zero or subnormals.
 ReadStatus parse_list(RecordSource& src, Targets targets);
 
 } // namespace rt

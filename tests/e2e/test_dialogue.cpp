@@ -104,17 +104,25 @@ TEST(Dialogue, ChangeMenuLettersAreRecordedAndReplayed)
 
 TEST(Dialogue, TwoRunsResetTheParametersOfTheFirst)
 {
-    const std::string answers = "8 16 82 208\nc\nG\nF\n1.1 0.9\n1.2\nI\n0.1\nA\n0.0005\nN\nno\n1\n100\nyes\n" +
-                                standard_run + "no\n";
-    const Pair p = interactive_and_replay(answers);
+    // Run 1 changes parameters and asks for the giant-resonance values (G);
+    // run 2 takes the standard parameters and asks nothing of the sort.
+    const std::string run1 = "8 16 82 208\nc\nG\nF\n1.1 0.9\n1.2\nI\n0.1\nA\n0.0005\nN\nno\n2\n"
+                             "60 94\n.8 .4\n2.5 6.0\n100\n";
+    const std::string run2 = "8 16 82 208\ns\nno\n2\n100\n";
+    const Pair p = interactive_and_replay(run1 + "yes\n" + run2 + "no\n");
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
     const std::size_t second = p.main_inter.find(" Standard parameters overall");
     ASSERT_NE(second, std::string::npos);
-    const std::string run2 = p.main_inter.substr(second);
-    EXPECT_EQ(run2.find("changed"), std::string::npos) << run2;
-    EXPECT_EQ(run2.find("cckn"), std::string::npos);
-    EXPECT_NE(run2.find(" Overall accuracy = 0.1E-03"), std::string::npos);
+    const std::string run2_main = p.main_inter.substr(second);
+    EXPECT_EQ(run2_main.find("changed"), std::string::npos) << run2_main;
+    EXPECT_EQ(run2_main.find("cckn"), std::string::npos);
+    EXPECT_NE(run2_main.find(" Overall accuracy = 0.1E-03"), std::string::npos);
+    EXPECT_NE(p.main_inter.substr(0, second).find("cckn = 1.100"), std::string::npos);
+    // The giant-resonance questions come once, in run 1, and their answers
+    // are recorded in free format without comment.
+    EXPECT_EQ(count(p.inter.out, " The parameters for the giant resonances are calculated from:"), 1);
+    EXPECT_EQ(count(p.rerun, "\n   60.000000000000000        94.000000000000000     \n"), 1) << p.rerun;
     const std::string dashes = " " + std::string(62, '-') + "\n";
     EXPECT_EQ(count(p.main_inter, dashes + dashes), 1);
 }
@@ -168,6 +176,7 @@ TEST(Dialogue, ValuesThatWouldDivideByZeroAreRefused)
     expect_same_job(p);
     EXPECT_EQ(count(p.inter.out, " The projectile is unknown!\n"), 1);
     EXPECT_EQ(count(p.inter.out, " Try again!\n"), 2);
+    EXPECT_EQ(count(p.inter.out, " Try again\n"), 0) << "the adiabaticity alone is asked again";
     EXPECT_EQ(p.main_inter.find("adia ="), std::string::npos);
 }
 

@@ -417,6 +417,22 @@ TEST(BesselComplex, ZeroArgumentGivesOneForOrderZeroOnly)
     for (int k = 1; k < 4; ++k) EXPECT_EQ(cy[k], cplx(0.0, 0.0)) << "order " << k;
 }
 
+// For tiny |z|, I_0 = 1 and I_1 = z/2 to rounding; the rest underflow.
+TEST(BesselComplex, TinyArgumentsGiveTheLeadingSeriesTerms)
+{
+    for (cplx z : {cplx(0.0, 1e-200), cplx(-3e-320, 0.0), cplx(1e-310, -1e-310)}) {
+        std::array<cplx, 3> cy {};
+        int nz = 0;
+        int ifail = nag::soft_silent;
+        nag::s18def(0.0, z, 3, 'U', cy, nz, ifail);
+        EXPECT_EQ(ifail, 0) << "z = " << z;
+        EXPECT_EQ(cy[0], cplx(1.0, 0.0)) << "z = " << z;
+        EXPECT_LE(std::abs(cy[1] - 0.5 * z), 1e-15 * std::abs(z)) << "z = " << z << ", I_1 = " << cy[1];
+        EXPECT_EQ(cy[2], cplx(0.0, 0.0)) << "z = " << z;
+        EXPECT_EQ(nz, 1) << "z = " << z;
+    }
+}
+
 // At |z| = 1e-3 the high orders fall below the smallest subnormal number
 // (about 10^-323.3): they are 0, counted in nz, and they are exactly the top
 // orders, starting where (z/2)^k / k! crosses that limit.

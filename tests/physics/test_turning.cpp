@@ -20,6 +20,9 @@ namespace {
 using namespace physics;
 using namespace potential_test;
 
+// Fixture: records reset, unit 6 captured.
+class TurningTest : public PotentialTest {};
+
 double u_eff(double l, double r)
 {
     int s = constants_current;
@@ -57,7 +60,7 @@ void expect_landmarks(std::initializer_list<Landmarks> rows)
 // 16O+208Pb at reduction factor 1 (independent evaluation): s-wave barrier
 // 76.5055 MeV at 11.5855 fm; critical point at 10.1462 fm, l = 74.636,
 // E = 141.441 MeV.
-TEST_F(PotentialTest, OxygenOnLeadBarrierAndCriticalPoint)
+TEST_F(TurningTest, OxygenOnLeadBarrierAndCriticalPoint)
 {
     setup(o16_pb208);
     double ebar = 0, rbar = 0;
@@ -79,7 +82,7 @@ TEST_F(PotentialTest, OxygenOnLeadBarrierAndCriticalPoint)
 }
 
 // At every barrier found the radial force vanishes and U_eff is a maximum.
-TEST_F(PotentialTest, BarriersFoundAreMaximaOfTheEffectivePotential)
+TEST_F(TurningTest, BarriersFoundAreMaximaOfTheEffectivePotential)
 {
     for (double e : {60.0, 100.0}) {
         setup(o16_pb208, e);
@@ -108,7 +111,7 @@ TEST_F(PotentialTest, BarriersFoundAreMaximaOfTheEffectivePotential)
 // At the critical point the force vanishes for l = lcrit, U_eff = ecrit, and
 // (with the factor 2 of the Coulomb term in the defining condition) the
 // curvature is Z_a Z_A e^2/rcrit^3.
-TEST_F(PotentialTest, CriticalPointConditions)
+TEST_F(TurningTest, CriticalPointConditions)
 {
     for (const System& sys : {o16_pb208, ca40_ca40}) {
         setup(sys);
@@ -123,7 +126,7 @@ TEST_F(PotentialTest, CriticalPointConditions)
     }
 }
 
-TEST_F(PotentialTest, HeavySymmetricSystemHasNoSWaveBarrier)
+TEST_F(TurningTest, HeavySymmetricSystemHasNoSWaveBarrier)
 {
     setup(pb208_pb208);
     const double rsum = model::rec.parm.rsum;
@@ -140,7 +143,7 @@ TEST_F(PotentialTest, HeavySymmetricSystemHasNoSWaveBarrier)
 
 // 115Sn+208Pb has an s-wave barrier (411.261 MeV at 12.9859 fm, independent
 // evaluation) but L^2 < 0 at the critical radius.
-TEST_F(PotentialTest, CriticalPointWithoutRealAngularMomentum)
+TEST_F(TurningTest, CriticalPointWithoutRealAngularMomentum)
 {
     setup(sn115_pb208);
     double ebar = 0, rbar = 0;
@@ -161,7 +164,7 @@ TEST_F(PotentialTest, CriticalPointWithoutRealAngularMomentum)
 // Far below the barrier the orbit is a Rutherford hyperbola: for deflection
 // angle theta, l = eta cot(theta/2) and r_min = a (1 + 1/sin(theta/2)) with
 // a = Z_a Z_A e^2/(2E), eta = Z_a Z_A e^2/(hbar v).
-TEST_F(PotentialTest, FarBelowTheBarrierTheTurningPointIsRutherfords)
+TEST_F(TurningTest, FarBelowTheBarrierTheTurningPointIsRutherfords)
 {
     const double e = 20.0;
     setup(o16_pb208, e);
@@ -188,11 +191,10 @@ TEST_F(PotentialTest, FarBelowTheBarrierTheTurningPointIsRutherfords)
 }
 
 // Below the barrier, with E above the pocket: all three turning points, in
-// order, each a root of E = U_eff; with the nuclear tail negligible at the
-// outer one it is the Coulomb (head-on) distance Z_a Z_A e^2/E.
-TEST_F(PotentialTest, TurningPointsBelowTheBarrier)
+// order, each a root of E = U_eff, around the pocket and the barrier.
+TEST_F(TurningTest, TurningPointsBelowTheBarrier)
 {
-    const double e = 50.0;
+    const double e = 70.0;
     setup(o16_pb208, e);
     double rin = 0, rinside = 0, rout = 0, ebar = 0, emin = 0;
     int s = constants_current;
@@ -204,7 +206,6 @@ TEST_F(PotentialTest, TurningPointsBelowTheBarrier)
     EXPECT_LT(emin, e);
     EXPECT_GT(ebar, e);
     for (double r : {rin, rinside, rout}) EXPECT_NEAR(u_eff(0.0, r) - e, 0.0, 1e-3) << "r = " << r;
-    EXPECT_NEAR(rout, 8 * 82 * 1.4397 / e, 1e-3);
     double eb = 0, rb = 0;
     int sb = constants_current;
     ebar_s(eb, rb, sb);
@@ -213,8 +214,25 @@ TEST_F(PotentialTest, TurningPointsBelowTheBarrier)
     EXPECT_LT(rb, rout);
 }
 
+// Where the nuclear tail is negligible at the outer turning point it is the
+// Coulomb head-on distance Z_a Z_A e^2/E; here the pocket bottom (51.2 MeV)
+// lies above E, so there are no inner turning points.
+TEST_F(TurningTest, OuterTurningPointApproachesTheCoulombDistance)
+{
+    const double e = 50.0;
+    setup(o16_pb208, e);
+    double rin = -1, rinside = -1, rout = 0, ebar = 0, emin = 0;
+    int s = constants_current;
+    turnp_s(0.0, rin, rinside, rout, ebar, emin, s);
+    ASSERT_EQ(s, 0);
+    EXPECT_GT(emin, e);
+    EXPECT_EQ(rin, 0.0);
+    EXPECT_EQ(rinside, 0.0);
+    EXPECT_NEAR(rout, 8 * 82 * 1.4397 / e, 1e-3);
+}
+
 // A pocket bottom above E: no inner turning points, status still 0.
-TEST_F(PotentialTest, PocketAboveTheEnergyLeavesInnerTurningPointsZero)
+TEST_F(TurningTest, PocketAboveTheEnergyLeavesInnerTurningPointsZero)
 {
     setup(o16_pb208, 70.0);
     // l = 50: pocket bottom about 94.7 MeV, barrier top about 103.9 MeV
@@ -229,7 +247,7 @@ TEST_F(PotentialTest, PocketAboveTheEnergyLeavesInnerTurningPointsZero)
     EXPECT_NEAR(u_eff(50.0, rout), 70.0, 1e-3);
 }
 
-TEST_F(PotentialTest, EnergyAboveTheBarrierGivesStatusThree)
+TEST_F(TurningTest, EnergyAboveTheBarrierGivesStatusThree)
 {
     setup(o16_pb208, 90.0);
     double rin = -1, rinside = -1, rout = 0, ebar = 0, emin = 0;
@@ -245,7 +263,7 @@ TEST_F(PotentialTest, EnergyAboveTheBarrierGivesStatusThree)
 
 // Above the critical angular momentum the pocket is gone: the inflection
 // points no longer enclose a barrier top, or there are fewer than two.
-TEST_F(PotentialTest, BeyondTheCriticalAngularMomentumThereIsNoPocket)
+TEST_F(TurningTest, BeyondTheCriticalAngularMomentumThereIsNoPocket)
 {
     setup(o16_pb208, 150.0);
     for (double l : {80.0, 120.0}) {
@@ -259,7 +277,7 @@ TEST_F(PotentialTest, BeyondTheCriticalAngularMomentumThereIsNoPocket)
     take_output();
 }
 
-TEST_F(PotentialTest, NegativeAngularMomentumIsTakenAsZero)
+TEST_F(TurningTest, NegativeAngularMomentumIsTakenAsZero)
 {
     setup(o16_pb208, 50.0);
     double r0[3], e0[2], r1[3], e1[2];
@@ -274,7 +292,7 @@ TEST_F(PotentialTest, NegativeAngularMomentumIsTakenAsZero)
     for (int i = 0; i < 2; ++i) EXPECT_EQ(e1[i], e0[i]);
 }
 
-TEST_F(PotentialTest, MissingEnergyOrAccuracyIsAnError)
+TEST_F(TurningTest, MissingEnergyOrAccuracyIsAnError)
 {
     setup(o16_pb208, 50.0);
     double a = 0, b = 0, c = 0, d = 0, e = 0;
@@ -312,7 +330,7 @@ TEST_F(PotentialTest, MissingEnergyOrAccuracyIsAnError)
 }
 
 // Status on entry other than 1 recomputes the constants before the search.
-TEST_F(PotentialTest, BarrierSearchRecomputesStaleConstants)
+TEST_F(TurningTest, BarrierSearchRecomputesStaleConstants)
 {
     setup(o16_pb208);
     model::rec.ecm.ecm = 100.0; // stale: constants still of reduction factor 1
@@ -328,7 +346,7 @@ TEST_F(PotentialTest, BarrierSearchRecomputesStaleConstants)
 }
 
 // The root functions stop the program when the potential refuses r.
-TEST_F(PotentialTest, RootFunctionsStopOnRefusedRadius)
+TEST_F(TurningTest, RootFunctionsStopOnRefusedRadius)
 {
     setup(o16_pb208, 50.0);
     struct Case {

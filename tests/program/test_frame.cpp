@@ -1,98 +1,13 @@
 // The frame of a job: data paths, the opening question, the new-run question
 // and the end block with its processor-time line, run in-process with a
 // replaced clock.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-
-#include "model/records.hpp"
-#include "program/velmora.hpp"
-#include "runtime/clock.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
-#include "script.hpp"
+#include "job_fixture.hpp"
 
 namespace {
 
+using job_fixture::FrameTest;
+using job_fixture::SteppingClock;
 namespace fs = std::filesystem;
-
-// A clock whose processor time advances by fixed amounts per reading.
-class SteppingClock final : public rt::Clock {
-public:
-    explicit SteppingClock(double step) : step_(step) {}
-    double cpu_seconds() override { return t_ += step_, t_ - step_; }
-    std::tm local_time() override
-    {
-        std::tm t {};
-        t.tm_year = 2026 - 1900;
-        t.tm_mon = 0;
-        t.tm_mday = 5;
-        t.tm_hour = 9;
-        t.tm_min = 5;
-        return t;
-    }
-
-private:
-    double step_;
-    double t_ {0.0};
-};
-
-std::string read_file(const fs::path& p)
-{
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs a whole job in a scratch directory on the given answers.
-class FrameTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("velmora_frame_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-        model::reset_records();
-        rt::reset_units();
-        const char* data = std::getenv("VELMORA_DATA");
-        ::setenv("VELMORA_DIR", data ? data : VELMORA_SOURCE_DIR "/data", 1);
-    }
-    void TearDown() override
-    {
-        rt::reset_units();
-        rt::set_clock(nullptr);
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    int job(const std::string& answers, rt::Clock& clock)
-    {
-        rt::set_clock(&clock);
-        rt::set_stdin_text(answers);
-        rt::capture_stdout(&terminal_);
-        int status = -1;
-        try {
-            status = program::velmora_9();
-        } catch (const rt::ProgramStop& s) {
-            rt::close_range(0, 999);
-            status = s.status;
-        }
-        rt::capture_stdout(nullptr);
-        return status;
-    }
-    std::string main_output() const { return read_file(dir_ / "FOR098.DAT"); }
-    std::string rerun() const { return read_file(dir_ / "FOR010.DAT"); }
-
-    fs::path dir_, old_;
-    std::string terminal_;
-};
 
 TEST_F(FrameTest, DateLineUsesTheJobsStartDateAndTime)
 {
@@ -171,6 +86,7 @@ TEST_F(FrameTest, EndOfInputStopsWithStatusTwoAndKeepsWhatWasWritten)
 struct PathCase {
     std::string value;
     std::string massfile;
+    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << "VELMORA_DIR=\"" << c.value << "\""; }
 };
 
 class DataPaths : public ::testing::TestWithParam<PathCase> {};

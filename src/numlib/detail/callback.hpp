@@ -96,25 +96,32 @@ private:
 };
 
 // Right-hand side of a system of first-order equations: fcn(x, y, f) with y
-// and f either as pointers (const double*, double*) or as spans.
+// and f either as pointers (const double* or, Fortran style, double*;
+// double*) or as spans.  y is the integrator's own stage vector or the
+// caller's solution: a right-hand side must not change it.
 template <class Fcn>
 void call_rhs(Fcn& fcn, double x, const double* y, double* f, int n)
 {
     double arg = x;
     if constexpr (std::is_invocable_v<Fcn&, double&, const double*, double*>) {
         fcn(arg, y, f);
+    } else if constexpr (std::is_invocable_v<Fcn&, double&, double*, double*>) {
+        fcn(arg, const_cast<double*>(y), f);
     } else {
         const auto un = static_cast<std::size_t>(n);
         fcn(arg, std::span<const double>(y, un), std::span<double>(f, un));
     }
 }
 
-// Output hook: output(xsol, y), output(xsol, span y) or output(xsol).
+// Output hook: output(xsol, y) (y const double* or double*), output(xsol,
+// span y) or output(xsol).
 template <class Out>
 void call_output(Out& output, double& xsol, const double* y, int n)
 {
     if constexpr (std::is_invocable_v<Out&, double&, const double*>) {
         output(xsol, y);
+    } else if constexpr (std::is_invocable_v<Out&, double&, double*>) {
+        output(xsol, const_cast<double*>(y));
     } else if constexpr (std::is_invocable_v<Out&, double&, std::span<const double>>) {
         output(xsol, std::span<const double>(y, static_cast<std::size_t>(n)));
     } else {

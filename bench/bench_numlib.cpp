@@ -1,0 +1,91 @@
+// Speed of the Fourier-integral wrapper d01asf against GSL's own QAWF on
+// the same integrand, frequencies and tolerance.  Prints both times and
+// their ratio (the wrapper should stay within 1.2 times GSL).
+#include <gsl/gsl_errno.h>
+#include <gsl/gsl_integration.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "numlib/quadrature.hpp"
+
+namespace {
+
+// Real part of the characteristic function of a Gaussian energy loss of mean
+// 3 MeV and width 1.5 MeV: the kind of integrand the Fourier inversion sees.
+double characteristic(double t) { return std::exp(-0.5 * 1.5 * 1.5 * t * t) * std::cos(3.0 * t); }
+
+double characteristic_gsl(double t, void*) { return characteristic(t); }
+
+constexpr int frequencies = 400;  // energies of one distribution
+constexpr double epsabs = 1e-8;   // absolute accuracy of each integral
+constexpr int limlst = 50;        // cycles
+constexpr int lw = 2000, liw = 1000;
+constexpr int repetitions = 7;    // the best of these runs counts
+
+double frequency(int k) { return 0.05 + 0.05 * k; }
+
+double seconds_since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+} // namespace
+
+int main()
+{
+    gsl_set_error_handler_off();
+    std::array<double, frequencies> via_gsl {}, via_wrapper {};
+
+    // GSL directly: workspaces and the moment table allocated once.
+    gsl_integration_workspace* cycles = gsl_integration_workspace_alloc(limlst);
+    gsl_integration_workspace* inner = gsl_integration_workspace_alloc(limlst);
+    gsl_integration_qawo_table* table = gsl_integration_qawo_table_alloc(1.0, 1.0, GSL_INTEG_COSINE, 50);
+    gsl_function fn {&characteristic_gsl, nullptr};
+    double best_gsl = 1e30;
+    for (int rep = 0; rep < repetitions; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < frequencies; ++k) {
+            double r = 0.0, e = 0.0;
+            gsl_integration_qawo_table_set(table, frequency(k), 1.0, GSL_INTEG_COSINE);
+            gsl_integration_qawf(&fn, 0.0, epsabs, limlst, cycles, inner, table, &r, &e);
+            via_gsl[static_cast<std::size_t>(k)] = r;
+        }
+        best_gsl = std::min(best_gsl, seconds_since(t0));
+    }
+    gsl_integration_qawo_table_free(table);
+    gsl_integration_workspace_free(inner);
+    gsl_integration_workspace_free(cycles);
+
+    double best_wrapper = 1e30;
+    int failures = 0;
+    for (int rep = 0; rep < repetitions; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < frequencies; ++k) {
+            std::array<double, limlst> erlst {}, rslst {};
+            std::array<int, limlst> ierlst {};
+            double r = 0.0, e = 0.0;
+            int lst = 0, ifail = nag::soft_silent;
+            nag::d01asf(characteristic, 0.0, frequency(k), nag::d01asf_cosine, epsabs, r, e, limlst, lst, erlst,
+                        rslst, ierlst, lw, liw, ifail);
+            if (ifail != 0) ++failures;
+            via_wrapper[static_cast<std::size_t>(k)] = r;
+        }
+        best_wrapper = std::min(best_wrapper, seconds_since(t0));
+    }
+
+    double worst = 0.0;
+    for (int k = 0; k < frequencies; ++k)
+        worst = std::max(worst, std::abs(via_gsl[static_cast<std::size_t>(k)] - via_wrapper[static_cast<std::size_t>(k)]));
+
+    std::printf("d01asf benchmark: %d cosine integrals, EPSABS = %.0e, best of %d runs\n", frequencies, epsabs,
+                repetitions);
+    std::printf("  GSL qawf directly : %10.6f s\n", best_gsl);
+    std::printf("  nag::d01asf       : %10.6f s  (%d failures)\n", best_wrapper, failures);
+    std::printf("  largest difference of the results: %.2e\n", worst);
+    std::printf("  ratio d01asf / GSL: %.3f (target <= 1.2)\n", best_wrapper / best_gsl);
+    return 0;
+}

@@ -1,0 +1,9 @@
+#include "numlib/clock.hpp"
+
+#include "runtime/clock.hpp"
+
+namespace nag {
+
+double x05baf() { return rt::clock().cpu_seconds(); }
+
+} // namespace nag

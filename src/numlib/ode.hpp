@@ -1,0 +1,213 @@
+// Initial-value problems for systems of first-order ordinary differential
+// equations: d02bbf, Runge-Kutta-Merson integration with step-size control
+// and an output hook.
+//
+// Method: Merson's five-stage fourth-order formula.  Its embedded estimate
+// (2 k1 - 9 k3 + 8 k4 - k5)/30 of the local error is held below TOL times the
+// step length times the weight of each component (IRELAB 0: max(1, |y_i|),
+// a mixed test; 1: 1, absolute; 2: |y_i|, relative).  Controlling the error
+// per unit step makes the global error roughly proportional to TOL.  Steps
+// that fail the test are repeated with a smaller step; the next step grows
+// or shrinks with the fourth root of the error ratio (safety factor 0.9, at
+// most 5 times and at least 1/5 of the last step).
+//
+// References:
+//   R. H. Merson, An operational method for the study of integration
+//     processes, Proc. Symp. Data Processing, Weapons Research
+//     Establishment, Salisbury (1957).
+//   E. Hairer, S. P. Norsett, G. Wanner, Solving Ordinary Differential
+//     Equations I, 2nd ed., Springer (1993), sec. II.4 (step-size control,
+//     starting step).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
+
+#include "numlib/detail/callback.hpp"
+#include "numlib/ifail.hpp"
+
+namespace nag {
+
+// Error codes of d02bbf.
+inline constexpr int d02bbf_bad_arguments = 1;  // N <= 0, TOL <= 0, IRELAB not 0-2, Y or W too short
+inline constexpr int d02bbf_no_progress = 2;    // the step became too small: TOL too small here
+inline constexpr int d02bbf_cannot_start = 3;   // not even a first step could be taken with this TOL
+inline constexpr int d02bbf_output_behind = 4;  // the hook set XSOL at or behind the point reached
+
+// Relative-error switch IRELAB.
+inline constexpr int d02bbf_mixed = 0;
+inline constexpr int d02bbf_absolute = 1;
+inline constexpr int d02bbf_relative = 2;
+
+// Workspace per equation.
+inline constexpr int d02bbf_work_per_equation = 7;
+
+namespace detail {
+
+const char* d02bbf_message(int code);
+
+// One integration from x to `target`, which it reaches exactly; h is the
+// step to try first (0: choose one) and on return the step to try next.
+// Returns 0 or an error code; x and y hold the point reached.
+template <class Fcn>
+int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol, int irelab, double* w,
+               double& h, bool& stepped)
+{
+    constexpr double safety = 0.9;
+    constexpr double max_growth = 5.0;
+    constexpr double max_shrink = 0.2;
+    constexpr double order_root = 0.25; // error per unit step ~ h^4
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    constexpr double min_step_ulps = 16.0; // a step below this many ulps of x makes no progress
+
+    const auto un = static_cast<std::size_t>(n);
+    double* f1 = w;
+    double* f2 = w + un; // also the trial point of the starting-step estimate
+    double* f3 = w + 2 * un;
+    double* f4 = w + 3 * un;
+    double* f5 = w + 4 * un;
+    double* yt = w + 5 * un; // stage argument
+    double* yn = w + 6 * un; // solution at the end of the step
+
+    const double dir = target > x ? 1.0 : -1.0;
+    auto weight = [irelab](double a, double b) {
+        const double m = std::max(std::abs(a), std::abs(b));
+        switch (irelab) {
+        case d02bbf_absolute: return 1.0;
+        case d02bbf_relative: return std::max(m, std::numeric_limits<double>::min());
+        default: return std::max(1.0, m);
+        }
+    };
+
+    call_rhs(fcn, x, y, f1, n);
+    if (h == 0.0) {
+        // Starting step: h0 from the sizes of y and y', then a second
+        // estimate from the change of y' over h0 (Hairer et al.).
+        double d0 = 0.0, d1 = 0.0;
+        for (std::size_t i = 0; i < un; ++i) {
+            const double sc = tol * weight(y[i], y[i]);
+            d0 = std::max(d0, std::abs(y[i]) / sc);
+            d1 = std::max(d1, std::abs(f1[i]) / sc);
+        }
+        double h0 = (d0 < 1.0e-5 || d1 < 1.0e-5) ? 1.0e-6 : 0.01 * d0 / d1;
+        if (!std::isfinite(h0)) h0 = 1.0e-6; // derivatives not finite: let the step test reject
+        h0 = std::min(h0, std::abs(target - x));
+        for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + dir * h0 * f1[i];
+        call_rhs(fcn, x + dir * h0, yt, f2, n);
+        double d2 = 0.0;
+        for (std::size_t i = 0; i < un; ++i) {
+            const double sc = tol * weight(y[i], y[i]);
+            d2 = std::max(d2, std::abs(f2[i] - f1[i]) / sc);
+        }
+        d2 /= h0;
+        const double dm = std::max(d1, d2);
+        const double h1 = dm <= 1.0e-15 ? std::max(1.0e-6, 1.0e-3 * h0) : std::pow(0.01 / dm, order_root);
+        h = std::min(100.0 * h0, h1);
+        if (!(h > 0.0 && std::isfinite(h))) h = h0;
+    }
+    h = std::abs(h);
+
+    while (x != target) {
+        const double span = std::abs(target - x);
+        const double min_step = std::max(min_step_ulps * eps * std::max(std::abs(x), std::abs(target)),
+                                         std::numeric_limits<double>::min());
+        if (span <= min_step) {
+            // Closer to the target than the arithmetic can step: arrived.
+            x = target;
+            break;
+        }
+        const bool last = h >= span * (1.0 - 4.0 * eps);
+        const double step = last ? span : h;
+        if (step < min_step) {
+            return stepped ? d02bbf_no_progress : d02bbf_cannot_start;
+        }
+        const double hs = dir * step;
+
+        // Merson's stages.
+        for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + hs * f1[i] / 3.0;
+        call_rhs(fcn, x + hs / 3.0, yt, f2, n);
+        for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + hs * (f1[i] + f2[i]) / 6.0;
+        call_rhs(fcn, x + hs / 3.0, yt, f3, n);
+        for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + hs * (f1[i] + 3.0 * f3[i]) / 8.0;
+        call_rhs(fcn, x + hs / 2.0, yt, f4, n);
+        for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + hs * (f1[i] - 3.0 * f3[i] + 4.0 * f4[i]) / 2.0;
+        const double xnew = last ? target : x + hs;
+        call_rhs(fcn, xnew, yt, f5, n);
+
+        double ratio = 0.0; // largest error relative to its tolerance
+        for (std::size_t i = 0; i < un; ++i) {
+            yn[i] = y[i] + hs * (f1[i] + 4.0 * f4[i] + f5[i]) / 6.0;
+            const double err = hs * (2.0 * f1[i] - 9.0 * f3[i] + 8.0 * f4[i] - f5[i]) / 30.0;
+            const double r = std::abs(err) / (tol * step * weight(y[i], yn[i]));
+            if (!(r <= ratio)) ratio = r; // keeps a NaN, which rejects the step
+        }
+
+        if (ratio <= 1.0) {
+            x = xnew;
+            std::copy(yn, yn + un, y);
+            stepped = true;
+            const double grow = ratio == 0.0 ? max_growth : safety * std::pow(ratio, -order_root);
+            // A shortened last step says nothing about the step size.
+            if (!last || step == h) h = step * std::clamp(grow, max_shrink, max_growth);
+            if (x != target) call_rhs(fcn, x, y, f1, n);
+        } else {
+            const double shrink = std::isfinite(ratio) ? safety * std::pow(ratio, -order_root) : max_shrink;
+            h = step * std::clamp(shrink, max_shrink / 2.0, safety);
+        }
+    }
+    return 0;
+}
+
+} // namespace detail
+
+// Integrates y' = f(x, y), n equations, from x to xend.
+//
+// fcn(x, y, f) fills f with the derivatives at (x, y); y and f are
+// `const double*` and `double*` (or spans of n entries).  output(xsol, y)
+// (or output(xsol)) is called first with xsol = x, the starting point; it
+// sets xsol to the next point where it wants the solution.  Each such point
+// strictly between the point reached and xend is hit exactly and the hook
+// called there again; a point at xend gets the last call; a point beyond
+// xend ends the calls (the integration goes on to xend).  A hook that sets
+// xsol at or behind the point reached ends the integration there with error
+// code 4.
+//
+// On success x = xend and y the solution there; on any failure x and y hold
+// the last point reached and its solution.  w: workspace of at least 7 n
+// reals.  tol is not changed.  fcn and output may stop the program.
+template <class Fcn, class Out>
+void d02bbf(double& x, double xend, int n, std::span<double> y, double& tol, int irelab, Fcn&& fcn, Out&& output,
+            std::span<double> w, int& ifail)
+{
+    const auto need = static_cast<std::size_t>(n > 0 ? n : 0);
+    if (n <= 0 || !(tol > 0.0) || irelab < d02bbf_mixed || irelab > d02bbf_relative || y.size() < need
+        || w.size() < d02bbf_work_per_equation * need) {
+        fail(ifail, d02bbf_bad_arguments, "D02BBF", detail::d02bbf_message(d02bbf_bad_arguments));
+        return;
+    }
+
+    double xsol = x;
+    detail::call_output(output, xsol, y.data(), n);
+    const double dir = xend > x ? 1.0 : -1.0;
+    double h = 0.0;
+    bool stepped = false;
+    while (x != xend) {
+        if (!((xsol - x) * dir > 0.0)) {
+            fail(ifail, d02bbf_output_behind, "D02BBF", detail::d02bbf_message(d02bbf_output_behind));
+            return;
+        }
+        const bool output_due = (xsol - xend) * dir <= 0.0;
+        const double target = output_due ? xsol : xend;
+        const int code = detail::merson_leg(fcn, n, x, target, y.data(), tol, irelab, w.data(), h, stepped);
+        if (code != 0) {
+            fail(ifail, code, "D02BBF", detail::d02bbf_message(code));
+            return;
+        }
+        if (output_due) detail::call_output(output, xsol, y.data(), n);
+    }
+    succeed(ifail);
+}
+
+} // namespace nag

@@ -1,0 +1,249 @@
+// Runge-Kutta-Merson integration d02bbf: exact solutions, the output hook,
+// the failure codes and stops from the right-hand side.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "numlib/ode.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+// The output hook of the deflection routines: push the next output point
+// 100 beyond the current one, so that the integration runs to XEND.
+void push_away(double& xsol) { xsol += 100.0; }
+
+// y1' = y2, y2' = -y1: y1 = cos x, y2 = -sin x from (1, 0) at x = 0.
+void oscillator(double, const double* y, double* f)
+{
+    f[0] = y[1];
+    f[1] = -y[0];
+}
+
+TEST(D02bbf, HarmonicOscillatorFollowsCosine)
+{
+    const double tols[] = {1e-4, 1e-6, 1e-8};
+    for (double tol : tols) {
+        std::array<double, 2> y {1.0, 0.0};
+        std::array<double, 14> w {};
+        double x = 0.0, t = tol;
+        int ifail = nag::soft_silent;
+        nag::d02bbf(x, 10.0, 2, y, t, nag::d02bbf_mixed, oscillator, push_away, w, ifail);
+        EXPECT_EQ(ifail, 0);
+        EXPECT_EQ(x, 10.0);
+        EXPECT_EQ(t, tol) << "TOL is returned unchanged";
+        // Global error: the local tolerance times the number of periods, with margin.
+        const double bound = 20 * tol;
+        EXPECT_NEAR(y[0], std::cos(10.0), bound) << "tol " << tol;
+        EXPECT_NEAR(y[1], -std::sin(10.0), bound) << "tol " << tol;
+    }
+}
+
+TEST(D02bbf, BackwardIntegrationAndRelativeErrorTest)
+{
+    // y' = y from y(0) = 1 to x = -5 and to x = +5 with the relative test.
+    auto growth = [](double, const double* y, double* f) { f[0] = y[0]; };
+    const double ends[] = {-5.0, 5.0};
+    for (double xend : ends) {
+        std::array<double, 1> y {1.0};
+        std::array<double, 7> w {};
+        double x = 0.0, tol = 1e-8;
+        int ifail = nag::soft_silent;
+        auto hook = [xend](double& xsol) { xsol = 2 * xend; };
+        nag::d02bbf(x, xend, 1, y, tol, nag::d02bbf_relative, growth, hook, w, ifail);
+        EXPECT_EQ(ifail, 0);
+        EXPECT_NEAR(y[0] / std::exp(xend), 1.0, 1e-6) << "xend " << xend;
+    }
+}
+
+TEST(D02bbf, KeplerOrbitConservesEnergyAndCloses)
+{
+    // GM = 1, semi-major axis 1, eccentricity 0.5: from perihelion r = 0.5
+    // with speed sqrt((1 + e)/(1 - e)) = sqrt(3); energy -1/2, period 2 pi.
+    auto kepler = [](double, std::span<const double> y, std::span<double> f) {
+        const double r3 = std::pow(y[0] * y[0] + y[1] * y[1], 1.5);
+        f[0] = y[2];
+        f[1] = y[3];
+        f[2] = -y[0] / r3;
+        f[3] = -y[1] / r3;
+    };
+    std::array<double, 4> y {0.5, 0.0, 0.0, std::sqrt(3.0)};
+    std::array<double, 28> w {};
+    double x = 0.0, tol = 1e-9;
+    int ifail = nag::soft_silent;
+    nag::d02bbf(x, 2 * pi, 4, y, tol, nag::d02bbf_mixed, kepler, push_away, w, ifail);
+    EXPECT_EQ(ifail, 0);
+    const double energy = 0.5 * (y[2] * y[2] + y[3] * y[3]) - 1.0 / std::hypot(y[0], y[1]);
+    EXPECT_NEAR(energy, -0.5, 1e-7);
+    EXPECT_NEAR(y[0], 0.5, 1e-6) << "back at perihelion after one period";
+    EXPECT_NEAR(y[1], 0.0, 1e-6);
+    EXPECT_NEAR(y[3], std::sqrt(3.0), 1e-6);
+}
+
+TEST(D02bbf, OutputHookIsCalledAtTheStartAndAtEveryPointItAsksFor)
+{
+    std::vector<double> points, values;
+    auto hook = [&](double& xsol, const double* y) {
+        points.push_back(xsol);
+        values.push_back(y[0]);
+        xsol += 0.5;
+    };
+    std::array<double, 2> y {1.0, 0.0};
+    std::array<double, 14> w {};
+    double x = 0.0, tol = 1e-9;
+    int ifail = nag::soft_silent;
+    nag::d02bbf(x, 2.0, 2, y, tol, 0, oscillator, hook, w, ifail);
+    EXPECT_EQ(ifail, 0);
+    const std::vector<double> expected = {0.0, 0.5, 1.0, 1.5, 2.0};
+    ASSERT_EQ(points, expected) << "a point at XEND gets the last call";
+    for (std::size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR(values[i], std::cos(points[i]), 1e-7) << "at " << points[i];
+}
+
+TEST(D02bbf, HookThatPushesBeyondXendIsCalledOnlyOnce)
+{
+    int calls = 0;
+    auto hook = [&calls](double& xsol) {
+        ++calls;
+        xsol += 100.0;
+    };
+    std::array<double, 2> y {1.0, 0.0};
+    std::array<double, 14> w {};
+    double x = -1.0, tol = 1e-6;
+    int ifail = nag::soft_silent;
+    nag::d02bbf(x, 1.0, 2, y, tol, 0, oscillator, hook, w, ifail);
+    EXPECT_EQ(ifail, 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(x, 1.0);
+}
+
+TEST(D02bbf, HookEndingTheIntegrationKeepsThePointReached)
+{
+    // The hook asks for x = 1.2 and then for a point behind: the integration
+    // ends there with code 4, x and y at 1.2.
+    auto hook = [](double& xsol) { xsol = xsol == 0.0 ? 1.2 : 0.0; };
+    std::array<double, 2> y {1.0, 0.0};
+    std::array<double, 14> w {};
+    double x = 0.0, tol = 1e-9;
+    int ifail = nag::soft_silent;
+    nag::d02bbf(x, 5.0, 2, y, tol, 0, oscillator, hook, w, ifail);
+    EXPECT_EQ(ifail, nag::d02bbf_output_behind);
+    EXPECT_EQ(x, 1.2);
+    EXPECT_NEAR(y[0], std::cos(1.2), 1e-7);
+    EXPECT_NEAR(y[1], -std::sin(1.2), 1e-7);
+}
+
+TEST(D02bbf, SingularRightHandSideFailsWithThePointReached)
+{
+    // y' = 1/sqrt(1 - x), y(0) = 0: y = 2 (1 - sqrt(1 - x)); the derivative
+    // is infinite at x = 1 and not a number beyond, so the steps shrink until
+    // no progress is possible just below x = 1.
+    auto singular = [](double x, const double*, double* f) { f[0] = 1.0 / std::sqrt(1.0 - x); };
+    std::array<double, 1> y {0.0};
+    std::array<double, 7> w {};
+    double x = 0.0, tol = 1e-6;
+    int ifail = nag::soft_silent;
+    nag::d02bbf(x, 2.0, 1, y, tol, nag::d02bbf_absolute, singular, push_away, w, ifail);
+    EXPECT_EQ(ifail, nag::d02bbf_no_progress);
+    EXPECT_GT(x, 0.999);
+    EXPECT_LT(x, 1.0);
+    EXPECT_NEAR(y[0], 2.0 * (1.0 - std::sqrt(1.0 - x)), 1e-4) << "x = " << x;
+}
+
+TEST(D02bbf, RefusesBadArguments)
+{
+    std::array<double, 2> y {1.0, 0.0};
+    std::array<double, 14> w {};
+    std::array<double, 13> short_w {};
+    struct Case {
+        const char* name;
+        int n;
+        double tol;
+        int irelab;
+        bool short_work;
+    } cases[] = {
+        {"n = 0", 0, 1e-6, 0, false},
+        {"tol = 0", 2, 0.0, 0, false},
+        {"tol < 0", 2, -1e-6, 0, false},
+        {"irelab = 3", 2, 1e-6, 3, false},
+        {"workspace below 7 n", 2, 1e-6, 0, true},
+    };
+    for (const Case& c : cases) {
+        double x = 0.0, tol = c.tol;
+        int ifail = nag::soft_silent;
+        if (c.short_work) {
+            nag::d02bbf(x, 1.0, c.n, y, tol, c.irelab, oscillator, push_away, short_w, ifail);
+        } else {
+            nag::d02bbf(x, 1.0, c.n, y, tol, c.irelab, oscillator, push_away, w, ifail);
+        }
+        EXPECT_EQ(ifail, nag::d02bbf_bad_arguments) << c.name;
+    }
+}
+
+TEST(D02bbf, HardFailureStopsTheProgramAfterTheMessageLines)
+{
+    std::string out;
+    rt::capture_stdout(&out);
+    std::array<double, 2> y {1.0, 0.0};
+    std::array<double, 14> w {};
+    double x = 0.0, tol = -1.0;
+    int ifail = nag::hard;
+    int status = -1;
+    try {
+        nag::d02bbf(x, 1.0, 2, y, tol, 0, oscillator, push_away, w, ifail);
+    } catch (const rt::ProgramStop& s) {
+        status = s.status;
+    }
+    rt::capture_stdout(nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(out.starts_with(" ** ABNORMAL EXIT from NAG Library routine D02BBF: IFAIL =      1\n")) << out;
+    EXPECT_TRUE(out.ends_with(" ** NAG hard failure - execution terminated\n")) << out;
+}
+
+TEST(D02bbf, StopInTheRightHandSidePropagates)
+{
+    auto stopping = [](double x, const double* y, double* f) {
+        if (x > 0.5) rt::stop(0, "Error in rhs");
+        oscillator(x, y, f);
+    };
+    std::array<double, 2> y {1.0, 0.0};
+    std::array<double, 14> w {};
+    double x = 0.0, tol = 1e-8;
+    int ifail = nag::soft_silent;
+    try {
+        nag::d02bbf(x, 1.0, 2, y, tol, 0, stopping, push_away, w, ifail);
+        ADD_FAILURE() << "no stop";
+    } catch (const rt::ProgramStop& s) {
+        EXPECT_EQ(s.status, 0);
+        EXPECT_EQ(s.message, "Error in rhs");
+    }
+    EXPECT_LE(x, 0.5 + 1e-12) << "x holds the last point reached before the stop";
+    EXPECT_NEAR(y[0], std::cos(x), 1e-7);
+}
+
+TEST(D02bbf, StepByStepIntegrationAsTheCaptureSearchDoesIt)
+{
+    // Repeated calls of one step of 0.2 each, restarting the step control;
+    // the right-hand side in the Fortran style (everything by reference).
+    auto fortran_style = [](double& w, double* y, double* f) { oscillator(w, y, f); };
+    std::array<double, 2> y {1.0, 0.0};
+    std::array<double, 14> w {};
+    double x = 0.0;
+    for (int k = 0; k < 50; ++k) {
+        double tol = 1e-8;
+        int ifail = nag::hard;
+        nag::d02bbf(x, x + 0.2, 2, y, tol, 0, fortran_style, push_away, w, ifail);
+    }
+    EXPECT_NEAR(x, 10.0, 1e-12);
+    EXPECT_NEAR(y[0], std::cos(x), 1e-6);
+}
+
+} // namespace

@@ -1,0 +1,508 @@
+// Reaction set-up qvaletc_s: Q-values from the mass tables, the choice of
+// table for each mass, the collective modes and the giant-resonance dialogue.
+//
+// Reference masses are the mass excesses of the data files (experimental
+// file in keV, calculated table in MeV), copied into the comments; the
+// expected Q-values and separation energies are their sums and differences,
+// evaluated by hand (python, double precision).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "model/records.hpp"
+#include "physics/constants.hpp"
+#include "physics/elements.hpp"
+#include "reaction/collective.hpp"
+#include "reaction/qvaletc.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::Not;
+
+// Experimental mass excesses [MeV] (massexp_2004.dat, keV / 1000).
+constexpr double m_n = 8.0713171;        // n
+constexpr double m_h = 7.2889705;        // 1H
+constexpr double m_16o = -4.7370014;     // 16O
+constexpr double m_208pb = -21.748455;   // 208Pb
+constexpr double m_15o = 2.855605;       // 15O (not in the calculated table)
+
+std::vector<std::string> split_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+long count_of(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::count(lines.begin(), lines.end(), line);
+}
+
+class QvaletcTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model::reset_records();
+        rt::reset_units();
+        static int serial = 0;
+        dir_ = fs::temp_directory_path() /
+               ("velmora_qvaletc_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+        fs::create_directories(dir_);
+        home_ = fs::current_path();
+        fs::current_path(dir_); // FOR098.DAT and FOR010.DAT land here
+
+        const char* env = std::getenv("VELMORA_DATA");
+        const fs::path data = env ? fs::path(env) : fs::path(VELMORA_SOURCE_DIR) / "data";
+        // The collective-state table may grow: work on a private copy.
+        fs::copy_file(data / "be23.dat", dir_ / "be23.dat");
+        auto& f = model::rec.velmora_files;
+        f.massfile = (data / "massexp_2004.dat").string();
+        f.mtabfile = (data / "mtablex_2004.dat").string();
+        f.be23file = (dir_ / "be23.dat").string();
+        rt::capture_stdout(&terminal_);
+    }
+
+    void TearDown() override
+    {
+        rt::capture_stdout(nullptr);
+        rt::reset_units();
+        fs::current_path(home_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // The partners and the standard parameters of a run, as the main program
+    // sets them before the reaction set-up.
+    void partners(int za, int aa, int zaa, int aaa, std::string_view runmode = "auto ")
+    {
+        auto& r = model::rec;
+        r.iza = {za, aa, zaa, aaa};
+        r.za = {double(za), double(aa), double(zaa), double(aaa)};
+        int status = 0;
+        physics::element_s(za, aa, r.char_.namea, status);
+        physics::element_s(zaa, aaa, r.char_.nameaa, status);
+        r.salt = {1.6, 1.0, 1.0, 8.0, 8.0, 1.27};
+        r.vdr.vdr = 0.0;
+        r.ecm.ecm = 5.0 * aa * aaa / (aa + aaa);
+        physics::constant_s();
+        r.capt.iread = rt::unit_stdin;
+        r.capt.runmode = runmode;
+        terminal_.clear();
+    }
+
+    // Calls qvaletc_s; the terminal and the two files are kept as lines.
+    int run(int iopt, int iout, int inelas, int status_in = 0)
+    {
+        int status = status_in;
+        reaction::qvaletc_s(iopt, iout, inelas, status);
+        rt::close(98);
+        rt::close(10);
+        term = split_lines(terminal_);
+        main98 = split_lines(slurp("FOR098.DAT"));
+        rerun = split_lines(slurp("FOR010.DAT"));
+        return status;
+    }
+
+    static std::string slurp(const fs::path& p)
+    {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::vector<std::string> term, main98, rerun;
+
+private:
+    fs::path dir_, home_;
+    std::string terminal_;
+};
+
+// Lines written in free format: one blank, then the text (which itself
+// begins with a blank).
+
+// ---- masses and Q-values -----------------------------------------------------
+
+// 16O + 208Pb, all masses experimental.  One-step neighbours (keV):
+// 15O 2855.6050, 209Pb -17614.4400 (ns); 17O -808.8130, 207Pb -22451.9050 (np);
+// 15N 101.4381, 209Bi -18258.4610 (ps); 17F 1951.7010, 207Tl -21033.6660 (pp);
+// compound 224Th 19996.2850, 223Th 19385.7390, 223Ac 17826.4370.
+TEST_F(QvaletcTest, OneStepQValuesOf16OOn208PbAreMassTableDifferences)
+{
+    partners(8, 16, 82, 208);
+    ASSERT_EQ(run(reaction::qopt_one_step, 0, reaction::inel_none), reaction::qvaletc_ok);
+    const auto& r = model::rec;
+    struct Case {
+        const char* what;
+        double value, reference;
+    };
+    const Case cases[] = {
+        // M(16O) + M(208Pb) - M(neighbour of 16O) - M(neighbour of 208Pb)
+        {"qns", r.q.qns, -11.7266214},
+        {"qnp", r.q.qnp, -3.2247384},
+        {"qps", r.q.qps, -8.3284335},
+        {"qpp", r.q.qpp, -7.4034914},
+        // M(16O) + M(208Pb) - M(224Th); S_n, S_p of 224Th
+        {"qfus", r.mml.qfus, -46.4817414},
+        {"sncn", r.mml.sncn, 7.4607711},
+        {"spcn", r.mml.spcn, 5.1191225},
+        {"dmn", r.emas.dmn, m_n},
+        {"dmh", r.emas.dmh, m_h},
+        // option 4 leaves the masses uncorrected; differences M(16O) - M(15O) ...
+        {"emcora", r.emas.emcora, m_16o},
+        {"emcoraa", r.emas.emcoraa, m_208pb},
+        {"dans", r.emas.dans, m_16o - m_15o},
+        {"daans", r.emas.daans, m_208pb - -17.61444},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.value, c.reference, 1e-9) << c.what << ": got " << c.value << ", hand value " << c.reference;
+
+    // Each Q-value line goes to the main output file and to the terminal;
+    // no calculated mass was used, so no notice follows.
+    for (const char* line : {"  Q-value for neutron stripping =  -11.73 MeV", "  Q-value for neutron pick-up =     -3.22 MeV",
+                             "  Q-value for proton stripping =    -8.33 MeV", "  Q-value for proton pick-up =      -7.40 MeV",
+                             " Q-values used: qns,qnp,qps,qpp =-11.727 -3.225 -8.328 -7.403 MeV"}) {
+        EXPECT_THAT(main98, Contains(line));
+        EXPECT_THAT(term, Contains(line));
+    }
+    EXPECT_THAT(main98, Not(Contains("       Calculated values were used")));
+    // Without additional output: no binding energies, Fermi levels or averages.
+    EXPECT_TRUE(std::none_of(term.begin(), term.end(),
+                             [](const std::string& l) { return l.starts_with(" Binding energy"); }));
+    EXPECT_THAT(term, Contains(" You are neglecting inelastic scattering"));
+}
+
+// Option 2: effective Q-values from the Fermi levels, -(S(a) + S(a+1))/2, so
+// that pick-up is the negative of stripping.  Separation energies by hand from
+// the masses above: S_n(16O) 15.6639235, S_n(17O) 4.1431287, S_n(208Pb)
+// 7.3678671, S_n(209Pb) 3.9373021, S_p(16O) 12.12741, S_p(17F) 0.6002681,
+// S_p(208Pb) 8.0037595, S_p(209Bi) 3.7989765.
+TEST_F(QvaletcTest, FermiLevelOptionGivesAntisymmetricQValues)
+{
+    partners(8, 16, 82, 208);
+    ASSERT_EQ(run(reaction::qopt_fermi, 1, reaction::inel_none), reaction::qvaletc_ok);
+    const auto& q = model::rec.q;
+    EXPECT_NEAR(q.qns, -9.9035261 - -5.6525846, 1e-9);
+    EXPECT_NEAR(q.qps, -6.36383905 - -5.901368, 1e-9);
+    EXPECT_EQ(q.qnp, -q.qns);
+    EXPECT_EQ(q.qpp, -q.qps);
+    EXPECT_NEAR(model::rec.emas.dans, -9.9035261 + m_n, 1e-9);
+
+    for (const char* line : {" Binding energy of neutron in projectile =   15.66392",
+                             " Binding energy of neutron in target +1 neutron =    3.93730",
+                             " Binding energy of neutron in projectile + 1neutron =    4.14313",
+                             " Binding energy of neutron in target =    7.36787",
+                             " Binding energy of proton in projectile =   12.12741",
+                             " Binding energy of proton in target +1 proton =    3.79898",
+                             " Binding energy of proton in projectile + 1 proton  =    0.60027",
+                             " Binding energy of proton in target =    8.00376"})
+        EXPECT_THAT(term, Contains(line));
+    for (const char* line : {" Fermi level for neutrons in projectile =   -9.90353 MeV",
+                             " Fermi level for protons in projectile =   -6.36384 MeV",
+                             " Fermi level for neutrons in target =   -5.65258 MeV",
+                             " Fermi level for protons in target =   -5.90137 MeV"}) {
+        EXPECT_EQ(count_of(term, line), 1) << line;
+        EXPECT_EQ(count_of(main98, line), 1) << line;
+    }
+    EXPECT_THAT(main98, Contains(" Q-values used: qns,qnp,qps,qpp = -4.251  4.251 -0.462  0.462 MeV"));
+    // Fermi-gas level densities 1.5 N/eps 15/a with eps_n = 44 MeV (16O) and
+    // 39.346 MeV (208Pb), and S_l = 1.6/(2 (sqrt(bn_a) + sqrt(bn_A))) = 0.2121
+    // (python).
+    EXPECT_THAT(main98, Contains(" Level density for neutrons in a and A 0.51 9.01 1/MeV"));
+    EXPECT_THAT(main98, Contains(" S_l =.212"));
+}
+
+// Option 1 takes the two-step averages; option 3 the mean of option 1 and the
+// antisymmetrised one-step values.  Two-nucleon neighbours (keV): 14O 8007.3560,
+// 210Pb -14728.2920; 18O -781.5220, 206Pb -23785.4400; 14C 3019.8931, 210Po
+// -15953.0710; 18Ne 5317.1660, 206Hg -20945.5120.
+TEST_F(QvaletcTest, TwoStepAndMeanOptionsUseTwoNucleonNeighbours)
+{
+    struct Case {
+        int iopt;
+        double qns, qnp, qps, qpp;
+    };
+    const Case cases[] = {
+        {reaction::qopt_two_step, -9.8822602, -0.9592472, -6.77613925, -5.4285552},
+        // ((qqns - qqnp)/2 + aqqns)/2 ...
+        {reaction::qopt_mean, ((-11.7266214 - -3.2247384) / 2 + -9.8822602) / 2,
+         ((-3.2247384 - -11.7266214) / 2 + -0.9592472) / 2, ((-8.3284335 - -7.4034914) / 2 + -6.77613925) / 2,
+         ((-7.4034914 - -8.3284335) / 2 + -5.4285552) / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("iopt " + std::to_string(c.iopt));
+        partners(8, 16, 82, 208);
+        ASSERT_EQ(run(c.iopt, 1, reaction::inel_none), reaction::qvaletc_ok);
+        const auto& q = model::rec.q;
+        EXPECT_NEAR(q.qns, c.qns, 1e-9);
+        EXPECT_NEAR(q.qnp, c.qnp, 1e-9);
+        EXPECT_NEAR(q.qps, c.qps, 1e-9);
+        EXPECT_NEAR(q.qpp, c.qpp, 1e-9);
+        EXPECT_THAT(term, Contains(" Average Q-value for neutron stripping   -9.88 MeV"));
+        EXPECT_THAT(term, Contains(" Average Q-value for proton pick-up   -5.43 MeV"));
+    }
+}
+
+// 220Pb is only in the calculated table (MeV): 220Pb 25.00, 221Pb 30.97,
+// 219Pb 21.60, 221Bi 25.08, 219Tl 28.27; compound 236Th 46.79, 235Th 44.62,
+// 235Ac 48.00; 16O -4.84.  The target's neighbours, the target and the
+// compound nucleus all come from the calculated table, and so does 16O in
+// the fusion Q-value; the projectile's neighbours stay experimental.
+TEST_F(QvaletcTest, CalculatedOnlyTargetUsesTheCalculatedTableThroughout)
+{
+    partners(8, 16, 82, 220);
+    ASSERT_EQ(run(reaction::qopt_one_step, 0, reaction::inel_none), reaction::qvaletc_ok);
+    const auto& r = model::rec;
+    struct Case {
+        const char* what;
+        double value, reference;
+    };
+    const Case cases[] = {
+        {"qns", r.q.qns, m_16o + 25.00 - m_15o - 30.97},
+        {"qnp", r.q.qnp, m_16o + 25.00 - -0.808813 - 21.60},
+        {"qps", r.q.qps, m_16o + 25.00 - 0.1014381 - 25.08},
+        {"qpp", r.q.qpp, m_16o + 25.00 - 1.951701 - 28.27},
+        {"qfus", r.mml.qfus, -4.84 + 25.00 - 46.79},
+        {"sncn", r.mml.sncn, 44.62 + m_n - 46.79},
+        {"spcn", r.mml.spcn, 48.00 + m_h - 46.79},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.value, c.reference, 1e-9) << c.what << ": got " << c.value << ", hand value " << c.reference;
+    EXPECT_THAT(term, Contains(" Mass of 220Pb could not be found in MASSEXP.DAT"));
+    EXPECT_EQ(count_of(main98, "       Calculated values were used"), 4);
+    EXPECT_THAT(term, Not(Contains("       Calculated values were used")));
+    // The notice follows its Q-value line directly.
+    const auto it = std::find(main98.begin(), main98.end(), "  Q-value for neutron stripping =  -13.56 MeV");
+    ASSERT_NE(it, main98.end());
+    EXPECT_EQ(*(it + 1), "       Calculated values were used");
+}
+
+// 15O is in the experimental file (2855.6050 keV) but not in the calculated
+// table.  With the calculated-only target 220Pb the fusion Q-value needs its
+// calculated mass: the experimental one is used, with a notice on the
+// terminal only, instead of an undefined value.
+TEST_F(QvaletcTest, MissingCalculatedMassFallsBackToTheExperimentalOne)
+{
+    partners(8, 15, 82, 220);
+    ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_none), reaction::qvaletc_ok);
+    // M(15O) exp + M(220Pb) calc - M(235Th) calc
+    EXPECT_NEAR(model::rec.mml.qfus, m_15o + 25.00 - 44.62, 1e-9);
+    const std::string notice = "  Calculated mass of 15O   not found: experimental mass used";
+    EXPECT_EQ(count_of(term, notice), 1);
+    EXPECT_THAT(main98, Not(Contains(notice)));
+    EXPECT_TRUE(std::isfinite(model::rec.q.qns) && std::isfinite(model::rec.emas.emcora));
+}
+
+// 238U + 238U: the compound nucleus (Z 184, A 476) is in neither table.  The
+// run goes on with a fusion Q-value and separation energies of 0 (a compound
+// mass that was never found is never used).
+TEST_F(QvaletcTest, MissingCompoundNucleusIsNotFatal)
+{
+    partners(92, 238, 92, 238);
+    ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_none), reaction::qvaletc_ok);
+    EXPECT_EQ(model::rec.mml.qfus, 0.0);
+    EXPECT_EQ(model::rec.mml.sncn, 0.0);
+    EXPECT_EQ(model::rec.mml.spcn, 0.0);
+    for (const char* line : {"  Could not find mass of compound nucleus", "  Could not find mass of compound nucleus - N",
+                             "  Could not find mass of compound nucleus - P"})
+        EXPECT_EQ(count_of(term, line), 1) << line;
+    // Symmetric system: Fermi levels equal; pick-up is the negated stripping (-0).
+    EXPECT_THAT(main98, Contains(" Q-values used: qns,qnp,qps,qpp =  0.000 -0.000  0.000 -0.000 MeV"));
+}
+
+TEST_F(QvaletcTest, NucleusMissingFromBothTablesIsFatal)
+{
+    partners(8, 11, 82, 208); // 11O is in neither table
+    EXPECT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_none), reaction::qvaletc_fatal);
+    EXPECT_THAT(term, Contains(" Mass of 11O   could not be found in MASSEXP.DAT"));
+    EXPECT_THAT(term, Contains(" Mass of 11O   could not be found in MTABLEX.DAT"));
+    EXPECT_TRUE(main98.empty()) << "first line: " << main98.front();
+}
+
+// A partner without neutrons has no one-neutron neighbour: the set-up fails
+// before any level density (proportional to N) is divided by.
+TEST_F(QvaletcTest, PartnerWithoutNeutronsFailsWithoutDividingByZero)
+{
+    partners(1, 1, 82, 208);
+    EXPECT_EQ(run(reaction::qopt_fermi, 1, reaction::inel_none), reaction::qvaletc_fatal);
+    EXPECT_THAT(term, Contains(" Error: wrong input in masse_s"));
+    const auto& r = model::rec;
+    for (double v : {r.ba.bn_a, r.ba.bp_a, r.mml.S_l, r.ks.kbarn, r.q.qns}) EXPECT_TRUE(std::isfinite(v)) << v;
+}
+
+// ---- collective modes -----------------------------------------------------
+
+// be23.dat: 16O 2+ 6.9171 MeV 0.4040395E-02, 3- 6.130 MeV 0.1479830E-02;
+// 208Pb 2+ 4.0854 MeV 0.2994862, 3- 2.615 MeV 0.6109295.  Odd 17O takes the
+// mean of 18O (2+ 1.98207 MeV) and 16O.
+TEST_F(QvaletcTest, LowLyingStatesComeFromTheCollectiveTable)
+{
+    partners(8, 16, 82, 208);
+    ASSERT_EQ(run(reaction::qopt_fermi, 1, reaction::inel_low + reaction::inel_replay_offset, 1),
+              reaction::qvaletc_ok);
+    for (const char* line : {" Collective states for 16O  ", " Energy =  6.917 MeV   BE2 =   0.404E-02 e^2 b^2",
+                             " Energy =  2.615 MeV   BE3 =   0.611E+00 e^2 b^3"}) {
+        EXPECT_THAT(term, Contains(line));
+        EXPECT_THAT(main98, Contains(line));
+    }
+    EXPECT_THAT(term, Contains(" You are neglecting giant resonances"));
+    EXPECT_THAT(main98, Contains("  Parameters for the collective states included:"));
+    EXPECT_EQ(model::rec.ebe23.e23(2, 2, reaction::kind_lowlying), 4.0854);
+    EXPECT_EQ(model::rec.ebe23.e23(1, 2, reaction::kind_giant), 0.0);
+
+    partners(8, 17, 82, 208);
+    ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_low + reaction::inel_replay_offset), reaction::qvaletc_ok);
+    EXPECT_THAT(term, Contains("  Interpolated data:"));
+    EXPECT_NEAR(model::rec.ebe23.e23(1, 2, reaction::kind_lowlying), (1.98207 + 6.9171) / 2, 1e-12);
+}
+
+// 10B (Z <= 5) and 208Bi (odd Z, even A) have no low-lying data: status 3,
+// after the lines for each nucleus, and no parameter list.
+TEST_F(QvaletcTest, NoLowLyingDataForEitherNucleusGivesStatus3)
+{
+    partners(5, 10, 83, 208);
+    EXPECT_EQ(run(reaction::qopt_fermi, 1, reaction::inel_low), reaction::qvaletc_no_lowlying);
+    EXPECT_EQ(count_of(term, "  Low-lying states are not included"), 2);
+    EXPECT_EQ(count_of(main98, "  Low-lying states are not included"), 2);
+    EXPECT_THAT(term, Contains("  No low-lying data were found"));
+    EXPECT_THAT(main98, Not(Contains("  Parameters for the collective states included:")));
+
+    // Giant resonances only never give status 3.
+    partners(5, 10, 83, 208);
+    EXPECT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_giant), reaction::qvaletc_ok);
+    EXPECT_THAT(term, Not(Contains("  Low-lying states are not included")));
+}
+
+TEST_F(QvaletcTest, NoInelasticModesClearsTheEnergiesAndSaysSo)
+{
+    partners(8, 16, 82, 208);
+    model::rec.ebe23.e23.fill(1.0);
+    ASSERT_EQ(run(reaction::qopt_fermi, 1, reaction::inel_none, 1), reaction::qvaletc_ok);
+    for (int i = 1; i <= 2; ++i)
+        for (int lambda = 2; lambda <= 3; ++lambda)
+            for (int kind = 1; kind <= 2; ++kind) EXPECT_EQ(model::rec.ebe23.e23(i, lambda, kind), 0.0);
+    EXPECT_THAT(main98, Contains(" You are neglecting inelastic scattering"));
+    EXPECT_THAT(main98, Contains("    Capture unrealistic"));
+    EXPECT_THAT(main98, Not(Contains(" Collective states for 16O  ")));
+}
+
+// Default giant resonances of 16O (s = 16^(1/3)): E = 57/s = 22.620 MeV,
+// B(E2) = 0.8 x 2 x 15/(8 pi) hb2amu 1.2^2 Z^2 / s / E / 100^2 = 0.006454
+// e^2 b^2 (python); widths 2.50 and 6.00.
+TEST_F(QvaletcTest, DefaultGiantResonancesWithoutQuestions)
+{
+    partners(8, 16, 82, 208);
+    ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_giant), reaction::qvaletc_ok);
+    EXPECT_THAT(term, Contains(" Energy = 22.620 MeV   BE2 =   0.645E-02 e^2 b^2 width =  2.50 (giant)"));
+    EXPECT_THAT(term, Contains(" Energy = 37.304 MeV   BE3 =   0.376E-03 e^2 b^3 width =  6.00 (giant)"));
+    EXPECT_THAT(term, Contains(" You are neglecting low-lying states"));
+    EXPECT_NEAR(model::rec.zp23.zerop(1, 2, reaction::kind_giant), 0.20574327823148755, 1e-12);
+}
+
+// Changed factors 60 100, fractions .5 .3 and widths 3 7 (python: 16O
+// quadrupole E = 23.811 MeV, B = 3.832e-3, C = 473.689, D = 0.835482,
+// zerop = 0.158536).
+TEST_F(QvaletcTest, GiantResonanceQuestionsAreAskedAndRecorded)
+{
+    partners(8, 16, 82, 208, "inter");
+    rt::set_stdin_text("60 100\n.5 .3\n3.0 7.0\n");
+    ASSERT_EQ(run(reaction::qopt_fermi, 1, reaction::inel_giant, reaction::qvaletc_ask_giant), reaction::qvaletc_ok);
+    EXPECT_THAT(term, Contains(" The parameters for the giant resonances are calculated from:"));
+    EXPECT_THAT(term, Contains("    i.e. Enter: 2.5, 6.0 if no change"));
+    EXPECT_THAT(term, Contains(" Energy = 23.811 MeV   BE2 =   0.383E-02 e^2 b^2 width =  3.00 (giant)"));
+    EXPECT_THAT(main98, Contains(" 2+: E = 23.81 C =  0.474E+03 D =  0.835E+00 zerop = .1585"));
+    EXPECT_NEAR(model::rec.giantwid.gwsig(3), 7.0 / 2.3548, 1e-15);
+
+    // Three free-format records of two numbers each, without comment.
+    ASSERT_EQ(rerun.size(), 3u);
+    const double expected[3][2] = {{60, 100}, {.5, .3}, {3.0, 7.0}};
+    for (int k = 0; k < 3; ++k) {
+        std::istringstream in(rerun[k]);
+        double x = 0, y = 0;
+        std::string rest;
+        in >> x >> y >> rest;
+        EXPECT_EQ(x, expected[k][0]) << rerun[k];
+        EXPECT_EQ(y, expected[k][1]) << rerun[k];
+        EXPECT_TRUE(rest.empty()) << rerun[k];
+    }
+}
+
+// An unreadable answer repeats its question; a good answer resets the count,
+// so five failures at one question after one at another are survived.
+TEST_F(QvaletcTest, UnreadableGiantAnswersAreAskedAgain)
+{
+    partners(8, 16, 82, 208, "inter");
+    rt::set_stdin_text("x y\n57 94\na\nb\nc\nd\ne\n.8 .4\n2.5 6.0\n");
+    ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_giant, reaction::qvaletc_ask_giant), reaction::qvaletc_ok);
+    EXPECT_EQ(count_of(term, "  you must provide two numbers"), 6);
+    EXPECT_EQ(count_of(term, "  and new fractions of the sum rule"), 6);
+    EXPECT_EQ(rerun.size(), 3u);
+    EXPECT_NEAR(model::rec.ebe23.e23(1, 2, reaction::kind_giant), 57.0 / model::rec.parm.aa13, 1e-12);
+}
+
+TEST_F(QvaletcTest, SixthConsecutiveUnreadableGiantAnswerIsFatal)
+{
+    partners(8, 16, 82, 208, "inter");
+    rt::set_stdin_text("57 94\nx\nx\nx\nx\nx\nx\n2.5 6.0\n");
+    EXPECT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_giant, reaction::qvaletc_ask_giant),
+              reaction::qvaletc_fatal);
+    EXPECT_EQ(count_of(term, "  you must provide two numbers"), 6);
+    EXPECT_EQ(rerun.size(), 1u);
+    EXPECT_THAT(term, Not(Contains(" Collective states for 16O  ")));
+}
+
+// Replay: answers read without prompts and without records.
+TEST_F(QvaletcTest, ReplayReadsGiantAnswersSilently)
+{
+    partners(8, 16, 82, 208, "auto ");
+    rt::set_stdin_text("57 94\n.8 .4\nbad\n2.5 6.0\n");
+    ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_both + reaction::inel_replay_offset,
+                  reaction::qvaletc_ask_giant),
+              reaction::qvaletc_ok);
+    EXPECT_THAT(term, Not(Contains(" The parameters for the giant resonances are calculated from:")));
+    EXPECT_EQ(count_of(term, "  you must provide two numbers"), 1);
+    EXPECT_TRUE(rerun.empty());
+}
+
+// Status 1 on entry asks only when giant resonances are in use.
+TEST_F(QvaletcTest, NoQuestionsWithoutGiantResonances)
+{
+    partners(8, 16, 82, 208, "inter");
+    rt::set_stdin_text(""); // a question would stop at the end of the input
+    EXPECT_NO_THROW(EXPECT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_low + reaction::inel_replay_offset,
+                                  reaction::qvaletc_ask_giant),
+                              reaction::qvaletc_ok));
+    EXPECT_TRUE(rerun.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A resonance energy factor of 0 would put the mode at zero energy (an
+// undefined zero-point amplitude): refused after its record, asked again.
+TEST_F(QvaletcTest, GiantEnergyFactorMustBePositive)
+{
+    partners(8, 16, 82, 208, "inter");
+    rt::set_stdin_text("0 94\n57 94\n-.8 .4\n.8 .4\n2.5 -6\n2.5 6.0\n");
+    ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_giant, reaction::qvaletc_ask_giant), reaction::qvaletc_ok);
+    EXPECT_EQ(count_of(term, "  Try again!"), 3);
+    EXPECT_EQ(rerun.size(), 6u);
+    EXPECT_TRUE(std::isfinite(model::rec.zp23.zerop(1, 2, reaction::kind_giant)));
+}
+
+} // namespace

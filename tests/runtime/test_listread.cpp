@@ -1,0 +1,233 @@
+// List-directed and fixed-column reads beyond the gfortran reference table:
+// words and out-of-range values (unreadable by the program's rule), integer
+// limits, repeat counts, exponent forms, records consumed per read, and the
+// fields of formatted input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runtime/listread.hpp"
+
+namespace {
+
+class Lines final : public rt::RecordSource {
+public:
+    explicit Lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    bool next(std::string& record) override
+    {
+        if (i_ == lines_.size()) return false;
+        record = lines_[i_++];
+        return true;
+    }
+
+private:
+    std::vector<std::string> lines_;
+    std::size_t i_ {0};
+};
+
+const char* name(rt::ReadStatus s)
+{
+    return s == rt::ReadStatus::ok ? "ok" : (s == rt::ReadStatus::eof ? "eof" : "error");
+}
+
+// One real read from one record: expected status and value (the value before
+// the read is -99).  References: the decimal value of the text, converted
+// exactly; words and overflow are unreadable by the program's rule.
+struct RealCase {
+    const char* input;
+    rt::ReadStatus status;
+    double value;
+};
+
+TEST(ListRead, RealForms)
+{
+    const RealCase cases[] = {
+        {"nan", rt::ReadStatus::error, -99.0},
+        {"NaN", rt::ReadStatus::error, -99.0},
+        {"infinity", rt::ReadStatus::error, -99.0},
+        {"-Inf", rt::ReadStatus::error, -99.0},
+        {"1e999", rt::ReadStatus::error, -99.0},
+        {"-1.8D308", rt::ReadStatus::error, -99.0},
+        {"1.7976931348623157e308", rt::ReadStatus::ok, 1.7976931348623157e308},
+        {"1e-400", rt::ReadStatus::ok, 0.0},             // below the range: zero
+        {"4.9406564584124654e-324", rt::ReadStatus::ok, 4.9406564584124654e-324},
+        {"0.1500+124", rt::ReadStatus::ok, 1.5e123},    // E field with a 3-digit exponent
+        {"-0.1000-100", rt::ReadStatus::ok, -1e-101},
+        {"1.5d+2", rt::ReadStatus::ok, 150.0},
+        {"+.5", rt::ReadStatus::ok, 0.5},
+        {"-0", rt::ReadStatus::ok, -0.0},
+        {"0x10", rt::ReadStatus::error, -99.0},
+        {".", rt::ReadStatus::error, -99.0},
+        {"-", rt::ReadStatus::error, -99.0},
+        {"1.2.3", rt::ReadStatus::error, -99.0},
+        {"1e", rt::ReadStatus::error, -99.0},
+        {"1e+", rt::ReadStatus::error, -99.0},
+        {"e5", rt::ReadStatus::error, -99.0},
+        {"1.5e2x", rt::ReadStatus::error, -99.0},
+        {"0.1", rt::ReadStatus::ok, 0.1},
+        {"123456789012345678901234567890", rt::ReadStatus::ok, 123456789012345678901234567890.0},
+    };
+    for (const auto& c : cases) {
+        double x = -99.0;
+        Lines src({c.input});
+        const auto st = rt::parse_list(src, {x});
+        EXPECT_EQ(st, c.status) << "input \"" << c.input << "\" gave " << name(st);
+        EXPECT_EQ(std::memcmp(&x, &c.value, sizeof x), 0) << "input \"" << c.input << "\" read " << x << ", expected "
+                                                         << c.value;
+    }
+}
+
+struct IntCase {
+    const char* input;
+    rt::ReadStatus status;
+    int value;
+};
+
+TEST(ListRead, IntegerForms)
+{
+    const IntCase cases[] = {
+        {"2147483647", rt::ReadStatus::ok, 2147483647},
+        {"-2147483648", rt::ReadStatus::ok, -2147483647 - 1},
+        {"2147483648", rt::ReadStatus::error, -99},
+        {"-2147483649", rt::ReadStatus::error, -99},
+        {"+7", rt::ReadStatus::ok, 7},
+        {"007", rt::ReadStatus::ok, 7},
+        {"5.", rt::ReadStatus::error, -99},
+        {"1d2", rt::ReadStatus::error, -99},
+        {"nan", rt::ReadStatus::error, -99},
+        {"3*", rt::ReadStatus::ok, -99}, // three null values: unchanged
+    };
+    for (const auto& c : cases) {
+        int i = -99;
+        Lines src({c.input});
+        const auto st = rt::parse_list(src, {i});
+        EXPECT_EQ(st, c.status) << "input \"" << c.input << "\" gave " << name(st);
+        EXPECT_EQ(i, c.value) << "input \"" << c.input << "\"";
+    }
+}
+
+TEST(ListRead, RepeatCounts)
+{
+    double x = -99, y = -99, z = -99;
+    Lines a({"2*1.5, 3"});
+    EXPECT_EQ(rt::parse_list(a, {x, y, z}), rt::ReadStatus::ok);
+    EXPECT_EQ(x, 1.5);
+    EXPECT_EQ(y, 1.5);
+    EXPECT_EQ(z, 3.0);
+    // More repeats than variables: the surplus is not used.
+    int i = 0, j = 0;
+    Lines b({"5*4"});
+    EXPECT_EQ(rt::parse_list(b, {i, j}), rt::ReadStatus::ok);
+    EXPECT_EQ(i, 4);
+    EXPECT_EQ(j, 4);
+    // A count must be a positive integer.
+    for (const char* bad : {"*5", "0*5", "-1*5", "1.0*5", "2**5"}) {
+        int k = -99;
+        Lines c({bad});
+        EXPECT_EQ(rt::parse_list(c, {k}), rt::ReadStatus::error) << bad;
+        EXPECT_EQ(k, -99) << bad;
+    }
+}
+
+// Each read starts at a new record: what a read leaves of its last record is
+// never seen by the next one.
+TEST(ListRead, EachReadStartsAtTheNextRecord)
+{
+    Lines src({"1 2", "3 4", "5", "", "  6 / 7"});
+    int i = 0, j = 0, k = 0;
+    EXPECT_EQ(rt::parse_list(src, {i, j, k}), rt::ReadStatus::ok);
+    EXPECT_EQ(k, 3);
+    EXPECT_EQ(rt::parse_list(src, {i}), rt::ReadStatus::ok);
+    EXPECT_EQ(i, 5);
+    EXPECT_EQ(rt::parse_list(src, {i, j}), rt::ReadStatus::ok);
+    EXPECT_EQ(i, 6);
+    EXPECT_EQ(j, 2) << "the slash leaves j unchanged";
+    EXPECT_EQ(rt::parse_list(src, {i}), rt::ReadStatus::eof);
+}
+
+TEST(ListRead, SlashOnALaterLineAndNullsAcrossLines)
+{
+    int i = -99, j = -99, k = -99;
+    Lines a({"1", "/"});
+    EXPECT_EQ(rt::parse_list(a, {i, j}), rt::ReadStatus::ok);
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(j, -99);
+    i = j = -99;
+    Lines b({"1,", ",3"}); // the comma opening line 2 follows a comma: null
+    EXPECT_EQ(rt::parse_list(b, {i, j, k}), rt::ReadStatus::ok);
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(j, -99);
+    EXPECT_EQ(k, 3);
+}
+
+TEST(ListRead, ErrorKeepsValuesAlreadyRead)
+{
+    int i = -99;
+    double x = -99.0, y = -99.0;
+    Lines src({"4 2.5 yes"});
+    EXPECT_EQ(rt::parse_list(src, {i, x, y}), rt::ReadStatus::error);
+    EXPECT_EQ(i, 4);
+    EXPECT_EQ(x, 2.5);
+    EXPECT_EQ(y, -99.0);
+}
+
+// ---- fixed-column input ---------------------------------------------------------
+
+// Expected values follow from the Fortran rules of formatted input: blanks
+// ignored, D implied decimals without a point, kP divides a value without
+// exponent by 10^k, columns of aN and nX skipped.
+TEST(FormattedRead, FieldForms)
+{
+    int i = -99;
+    double x = -99.0;
+    EXPECT_EQ(rt::read_formatted("xx 42", "(2x,i3)", {i}), rt::ReadStatus::ok);
+    EXPECT_EQ(i, 42);
+    EXPECT_EQ(rt::read_formatted("abcd 43", "(a4,i3)", {i}), rt::ReadStatus::ok);
+    EXPECT_EQ(i, 43);
+    EXPECT_EQ(rt::read_formatted("    1.5e2 ", "(f10.2)", {x}), rt::ReadStatus::ok);
+    EXPECT_EQ(x, 150.0);
+    EXPECT_EQ(rt::read_formatted("   1234567", "(f10.2)", {x}), rt::ReadStatus::ok);
+    EXPECT_EQ(x, 12345.67);
+    EXPECT_EQ(rt::read_formatted("   125e1", "(f8.2)", {x}), rt::ReadStatus::ok);
+    EXPECT_EQ(x, 12.5) << "implied decimals apply before the exponent";
+    EXPECT_EQ(rt::read_formatted("   3.25", "(1p,f7.2)", {x}), rt::ReadStatus::ok);
+    EXPECT_EQ(x, 0.325);
+    EXPECT_EQ(rt::read_formatted(" 3.25e0", "(1p,f7.2)", {x}), rt::ReadStatus::ok);
+    EXPECT_EQ(x, 3.25) << "a value with exponent is not scaled";
+    EXPECT_EQ(rt::read_formatted("  -1.5D-3", "(e9.2)", {x}), rt::ReadStatus::ok);
+    EXPECT_EQ(x, -1.5e-3);
+    EXPECT_EQ(rt::read_formatted("   -    ", "(i8)", {i}), rt::ReadStatus::error);
+    EXPECT_EQ(rt::read_formatted(" 1.0 ", "(i5)", {i}), rt::ReadStatus::error);
+    EXPECT_EQ(rt::read_formatted("  inf", "(f5.1)", {x}), rt::ReadStatus::error);
+    EXPECT_EQ(rt::read_formatted(" 1e999", "(f6.1)", {x}), rt::ReadStatus::error);
+}
+
+TEST(FormattedRead, RepeatedFieldsAndGroups)
+{
+    int a = 0, b = 0, c = 0;
+    double x = 0.0;
+    EXPECT_EQ(rt::read_formatted("  1  2  3   4.5", "(3i3,f6.1)", {a, b, c, x}), rt::ReadStatus::ok);
+    EXPECT_EQ(a + b + c, 6);
+    EXPECT_EQ(x, 4.5);
+    EXPECT_EQ(rt::read_formatted("  7  8", "(2(i3))", {a, b}), rt::ReadStatus::ok);
+    EXPECT_EQ(a * b, 56);
+}
+
+TEST(FormattedRead, FormatsThatNeedAnotherRecordOrOtherVariablesAreRefused)
+{
+    int i = 0, j = 0;
+    double x = 0.0;
+    EXPECT_THROW(rt::read_formatted("1", "(i5,/,i5)", {i, j}), std::invalid_argument);
+    EXPECT_THROW(rt::read_formatted("1", "(i5)", {i, j}), std::invalid_argument);
+    EXPECT_THROW(rt::read_formatted("1", "(f5.1)", {i}), std::invalid_argument);
+    EXPECT_THROW(rt::read_formatted("1", "(i5)", {x}), std::invalid_argument);
+    EXPECT_THROW(rt::read_formatted("1", "(a,i5)", {i}), std::invalid_argument);
+    EXPECT_THROW(rt::read_formatted("1", "('x',i5)", {i}), std::invalid_argument);
+}
+
+} // namespace
