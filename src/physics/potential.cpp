@@ -103,43 +103,35 @@ double d3unuc(double r, int& status)
     return p.vdepth * p.ainv * p.ainv * p.ainv / 8.0 * (3.0 * sh * sh * sech2 * sech2 - sech2);
 }
 
-double ueff(double l, double r, int& status)
+// U_eff or one of its derivatives: the nuclear part `nuclear` plus the
+// Coulomb and centrifugal part `rest`; l < 0 is refused with `message`.
+template <class Nuclear, class Rest>
+double effective(double l, double r, int& status, const char* message, Nuclear nuclear, Rest rest)
 {
     refresh_constants(status);
     if (l < 0.0) {
-        refuse("error l.lt.0 in ueff", status);
+        refuse(message, status);
         return 0.0;
     }
     int nuc_status = constants_current;
-    const double u = unuc(r, nuc_status) + coul_cent(l, r);
+    const double v = nuclear(r, nuc_status) + rest(l, r);
     status = nuc_status == 0 ? 0 : 1;
-    return u;
+    return v;
+}
+
+double ueff(double l, double r, int& status)
+{
+    return effective(l, r, status, "error l.lt.0 in ueff", unuc, coul_cent);
 }
 
 double dueff(double l, double r, int& status)
 {
-    refresh_constants(status);
-    if (l < 0.0) {
-        refuse("error l.lt.0 in ueff", status);
-        return 0.0;
-    }
-    int nuc_status = constants_current;
-    const double du = dunuc(r, nuc_status) + dcoul_cent(l, r);
-    status = nuc_status == 0 ? 0 : 1;
-    return du;
+    return effective(l, r, status, "error l.lt.0 in ueff", dunuc, dcoul_cent);
 }
 
 double d2ueff(double l, double r, int& status)
 {
-    refresh_constants(status);
-    if (l < 0.0) {
-        refuse("error l.lt.0 in d2ueff", status);
-        return 0.0;
-    }
-    int nuc_status = constants_current;
-    const double d2u = d2unuc(r, nuc_status) + d2coul_cent(l, r);
-    status = nuc_status == 0 ? 0 : 1;
-    return d2u;
+    return effective(l, r, status, "error l.lt.0 in d2ueff", d2unuc, d2coul_cent);
 }
 
 void unuc_c(std::complex<double> r, std::complex<double>& u, std::complex<double>& du, int& status)

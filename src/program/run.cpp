@@ -26,19 +26,6 @@ constexpr int status_current = 1; // potential constants are current
 const char* const not_a_number = " your entry was not a number";
 const char* const not_two_numbers = " your entry was not two numbers";
 
-// Writes a formatted line to the main output file, then to the terminal.
-void to_main_then_terminal(std::string_view fmt, rt::Items items)
-{
-    rt::write(unit_main, fmt, items);
-    rt::write(terminal, fmt, items);
-}
-
-void free_main_then_terminal(rt::Items items)
-{
-    rt::write_free(unit_main, items);
-    rt::write_free(terminal, items);
-}
-
 // ---- reaction partners ----------------------------------------------------
 
 void reaction_partners()
@@ -65,7 +52,7 @@ void reaction_partners()
         if (st_aa == 1) rt::write_free(terminal, {" The target is unknown!"});
         if (st_a == 1 || st_aa == 1) continue;
         rt::write_free(terminal, {" Projectile is ", rec.char_.namea, ", Target is ", rec.char_.nameaa});
-        to_main_then_terminal("(a,i3,a,i4/a,i3,a,i4)",
+        rt::write_to({unit_main, terminal}, "(a,i3,a,i4/a,i3,a,i4)",
                               {" Projectile charge and mass no. Za =", iza.iza, " , Aa =", iza.iaa,
                                " Target charge and mass no. ZA =", iza.izaa, " , AA =", iza.iaaa});
         return;
@@ -221,39 +208,53 @@ void letter_q()
                              1, 4, "      ! Q-value option");
 }
 
+// A menu question of two reals: asked again while unreadable; the two
+// values (taken from `a` and `b` as the defaults of a short answer) are
+// recorded and returned in `a` and `b`.
+void menu_two_reals(std::string_view fmt, rt::Items lines, double& a, double& b, const char* record_fmt,
+                    const char* comment)
+{
+    for (;;) {
+        prompt(fmt, lines);
+        double x = a, y = b;
+        if (!read_numbers({x, y}, not_two_numbers)) continue;
+        record_numbers(record_fmt, {x, y}, comment60(comment));
+        a = x;
+        b = y;
+        return;
+    }
+}
+
 void letter_d()
 {
     for (;;) {
-        prompt("(/a/a/a)", {" Level densities are calculated with level density parameter a=8",
-                            " You may change this by entering a for neutrons and protons",
-                            "  i.e. Enter: a_n,a_p (8,8 if no change)"});
         double an = rec.salt.alevn, ap = rec.salt.alevp;
-        if (!read_numbers({an, ap}, not_two_numbers)) continue;
-        record_numbers("(2f8.5,a)", {an, ap}, comment60("      !  a_n, a_p level-density parameters"));
+        menu_two_reals("(/a/a/a)",
+                       {" Level densities are calculated with level density parameter a=8",
+                        " You may change this by entering a for neutrons and protons",
+                        "  i.e. Enter: a_n,a_p (8,8 if no change)"},
+                       an, ap, "(2f8.5,a)", "      !  a_n, a_p level-density parameters");
         // The level densities divide by a: a value that is not positive
         // would give infinite or undefined transfer parameters.
-        if (an <= 0.0 || ap <= 0.0) {
-            rt::write_free(terminal, {" Try again!"});
-            continue;
+        if (an > 0.0 && ap > 0.0) {
+            rec.salt.alevn = an;
+            rec.salt.alevp = ap;
+            return;
         }
-        rec.salt.alevn = an;
-        rec.salt.alevp = ap;
-        return;
+        rt::write_free(terminal, {" Try again!"});
     }
 }
 
 void letter_f()
 {
     for (;;) {
-        prompt("(/a/a/a/a)", {" The formfactors for transfer are calculated as in the paper",
-                              " You may change the overall normalization by entering",
-                              "   a correction factor for the neutron formfactors k_n",
-                              "   and the proton formfactors k_p (i.e. enter 1 1 for no change)"});
-        double kn = rec.salt.cckn, kp = rec.salt.cckp;
-        if (!read_numbers({kn, kp}, not_two_numbers)) continue;
-        record_numbers("(2f6.4,a)", {kn, kp}, comment60("      ! transfer formfactor corrections to  k_n,k_p"));
-        rec.salt.cckn = kn;
-        rec.salt.cckp = kp;
+        menu_two_reals("(/a/a/a/a)",
+                       {" The formfactors for transfer are calculated as in the paper",
+                        " You may change the overall normalization by entering",
+                        "   a correction factor for the neutron formfactors k_n",
+                        "   and the proton formfactors k_p (i.e. enter 1 1 for no change)"},
+                       rec.salt.cckn, rec.salt.cckp, "(2f6.4,a)",
+                       "      ! transfer formfactor corrections to  k_n,k_p");
         double c = vars.camml;
         if (!second_real("(/a/a/a)",
                          {" You may also enter a correction factor for the angular",
@@ -268,35 +269,26 @@ void letter_f()
 
 void letter_p()
 {
-    for (;;) {
-        prompt("(6(/a))", {" In the calculation of energy distributions collective",
-                           "  states with energy less than ecutod*deltae(energy resolution)",
-                           "  or with excitation \"probability\" larger than pcut are treated",
-                           "  as continuos distributions. Standard values are ecutod = 1",
-                           "  and pcut = 5. You may change this", "  Enter: ecutod, pcut (i.e. 1, 5 if no change)"});
-        double e = rec.selec.ecutod, p = rec.selec.pcut;
-        if (!read_numbers({e, p}, not_two_numbers)) continue;
-        record_numbers("(2f6.2,a)", {e, p}, comment60("      !ecutod and pcut for selection of coll. states"));
-        rec.selec.ecutod = e;
-        rec.selec.pcut = p;
-        return;
-    }
+    menu_two_reals("(6(/a))",
+                   {" In the calculation of energy distributions collective",
+                    "  states with energy less than ecutod*deltae(energy resolution)",
+                    "  or with excitation \"probability\" larger than pcut are treated",
+                    "  as continuos distributions. Standard values are ecutod = 1",
+                    "  and pcut = 5. You may change this", "  Enter: ecutod, pcut (i.e. 1, 5 if no change)"},
+                   rec.selec.ecutod, rec.selec.pcut, "(2f6.2,a)",
+                   "      !ecutod and pcut for selection of coll. states");
 }
 
 void letter_l()
 {
     for (;;) {
-        prompt("(6(/a))", {" The scattering angle for a given reaction is calculated",
-                           "   with a delay in energy loss over an interval delw",
-                           "   around the value w0 of the parameter w, which is",
-                           "   the time measured in units of the collision time.",
-                           "   Standard values are delw = .5 and w0 = 1.0",
-                           "   Enter delw,w0 (i.e. .5, 1.0 if no change)"});
-        double dw = rec.scatang.delw, w0 = rec.scatang.w0;
-        if (!read_numbers({dw, w0}, not_two_numbers)) continue;
-        record_numbers("(2f6.2,a)", {dw, w0}, comment60("      !delw and w0 for scattering angle"));
-        rec.scatang.delw = dw;
-        rec.scatang.w0 = w0;
+        menu_two_reals("(6(/a))",
+                       {" The scattering angle for a given reaction is calculated",
+                        "   with a delay in energy loss over an interval delw",
+                        "   around the value w0 of the parameter w, which is",
+                        "   the time measured in units of the collision time.",
+                        "   Standard values are delw = .5 and w0 = 1.0", "   Enter delw,w0 (i.e. .5, 1.0 if no change)"},
+                       rec.scatang.delw, rec.scatang.w0, "(2f6.2,a)", "      !delw and w0 for scattering angle");
         double dt = rec.angdis.deltet;
         if (!second_real("(4(/a))",
                          {" In a Wilczinsky plot the angular distributions are smoothed",
@@ -483,24 +475,24 @@ void low_energy_block()
     physics::ebar_s(capt.ebar, capt.rbar, status);
     if (status == 1) throw EndJob {rt::exit_failed};
     if (status == 2) {
-        to_main_then_terminal("(a,/a,f6.2,a)",
+        rt::write_to({unit_main, terminal}, "(a,/a,f6.2,a)",
                               {" No Coulomb barrier for this system", "    Sum of nuclear radii =", capt.rbar, " fm"});
         int st = status_current;
         const double un = physics::unuc(capt.rbar, st);
         if (st == 1) throw EndJob {rt::exit_failed};
         vars.poten = un + rec.za.za * rec.za.zaa * rec.constant.e2 / capt.rbar;
         capt.ebar = vars.poten;
-        to_main_then_terminal("(a,f8.2,a)", {"    Potential energy at this distance =", vars.poten, " MeV"});
+        rt::write_to({unit_main, terminal}, "(a,f8.2,a)", {"    Potential energy at this distance =", vars.poten, " MeV"});
     } else {
-        to_main_then_terminal("(a,f8.2,a)", {" Height of nominal Coulomb barrier =", capt.ebar, " MeV"});
-        to_main_then_terminal("(a,f6.2,a)", {" Radius of nominal Coulomb barrier =", capt.rbar, " fm"});
+        rt::write_to({unit_main, terminal}, "(a,f8.2,a)", {" Height of nominal Coulomb barrier =", capt.ebar, " MeV"});
+        rt::write_to({unit_main, terminal}, "(a,f6.2,a)", {" Radius of nominal Coulomb barrier =", capt.rbar, " fm"});
         int st = status_current;
         physics::ecrit_s(vars.ecr, vars.alc, vars.rcrit, st);
         if (st == 1) throw EndJob {rt::exit_failed};
         if (st == 2) {
             // No real critical angular momentum: there are no critical values
             // to print, only that fact.
-            free_main_then_terminal({" No critical angular momentum for this system"});
+            rt::write_free_to({unit_main, terminal}, {" No critical angular momentum for this system"});
         } else {
             for (const int unit : {unit_main, terminal}) {
                 rt::write(unit, "(a,f8.2,a)",
@@ -580,9 +572,9 @@ void energy_question()
     rt::FText<3>& out = main_state().out;
     for (;;) {
         energy_input();
-        if (rec.iee.iee == 3) to_main_then_terminal("(a,f7.1,a)", {" E_lab/A =", vars.epslab, "  MeV/A"});
-        if (rec.iee.iee >= 2) to_main_then_terminal("(a,f7.1,a)", {" E_lab =", rec.elab.elab, "  MeV"});
-        to_main_then_terminal("(a,f7.1,a)", {" E_cm =", rec.ecm.ecm, " Mev"});
+        if (rec.iee.iee == 3) rt::write_to({unit_main, terminal}, "(a,f7.1,a)", {" E_lab/A =", vars.epslab, "  MeV/A"});
+        if (rec.iee.iee >= 2) rt::write_to({unit_main, terminal}, "(a,f7.1,a)", {" E_lab =", rec.elab.elab, "  MeV"});
+        rt::write_to({unit_main, terminal}, "(a,f7.1,a)", {" E_cm =", rec.ecm.ecm, " Mev"});
         rec.leg.ecm0 = rec.ecm.ecm;
 
         bool warned = false;
@@ -613,7 +605,7 @@ void energy_header()
         rt::write(unit, header, {rec.char_.namea, rec.char_.nameaa, rec.elab.elab, st.ddd, st.ttt});
     static const char* const qtext[] = {" Q-value by average over two steps", " Q-values as difference between Fermi levels",
                                         " Q-value average between options 1 and 2", " Experimental Q-values"};
-    if (vars.iopt >= 1 && vars.iopt <= 4) free_main_then_terminal({qtext[vars.iopt - 1]});
+    if (vars.iopt >= 1 && vars.iopt <= 4) rt::write_free_to({unit_main, terminal}, {qtext[vars.iopt - 1]});
 
     // The radius shift of this energy is the one the user entered, never a
     // shift left over from the trajectories of an earlier energy.
@@ -623,20 +615,20 @@ void energy_header()
     const double acc = rec.vdr.accur;
     const auto& s = rec.salt;
     if (rec.vdr.vdr != 0.0)
-        to_main_then_terminal("(a,f5.2,a)", {" Sum of nuclear radii in potential changed by ", rec.vdr.vdr, " fm"});
+        rt::write_to({unit_main, terminal}, "(a,f5.2,a)", {" Sum of nuclear radii in potential changed by ", rec.vdr.vdr, " fm"});
     if (std::fabs(s.r0 - 1.27) > acc)
-        to_main_then_terminal("(a,f5.2,a)", {" Nuclear radius parameter has been changed to ", s.r0, " fm"});
+        rt::write_to({unit_main, terminal}, "(a,f5.2,a)", {" Nuclear radius parameter has been changed to ", s.r0, " fm"});
     if (rec.probc.adia != 1.0)
-        to_main_then_terminal("(a,f8.6)", {" Program running as diffusion with artificial adia = ", rec.probc.adia});
+        rt::write_to({unit_main, terminal}, "(a,f8.6)", {" Program running as diffusion with artificial adia = ", rec.probc.adia});
     if (s.alevn != 8.0 || s.alevp != 8.0)
-        to_main_then_terminal("(a,/,2(f5.2,a))", {" The level density parameter a has been changed to", s.alevn,
+        rt::write_to({unit_main, terminal}, "(a,/,2(f5.2,a))", {" The level density parameter a has been changed to", s.alevn,
                                                    " for neutron and ", s.alevp, " for protons"});
     if (std::fabs(s.cckn - 1.0) > acc || std::fabs(s.cckp - 1.0) > acc)
-        to_main_then_terminal("(a,/,a,2(f5.3,a))", {" Entered correction factor for overall strength", "   cckn = ",
+        rt::write_to({unit_main, terminal}, "(a,/,a,2(f5.3,a))", {" Entered correction factor for overall strength", "   cckn = ",
                                                      s.cckn, " for neutrons  and cckp = ", s.cckp, " for protons"});
     if (s.aml != 1.6)
-        to_main_then_terminal("(a/a,f4.2)", {" The factor M_l in formfactor has been changed to", "    M_l = ", s.aml});
-    free_main_then_terminal({" General r-independent information"});
+        rt::write_to({unit_main, terminal}, "(a/a,f4.2)", {" The factor M_l in formfactor has been changed to", "    M_l = ", s.aml});
+    rt::write_free_to({unit_main, terminal}, {" General r-independent information"});
 }
 
 } // namespace
@@ -653,7 +645,7 @@ RunOutcome run_body()
     } else if (vars.istand == 2) {
         accuracy_question();
     }
-    to_main_then_terminal("(a,e7.1)", {" Overall accuracy = ", rec.vdr.accur});
+    rt::write_to({unit_main, terminal}, "(a,e7.1)", {" Overall accuracy = ", rec.vdr.accur});
     additional_output();
     rec.ecm.ecm = 5.0 / (1.0 / rec.za.aa + 1.0 / rec.za.aaa);
     physics::constant_s();

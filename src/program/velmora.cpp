@@ -20,18 +20,6 @@ MainState state;
 
 double processor_time() { return rt::clock().cpu_seconds(); }
 
-void write_both(std::string_view fmt, rt::Items items)
-{
-    rt::write(unit_main, fmt, items);
-    rt::write(rt::unit_stdout, fmt, items);
-}
-
-void free_both(int first, int second, rt::Items items)
-{
-    rt::write_free(first, items);
-    rt::write_free(second, items);
-}
-
 void start_up()
 {
     const char* env = std::getenv("VELMORA_DIR");
@@ -39,7 +27,7 @@ void start_up()
     model::rec.vers.vers = "unix ";
     physics::date_s(state.ddd);
     physics::time_s(state.ttt);
-    write_both("(a,a11,a,a5)", {"  This output generated on : ", state.ddd, " at ", state.ttt});
+    rt::write_to({unit_main, rt::unit_stdout}, "(a,a11,a,a5)", {"  This output generated on : ", state.ddd, " at ", state.ttt});
     state.tinit = processor_time();
 }
 
@@ -48,7 +36,7 @@ void opening_question()
 {
     for (;;) {
         model::rec.iee.iee = 0;
-        write_both("(/5(/a))", {" This program calculates distributions in masses, charges,",
+        rt::write_to({unit_main, rt::unit_stdout}, "(/5(/a))", {" This program calculates distributions in masses, charges,",
                                 "  energies and angular momenta of fragments in collisions ",
                                 "  between heavy nuclei according to a semiclassical model with",
                                 "  average parameters for formfactors, level densities, etc.",
@@ -103,9 +91,9 @@ void end_block()
     state.cpu = state.tend - state.tinit;
     const int icpumin = static_cast<int>(state.cpu / 60.0);
     const int icpusec = static_cast<int>(std::fmod(state.cpu, 60.0));
-    free_both(rt::unit_stdout, unit_main, {std::string(51, '-')});
+    rt::write_free_to({rt::unit_stdout, unit_main}, {std::string(51, '-')});
     if (state.cpu > 0.01)
-        write_both("(a,i3,a,i2,a)", {" CPU time for this job was ", icpumin, " min ", icpusec, " sec."});
+        rt::write_to({unit_main, rt::unit_stdout}, "(a,i3,a,i2,a)", {" CPU time for this job was ", icpumin, " min ", icpusec, " sec."});
     rt::close_range(5, 98);
 }
 
@@ -129,8 +117,8 @@ void end_of_excitation_function()
 {
     state.tend = processor_time();
     state.cpu = state.tend - state.tstart;
-    free_both(rt::unit_stdout, unit_main, {std::string(49, '-')});
-    write_both("(a,f8.2,a)", {" CPU-time for this run was ", state.cpu, " sec."});
+    rt::write_free_to({rt::unit_stdout, unit_main}, {std::string(49, '-')});
+    rt::write_to({unit_main, rt::unit_stdout}, "(a,f8.2,a)", {" CPU-time for this run was ", state.cpu, " sec."});
 }
 
 int velmora_9()

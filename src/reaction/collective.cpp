@@ -41,26 +41,6 @@ double ipow(double x, int n)
     return n < 0 ? 1.0 / r : r;
 }
 
-// Writes the same formatted line to the main output file, then the terminal.
-void write_98_6(std::string_view fmt, rt::Items items)
-{
-    rt::write(unit_main, fmt, items);
-    rt::write(unit_terminal, fmt, items);
-}
-
-// Writes the same formatted line to the terminal, then the main output file.
-void write_6_98(std::string_view fmt, rt::Items items)
-{
-    rt::write(unit_terminal, fmt, items);
-    rt::write(unit_main, fmt, items);
-}
-
-void write_free_6_98(rt::Items items)
-{
-    rt::write_free(unit_terminal, items);
-    rt::write_free(unit_main, items);
-}
-
 bool interactive() { return model::rec.capt.runmode == "inter"; }
 
 // The three giant-resonance questions: energy factors, sum-rule fractions and
@@ -157,7 +137,7 @@ void giant_mode(int i, int lambda, double z, double s, const GiantFactors& f)
     r.be23.b23(i, lambda, kind_giant) = sum_rule * sf / e / ipow(fm2_per_barn, lambda);
     r.ebe23.e23(i, lambda, kind_giant) = e;
 
-    write_98_6("(a,f7.3,a,i1,a,e12.3,a,i1,a,f5.2,a)",
+    rt::write_to({unit_main, unit_terminal}, "(a,f7.3,a,i1,a,e12.3,a,i1,a,f5.2,a)",
                {" Energy =", e, " MeV   BE", lambda, " =", r.be23.b23(i, lambda, kind_giant), " e^2 b^", lambda,
                 " width = ", fwhm_per_sigma * r.giantwid.gwsig(lambda), " (giant)"});
 }
@@ -176,10 +156,10 @@ LowLying lowlying_mode(int i, int lambda, int iz, int ia, int inelas)
     switch (status) {
     case physics::be23_defaults: return LowLying::absent;
     case physics::be23_failed: return LowLying::failed;
-    case physics::be23_interpolated: write_free_6_98({" Interpolated data:"}); break;
+    case physics::be23_interpolated: rt::write_free_to({unit_terminal, unit_main}, {" Interpolated data:"}); break;
     default: break;
     }
-    write_98_6("(a,f7.3,a,i1,a,e12.3,a,i1)",
+    rt::write_to({unit_main, unit_terminal}, "(a,f7.3,a,i1,a,e12.3,a,i1)",
                {" Energy =", r.ebe23.e23(i, lambda, kind_lowlying), " MeV   BE", lambda, " =",
                 r.be23.b23(i, lambda, kind_lowlying), " e^2 b^", lambda});
     return LowLying::present;
@@ -221,7 +201,7 @@ int collective_modes(int iout, int inelas, bool ask_giant)
             for (int kind = kind_lowlying; kind <= kind_giant; ++kind) r.ebe23.e23(i, lambda, kind) = 0.0;
 
     if (inelas == inel_none) {
-        write_6_98("(a/a)", {" You are neglecting inelastic scattering", "    Capture unrealistic"});
+        rt::write_to({unit_terminal, unit_main}, "(a/a)", {" You are neglecting inelastic scattering", "    Capture unrealistic"});
         return qvaletc_ok;
     }
 
@@ -229,9 +209,9 @@ int collective_modes(int iout, int inelas, bool ask_giant)
     const bool giant = uses_giant(inelas);
     GiantFactors factors;
     if (!giant) {
-        write_6_98("(a)", {" You are neglecting giant resonances"});
+        rt::write_to({unit_terminal, unit_main}, "(a)", {" You are neglecting giant resonances"});
     } else {
-        if (!low) write_6_98("(a/a)", {" You are neglecting low-lying states", "    Capture unrealistic"});
+        if (!low) rt::write_to({unit_terminal, unit_main}, "(a/a)", {" You are neglecting low-lying states", "    Capture unrealistic"});
         r.giantwid.gwsig(2) = giant_fwhm_2 / fwhm_per_sigma;
         r.giantwid.gwsig(3) = giant_fwhm_3 / fwhm_per_sigma;
         if (ask_giant && !GiantQuestions().ask(factors)) return qvaletc_fatal;
@@ -244,7 +224,7 @@ int collective_modes(int iout, int inelas, bool ask_giant)
     const double s[2] = {r.parm.aa13, r.parm.aaa13};
     int without_lowlying = 0; // nuclei without any low-lying state
     for (int i = 1; i <= model::n_nuclei; ++i) {
-        write_98_6("(a,a)", {" Collective states for ", i == 1 ? r.char_.namea : r.char_.nameaa});
+        rt::write_to({unit_main, unit_terminal}, "(a,a)", {" Collective states for ", i == 1 ? r.char_.namea : r.char_.nameaa});
         int absent = 0;
         for (int lambda = lambda_first; lambda <= lambda_last; ++lambda) {
             if (giant) giant_mode(i, lambda, z[i - 1], s[i - 1], factors);
@@ -256,12 +236,12 @@ int collective_modes(int iout, int inelas, bool ask_giant)
             }
         }
         if (low && absent == lambda_last - lambda_first + 1) {
-            write_free_6_98({" Low-lying states are not included"});
+            rt::write_free_to({unit_terminal, unit_main}, {" Low-lying states are not included"});
             ++without_lowlying;
         }
     }
     if (without_lowlying == model::n_nuclei) {
-        write_free_6_98({" No low-lying data were found"});
+        rt::write_free_to({unit_terminal, unit_main}, {" No low-lying data were found"});
         return qvaletc_no_lowlying;
     }
 

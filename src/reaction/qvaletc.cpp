@@ -187,12 +187,6 @@ void set_differences(model::Emas& em, std::span<const double, n_channels> proj, 
     em.daapp = targ[pp];
 }
 
-void write_98_6(std::string_view fmt, rt::Items items)
-{
-    rt::write(unit_main, fmt, items);
-    rt::write(unit_terminal, fmt, items);
-}
-
 void calculated_notice(bool calculated)
 {
     if (calculated) rt::write_free(unit_main, {"      Calculated values were used"});
@@ -272,7 +266,7 @@ int transfer_setup(int iopt, int iout)
             rt::write(unit_terminal, "(a,f10.5)", {spec.projectile_text, s_proj[c]});
             rt::write(unit_terminal, "(a,f10.5)", {spec.target_text, s_targ[c]});
         }
-        write_98_6("(a,f7.2,a)", {spec.q_text, one[c].q, " MeV"});
+        rt::write_to({unit_main, unit_terminal}, "(a,f7.2,a)", {spec.q_text, one[c].q, " MeV"});
         calculated_notice(one[c].calculated);
     }
     const double sn_a = s_proj[ns], sn_a1 = s_proj[np], sp_a = s_proj[ps], sp_a1 = s_proj[pp];
@@ -302,7 +296,7 @@ int transfer_setup(int iopt, int iout)
             two_da[c] = two.da / 2;
             two_dA[c] = two.dA / 2;
             aqq[c] = two.q / 2;
-            if (more) write_98_6("(a,f7.2,a)", {spec.average_text, aqq[c], " MeV"});
+            if (more) rt::write_to({unit_main, unit_terminal}, "(a,f7.2,a)", {spec.average_text, aqq[c], " MeV"});
             calculated_notice(two.calculated);
         }
     }
@@ -446,7 +440,7 @@ int transfer_setup(int iopt, int iout)
     }
 
     // 15. The Q-values in use.
-    write_98_6("(a,4f7.3,a)", {" Q-values used: qns,qnp,qps,qpp =", q.qns, q.qnp, q.qps, q.qpp, " MeV"});
+    rt::write_to({unit_main, unit_terminal}, "(a,4f7.3,a)", {" Q-values used: qns,qnp,qps,qpp =", q.qns, q.qnp, q.qps, q.qpp, " MeV"});
     return qvaletc_ok;
 }
 

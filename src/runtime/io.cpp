@@ -137,6 +137,19 @@ void write(int unit, std::string_view fmt, Items items)
 
 void write_free(int unit, Items items) { emit(unit, format_free(items)); }
 
+void write_to(std::initializer_list<int> units, std::string_view fmt, Items items)
+{
+    const auto recs = format_records(fmt, items);
+    for (const int unit : units)
+        for (const auto& rec : recs) emit(unit, rec);
+}
+
+void write_free_to(std::initializer_list<int> units, Items items)
+{
+    const std::string rec = format_free(items);
+    for (const int unit : units) emit(unit, rec);
+}
+
 void write_record(int unit, std::string_view record) { emit(unit, record); }
 
 void capture_stdout(std::string* sink) { table().stdout_sink = sink; }

@@ -27,6 +27,10 @@ inline constexpr int unit_stdout = 6;
 void write(int unit, std::string_view fmt, Items items);
 // List-directed write: one blank, then the items.
 void write_free(int unit, Items items);
+// The same formatted record(s) to each of `units`, in that order (the main
+// output file and the terminal get many lines alike).
+void write_to(std::initializer_list<int> units, std::string_view fmt, Items items);
+void write_free_to(std::initializer_list<int> units, Items items);
 // One record exactly as given.
 void write_record(int unit, std::string_view record);
 // Sends what is written to unit 6 into `sink` instead of standard output

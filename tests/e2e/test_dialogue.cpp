@@ -258,3 +258,22 @@ TEST(ExitStatus, MissingDataDirectoryStopsWithStatusTwoNamingThePath)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Dialogue, WithoutLowLyingDataTheRunDropsThoseModes)
+{
+    // Neither 10B nor 208Bi has low-lying collective data: option 2 becomes
+    // option 0 for the rest of the run, in the interactive job and its replay
+    // alike (the replay passes the option raised by 2 and asks nothing).
+    const Pair p = interactive_and_replay("5 10 83 208\ns\nno\n2\n60\nno\n");
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    EXPECT_NE(p.inter.out.find("  No low-lying data were found\n    so low-lying modes not included, and capture is "
+                               "unrealistic\n"),
+              std::string::npos)
+        << p.inter.out;
+    EXPECT_NE(p.replay.out.find("   so low-lying modes not included"), std::string::npos);
+}
+
+} // namespace

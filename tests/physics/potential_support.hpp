@@ -9,6 +9,7 @@
 
 #include "model/records.hpp"
 #include "physics/constants.hpp"
+#include "physics/potential.hpp"
 #include "runtime/io.hpp"
 
 namespace potential_test {
@@ -29,6 +30,23 @@ inline constexpr double accuracy = 1e-4;
 
 // Energy at which the mean-field reduction factor is 1: E (1/A_a + 1/A_A) = 5 MeV.
 inline double unreduced_energy(const System& s) { return 5.0 * s.aa * s.aaa / (s.aa + s.aaa); }
+
+// The effective potential and its derivatives with the constants current.
+inline double u_eff(double l, double r)
+{
+    int s = physics::constants_current;
+    return physics::ueff(l, r, s);
+}
+inline double du_eff(double l, double r)
+{
+    int s = physics::constants_current;
+    return physics::dueff(l, r, s);
+}
+inline double d2u_eff(double l, double r)
+{
+    int s = physics::constants_current;
+    return physics::d2ueff(l, r, s);
+}
 
 class PotentialTest : public ::testing::Test {
 protected:

@@ -25,16 +25,6 @@ using namespace potential_test;
 // Fixture: records reset, unit 6 captured.
 class GrazingTest : public PotentialTest {};
 
-double u_eff(double l, double r)
-{
-    int s = constants_current;
-    return ueff(l, r, s);
-}
-double du_eff(double l, double r)
-{
-    int s = constants_current;
-    return dueff(l, r, s);
-}
 
 // Sentinel for outputs that a regime must leave alone.
 constexpr double untouched = -12345.0;

@@ -23,21 +23,6 @@ using namespace potential_test;
 // Fixture: records reset, unit 6 captured.
 class TurningTest : public PotentialTest {};
 
-double u_eff(double l, double r)
-{
-    int s = constants_current;
-    return ueff(l, r, s);
-}
-double du_eff(double l, double r)
-{
-    int s = constants_current;
-    return dueff(l, r, s);
-}
-double d2u_eff(double l, double r)
-{
-    int s = constants_current;
-    return d2ueff(l, r, s);
-}
 
 // Size of dU_eff/dr left by a root search with tolerance EPS = accur/100 in r:
 // |d2U_eff/dr2| EPS, with room for the curvature of the nuclear surface.

@@ -57,6 +57,15 @@ TEST_F(FrameTest, WordAnswersDoNotResetTheErrorCount)
     EXPECT_EQ(test_script::count(terminal_, " your entry was not a number\n"), 5 + 6);
 }
 
+TEST_F(FrameTest, InelasticOptionIsLoweredWhenNoLowLyingDataExist)
+{
+    SteppingClock clock(0.001);
+    ASSERT_EQ(job("OK\n5 10 83 208\ns\nno\n2\n60\nno\n", clock), 0);
+    EXPECT_EQ(rec.inel.inel, 0);
+    ASSERT_EQ(job("OK\n5 10 83 208\ns\nno\n1\n60\nno\n", clock), 0);
+    EXPECT_EQ(rec.inel.inel, -1);
+}
+
 TEST_F(FrameTest, EachEnergyTakesTheRadiusShiftTheUserEntered)
 {
     SteppingClock clock(0.001);
