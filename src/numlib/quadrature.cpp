@@ -111,9 +111,16 @@ class EpsilonTable {
 public:
     static constexpr int limexp = 50; // longest diagonal kept
 
-    // Appends a partial sum.
+    // Appends a partial sum.  A full table drops its oldest entry first, as
+    // the scheme itself does when its diagonal reaches limexp (the step that
+    // ends on convergence to machine accuracy skips that trimming, and more
+    // than limexp cycles would otherwise run past the storage).
     void push(double partial_sum)
     {
+        if (n_ >= limexp) {
+            for (int i = 1; i < n_; ++i) e_[i] = e_[i + 1];
+            --n_;
+        }
         ++n_;
         e_[n_] = partial_sum;
     }

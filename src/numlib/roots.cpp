@@ -215,6 +215,7 @@ void c05avf(double& x, double& fx, double& h, double boundl, double boundu, doub
 
     if (ind == c05avf_start || ind == c05avf_start_with_value) {
         if (!(boundl < boundu) || !(x >= boundl && x <= boundu) || h == 0.0 || !std::isfinite(h)) {
+            y = x;
             finish(ind, ifail, c05avf_bad_arguments,
                    "On entry, IND is not -1 or 1, BOUNDL >= BOUNDU, X outside [BOUNDL, BOUNDU], or H = 0");
             return;
@@ -230,11 +231,13 @@ void c05avf(double& x, double& fx, double& h, double boundl, double boundu, doub
             c[s_stage] = stage_need_f0;
             c[s_pending] = x;
             ind = c05avf_evaluate;
+            succeed(ifail);
             return;
         }
         c[s_stage] = stage_need_f0;
         c[s_pending] = x;
     } else if (ind != c05avf_evaluate) {
+        y = x;
         finish(ind, ifail, c05avf_bad_arguments, "On entry, IND is not -1, 1 or 2");
         return;
     }
@@ -242,6 +245,7 @@ void c05avf(double& x, double& fx, double& h, double boundl, double boundu, doub
     // A continuation call: the work array must be the one this routine left.
     const double stage = c[s_stage];
     if ((stage != stage_need_f0 && stage != stage_need_step) || x != c[s_pending]) {
+        y = x;
         finish(ind, ifail, c05avf_work_changed, "X or the work array C was changed between calls");
         return;
     }
@@ -283,6 +287,9 @@ void c05avf(double& x, double& fx, double& h, double boundl, double boundu, doub
     c[s_stage] = stage_need_step;
     x = c[s_pending];
     ind = c05avf_evaluate;
+    // An intermediate return is no failure: callers test IFAIL after every
+    // call and take any non-zero value as the end of the search.
+    succeed(ifail);
 }
 
 } // namespace nag

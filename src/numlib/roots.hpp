@@ -97,12 +97,14 @@ inline constexpr int c05avf_no_sign_change = 4; // no sign change between the bo
 // last point of each side is the bound itself.
 //
 // Protocol: first call with ind = -1 (fx = f(x)) or 1 (fx not set).  While
-// the call returns ind = 2, evaluate fx = f(x) at the x it returned and call
-// again, changing nothing else.  On return with ind = 0 and ifail = 0 the
-// function changes sign between x and y (f(x) = 0 exactly gives y = x).  On
-// any failure ind = 0: code 1 arguments refused, 2 work array or x changed
-// between calls, 4 no sign change found between the bounds (x and y are
-// then the starting point).  h is not changed.
+// the call returns ind = 2 (with ifail = 0), evaluate fx = f(x) at the x it
+// returned and call again, changing nothing else but ifail, which selects the
+// failure mode afresh at every call.  On return with ind = 0
+// and ifail = 0 the function changes sign between x and y (f(x) = 0 exactly
+// gives y = x).  On any failure ind = 0 and ifail holds the code: 1
+// arguments refused, 2 work array or x changed between calls (y = x in both),
+// 4 no sign change found between the bounds (x and y are then the starting
+// point).  h is not changed.
 void c05avf(double& x, double& fx, double& h, double boundl, double boundu, double& y, C05avfWork& c,
             int& ind, int& ifail);
 

@@ -28,9 +28,10 @@ enum LgrazStatus : int {
 // angular momentum l_gr [hbar].  ebar is the s-wave barrier height; ecrit and
 // lcrit the critical energy and angular momentum (in the no-barrier regime
 // ecrit receives the potential at R instead, and lcrit is left alone).  When
-// the system has a barrier but no real critical angular momentum, the energy
-// has no upper limit and the normal regime extends to every E >= ebar.
-// Outputs that a regime does not compute are left unchanged.
+// the system has a barrier but no real critical angular momentum, the s-wave
+// barrier is the critical energy (ecrit = ebar, lcrit = 0, r_gr = R): every
+// E > ebar is above the critical energy.  Outputs that a regime does not
+// compute are left unchanged.
 void lgraz_s(double& ecrit, double& lcrit, double& ebar, double& l_gr, double& r_gr, int& status);
 
 // ful: B(r) - E, the root function of the grazing radius.  Stops the program

@@ -130,15 +130,15 @@ void turnp_s(double l, double& rin, double& rinside, double& rout, double& ebar,
     }
 
     // Far below the barrier the orbit is a Rutherford orbit: distance of
-    // closest approach a (1 + sqrt(1 + (l/eta)^2)), a half the head-on
-    // distance, eta the Sommerfeld parameter.
+    // closest approach a (1 + sqrt(1 + (l/eta)^2)), a = Z_a Z_A e^2/(2E) half
+    // the head-on distance, eta = Z_a Z_A e^2/(hbar v) the Sommerfeld
+    // parameter.  With a/eta = hbar v/(2E) this is a + sqrt(a^2 + c l^2/(2E)),
+    // the form used here: it stays finite without charge (Z_a Z_A = 0, where
+    // eta = 0), giving the centrifugal turning point l sqrt(c/(2E)).
     const double rsum = model::rec.parm.rsum;
-    const double zze2 = coulomb_strength();
-    const double hbar_v = std::sqrt(2.0 * e * centrifugal_coefficient());
-    const double eta = zze2 / hbar_v;
-    const double a = zze2 / (2.0 * e);
-    const double l_eta = turnploc / eta;
-    const double r_coulomb = a * (1.0 + std::sqrt(1.0 + l_eta * l_eta));
+    const double a = coulomb_strength() / (2.0 * e);
+    const double r_coulomb =
+        a + std::sqrt(a * a + centrifugal_coefficient() * turnploc * turnploc / (2.0 * e));
     if (r_coulomb > rsum + coulomb_only_margin) {
         rout = r_coulomb;
         status = -1;

@@ -141,12 +141,12 @@ void accuracy_question()
 }
 
 // An integer menu value in lo..hi: asked again (without message) when out
-// of range.
-int menu_integer(std::string_view fmt, rt::Items lines, int lo, int hi, const char* comment)
+// of range.  `current` is what an answer cut short by "/" leaves in place.
+int menu_integer(std::string_view fmt, rt::Items lines, int current, int lo, int hi, const char* comment)
 {
     for (;;) {
         prompt(fmt, lines);
-        int v = 0;
+        int v = current;
         if (!read_numbers({v}, not_a_number)) continue;
         record_numbers("(i5,a)", {v}, comment60(comment));
         if (v >= lo && v <= hi) return v;
@@ -189,7 +189,7 @@ void letter_c()
                                 "  for larger distances to save time", " You may choose other options: Enter",
                                 "   1 to include Coulomb excitation for all impact parameters,",
                                 "   2 to neglect Coulomb excitation altogether,", "   3 to make no change (default)"},
-                               1, 3, "      ! Coulomb excitation option");
+                               0, 1, 3, "      ! Coulomb excitation option");
     const char* line = v == 1   ? " Coulomb excitation included for all impact parameters"
                        : v == 2 ? " Coulomb excitation is neglected"
                                 : " Coulomb excitation neglected for large impact parameters";
@@ -205,7 +205,7 @@ void letter_q()
                               "  Fermi levels in target and projectile (option 2 below)",
                               " You may choose other options for the Q-values: Enter", "   1 for average over two steps,",
                               "   2 for difference between Fermi levels (default),", "   3 for average between 1 and 2"},
-                             1, 4, "      ! Q-value option");
+                             vars.iopt, 1, 4, "      ! Q-value option");
 }
 
 // A menu question of two reals: asked again while unreadable; the two

@@ -25,10 +25,12 @@ constexpr double sum_rule_radius = 1.2;  // [fm]
 constexpr double irrotational_e2 = 1.44; // [MeV fm]
 constexpr double fm2_per_barn = 100.0;   // b -> fm^2
 
-// Factors of the giant-resonance systematics for lambda 2 and 3.
+// Factors of the giant-resonance systematics for lambda 2 and 3, at their
+// defaults until the user changes them.
 struct GiantFactors {
     double ef[2] {giant_energy_factor_2, giant_energy_factor_3}; // energy factors [MeV]
     double sf[2] {giant_sum_fraction_2, giant_sum_fraction_3};   // fractions of the sum rule
+    double fwhm[2] {giant_fwhm_2, giant_fwhm_3};                 // full widths at half maximum [MeV]
     double energy(int lambda) const { return ef[lambda - lambda_first]; }
     double fraction(int lambda) const { return sf[lambda - lambda_first]; }
 };
@@ -57,10 +59,11 @@ public:
         // after their record, so that a replay refuses them alike.
         if (!ask_pair(prompt_factors, f.ef[0], f.ef[1], [](double x) { return x > 0.0; })) return false;
         if (!ask_pair(prompt_fractions, f.sf[0], f.sf[1], [](double x) { return x >= 0.0; })) return false;
-        double w2 = 0.0, w3 = 0.0;
-        if (!ask_pair(prompt_widths, w2, w3, [](double x) { return x >= 0.0; })) return false;
-        model::rec.giantwid.gwsig(2) = w2 / fwhm_per_sigma;
-        model::rec.giantwid.gwsig(3) = w3 / fwhm_per_sigma;
+        // An answer ended early by a slash keeps the default of the value
+        // not given, as for the factors and fractions.
+        if (!ask_pair(prompt_widths, f.fwhm[0], f.fwhm[1], [](double x) { return x >= 0.0; })) return false;
+        model::rec.giantwid.gwsig(2) = f.fwhm[0] / fwhm_per_sigma;
+        model::rec.giantwid.gwsig(3) = f.fwhm[1] / fwhm_per_sigma;
         return true;
     }
 
@@ -212,8 +215,8 @@ int collective_modes(int iout, int inelas, bool ask_giant)
         rt::write_to({unit_terminal, unit_main}, "(a)", {" You are neglecting giant resonances"});
     } else {
         if (!low) rt::write_to({unit_terminal, unit_main}, "(a/a)", {" You are neglecting low-lying states", "    Capture unrealistic"});
-        r.giantwid.gwsig(2) = giant_fwhm_2 / fwhm_per_sigma;
-        r.giantwid.gwsig(3) = giant_fwhm_3 / fwhm_per_sigma;
+        r.giantwid.gwsig(2) = factors.fwhm[0] / fwhm_per_sigma;
+        r.giantwid.gwsig(3) = factors.fwhm[1] / fwhm_per_sigma;
         if (ask_giant && !GiantQuestions().ask(factors)) return qvaletc_fatal;
     }
 

@@ -79,8 +79,8 @@ void emit(int unit, std::string_view record)
         return;
     }
     std::FILE* f = output_file(unit);
-    std::fwrite(record.data(), 1, record.size(), f);
-    std::fputc('\n', f);
+    if (std::fwrite(record.data(), 1, record.size(), f) != record.size() || std::fputc('\n', f) == EOF)
+        io_failure(unit, t.units[unit].path, "write");
 }
 
 bool next_stdin_record(std::string& line)
@@ -165,7 +165,7 @@ bool open_named(int unit, const std::string& path, OpenStatus status)
     switch (status) {
     case OpenStatus::old_file:
         if (!exists) return false;
-        mode = "r";
+        mode = "r+";
         break;
     case OpenStatus::new_file:
         if (exists) return false;
@@ -179,6 +179,9 @@ bool open_named(int unit, const std::string& path, OpenStatus status)
         break;
     }
     std::FILE* f = std::fopen(path.c_str(), mode);
+    // An old file is opened for reading and writing, as a Fortran unit is;
+    // only a file we may not write is opened for reading alone.
+    if (!f && status == OpenStatus::old_file) f = std::fopen(path.c_str(), "r");
     if (!f) return false;
     Unit u;
     u.file = f;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "numlib/roots.hpp"
 #include "runtime/io.hpp"
@@ -180,7 +181,8 @@ struct SearchResult {
     int ifail, evaluations;
 };
 
-// Drives c05avf to its end on f, as a caller does.
+// Drives c05avf to its end on f, as a caller does (the failure mode passed
+// afresh at every call).
 template <class F>
 SearchResult run_search(F f, double x, double h, double lo, double hi, int max_evaluations = 100)
 {
@@ -188,6 +190,7 @@ SearchResult run_search(F f, double x, double h, double lo, double hi, int max_e
     double fx = f(x), y = 0.0;
     int ind = nag::c05avf_start_with_value, ifail = nag::soft_silent, evaluations = 1;
     for (;;) {
+        ifail = nag::soft_silent;
         nag::c05avf(x, fx, h, lo, hi, y, c, ind, ifail);
         if (ind == nag::c05avf_done || evaluations >= max_evaluations) break;
         fx = f(x);
@@ -227,6 +230,63 @@ TEST(C05avf, ReportsCode4WhenNoSignChangeLiesWithinTheBounds)
     EXPECT_LE(r.evaluations, 20);
 }
 
+// The rainbow search passes IFAIL = -1 at every call and takes any non-zero
+// IFAIL on return as the end of the search: every intermediate return
+// (ind = 2) must report 0, silently, and only the last one the code.
+TEST(C05avf, IntermediateReturnsReportSuccessSilently)
+{
+    std::string out;
+    rt::capture_stdout(&out);
+    nag::C05avfWork c {};
+    const double lo = 10.0, hi = 50.0;
+    double x = 0.5 * (lo + hi), h = (hi - lo) / 20.0, y = 0.0;
+    int ind = nag::c05avf_start_with_value, calls = 0, last_ifail = 0;
+    std::vector<int> intermediate_codes;
+    for (; calls < 30; ++calls) {
+        double fx = -1.0 - 0.01 * x; // negative everywhere: no sign change
+        int ifail = nag::soft_noisy;
+        nag::c05avf(x, fx, h, lo, hi, y, c, ind, ifail);
+        if (ind == nag::c05avf_done) {
+            last_ifail = ifail;
+            break;
+        }
+        intermediate_codes.push_back(ifail);
+    }
+    rt::capture_stdout(nullptr);
+    EXPECT_EQ(last_ifail, nag::c05avf_no_sign_change);
+    EXPECT_LE(calls, 20) << "the search ends before the caller's limit of 20 iterations";
+    for (std::size_t k = 0; k < intermediate_codes.size(); ++k)
+        EXPECT_EQ(intermediate_codes[k], 0) << "IFAIL after intermediate return " << k + 1;
+    EXPECT_EQ(out.find(" ** ABNORMAL EXIT"), out.rfind(" ** ABNORMAL EXIT")) << "one message, at the end:\n" << out;
+    EXPECT_TRUE(out.ends_with(" ** NAG soft failure - control returned\n")) << out;
+    EXPECT_EQ(x, 30.0) << "x and y are the starting point after code 4";
+    EXPECT_EQ(y, 30.0);
+}
+
+// After code 1 or 2 the caller goes on with x and y: both are set.
+TEST(C05avf, RefusalLeavesXAndYDefined)
+{
+    nag::C05avfWork c {};
+    double x = 1.0, fx = 1.0, h = 0.0, y = -777.0;
+    int ind = nag::c05avf_start_with_value, ifail = nag::soft_silent;
+    nag::c05avf(x, fx, h, 0.0, 2.0, y, c, ind, ifail);
+    EXPECT_EQ(ifail, nag::c05avf_bad_arguments);
+    EXPECT_EQ(y, x);
+
+    x = 0.0;
+    h = 1.0;
+    y = -777.0;
+    ind = nag::c05avf_start_with_value;
+    ifail = nag::soft_silent;
+    nag::c05avf(x, fx, h, -10.0, 10.0, y, c, ind, ifail);
+    ASSERT_EQ(ind, nag::c05avf_evaluate);
+    c.fill(0.0);
+    ifail = nag::soft_silent;
+    nag::c05avf(x, fx, h, -10.0, 10.0, y, c, ind, ifail);
+    EXPECT_EQ(ifail, nag::c05avf_work_changed);
+    EXPECT_EQ(y, x);
+}
+
 TEST(C05avf, ZeroAtTheStartEndsAtOnce)
 {
     const SearchResult r = run_search([](double t) { return t - 1.0; }, 1.0, 0.5, 0.0, 10.0);
@@ -243,6 +303,7 @@ TEST(C05avf, StartWithoutValueAsksForItFirst)
     int ind = nag::c05avf_start, ifail = nag::soft_silent;
     nag::c05avf(x, fx, h, 0.0, 10.0, y, c, ind, ifail);
     EXPECT_EQ(ind, nag::c05avf_evaluate);
+    EXPECT_EQ(ifail, 0);
     EXPECT_EQ(x, 2.0);
 }
 
@@ -276,6 +337,7 @@ TEST(C05avf, DetectsAWorkArrayChangedBetweenCalls)
     nag::c05avf(x, fx, h, -10.0, 10.0, y, c, ind, ifail);
     ASSERT_EQ(ind, nag::c05avf_evaluate);
     c.fill(0.0);
+    ifail = nag::soft_silent;
     nag::c05avf(x, fx, h, -10.0, 10.0, y, c, ind, ifail);
     EXPECT_EQ(ifail, nag::c05avf_work_changed);
     EXPECT_EQ(ind, nag::c05avf_done);

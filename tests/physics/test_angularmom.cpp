@@ -137,6 +137,32 @@ TEST_F(GrazingTest, EnergyAtTheBarrierIsNotBelowIt)
     take_output(); // a tiny negative l^2 is reported and put to 0
 }
 
+// The critical energy itself still belongs to the normal regime: there the
+// barrier top of lcrit at rcrit has height ecrit, so the grazing orbit is the
+// critical one.  Just above it the regime is "above the critical energy".
+TEST_F(GrazingTest, EnergyAtTheCriticalEnergyIsStillNormal)
+{
+    setup(o16_pb208, 100.0);
+    double ecrit = 0, lcrit = 0, rcrit = 0;
+    int s = constants_current;
+    ecrit_s(ecrit, lcrit, rcrit, s);
+    ASSERT_EQ(s, 0);
+    model::rec.ecm.ecm = ecrit; // constants of 100 MeV kept current
+    Grazing g;
+    g.run();
+    EXPECT_EQ(g.status, lgraz_normal) << "E = ecrit = " << ecrit;
+    EXPECT_EQ(g.ecrit, ecrit);
+    EXPECT_NEAR(g.r_gr, rcrit, 1e-4) << "grazing radius at the critical radius";
+    EXPECT_NEAR(g.l_gr, lcrit, 1e-3) << "grazing l at the critical l";
+
+    model::rec.ecm.ecm = ecrit * (1.0 + 1e-9);
+    Grazing above;
+    above.run();
+    EXPECT_EQ(above.status, lgraz_above_critical);
+    EXPECT_EQ(above.r_gr, rcrit);
+    EXPECT_EQ(take_output(), "");
+}
+
 // A system with a barrier but no real critical angular momentum: the energy
 // is not compared with a critical energy left over from elsewhere.  For
 // 115Sn+208Pb no partial wave l > 0 has a barrier top in [R, rbar] (there
@@ -164,6 +190,19 @@ TEST_F(GrazingTest, NoRealCriticalAngularMomentumMakesTheBarrierTheCriticalEnerg
         EXPECT_NEAR(g.l_gr, l_expected, 1e-9);
         EXPECT_EQ(take_output(), "");
     }
+    // at the barrier itself the regime stays normal: the grazing orbit is
+    // the head-on one at the barrier radius
+    double eb = 0, rb = 0;
+    s = constants_current;
+    ebar_s(eb, rb, s);
+    model::rec.ecm.ecm = eb;
+    Grazing at;
+    at.run();
+    EXPECT_EQ(at.status, lgraz_normal) << "E = ebar = " << eb;
+    EXPECT_NEAR(at.r_gr, rb, 1e-3);
+    EXPECT_NEAR(at.l_gr, 0.0, 0.5);
+    take_output(); // a tiny negative l^2 is reported and put to 0
+
     // below the barrier the regime is unaffected
     model::rec.ecm.ecm = 400.0;
     Grazing below;
@@ -258,6 +297,20 @@ TEST_F(GrazingTest, DistanceBelowTheSWavePotentialIsUnreachable)
     const double l = alofr(20.0, s);
     EXPECT_EQ(s, 0);
     EXPECT_NEAR(u_eff(l, 20.0), e, 1e-9);
+}
+
+// A status of 2 on entry is not 1: besides silencing the below-barrier line
+// it makes alofr recompute the constants (here for a new radius shift).
+TEST_F(GrazingTest, AlofrWithStatusTwoRecomputesTheConstants)
+{
+    setup(o16_pb208, 60.0);
+    const double rsum0 = model::rec.parm.rsum;
+    model::rec.vdr.vdr = 0.5; // constants now stale
+    int s = 2;
+    EXPECT_EQ(alofr(12.0, s), 0.0);
+    EXPECT_EQ(s, 2);
+    EXPECT_NEAR(model::rec.parm.rsum, rsum0 + 0.5, 1e-12) << "constants recomputed with the new shift";
+    EXPECT_EQ(take_output(), "");
 }
 
 TEST_F(GrazingTest, AboveTheCriticalEnergyInnerDistancesKeepTheirAngularMomentum)

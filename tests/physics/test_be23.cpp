@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "physics/be23.hpp"
 #include "runtime/stop.hpp"
@@ -253,6 +256,47 @@ TEST_F(Be23Dialogue, AppendsOnALineOfItsOwnWhenTheTableLacksAFinalLineEnd)
     EXPECT_EQ(read_file(table), "         208          82           2   4.085400      0.2994862E+00\n"
                                 "         100          50           2   1.500000      0.2000000E+00\n");
     EXPECT_EQ(lookup(82, 208, 2, be23_never_ask).e, 4.0854);
+}
+
+// Holds the size of files this process may write at `bytes` (so that any
+// append to a file of that size fails, also for a privileged user) until the
+// end of the scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN); // a failed write, not a signal
+        rlimit lim = saved_;
+        lim.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_ {};
+    void (*previous_handler_)(int) {nullptr};
+};
+
+TEST_F(Be23Dialogue, FailedAppendReturnsStatus1WithOutputsUnchanged)
+{
+    rt::set_stdin_text("1.5 0.2\nyes\n");
+    Result r;
+    {
+        const FileSizeLimit limit(original.size());
+        r = lookup(50, 100, 2, 0);
+    }
+    EXPECT_EQ(r.status, be23_failed);
+    EXPECT_EQ(r.e, -7.0);
+    EXPECT_EQ(r.zp, -7.0);
+    EXPECT_THAT(out, testing::EndsWith(" Is it OK? (yes or no)\n Error by writing on be23.dat\n"));
+    EXPECT_EQ(read_file(table), original);
 }
 
 TEST_F(Be23Dialogue, EndOfInputDuringTheQuestionsStops)

@@ -113,6 +113,8 @@ TEST_F(MassLookup, ShippedFilesGivePublishedMassExcesses)
         {6, 12, masse_table_only, 0.0, masse_calculated, "12C defines the mass unit"},
         // A above 257 is looked up in the table only, without a note.
         {101, 258, masse_exp_then_table, 91.87, masse_calculated, "FRDM1995 258Md"},
+        // The silent mode knows no such limit: 258Md is in the experimental file.
+        {101, 258, 1, 91.688184, masse_experimental, "AME2003 258Md 91688.184 keV"},
     };
     for (const auto& c : cases) {
         out.clear();

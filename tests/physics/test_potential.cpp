@@ -141,6 +141,47 @@ TEST_F(PotentialTest, NuclearPotentialVanishesBeyondItsCutoffs)
     EXPECT_EQ(take_output(), "");
 }
 
+// The cut-offs are strict: at x = 70 (y = 20) exactly the formula still
+// holds.  r is nudged to the double at which x evaluates to the cut-off.
+double radius_at_x(double x_target)
+{
+    const auto& p = model::rec.parm;
+    double r = p.rsum + x_target / p.ainv;
+    for (int i = 0; i < 64; ++i) {
+        const double x = (r - p.rsum) * p.ainv;
+        if (x == x_target) break;
+        r = std::nextafter(r, x < x_target ? 1e9 : -1e9);
+    }
+    return r;
+}
+
+TEST_F(PotentialTest, NuclearPotentialAtItsCutoffsKeepsTheFormula)
+{
+    setup(o16_pb208);
+    const auto& p = model::rec.parm;
+    const double r70 = radius_at_x(70.0);
+    ASSERT_EQ((r70 - p.rsum) * p.ainv, 70.0) << "no double with x = 70 near r = " << r70;
+    int s = constants_current;
+    const double u_ref = -p.vdepth / (1.0 + std::exp(70.0));
+    const double du_ref = p.vdepth * p.ainv / (4.0 * std::cosh(35.0) * std::cosh(35.0));
+    EXPECT_LT(rel_diff(unuc(r70, s), u_ref), 1e-14) << "r = " << r70 << ", U_N " << unuc(r70, s) << ", ref " << u_ref;
+    EXPECT_LT(rel_diff(dunuc(r70, s), du_ref), 1e-14) << "r = " << r70;
+    double u = 0.0, du = 0.0;
+    unuc_s(r70, u, du, s);
+    EXPECT_LT(rel_diff(u, u_ref), 1e-14);
+    EXPECT_LT(rel_diff(du, du_ref), 1e-14);
+
+    const double r40 = radius_at_x(40.0); // y = 20
+    ASSERT_EQ((r40 - p.rsum) * p.ainv, 40.0) << "no double with x = 40 near r = " << r40;
+    const double ch = std::cosh(20.0), sh = std::sinh(20.0);
+    const double d2_ref = -p.vdepth * p.ainv * p.ainv * sh / (4.0 * ch * ch * ch);
+    const double d3_ref = p.vdepth * std::pow(p.ainv, 3) / 8.0 * (3.0 * sh * sh / std::pow(ch, 4) - 1.0 / (ch * ch));
+    EXPECT_LT(rel_diff(d2unuc(r40, s), d2_ref), 1e-13) << "r = " << r40;
+    EXPECT_LT(rel_diff(d3unuc(r40, s), d3_ref), 1e-12) << "r = " << r40;
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(take_output(), "");
+}
+
 struct Refusal {
     const char* routine;
     double (*f)(double, int&);

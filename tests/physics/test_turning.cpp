@@ -175,6 +175,26 @@ TEST_F(TurningTest, FarBelowTheBarrierTheTurningPointIsRutherfords)
     }
 }
 
+// Without charge on one partner the orbit far out is a straight line: its
+// turning point is the centrifugal one, E = c l^2/(2 r^2), r = l sqrt(c/(2E))
+// (the Rutherford formula in the limit Z_a Z_A -> 0).  Beyond R + 15 no search.
+TEST_F(TurningTest, UnchargedPartnerTurnsAtTheCentrifugalDistance)
+{
+    const double e = 50.0;
+    setup({"16O+208X (uncharged)", 8, 16, 0, 208}, e);
+    const double c = 41.80260751476114 * (16.0 + 208.0) / (16.0 * 208.0);
+    for (double l : {200.0, 400.0}) {
+        double rin = -1, rinside = -1, rout = 0, ebar = -5, emin = -6;
+        int s = constants_current;
+        turnp_s(l, rin, rinside, rout, ebar, emin, s);
+        const double expected = l * std::sqrt(c / (2.0 * e));
+        EXPECT_EQ(s, -1) << "l = " << l << ", rout = " << rout;
+        EXPECT_NEAR(rout, expected, 1e-12 * expected) << "l = " << l;
+        EXPECT_EQ(ebar, -5.0) << "not written";
+    }
+    EXPECT_EQ(take_output(), "");
+}
+
 // Below the barrier, with E above the pocket: all three turning points, in
 // order, each a root of E = U_eff, around the pocket and the barrier.
 TEST_F(TurningTest, TurningPointsBelowTheBarrier)
@@ -246,20 +266,70 @@ TEST_F(TurningTest, EnergyAboveTheBarrierGivesStatusThree)
     EXPECT_LT(rout, model::rec.parm.rsum) << "the orbit reaches inside the nuclear radius";
 }
 
-// Above the critical angular momentum the pocket is gone: the inflection
-// points no longer enclose a barrier top, or there are fewer than two.
-TEST_F(TurningTest, BeyondTheCriticalAngularMomentumThereIsNoPocket)
+// Above the critical angular momentum the pocket is gone.  16O+208Pb at
+// 150 MeV (independent evaluation): for l = 74 to 128 U_eff has inflection
+// points near 10.2 and 12.4 fm but no barrier top between them (status 2);
+// only rout is searched, in [0.001, 50] fm.
+TEST_F(TurningTest, BeyondTheCriticalAngularMomentumThereIsNoBarrierTop)
 {
-    setup(o16_pb208, 150.0);
+    const double e = 150.0;
+    setup(o16_pb208, e);
     for (double l : {80.0, 120.0}) {
         double rin = -1, rinside = -1, rout = 0, ebar = -3, emin = -4;
         int s = constants_current;
         turnp_s(l, rin, rinside, rout, ebar, emin, s);
-        EXPECT_TRUE(s == 2 || s == 4) << "l = " << l << ", status " << s;
+        EXPECT_EQ(s, 2) << "l = " << l;
+        EXPECT_EQ(rin, 0.0) << "l = " << l;
+        EXPECT_EQ(rinside, 0.0) << "l = " << l;
+        EXPECT_EQ(ebar, -3.0) << "no barrier top written, l = " << l;
         EXPECT_EQ(emin, -4.0) << "no pocket minimum written, l = " << l;
-        EXPECT_NEAR(u_eff(l, rout), 150.0, 1e-3) << "l = " << l;
+        EXPECT_NEAR(u_eff(l, rout), e, 1e-3) << "l = " << l << ", rout = " << rout;
     }
-    take_output();
+    EXPECT_EQ(take_output(), "");
+}
+
+// At high l the centrifugal term keeps U_eff convex over [R, R + 1]: no
+// inflection point there (16O+208Pb, l = 150: d2U_eff/dr2 = 21.3 and 2.7
+// MeV/fm^2 at R and R + 1, independent evaluation), status 4 without a
+// message, and only rout, searched in [0.001, 50] fm.
+TEST_F(TurningTest, WithoutInflectionPointOnlyTheOuterTurningPointIsFound)
+{
+    const double e = 400.0;
+    const double l = 150.0;
+    setup(o16_pb208, e);
+    const double rsum = model::rec.parm.rsum;
+    ASSERT_GT(d2u_eff(l, rsum), 0.0);
+    ASSERT_GT(d2u_eff(l, rsum + 1.0), 0.0);
+    double rin = -1, rinside = -1, rout = 0, ebar = -3, emin = -4;
+    int s = constants_current;
+    turnp_s(l, rin, rinside, rout, ebar, emin, s);
+    EXPECT_EQ(s, 4);
+    EXPECT_EQ(rin, 0.0);
+    EXPECT_EQ(rinside, 0.0);
+    EXPECT_EQ(ebar, -3.0) << "not written";
+    EXPECT_EQ(emin, -4.0) << "not written";
+    EXPECT_GT(rout, 0.001);
+    EXPECT_LT(rout, 50.0);
+    EXPECT_NEAR(u_eff(l, rout), e, 1e-3) << "rout = " << rout;
+    EXPECT_EQ(take_output(), "");
+}
+
+// Without Coulomb repulsion (Z_A = 0) dU_eff/dr(0, r) = dU_N/dr stays positive
+// up to R + 20: the scan finds a rising slope but the barrier-top search has
+// no sign change.  The routine then reports no barrier: status 2, rbar = R and
+// ebar = U_eff(0, R) = U_N(R) = -V0/2.
+TEST_F(TurningTest, RisingSlopeWithoutBarrierTopCountsAsNoBarrier)
+{
+    setup({"16O+208X (uncharged)", 8, 16, 0, 208});
+    const double rsum = model::rec.parm.rsum;
+    ASSERT_GT(du_eff(0.0, rsum + 20.0), 0.0);
+    double ebar = 0, rbar = 0;
+    int s = constants_current;
+    ebar_s(ebar, rbar, s);
+    EXPECT_EQ(s, 2);
+    EXPECT_EQ(rbar, rsum);
+    EXPECT_DOUBLE_EQ(ebar, -model::rec.parm.vdepth / 2.0);
+    EXPECT_EQ(take_output(), "");
 }
 
 TEST_F(TurningTest, NegativeAngularMomentumIsTakenAsZero)

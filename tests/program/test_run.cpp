@@ -75,3 +75,69 @@ TEST_F(FrameTest, EachEnergyTakesTheRadiusShiftTheUserEntered)
 }
 
 } // namespace
+
+namespace {
+
+using job_fixture::FrameTest;
+using job_fixture::SteppingClock;
+using model::rec;
+using test_script::count;
+
+std::string c60(const std::string& text)
+{
+    std::string c = text.substr(0, 60);
+    c.resize(60, ' ');
+    return c;
+}
+
+TEST_F(FrameTest, SlashKeepsTheQValueOptionInUse)
+{
+    SteppingClock clock(0.001);
+    // Q 3, then Q answered by "/" alone: the option in use (3) stays and is
+    // accepted, so the next line is the menu letter N again.
+    ASSERT_EQ(job("OK\n8 16 82 208\nc\nQ\n3\nQ\n/\nN\nno\n1\n100\nno\n", clock), 0) << terminal_;
+    EXPECT_EQ(program::run_vars().iopt, 3);
+    EXPECT_EQ(count(terminal_, " your entry was not a number\n"), 0);
+    EXPECT_EQ(count(rerun(), "    3" + c60("      ! Q-value option") + "\n"), 2) << rerun();
+    EXPECT_EQ(count(main_output(), " Q-value average between options 1 and 2\n"), 1);
+}
+
+TEST_F(FrameTest, EnergyEntrySwitchesFormsAtTheAccuracy)
+{
+    SteppingClock clock(0.001);
+    // E_cm equal to the accuracy asks for E_lab; E_lab -1 goes back to E_cm;
+    // E_lab within the accuracy of 0 asks for E_lab/A; E_lab/A 0 goes back
+    // to E_cm; E_lab/A 10 is taken without a warning.
+    const std::string energies = "0.0001\n-1\n0\n0.00005\n0\n0\n0\n10\n";
+    ASSERT_EQ(job("OK\n8 16 82 208\ns\nno\n1\n" + energies + "no\n", clock), 0) << terminal_;
+    EXPECT_EQ(count(terminal_, " Enter center of mass energy in MeV.\n"), 3);
+    EXPECT_EQ(count(terminal_, " Enter laboratory bombarding energy in MeV.\n"), 3);
+    EXPECT_EQ(count(terminal_, " Enter laboratory energy per nucleon in MeV.\n"), 2);
+    EXPECT_EQ(count(terminal_, "Bombarding energy"), 0);
+    EXPECT_EQ(rec.iee.iee, 3);
+    // E_lab = 10 x 16 MeV, E_cm = E_lab x 208/224.
+    EXPECT_NEAR(rec.elab.elab, 160.0, 1e-12);
+    EXPECT_NEAR(rec.ecm.ecm, 160.0 * 208.0 / 224.0, 1e-12);
+    // Every number is recorded before its test, the zeros as well.
+    EXPECT_EQ(count(rerun(), "! Center of mass energy"), 3);
+    EXPECT_EQ(count(rerun(), "! Laboratory energy"), 3);
+    EXPECT_NE(rerun().find("   0.00010" + c60("      ! Center of mass energy") + "\n"), std::string::npos);
+    EXPECT_NE(rerun().find("  10.00000" + c60("      ! laboratory energy per nucleon") + "\n"), std::string::npos);
+
+    // 10.01 MeV per nucleon is too high: warning and confirmation.
+    ASSERT_EQ(job("OK\n8 16 82 208\ns\nno\n1\n0\n0\n10.01\nyes\nno\n", clock), 0) << terminal_;
+    EXPECT_EQ(count(terminal_, " Results may be unreliable: Bombarding energy too high!\n"), 1);
+    EXPECT_EQ(count(terminal_, " Do you really want this? (yes or no)\n"), 1);
+}
+
+TEST_F(FrameTest, LetterERestartsTheRunAndTheStandardValuesReturn)
+{
+    SteppingClock clock(0.001);
+    ASSERT_EQ(job("OK\n8 16 82 208\nc\nI\n0.3\nE\n8 16 82 208\ns\nno\n1\n100\nno\n", clock), 0) << terminal_;
+    EXPECT_EQ(count(terminal_, " Enter projectile charge and mass numbers"), 2);
+    EXPECT_EQ(rec.vdr.vdr, 0.0);
+    EXPECT_EQ(program::run_vars().vdr0, 0.0);
+    EXPECT_EQ(main_output().find("Sum of nuclear radii in potential changed"), std::string::npos);
+}
+
+} // namespace

@@ -506,3 +506,215 @@ TEST_F(QvaletcTest, GiantEnergyFactorMustBePositive)
 }
 
 } // namespace
+
+namespace {
+
+// The whole set-up of 16O + 208Pb with additional output, Fermi-level
+// Q-values and both kinds of collective modes (replay: the table is never
+// asked).  Every number was recomputed independently from the formulas of
+// the set-up (python, double precision): slopes 1.44281 and 1.70656 1/fm,
+// Fermi energies 44.0, 40.19, 39.35, 32.05 MeV, level densities 0.5114,
+// 9.0066, 0.5598, 7.1959 1/MeV, <m**2> 1.3688 1.2503 6.7671 5.5122,
+// S_l 0.21213, kbar 2.7155 and 1.1134, corrected masses 1.02498 and
+// -19.83962 MeV; giant 208Pb octupole E 15.865 MeV, B 0.2183, C 1.260e4,
+// D 50.04, zerop 0.0251; low-lying 208Pb 2+ C 3339.8, D 200.10,
+// zerop 0.02473.
+TEST_F(QvaletcTest, FullSetUpOf16OOn208PbLineByLine)
+{
+    partners(8, 16, 82, 208);
+    ASSERT_EQ(run(reaction::qopt_fermi, 1, reaction::inel_both + reaction::inel_replay_offset), reaction::qvaletc_ok);
+    const std::vector<std::string> collective = {
+        " Collective states for 16O  ",
+        " Energy = 22.620 MeV   BE2 =   0.645E-02 e^2 b^2 width =  2.50 (giant)",
+        " Energy =  6.917 MeV   BE2 =   0.404E-02 e^2 b^2",
+        " Energy = 37.304 MeV   BE3 =   0.376E-03 e^2 b^3 width =  6.00 (giant)",
+        " Energy =  6.130 MeV   BE3 =   0.148E-02 e^2 b^3",
+        " Collective states for 208Pb",
+        " Energy =  9.620 MeV   BE2 =   0.678E+00 e^2 b^2 width =  2.50 (giant)",
+        " Energy =  4.085 MeV   BE2 =   0.299E+00 e^2 b^2",
+        " Energy = 15.865 MeV   BE3 =   0.218E+00 e^2 b^3 width =  6.00 (giant)",
+        " Energy =  2.615 MeV   BE3 =   0.611E+00 e^2 b^3",
+    };
+    const std::vector<std::string> fermi_levels = {
+        " Fermi level for neutrons in projectile =   -9.90353 MeV",
+        " Fermi level for protons in projectile =   -6.36384 MeV",
+        " Fermi level for neutrons in target =   -5.65258 MeV",
+        " Fermi level for protons in target =   -5.90137 MeV",
+    };
+    const std::string q_used = " Q-values used: qns,qnp,qps,qpp = -4.251  4.251 -0.462  0.462 MeV";
+
+    std::vector<std::string> want98 = {
+        "  Q-value for neutron stripping =  -11.73 MeV",
+        "  Q-value for neutron pick-up =     -3.22 MeV",
+        "  Q-value for proton stripping =    -8.33 MeV",
+        "  Q-value for proton pick-up =      -7.40 MeV",
+        " Average exponential slope of neutron density = 1.443 1/fm",
+        " Average exponential slope of proton density = 1.707 1/fm",
+    };
+    want98.insert(want98.end(), fermi_levels.begin(), fermi_levels.end());
+    for (const char* l : {" Fermi energies in projectile, for neutrons 44.0 MeV",
+                          "                            and for protons 40.2 MeV",
+                          " Fermi energies in target, for neutrons 39.3 MeV",
+                          "                        and for protons 32.0 MeV",
+                          " Level density for neutrons in a and A 0.51 9.01 1/MeV",
+                          " Level density for protons  in a and A 0.56 7.20 1/MeV",
+                          " <m**2> (bn_a,bp_a,bn_A,bp_A) for a and A =  1.4  1.3  6.8  5.5", " S_l =.212",
+                          " kbar coefficients for neutrons and protons 2.72 1.11"})
+        want98.push_back(l);
+    want98.push_back(q_used);
+    want98.insert(want98.end(), collective.begin(), collective.end());
+    // Modes in the order nucleus, lambda, kind (kind fastest).
+    for (const char* l : {"  Parameters for the collective states included:",
+                          " 2+: E =  6.92 C =  0.131E+03 D =  0.273E+01 zerop = .1628",
+                          " 2+: E = 22.62 C =  0.267E+03 D =  0.522E+00 zerop = .2057",
+                          " 3-: E =  6.13 C =  0.404E+02 D =  0.108E+01 zerop = .2754",
+                          " 3-: E = 37.30 C =  0.969E+03 D =  0.696E+00 zerop = .1387",
+                          " 2+: E =  4.09 C =  0.334E+04 D =  0.200E+03 zerop = .0247",
+                          " 2+: E =  9.62 C =  0.347E+04 D =  0.375E+02 zerop = .0372",
+                          " 3-: E =  2.62 C =  0.742E+03 D =  0.108E+03 zerop = .0420",
+                          " 3-: E = 15.86 C =  0.126E+05 D =  0.500E+02 zerop = .0251"})
+        want98.push_back(l);
+    EXPECT_EQ(main98, want98);
+
+    std::vector<std::string> want6 = {
+        " Binding energy of neutron in projectile =   15.66392",
+        " Binding energy of neutron in target +1 neutron =    3.93730",
+        "  Q-value for neutron stripping =  -11.73 MeV",
+        " Binding energy of neutron in projectile + 1neutron =    4.14313",
+        " Binding energy of neutron in target =    7.36787",
+        "  Q-value for neutron pick-up =     -3.22 MeV",
+        " Binding energy of proton in projectile =   12.12741",
+        " Binding energy of proton in target +1 proton =    3.79898",
+        "  Q-value for proton stripping =    -8.33 MeV",
+        " Binding energy of proton in projectile + 1 proton  =    0.60027",
+        " Binding energy of proton in target =    8.00376",
+        "  Q-value for proton pick-up =      -7.40 MeV",
+    };
+    want6.insert(want6.end(), fermi_levels.begin(), fermi_levels.end());
+    want6.push_back(" Corrected mass of projectile =    1.02498 MeV");
+    want6.push_back(" Corrected mass of target =  -19.83962 MeV");
+    want6.push_back(q_used);
+    want6.insert(want6.end(), collective.begin(), collective.end());
+    EXPECT_EQ(term, want6);
+}
+
+// Without additional output only the Q-value lines, the line of the
+// Q-values in use and the collective lines are written.
+TEST_F(QvaletcTest, WithoutAdditionalOutputOnlyTheQValuesAndModesAreWritten)
+{
+    partners(8, 16, 82, 208);
+    ASSERT_EQ(run(reaction::qopt_two_step, 0, reaction::inel_low + reaction::inel_replay_offset), reaction::qvaletc_ok);
+    // Option 1: two-step averages (hand values of the two-step test above).
+    const std::vector<std::string> want = {
+        "  Q-value for neutron stripping =  -11.73 MeV",
+        "  Q-value for neutron pick-up =     -3.22 MeV",
+        "  Q-value for proton stripping =    -8.33 MeV",
+        "  Q-value for proton pick-up =      -7.40 MeV",
+        " Q-values used: qns,qnp,qps,qpp = -9.882 -0.959 -6.776 -5.429 MeV",
+        " You are neglecting giant resonances",
+        " Collective states for 16O  ",
+        " Energy =  6.917 MeV   BE2 =   0.404E-02 e^2 b^2",
+        " Energy =  6.130 MeV   BE3 =   0.148E-02 e^2 b^3",
+        " Collective states for 208Pb",
+        " Energy =  4.085 MeV   BE2 =   0.299E+00 e^2 b^2",
+        " Energy =  2.615 MeV   BE3 =   0.611E+00 e^2 b^3",
+    };
+    EXPECT_EQ(main98, want);
+    EXPECT_EQ(term, want);
+}
+
+// 9Li has all its one-nucleon neighbours, but its two-proton neighbour 7H is
+// in neither table: only the options that use two-nucleon transfers fail.
+TEST_F(QvaletcTest, MissingTwoNucleonNeighbourFailsOnlyOptions1And3)
+{
+    struct Case {
+        int iopt, status;
+    };
+    const Case cases[] = {{reaction::qopt_two_step, reaction::qvaletc_fatal},
+                          {reaction::qopt_fermi, reaction::qvaletc_ok},
+                          {reaction::qopt_mean, reaction::qvaletc_fatal},
+                          {reaction::qopt_one_step, reaction::qvaletc_ok}};
+    for (const auto& c : cases) {
+        partners(3, 9, 82, 208);
+        EXPECT_EQ(run(c.iopt, 0, reaction::inel_none), c.status) << "iopt " << c.iopt;
+        const long missing = count_of(term, " Mass of 7H    could not be found in MTABLEX.DAT");
+        EXPECT_EQ(missing, c.status == reaction::qvaletc_fatal ? 1 : 0) << "iopt " << c.iopt;
+    }
+}
+
+// 146Gd has only a 3- state in the collective table, 10B (Z <= 5) none:
+// the target still counts as having low-lying data, so the status is 0 and
+// only the projectile gets the "not included" line.
+TEST_F(QvaletcTest, OneMultipolarityIsEnoughForLowLyingData)
+{
+    partners(5, 10, 64, 146);
+    ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_low + reaction::inel_replay_offset), reaction::qvaletc_ok);
+    EXPECT_EQ(count_of(term, "  Low-lying states are not included"), 1);
+    EXPECT_THAT(term, Not(Contains("  No low-lying data were found")));
+    const auto it = std::find(term.begin(), term.end(), " Collective states for 146Gd");
+    ASSERT_NE(it, term.end());
+    ASSERT_NE(it + 1, term.end());
+    EXPECT_TRUE((it + 1)->starts_with(" Energy =") && (it + 1)->ends_with(" e^2 b^3")) << *(it + 1);
+    EXPECT_EQ(model::rec.zp23.zerop(2, 2, reaction::kind_lowlying), 0.0);
+    EXPECT_GT(model::rec.zp23.zerop(2, 3, reaction::kind_lowlying), reaction::zerop_present);
+}
+
+// The prompts of the giant-resonance questions, line by line (the first
+// block has seven texts for a group of six, so a further empty line comes
+// before its last text and after it).
+TEST_F(QvaletcTest, GiantResonancePromptsAreWrittenInFull)
+{
+    partners(8, 16, 82, 208, "inter");
+    rt::set_stdin_text("57 94\n.8 .4\n2.5 6.0\n");
+    ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_giant, reaction::qvaletc_ask_giant), reaction::qvaletc_ok);
+    const std::vector<std::string> prompts = {
+        " You are neglecting low-lying states",
+        "    Capture unrealistic",
+        "",
+        " The parameters for the giant resonances are calculated from:",
+        "   Isoscalar quadrupole: energy = 57/A**(1/3),",
+        "     width(FWHM) = 2.5 MeV, strength = 80% of sumrule,",
+        "   Isoscalar octupole: energy = 94/A**(1/3)",
+        "     width(FWHM) = 6.0 MeV, strength = 40% of sumrule,",
+        " You may change this by entering new factors for the energy",
+        "",
+        "   i.e. Enter: 57, 94 if no change",
+        "",
+        "",
+        "  and new fractions of the sum rule",
+        "    i.e. Enter: .8, .4 if no change",
+        "",
+        "  and new widths",
+        "    i.e. Enter: 2.5, 6.0 if no change",
+        " Collective states for 16O  ",
+    };
+    const auto it = std::find(term.begin(), term.end(), prompts.front());
+    ASSERT_NE(it, term.end());
+    ASSERT_GE(term.end() - it, static_cast<long>(prompts.size()));
+    EXPECT_EQ(std::vector<std::string>(it, it + static_cast<long>(prompts.size())), prompts);
+}
+
+// An answer ended early by a slash leaves the value not given at its
+// default (widths included), and the record holds the values in use.
+TEST_F(QvaletcTest, SlashAnswerKeepsTheDefaultOfTheValueNotGiven)
+{
+    partners(8, 16, 82, 208, "inter");
+    rt::set_stdin_text("60 /\n.5 .3\n3.0 /\n");
+    ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_giant, reaction::qvaletc_ask_giant), reaction::qvaletc_ok);
+    const auto& r = model::rec;
+    EXPECT_NEAR(r.ebe23.e23(1, 3, reaction::kind_giant), 94.0 / r.parm.aa13, 1e-12);
+    EXPECT_NEAR(r.giantwid.gwsig(2), 3.0 / 2.3548, 1e-15);
+    EXPECT_NEAR(r.giantwid.gwsig(3), 6.0 / 2.3548, 1e-15) << "width of the octupole left at its default";
+    EXPECT_THAT(term, Contains(" Energy = 37.304 MeV   BE3 =   0.282E-03 e^2 b^3 width =  6.00 (giant)"));
+    ASSERT_EQ(rerun.size(), 3u);
+    const double expected[3][2] = {{60, 94}, {.5, .3}, {3.0, 6.0}};
+    for (int k = 0; k < 3; ++k) {
+        std::istringstream in(rerun[k]);
+        double x = 0, y = 0;
+        in >> x >> y;
+        EXPECT_EQ(x, expected[k][0]) << rerun[k];
+        EXPECT_EQ(y, expected[k][1]) << rerun[k];
+    }
+}
+
+} // namespace
