@@ -14,23 +14,6 @@ namespace {
 
 int consecutive_errors = 0;
 
-// One record as the source of a list-directed read.
-class LineSource final : public rt::RecordSource {
-public:
-    explicit LineSource(std::string line) : line_(std::move(line)) {}
-    bool next(std::string& record) override
-    {
-        if (done_) return false;
-        done_ = true;
-        record = line_;
-        return true;
-    }
-
-private:
-    std::string line_;
-    bool done_ {false};
-};
-
 // True when the record, read back as a replay reads it (list-directed),
 // gives exactly the values.  The record is our own formatted text, so its
 // values are the first blank- or comma-separated fields.
@@ -41,7 +24,7 @@ bool reads_back(const std::string& rec, rt::Items values)
         pos = rec.find_first_not_of(" ,", pos);
         if (pos == std::string::npos) return false;
         const std::size_t end = std::min(rec.find_first_of(" ,", pos), rec.size());
-        LineSource field(rec.substr(pos, end - pos));
+        rt::LineRecords field({rec.substr(pos, end - pos)});
         pos = end;
         int i = 0;
         double x = 0.0;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/io.hpp"
 
@@ -16,6 +17,22 @@ public:
     // The next record without its line end (a trailing CR removed); false at
     // end of file.
     virtual bool next(std::string& record) = 0;
+};
+
+// Records held in memory, handed out one by one as a file would.
+class LineRecords final : public RecordSource {
+public:
+    explicit LineRecords(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    bool next(std::string& record) override
+    {
+        if (i_ == lines_.size()) return false;
+        record = lines_[i_++];
+        return true;
+    }
+
+private:
+    std::vector<std::string> lines_;
+    std::size_t i_ {0};
 };
 
 // List-directed read of `targets` from `src` (rules in io.hpp, read_list).

@@ -27,22 +27,6 @@ std::string joined(const std::vector<std::string>& records)
 
 std::string case_name(const testing::TestParamInfo<Case>& info) { return info.param.id; }
 
-// Records handed out one by one, as a file would.
-class LinesSource final : public rt::RecordSource {
-public:
-    explicit LinesSource(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    bool next(std::string& record) override
-    {
-        if (i_ == lines_.size()) return false;
-        record = lines_[i_++];
-        return true;
-    }
-
-private:
-    std::vector<std::string> lines_;
-    std::size_t i_ {0};
-};
-
 bool same_double(double a, double b)
 {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
@@ -109,7 +93,7 @@ std::string free_record_fault(const std::string& got, const std::vector<rt::Item
         after_number = true;
         if (it.kind() == rt::Item::Kind::integer) {
             int v = 0;
-            LinesSource src({token});
+            rt::LineRecords src({token});
             if (rt::parse_list(src, {v}) != rt::ReadStatus::ok || v != it.integer())
                 return "integer " + token + " does not read back" + where;
         } else if (!std::isfinite(it.real())) {
@@ -117,7 +101,7 @@ std::string free_record_fault(const std::string& got, const std::vector<rt::Item
             if (token != word) return "non-finite value written as " + token + where;
         } else {
             double v = 0.0;
-            LinesSource src({token});
+            rt::LineRecords src({token});
             if (rt::parse_list(src, {v}) != rt::ReadStatus::ok || !same_double(v, it.real()))
                 return "real " + token + " does not read back" + where;
         }
@@ -199,7 +183,7 @@ TEST_P(ListDirectedRead, MatchesExpectedValues)
 {
     const Case& c = GetParam();
     check_read_case(c, [&](rt::Targets t) {
-        LinesSource src(format_cases::marked_lines(c.input));
+        rt::LineRecords src(format_cases::marked_lines(c.input));
         return rt::parse_list(src, t);
     });
 }

@@ -15,21 +15,6 @@
 
 namespace {
 
-class Lines final : public rt::RecordSource {
-public:
-    explicit Lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    bool next(std::string& record) override
-    {
-        if (i_ == lines_.size()) return false;
-        record = lines_[i_++];
-        return true;
-    }
-
-private:
-    std::vector<std::string> lines_;
-    std::size_t i_ {0};
-};
-
 const char* name(rt::ReadStatus s)
 {
     return s == rt::ReadStatus::ok ? "ok" : (s == rt::ReadStatus::eof ? "eof" : "error");
@@ -74,7 +59,7 @@ TEST(ListRead, RealForms)
     };
     for (const auto& c : cases) {
         double x = -99.0;
-        Lines src({c.input});
+        rt::LineRecords src({c.input});
         const auto st = rt::parse_list(src, {x});
         EXPECT_EQ(st, c.status) << "input \"" << c.input << "\" gave " << name(st);
         EXPECT_EQ(std::memcmp(&x, &c.value, sizeof x), 0) << "input \"" << c.input << "\" read " << x << ", expected "
@@ -104,7 +89,7 @@ TEST(ListRead, IntegerForms)
     };
     for (const auto& c : cases) {
         int i = -99;
-        Lines src({c.input});
+        rt::LineRecords src({c.input});
         const auto st = rt::parse_list(src, {i});
         EXPECT_EQ(st, c.status) << "input \"" << c.input << "\" gave " << name(st);
         EXPECT_EQ(i, c.value) << "input \"" << c.input << "\"";
@@ -114,21 +99,21 @@ TEST(ListRead, IntegerForms)
 TEST(ListRead, RepeatCounts)
 {
     double x = -99, y = -99, z = -99;
-    Lines a({"2*1.5, 3"});
+    rt::LineRecords a({"2*1.5, 3"});
     EXPECT_EQ(rt::parse_list(a, {x, y, z}), rt::ReadStatus::ok);
     EXPECT_EQ(x, 1.5);
     EXPECT_EQ(y, 1.5);
     EXPECT_EQ(z, 3.0);
     // More repeats than variables: the surplus is not used.
     int i = 0, j = 0;
-    Lines b({"5*4"});
+    rt::LineRecords b({"5*4"});
     EXPECT_EQ(rt::parse_list(b, {i, j}), rt::ReadStatus::ok);
     EXPECT_EQ(i, 4);
     EXPECT_EQ(j, 4);
     // A count must be a positive integer.
     for (const char* bad : {"*5", "0*5", "-1*5", "1.0*5", "2**5"}) {
         int k = -99;
-        Lines c({bad});
+        rt::LineRecords c({bad});
         EXPECT_EQ(rt::parse_list(c, {k}), rt::ReadStatus::error) << bad;
         EXPECT_EQ(k, -99) << bad;
     }
@@ -138,7 +123,7 @@ TEST(ListRead, RepeatCounts)
 // never seen by the next one.
 TEST(ListRead, EachReadStartsAtTheNextRecord)
 {
-    Lines src({"1 2", "3 4", "5", "", "  6 / 7"});
+    rt::LineRecords src({"1 2", "3 4", "5", "", "  6 / 7"});
     int i = 0, j = 0, k = 0;
     EXPECT_EQ(rt::parse_list(src, {i, j, k}), rt::ReadStatus::ok);
     EXPECT_EQ(k, 3);
@@ -153,12 +138,12 @@ TEST(ListRead, EachReadStartsAtTheNextRecord)
 TEST(ListRead, SlashOnALaterLineAndNullsAcrossLines)
 {
     int i = -99, j = -99, k = -99;
-    Lines a({"1", "/"});
+    rt::LineRecords a({"1", "/"});
     EXPECT_EQ(rt::parse_list(a, {i, j}), rt::ReadStatus::ok);
     EXPECT_EQ(i, 1);
     EXPECT_EQ(j, -99);
     i = j = -99;
-    Lines b({"1,", ",3"}); // the comma opening line 2 follows a comma: null
+    rt::LineRecords b({"1,", ",3"}); // the comma opening line 2 follows a comma: null
     EXPECT_EQ(rt::parse_list(b, {i, j, k}), rt::ReadStatus::ok);
     EXPECT_EQ(i, 1);
     EXPECT_EQ(j, -99);
@@ -169,7 +154,7 @@ TEST(ListRead, ErrorKeepsValuesAlreadyRead)
 {
     int i = -99;
     double x = -99.0, y = -99.0;
-    Lines src({"4 2.5 yes"});
+    rt::LineRecords src({"4 2.5 yes"});
     EXPECT_EQ(rt::parse_list(src, {i, x, y}), rt::ReadStatus::error);
     EXPECT_EQ(i, 4);
     EXPECT_EQ(x, 2.5);
