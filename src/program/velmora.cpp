@@ -113,14 +113,6 @@ void form_data_paths(const std::string& value)
     model::rec.velmora_files.be23file = dir + "/be23.dat";
 }
 
-void end_of_excitation_function()
-{
-    state.tend = processor_time();
-    state.cpu = state.tend - state.tstart;
-    rt::write_free_to({rt::unit_stdout, unit_main}, {std::string(49, '-')});
-    rt::write_to({unit_main, rt::unit_stdout}, "(a,f8.2,a)", {" CPU-time for this run was ", state.cpu, " sec."});
-}
-
 int velmora_9()
 {
     nag::install_gsl_quiet_handler();

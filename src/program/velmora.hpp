@@ -39,7 +39,4 @@ int velmora_9();
 // slash added by the caller): directory, "/" and the file name.
 void form_data_paths(const std::string& velmora_dir_value);
 
-// The end of an excitation function: the run's processor time.
-void end_of_excitation_function();
-
 } // namespace program
