@@ -591,6 +591,10 @@ struct Records {
 // The one instance of the shared records, zero and blank at process start.
 extern Records rec;
 
+// True in the interactive dialogue mode ("inter"): prompts are shown and
+// answers are recorded in the rerun file.
+inline bool interactive_mode() { return rec.capt.runmode == "inter"; }
+
 // Set every record back to zero and blank, as at process start.
 void reset_records();
 

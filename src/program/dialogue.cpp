@@ -55,7 +55,7 @@ std::string shortest(const rt::Item& v)
 
 } // namespace
 
-bool interactive() { return model::rec.capt.runmode == "inter"; }
+bool interactive() { return model::interactive_mode(); }
 
 int dialogue_unit() { return model::rec.capt.iread; }
 

@@ -43,8 +43,6 @@ double ipow(double x, int n)
     return n < 0 ? 1.0 / r : r;
 }
 
-bool interactive() { return model::rec.capt.runmode == "inter"; }
-
 // The three giant-resonance questions: energy factors, sum-rule fractions and
 // widths, two numbers each.  An unreadable answer asks the same question
 // again; the sixth consecutive one gives up (false).  Good answers are
@@ -72,7 +70,7 @@ private:
 
     static void show(Prompt p)
     {
-        if (!interactive()) return;
+        if (!model::interactive_mode()) return;
         switch (p) {
         case prompt_factors:
             rt::write(unit_terminal, "(6(/a))",
@@ -103,7 +101,7 @@ private:
             show(p);
             if (rt::read_answer(model::rec.capt.iread, {x, y})) {
                 unreadable_ = 0;
-                if (interactive()) rt::write_free(unit_rerun, {x, y});
+                if (model::interactive_mode()) rt::write_free(unit_rerun, {x, y});
                 if (accept(x) && accept(y)) return true;
                 rt::write_free(unit_terminal, {" Try again!"});
                 continue;

@@ -263,30 +263,6 @@ TEST(C05avf, IntermediateReturnsReportSuccessSilently)
     EXPECT_EQ(y, 30.0);
 }
 
-// After code 1 or 2 the caller goes on with x and y: both are set.
-TEST(C05avf, RefusalLeavesXAndYDefined)
-{
-    nag::C05avfWork c {};
-    double x = 1.0, fx = 1.0, h = 0.0, y = -777.0;
-    int ind = nag::c05avf_start_with_value, ifail = nag::soft_silent;
-    nag::c05avf(x, fx, h, 0.0, 2.0, y, c, ind, ifail);
-    EXPECT_EQ(ifail, nag::c05avf_bad_arguments);
-    EXPECT_EQ(y, x);
-
-    x = 0.0;
-    h = 1.0;
-    y = -777.0;
-    ind = nag::c05avf_start_with_value;
-    ifail = nag::soft_silent;
-    nag::c05avf(x, fx, h, -10.0, 10.0, y, c, ind, ifail);
-    ASSERT_EQ(ind, nag::c05avf_evaluate);
-    c.fill(0.0);
-    ifail = nag::soft_silent;
-    nag::c05avf(x, fx, h, -10.0, 10.0, y, c, ind, ifail);
-    EXPECT_EQ(ifail, nag::c05avf_work_changed);
-    EXPECT_EQ(y, x);
-}
-
 TEST(C05avf, ZeroAtTheStartEndsAtOnce)
 {
     const SearchResult r = run_search([](double t) { return t - 1.0; }, 1.0, 0.5, 0.0, 10.0);
@@ -321,18 +297,19 @@ TEST(C05avf, RefusesBadArguments)
     };
     for (const Case& k : cases) {
         nag::C05avfWork c {};
-        double x = k.x, fx = 1.0, h = k.h, y = 0.0;
+        double x = k.x, fx = 1.0, h = k.h, y = -777.0;
         int ind = k.ind, ifail = nag::soft_silent;
         nag::c05avf(x, fx, h, k.lo, k.hi, y, c, ind, ifail);
         EXPECT_EQ(ifail, nag::c05avf_bad_arguments) << k.name;
         EXPECT_EQ(ind, nag::c05avf_done) << k.name;
+        EXPECT_EQ(y, x) << k.name << ": the caller goes on with x and y";
     }
 }
 
 TEST(C05avf, DetectsAWorkArrayChangedBetweenCalls)
 {
     nag::C05avfWork c {};
-    double x = 0.0, fx = 1.0, h = 1.0, y = 0.0;
+    double x = 0.0, fx = 1.0, h = 1.0, y = -777.0;
     int ind = nag::c05avf_start_with_value, ifail = nag::soft_silent;
     nag::c05avf(x, fx, h, -10.0, 10.0, y, c, ind, ifail);
     ASSERT_EQ(ind, nag::c05avf_evaluate);
@@ -341,6 +318,7 @@ TEST(C05avf, DetectsAWorkArrayChangedBetweenCalls)
     nag::c05avf(x, fx, h, -10.0, 10.0, y, c, ind, ifail);
     EXPECT_EQ(ifail, nag::c05avf_work_changed);
     EXPECT_EQ(ind, nag::c05avf_done);
+    EXPECT_EQ(y, x) << "the caller goes on with x and y";
 }
 
 } // namespace

@@ -83,13 +83,6 @@ using job_fixture::SteppingClock;
 using model::rec;
 using test_script::count;
 
-std::string c60(const std::string& text)
-{
-    std::string c = text.substr(0, 60);
-    c.resize(60, ' ');
-    return c;
-}
-
 TEST_F(FrameTest, SlashKeepsTheQValueOptionInUse)
 {
     SteppingClock clock(0.001);
@@ -98,7 +91,7 @@ TEST_F(FrameTest, SlashKeepsTheQValueOptionInUse)
     ASSERT_EQ(job("OK\n8 16 82 208\nc\nQ\n3\nQ\n/\nN\nno\n1\n100\nno\n", clock), 0) << terminal_;
     EXPECT_EQ(program::run_vars().iopt, 3);
     EXPECT_EQ(count(terminal_, " your entry was not a number\n"), 0);
-    EXPECT_EQ(count(rerun(), "    3" + c60("      ! Q-value option") + "\n"), 2) << rerun();
+    EXPECT_EQ(count(rerun(), "    3" + program::comment60("      ! Q-value option") + "\n"), 2) << rerun();
     EXPECT_EQ(count(main_output(), " Q-value average between options 1 and 2\n"), 1);
 }
 
@@ -121,8 +114,8 @@ TEST_F(FrameTest, EnergyEntrySwitchesFormsAtTheAccuracy)
     // Every number is recorded before its test, the zeros as well.
     EXPECT_EQ(count(rerun(), "! Center of mass energy"), 3);
     EXPECT_EQ(count(rerun(), "! Laboratory energy"), 3);
-    EXPECT_NE(rerun().find("   0.00010" + c60("      ! Center of mass energy") + "\n"), std::string::npos);
-    EXPECT_NE(rerun().find("  10.00000" + c60("      ! laboratory energy per nucleon") + "\n"), std::string::npos);
+    EXPECT_NE(rerun().find("   0.00010" + program::comment60("      ! Center of mass energy") + "\n"), std::string::npos);
+    EXPECT_NE(rerun().find("  10.00000" + program::comment60("      ! laboratory energy per nucleon") + "\n"), std::string::npos);
 
     // 10.01 MeV per nucleon is too high: warning and confirmation.
     ASSERT_EQ(job("OK\n8 16 82 208\ns\nno\n1\n0\n0\n10.01\nyes\nno\n", clock), 0) << terminal_;
