@@ -25,6 +25,7 @@
 #include "reaction/qvaletc.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "reaction_support.hpp"
 
 namespace {
 
@@ -39,98 +40,14 @@ constexpr double m_16o = -4.7370014;     // 16O
 constexpr double m_208pb = -21.748455;   // 208Pb
 constexpr double m_15o = 2.855605;       // 15O (not in the calculated table)
 
-std::vector<std::string> split_lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
+using reaction_test::split_lines;
 
 long count_of(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::count(lines.begin(), lines.end(), line);
 }
 
-class QvaletcTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        model::reset_records();
-        rt::reset_units();
-        static int serial = 0;
-        dir_ = fs::temp_directory_path() /
-               ("velmora_qvaletc_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        fs::create_directories(dir_);
-        home_ = fs::current_path();
-        fs::current_path(dir_); // FOR098.DAT and FOR010.DAT land here
-
-        const char* env = std::getenv("VELMORA_DATA");
-        const fs::path data = env ? fs::path(env) : fs::path(VELMORA_SOURCE_DIR) / "data";
-        // The collective-state table may grow: work on a private copy.
-        fs::copy_file(data / "be23.dat", dir_ / "be23.dat");
-        auto& f = model::rec.velmora_files;
-        f.massfile = (data / "massexp_2004.dat").string();
-        f.mtabfile = (data / "mtablex_2004.dat").string();
-        f.be23file = (dir_ / "be23.dat").string();
-        rt::capture_stdout(&terminal_);
-    }
-
-    void TearDown() override
-    {
-        rt::capture_stdout(nullptr);
-        rt::reset_units();
-        fs::current_path(home_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    // The partners and the standard parameters of a run, as the main program
-    // sets them before the reaction set-up.
-    void partners(int za, int aa, int zaa, int aaa, std::string_view runmode = "auto ")
-    {
-        auto& r = model::rec;
-        r.iza = {za, aa, zaa, aaa};
-        r.za = {double(za), double(aa), double(zaa), double(aaa)};
-        int status = 0;
-        physics::element_s(za, aa, r.char_.namea, status);
-        physics::element_s(zaa, aaa, r.char_.nameaa, status);
-        r.salt = {1.6, 1.0, 1.0, 8.0, 8.0, 1.27};
-        r.vdr.vdr = 0.0;
-        r.ecm.ecm = 5.0 * aa * aaa / (aa + aaa);
-        physics::constant_s();
-        r.capt.iread = rt::unit_stdin;
-        r.capt.runmode = runmode;
-        terminal_.clear();
-    }
-
-    // Calls qvaletc_s; the terminal and the two files are kept as lines.
-    int run(int iopt, int iout, int inelas, int status_in = 0)
-    {
-        int status = status_in;
-        reaction::qvaletc_s(iopt, iout, inelas, status);
-        rt::close(98);
-        rt::close(10);
-        term = split_lines(terminal_);
-        main98 = split_lines(slurp("FOR098.DAT"));
-        rerun = split_lines(slurp("FOR010.DAT"));
-        return status;
-    }
-
-    static std::string slurp(const fs::path& p)
-    {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    std::vector<std::string> term, main98, rerun;
-
-private:
-    fs::path dir_, home_;
-    std::string terminal_;
-};
+using QvaletcTest = reaction_test::ReactionTest;
 
 // Lines written in free format: one blank, then the text (which itself
 // begins with a blank).
