@@ -1,0 +1,18 @@
+// Unit numbers of the program's files, named once.  A unit N that is not
+// opened by name writes FOR0NN.DAT in the working directory.
+#pragma once
+
+#include "runtime/io.hpp"
+
+namespace model {
+
+inline constexpr int unit_input = rt::unit_stdin;     // the dialogue (standard input)
+inline constexpr int unit_terminal = rt::unit_stdout; // the terminal
+inline constexpr int unit_rerun = 10;                 // the rerun file, FOR010.DAT
+inline constexpr int unit_bartab = 11;                // barrier-distribution table, FOR011.DAT
+inline constexpr int unit_populations = 19;           // single-particle population table, FOR019.DAT
+inline constexpr int unit_yrast = 88;                 // yrast table of job type 0, FOR088.DAT
+inline constexpr int unit_capture = 89;               // capture table of job type 0, FOR089.DAT
+inline constexpr int unit_main = 98;                  // the main output file, FOR098.DAT
+
+} // namespace model
