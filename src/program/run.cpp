@@ -8,6 +8,7 @@
 #include "program/energy.hpp"
 #include "program/parameters.hpp"
 #include "program/partners.hpp"
+#include "program/per_energy.hpp"
 #include "runtime/io.hpp"
 
 namespace program {
@@ -33,9 +34,7 @@ RunOutcome run_body()
     low_energy_block();
     energy_question();
     energy_header();
-    // The computations of the energy follow here; until they exist the run
-    // ends after the energy entry.
-    return RunOutcome::new_run_question;
+    return energies();
 }
 
 } // namespace program
