@@ -3,6 +3,10 @@
 // same main output file (dates and processor times masked).
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "harness.hpp"
 
 namespace {
@@ -18,13 +22,20 @@ std::string c60(const std::string& text)
     return c;
 }
 
-const std::string standard_run = "8 16 82 208\ns\nno\n1\n100\n";
+// After an energy: job type 0, no excitation function, no other energy.
+const std::string job0 = "0\n0 0\nno\n";
+// With additional output the barrier-table and printout-name questions come first.
+const std::string job0_output = "no\nno\n" + job0;
+
+const std::string standard_run = "8 16 82 208\ns\nno\n1\n100\n" + job0;
 
 // Runs `answers` interactively, then replays the rerun file it wrote in a
-// second directory; both must end alike and write the same main output.
+// second directory; both must end alike and write the same main output and
+// the same tables of job type 0.
 struct Pair {
     e2e::Result inter, replay;
     std::string rerun, main_inter, main_replay;
+    std::string yrast_inter, yrast_replay, capture_inter, capture_replay;
 };
 
 Pair interactive_and_replay(const std::string& answers)
@@ -34,8 +45,12 @@ Pair interactive_and_replay(const std::string& answers)
     p.inter = a.run("OK\n" + answers);
     p.rerun = a.file("FOR010.DAT");
     p.main_inter = mask(a.file("FOR098.DAT"));
+    p.yrast_inter = a.file("FOR088.DAT");
+    p.capture_inter = a.file("FOR089.DAT");
     p.replay = b.run(p.rerun);
     p.main_replay = mask(b.file("FOR098.DAT"));
+    p.yrast_replay = b.file("FOR088.DAT");
+    p.capture_replay = b.file("FOR089.DAT");
     EXPECT_FALSE(b.has("FOR010.DAT")) << "a replay writes no rerun file";
     return p;
 }
@@ -44,6 +59,8 @@ void expect_same_job(const Pair& p)
 {
     EXPECT_EQ(p.inter.status, p.replay.status);
     EXPECT_EQ(p.main_inter, p.main_replay);
+    EXPECT_EQ(p.yrast_inter, p.yrast_replay);
+    EXPECT_EQ(p.capture_inter, p.capture_replay);
     EXPECT_FALSE(p.main_inter.empty());
 }
 
@@ -59,6 +76,9 @@ TEST(Dialogue, StandardRunRecordsEveryAnswerAndReplaysToTheSameOutput)
                                  "no  " + c60("     !additional output, special options, don`t change") + "\n" +
                                  "   1" + c60("   !inelastic options") + "\n" +
                                  " 100.00000" + c60("      ! Center of mass energy") + "\n" +
+                                 "   0" + c60("      ! leg,  cannot be changed") + "\n" +
+                                 "   0.0000   0.0000" + c60("      ! Step in E_cm and maximum(or minimum)") + "\n" +
+                                 "no " + c60("      ! New energy") + "\n" +
                                  "no " + c60("      ! new run enters at Z_a,A_aetc") + "\n";
     EXPECT_EQ(p.rerun, expected);
     // The terminal of the replay shows no prompt; the comment-only record
@@ -83,7 +103,7 @@ TEST(Dialogue, ChangeMenuLettersAreRecordedAndReplayed)
                                 "Q\n5\nQ\n4\n"      // 5 is out of range: asked again without a message
                                 "I\n0.1\nR\n1.28\nD\n7 9\nF\n1.1 0.9\n1.2\nP\n2 4\nL\n.6 1.1\n8\nB\n0.5\n"
                                 "C\n1\nA\n0.05\n0.0005\nx\nN\n"
-                                "yes\n1\n100\nno\n";
+                                "yes\n1\n100\n" + job0_output + "no\n";
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
@@ -107,8 +127,8 @@ TEST(Dialogue, TwoRunsResetTheParametersOfTheFirst)
     // Run 1 changes parameters and asks for the giant-resonance values (G);
     // run 2 takes the standard parameters and asks nothing of the sort.
     const std::string run1 = "8 16 82 208\nc\nG\nF\n1.1 0.9\n1.2\nI\n0.1\nA\n0.0005\nN\nno\n2\n"
-                             "60 94\n.8 .4\n2.5 6.0\n100\n";
-    const std::string run2 = "8 16 82 208\ns\nno\n2\n100\n";
+                             "60 94\n.8 .4\n2.5 6.0\n100\n" + job0;
+    const std::string run2 = "8 16 82 208\ns\nno\n2\n100\n" + job0;
     const Pair p = interactive_and_replay(run1 + "yes\n" + run2 + "no\n");
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
@@ -130,7 +150,7 @@ TEST(Dialogue, TwoRunsResetTheParametersOfTheFirst)
 TEST(Dialogue, RefusedPopulationsAnswerReplaysTheSamePath)
 {
     // "both", 0.5, "maybe": refused, the additional-output question again.
-    const std::string answers = "8 16 82 208\ns\nboth\n0.5\nmaybe\nboth\n0.5\nyes\n1\n100\nno\n";
+    const std::string answers = "8 16 82 208\ns\nboth\n0.5\nmaybe\nboth\n0.5\nyes\n1\n100\n" + job0_output + "no\n";
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
@@ -144,7 +164,7 @@ TEST(Dialogue, UnreadableAnswersThatGoBackAreRecordedAndReplayedAlike)
     // An unreadable adiabaticity after "opt" and unreadable second answers
     // of the letters F and L.
     const std::string answers = "8 16 82 208\nc\nF\n1 1\nnone\n1 1\n1\nL\n.5 1\nsix\n.5 1\n6\nN\n"
-                                "opt\nslow\nopt\n1\nno\n1\n100\nno\n";
+                                "opt\nslow\nopt\n1\nno\n1\n100\n" + job0 + "no\n";
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
@@ -157,7 +177,7 @@ TEST(Dialogue, UnreadableAnswersThatGoBackAreRecordedAndReplayedAlike)
 TEST(Dialogue, ValuesTheRecordCannotHoldAreRecordedInFull)
 {
     // k_n = 12 overflows f6.4, an adiabaticity of 0.00004 rounds to 0.0000.
-    const std::string answers = "8 16 82 208\nc\nF\n12 1\n1\nN\nopt\n0.00004\nno\n1\n100\nno\n";
+    const std::string answers = "8 16 82 208\nc\nF\n12 1\n1\nN\nopt\n0.00004\nno\n1\n100\n" + job0 + "no\n";
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
@@ -170,7 +190,7 @@ TEST(Dialogue, ValuesTheRecordCannotHoldAreRecordedInFull)
 
 TEST(Dialogue, ValuesThatWouldDivideByZeroAreRefused)
 {
-    const std::string answers = "1 1 82 208\n8 16 82 208\nc\nD\n0 8\n8 8\nN\nopt\n0\n1\nno\n1\n100\nno\n";
+    const std::string answers = "1 1 82 208\n8 16 82 208\nc\nD\n0 8\n8 8\nN\nopt\n0\n1\nno\n1\n100\n" + job0 + "no\n";
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
@@ -183,18 +203,18 @@ TEST(Dialogue, ValuesThatWouldDivideByZeroAreRefused)
 TEST(Dialogue, LaboratoryEnergyIsConvertedToTheCentreOfMass)
 {
     Workdir w("elab");
-    const auto r = w.run("OK\n8 16 82 208\ns\nno\n1\n0\n90\nno\n");
+    const auto r = w.run("OK\n8 16 82 208\ns\nno\n1\n0\n90\n" + job0 + "no\n");
     EXPECT_EQ(r.status, 0) << r.err;
     // 90 MeV x 208/224 = 83.5714 MeV.
     EXPECT_NE(r.out.find(" E_lab =   90.0  MeV\n E_cm =   83.6 Mev\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("E_lab/A"), std::string::npos);
-    const auto r3 = w.run("OK\n8 16 82 208\ns\nno\n1\n0\n0\n6\nno\n");
+    const auto r3 = w.run("OK\n8 16 82 208\ns\nno\n1\n0\n0\n6\n" + job0 + "no\n");
     EXPECT_NE(r3.out.find(" E_lab/A =    6.0  MeV/A\n E_lab =   96.0  MeV\n"), std::string::npos) << r3.out;
 }
 
 TEST(Dialogue, LowEnergyAsksForConfirmationAndRecordsTheAnswer)
 {
-    const Pair p = interactive_and_replay("8 16 82 208\ns\nno\n1\n40\nYes\nno\n100\nno\n");
+    const Pair p = interactive_and_replay("8 16 82 208\ns\nno\n1\n40\nYes\nno\n100\n" + job0 + "no\n");
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
     EXPECT_EQ(count(p.inter.out, " Bombarding energy very low (pure Coulomb scattering)\n"), 1);
@@ -266,7 +286,7 @@ TEST(Dialogue, WithoutLowLyingDataTheRunDropsThoseModes)
     // Neither 10B nor 208Bi has low-lying collective data: option 2 becomes
     // option 0 for the rest of the run, in the interactive job and its replay
     // alike (the replay passes the option raised by 2 and asks nothing).
-    const Pair p = interactive_and_replay("5 10 83 208\ns\nno\n2\n60\nno\n");
+    const Pair p = interactive_and_replay("5 10 83 208\ns\nno\n2\n60\n" + job0 + "no\n");
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
     EXPECT_NE(p.inter.out.find("  No low-lying data were found\n    so low-lying modes not included, and capture is "
@@ -274,6 +294,126 @@ TEST(Dialogue, WithoutLowLyingDataTheRunDropsThoseModes)
               std::string::npos)
         << p.inter.out;
     EXPECT_NE(p.replay.out.find("   so low-lying modes not included"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Whole jobs of job type 0, interactive and replayed: the per-energy lines in
+// the main output file, the capture table (FOR089.DAT) and the yrast table
+// (FOR088.DAT).
+struct Job0Case {
+    const char* name;
+    std::string answers;                // after the opening answer
+    int capture_lines;                  // lines of FOR089.DAT, its two header lines included
+    int yrast_lines;                    // lines of FOR088.DAT, its two header lines included
+    std::vector<std::string> main_has;  // lines of the main output file
+    std::vector<std::string> main_lacks;
+    bool confirmation;                  // the energy asks " Do you really want this?"
+    friend void PrintTo(const Job0Case& c, std::ostream* os) { *os << c.name; }
+};
+
+const std::string oxygen_lead = "8 16 82 208\ns\nno\n1\n";
+const std::string lead_lead = "82 208 82 208\ns\nno\n1\n";
+
+class JobTypeZero : public ::testing::TestWithParam<Job0Case> {};
+
+TEST_P(JobTypeZero, TablesAndMainOutputReplayAlike)
+{
+    const Job0Case& c = GetParam();
+    const Pair p = interactive_and_replay(c.answers);
+    EXPECT_EQ(p.inter.status, 0) << p.inter.out << p.inter.err;
+    expect_same_job(p);
+    EXPECT_EQ(count(p.capture_inter, "\n"), c.capture_lines) << p.capture_inter;
+    EXPECT_EQ(count(p.yrast_inter, "\n"), c.yrast_lines);
+    for (const auto& line : c.main_has) EXPECT_NE(p.main_inter.find(line), std::string::npos) << line;
+    for (const auto& line : c.main_lacks) EXPECT_EQ(p.main_inter.find(line), std::string::npos) << line;
+    EXPECT_EQ(count(p.inter.out, " Do you really want this? (yes or no)"), c.confirmation ? 1 : 0);
+    EXPECT_EQ(p.capture_inter.substr(p.capture_inter.find('\n') + 1, 63),
+              "  E_ex   l_capt  r_capt l_at_r  l_graz  r_graz widcbar sigcest\n");
+}
+
+const std::string dashes49 = " " + std::string(49, '-') + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Energies, JobTypeZero,
+    ::testing::Values(
+        Job0Case {"one_energy", oxygen_lead + "80\n" + job0 + "no\n", 3, 33,
+                  {" Mean field reduction factor zeta = 0.997\n", " Grazing l-value =  18.16 hbar\n",
+                   " Grazing radius =  11.51 fm\n", " Coulomb rainbow angle =",
+                   "  Excitation energy of fused system 224Th is  33.52 MeV\n", " Capture angular momentum =",
+                   " Shift of radius to make capture at this l =",
+                   " You get a printout of quantities relevant for capture\n   in the FOR088.DAT and FOR089.DAT files\n"},
+                  {dashes49},
+                  false},
+        Job0Case {"excitation_function", oxygen_lead + "80\n0\n5 100\nno\n", 7, 33,
+                  {"\n E_cm =   85.0 Mev\n E_lab =   91.5  MeV\n", "\n E_cm =  100.0 Mev\n",
+                   " Grazing l-value =  35.37 hbar\n", " Grazing radius =  11.31 fm\n",
+                   dashes49 + " CPU-time for this run was <cpu>"},
+                  {" E_cm =  105.0 Mev"},
+                  false},
+        Job0Case {"below_barrier", oxygen_lead + "76\n" + job0 + "no\n", 2, 33,
+                  {"  Energy below barrier\n", "   Turning point for central collisions = "},
+                  {" Coulomb rainbow angle", " Grazing l-value"},
+                  false},
+        Job0Case {"above_critical", oxygen_lead + "140\n" + job0 + "no\n", 3, 33,
+                  {"  Energy above E_critical: No orbiting\n", " Minimum safe distance =  9.95 fm, minimum l = "},
+                  {" Grazing l-value"},
+                  false},
+        Job0Case {"confirmed_high_energy", oxygen_lead + "150\nyes\n" + job0 + "no\n", 3, 33,
+                  {"  Energy above E_critical: No orbiting\n"}, {}, true},
+        Job0Case {"no_swave_barrier", lead_lead + "700\n" + job0 + "no\n", 3, 33,
+                  {" No Coulomb barrier for this system\n",
+                   " No barrier even for central collisions\n Minimum safe distance = 14.04 fm, minimum l = "},
+                  {"  Excitation energy of fused system"},
+                  false},
+        Job0Case {"below_potential_at_contact", lead_lead + "600\n" + job0 + "no\n", 2, 33,
+                  {"  Energy below barrier\n", "  No classical capture at this low energy\n",
+                   " Shift of radius to make capture at this energy ="},
+                  {}, false},
+        Job0Case {"energy_changed", oxygen_lead + "80\n0\n0 0\nyes\n90\nno\nno\n", 4, 64,
+                  {" " + std::string(62, '-') + "\n", " Grazing l-value =  35.37 hbar\n"}, {}, false},
+        Job0Case {"label_too_large", oxygen_lead + "10000\nyes\nOK\n" + oxygen_lead + "80\n" + job0 + "no\n", 3, 33,
+                  {" Mean field reduction factor zeta = 0.005\n"}, {}, true}),
+    [](const ::testing::TestParamInfo<Job0Case>& param) { return std::string(param.param.name); });
+
+TEST(Dialogue, EnergyTooLargeForTheLabelGoesBackToTheOpeningQuestion)
+{
+    const Pair p = interactive_and_replay(oxygen_lead + "10000\nyes\nOK\n" + oxygen_lead + "-1\n");
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    EXPECT_EQ(count(p.inter.out, "  variable.ge.10000 in convert\n"), 1);
+    EXPECT_EQ(count(p.inter.out, "  Write OK if this is OK\n"), 2);
+    EXPECT_EQ(count(p.rerun, "auto\n"), 2) << "the second OK is recorded too";
+    EXPECT_EQ(count(p.replay.out, "  variable.ge.10000 in convert\n"), 1);
+}
+
+TEST(Dialogue, RecordsThatWouldNotReadBackAreWrittenInFull)
+{
+    // Job type 12345 is refused; a step of 0.00004 MeV (below the accuracy,
+    // so no excitation function) and an end of 1e5 MeV do not fit 2f9.4.
+    const Pair p = interactive_and_replay(oxygen_lead + "80\n12345\n0\n0.00004 100000\nno\nno\n");
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    EXPECT_NE(p.rerun.find("\n12345" + c60("      ! leg,  cannot be changed") + "\n"), std::string::npos) << p.rerun;
+    EXPECT_NE(p.rerun.find("\n4e-05 1e+05" + c60("      ! Step in E_cm and maximum(or minimum)") + "\n"),
+              std::string::npos)
+        << p.rerun;
+    EXPECT_EQ(count(p.inter.out, " This option is not implemented\n"), 1);
+    EXPECT_EQ(count(p.replay.out, " This option is not implemented\n"), 1);
+    EXPECT_EQ(count(p.inter.out, " Do you want to change the energy? yes or no"), 1);
+}
+
+TEST(ExitStatus, NegativeJobTypeEndsTheJobWithStatusZero)
+{
+    Workdir w("leg");
+    const auto r = w.run("OK\n" + oxygen_lead + "80\n-1\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(w.file("FOR010.DAT").find("  -1" + c60("      ! leg,  cannot be changed")), std::string::npos);
+    const auto six = w.run("OK\n" + oxygen_lead + "80\na\nb\nc\nd\ne\nf\n");
+    EXPECT_EQ(six.status, 1);
+    EXPECT_EQ(count(six.out, " your entry was not a number\n"), 6);
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 
 namespace test_script {
 
-// A standard run of 16O + 208Pb with low-lying modes at E_cm = 100 MeV,
-// which ends at the new-run question.
-inline std::string quit_run() { return "8 16 82 208\ns\nno\n1\n100\n"; }
+// After an energy: job type 0, no excitation function, no other energy.
+inline std::string job0() { return "0\n0 0\nno\n"; }
+
+// A standard run of 16O + 208Pb with low-lying modes at E_cm = 100 MeV and
+// job type 0, which ends at the new-run question.
+inline std::string quit_run() { return "8 16 82 208\ns\nno\n1\n100\n" + job0(); }
 
 inline int count(const std::string& hay, const std::string& needle)
 {

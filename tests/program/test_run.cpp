@@ -16,7 +16,7 @@ using model::rec;
 TEST_F(FrameTest, LaboratoryEnergyGivesTheCentreOfMassEnergy)
 {
     SteppingClock clock(0.001);
-    ASSERT_EQ(job("OK\n8 16 82 208\ns\nno\n1\n0\n90\nno\n", clock), 0);
+    ASSERT_EQ(job("OK\n8 16 82 208\ns\nno\n1\n0\n90\n" + test_script::job0() + "no\n", clock), 0);
     // Non-relativistic kinematics: E_cm = E_lab A_A / (A_a + A_A).
     EXPECT_NEAR(rec.ecm.ecm, 90.0 * 208.0 / 224.0, 1e-12);
     EXPECT_NEAR(rec.ecm.ecm, 83.5714, 5e-5);
@@ -30,7 +30,7 @@ TEST_F(FrameTest, EveryParameterChoiceStartsFromStandardValues)
     // Run 1 changes the Coulomb option, the giant-resonance switch, the
     // penetration correction, the shift, adiabaticity and populations; run 2
     // takes the standard parameters.
-    const std::string run1 = "8 16 82 208\nc\nC\n1\nG\nB\n0.5\nI\n0.2\nN\nopt\n0.5\nyes\n1\n100\n";
+    const std::string run1 = "8 16 82 208\nc\nC\n1\nG\nB\n0.5\nI\n0.2\nN\nopt\n0.5\nyes\n1\n100\n" + test_script::job0();
     ASSERT_EQ(job("OK\n" + run1 + "yes\n" + test_script::quit_run() + "no\n", clock), 0);
     const auto& v = program::run_vars();
     EXPECT_EQ(v.icoul, 0);
@@ -51,7 +51,7 @@ TEST_F(FrameTest, WordAnswersDoNotResetTheErrorCount)
     // only an accepted number resets the count.
     std::string answers = "OK\n8 16 82 208\ns\n";
     for (int k = 0; k < 5; ++k) answers += "opt\nslow\n";
-    EXPECT_EQ(job(answers + "opt\n0.5\nno\n1\n100\nno\n", clock), 0);
+    EXPECT_EQ(job(answers + "opt\n0.5\nno\n1\n100\n" + test_script::job0() + "no\n", clock), 0);
     EXPECT_EQ(dialogue::icheck(), 0);
     EXPECT_EQ(job(answers + "opt\nslow\n", clock), rt::exit_failed);
     EXPECT_EQ(test_script::count(terminal_, " your entry was not a number\n"), 5 + 6);
@@ -60,9 +60,9 @@ TEST_F(FrameTest, WordAnswersDoNotResetTheErrorCount)
 TEST_F(FrameTest, InelasticOptionIsLoweredWhenNoLowLyingDataExist)
 {
     SteppingClock clock(0.001);
-    ASSERT_EQ(job("OK\n5 10 83 208\ns\nno\n2\n60\nno\n", clock), 0);
+    ASSERT_EQ(job("OK\n5 10 83 208\ns\nno\n2\n60\n" + test_script::job0() + "no\n", clock), 0);
     EXPECT_EQ(rec.inel.inel, 0);
-    ASSERT_EQ(job("OK\n5 10 83 208\ns\nno\n1\n60\nno\n", clock), 0);
+    ASSERT_EQ(job("OK\n5 10 83 208\ns\nno\n1\n60\n" + test_script::job0() + "no\n", clock), 0);
     EXPECT_EQ(rec.inel.inel, -1);
 }
 
@@ -88,7 +88,7 @@ TEST_F(FrameTest, SlashKeepsTheQValueOptionInUse)
     SteppingClock clock(0.001);
     // Q 3, then Q answered by "/" alone: the option in use (3) stays and is
     // accepted, so the next line is the menu letter N again.
-    ASSERT_EQ(job("OK\n8 16 82 208\nc\nQ\n3\nQ\n/\nN\nno\n1\n100\nno\n", clock), 0) << terminal_;
+    ASSERT_EQ(job("OK\n8 16 82 208\nc\nQ\n3\nQ\n/\nN\nno\n1\n100\n" + test_script::job0() + "no\n", clock), 0) << terminal_;
     EXPECT_EQ(program::run_vars().iopt, 3);
     EXPECT_EQ(count(terminal_, " your entry was not a number\n"), 0);
     EXPECT_EQ(count(rerun(), "    3" + dialogue::comment60("      ! Q-value option") + "\n"), 2) << rerun();
@@ -102,7 +102,7 @@ TEST_F(FrameTest, EnergyEntrySwitchesFormsAtTheAccuracy)
     // E_lab within the accuracy of 0 asks for E_lab/A; E_lab/A 0 goes back
     // to E_cm; E_lab/A 10 is taken without a warning.
     const std::string energies = "0.0001\n-1\n0\n0.00005\n0\n0\n0\n10\n";
-    ASSERT_EQ(job("OK\n8 16 82 208\ns\nno\n1\n" + energies + "no\n", clock), 0) << terminal_;
+    ASSERT_EQ(job("OK\n8 16 82 208\ns\nno\n1\n" + energies + test_script::job0() + "no\n", clock), 0) << terminal_;
     EXPECT_EQ(count(terminal_, " Enter center of mass energy in MeV.\n"), 3);
     EXPECT_EQ(count(terminal_, " Enter laboratory bombarding energy in MeV.\n"), 3);
     EXPECT_EQ(count(terminal_, " Enter laboratory energy per nucleon in MeV.\n"), 2);
@@ -118,7 +118,7 @@ TEST_F(FrameTest, EnergyEntrySwitchesFormsAtTheAccuracy)
     EXPECT_NE(rerun().find("  10.00000" + dialogue::comment60("      ! laboratory energy per nucleon") + "\n"), std::string::npos);
 
     // 10.01 MeV per nucleon is too high: warning and confirmation.
-    ASSERT_EQ(job("OK\n8 16 82 208\ns\nno\n1\n0\n0\n10.01\nyes\nno\n", clock), 0) << terminal_;
+    ASSERT_EQ(job("OK\n8 16 82 208\ns\nno\n1\n0\n0\n10.01\nyes\n" + test_script::job0() + "no\n", clock), 0) << terminal_;
     EXPECT_EQ(count(terminal_, " Results may be unreliable: Bombarding energy too high!\n"), 1);
     EXPECT_EQ(count(terminal_, " Do you really want this? (yes or no)\n"), 1);
 }
@@ -126,7 +126,7 @@ TEST_F(FrameTest, EnergyEntrySwitchesFormsAtTheAccuracy)
 TEST_F(FrameTest, LetterERestartsTheRunAndTheStandardValuesReturn)
 {
     SteppingClock clock(0.001);
-    ASSERT_EQ(job("OK\n8 16 82 208\nc\nI\n0.3\nE\n8 16 82 208\ns\nno\n1\n100\nno\n", clock), 0) << terminal_;
+    ASSERT_EQ(job("OK\n8 16 82 208\nc\nI\n0.3\nE\n8 16 82 208\ns\nno\n1\n100\n" + test_script::job0() + "no\n", clock), 0) << terminal_;
     EXPECT_EQ(count(terminal_, " Enter projectile charge and mass numbers"), 2);
     EXPECT_EQ(rec.vdr.vdr, 0.0);
     EXPECT_EQ(program::run_vars().vdr0, 0.0);
