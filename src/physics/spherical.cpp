@@ -35,7 +35,7 @@ double phase(int n) { return n % 2 == 0 ? 1.0 : -1.0; }
 int twice_3j(double x) { return static_cast<int>(2.001 * x); }
 int twice(double x) { return static_cast<int>(2.0001 * x); }
 
-// A positive number as mantissa times 10^exp10.
+// A number as mantissa times 10^exp10 (factorials, terms of a sum).
 struct Scaled {
     double mant {1.0};
     int exp10 {0};

@@ -12,20 +12,13 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 
+#include "output_support.hpp"
+
 namespace {
 
 using std::numbers::pi;
 
-// Runs f with standard output captured; returns what was written.
-template <class F>
-std::string captured(F&& f)
-{
-    std::string out;
-    rt::capture_stdout(&out);
-    f();
-    rt::capture_stdout(nullptr);
-    return out;
-}
+using output_test::captured;
 
 // Q(n, x) for whole n: exp(-x) times the partial sum of x^k/k!, k < n
 // (Abramowitz and Stegun 6.5.13).

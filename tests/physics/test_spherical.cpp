@@ -14,8 +14,11 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 
+#include "output_support.hpp"
+
 namespace {
 
+using output_test::captured;
 using std::numbers::pi;
 
 TEST(FactorialRatio, ClosedFormsOfDoubleFactorials)
@@ -62,13 +65,12 @@ TEST(SphericalHarmonics, AgreeWithLegendreFunctionsAndEachOther)
 
 TEST(SphericalHarmonics, MagneticNumberAboveLIsRefused)
 {
-    std::string out;
-    rt::capture_stdout(&out);
     int s1 = 0, s2 = 0;
-    double y = 7.0;
-    physics::ylm_s(y, 2, 3, s1);
-    const double y2 = physics::ylm(2, -3, s2);
-    rt::capture_stdout(nullptr);
+    double y = 7.0, y2 = 7.0;
+    const std::string out = captured([&] {
+        physics::ylm_s(y, 2, 3, s1);
+        y2 = physics::ylm(2, -3, s2);
+    });
     EXPECT_EQ(s1, physics::ylm_s_bad_m);
     EXPECT_EQ(y, 7.0);
     EXPECT_EQ(s2, physics::ylm_bad_m);
@@ -87,16 +89,6 @@ struct SixjCase {
     double value;
 };
 #include "angular_reference.inc"
-
-template <class F>
-std::string captured(F&& f)
-{
-    std::string out;
-    rt::capture_stdout(&out);
-    f();
-    rt::capture_stdout(nullptr);
-    return out;
-}
 
 TEST(FactorialTable, MantissaAndExponentOfScaledFactorials)
 {
