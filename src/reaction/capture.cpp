@@ -1,0 +1,489 @@
+// Capture search and single coupled trajectories.
+#include "reaction/capture.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+
+#include "model/units.hpp"
+#include "numlib/clock.hpp"
+#include "numlib/ode.hpp"
+#include "physics/angularmom.hpp"
+#include "physics/constants.hpp"
+#include "physics/deflection.hpp"
+#include "physics/potential.hpp"
+#include "physics/spherical.hpp"
+#include "reaction/capture_search.hpp"
+#include "reaction/qvaletc.hpp"
+#include "runtime/io.hpp"
+
+namespace reaction {
+
+namespace {
+
+constexpr double delw = 0.2;        // integration step in the orbit parameter w
+constexpr double wstop = 3.0;       // after this w a trajectory near contact counts as captured
+constexpr double scut = 0.0;        // surface distance of capture at any w [fm]
+constexpr double scontact = 2.0;    // surface distance of capture after wstop [fm]
+constexpr double sreflect = 1.0;    // growth of s beyond its minimum that means reflection [fm]
+constexpr double coulomb_r0 = 1.2;  // Coulomb radius parameter [fm]
+constexpr double lookahead = 1.0;   // distance added to rdel for the l step of the bracketing [fm]
+constexpr double start_extreme = 100.0; // start value of the smallest distances of a search [fm]
+
+CaptureBounds bounds {};
+CaptureCounts counts {};
+
+// Integration arrays of one trajectory.
+std::array<double, capture_state_size> z {};
+std::array<double, nag::d02bbf_work_per_equation * capture_state_size> work {};
+
+// The outcome of one trajectory.
+enum class Outcome { reflected, captured, single_done, undecided };
+
+struct Trajectory {
+    Outcome outcome {Outcome::undecided};
+    int steps {0};    // steps of delw taken
+    double ef {0.0};  // energy of relative motion at the last step [MeV]
+    double ala {0.0}; // l at the output point of smallest surface distance [hbar]
+};
+
+struct Call {
+    int inelas {0};
+    int neq {0};
+    double acc {0.0};
+    double rinit {0.0}; // start distance of the current trajectory [fm]
+    double ecm1 {0.0};  // energy of the current trajectory [MeV]
+    model::ModeArray* almode {nullptr};
+    model::ModeArray* emode {nullptr};
+};
+
+// The per-mode outputs after a step and, while the nuclei do not rotate,
+// the conservation checks; ef is the energy of relative motion [MeV].
+void step_balance(const Call& c, double w, double ef)
+{
+    auto& loc = captureloc();
+    const auto& rec = model::rec;
+    const int nmo = loc.nmax - loc.nmin + 1;
+    const int neq1 = 28 * nmo + 17;
+    double lvib = 0.0, evib = 0.0, eanh = 0.0;
+    for (int i = 1; i <= 2; ++i) {
+        for (int n = loc.nmin; n <= loc.nmax; ++n) {
+            const int b = (i - 1) * nmo + (n - loc.nmin);
+            for (int lam = 2; lam <= 3; ++lam) {
+                const ModeState ms = mode_state(z.data(), 16 + 14 * b, i, lam, n);
+                const int m = neq1 + 4 * b;
+                (*c.almode)(i, lam, n) = ms.alvib + z[m + lam - 3];
+                (*c.emode)(i, lam, n) = ms.hpot + ms.hkin + z[m + lam - 1];
+                lvib += ms.alvib;
+                evib += ms.hpot + ms.hkin;
+                if (n == 1) eanh += ms.hpot * ms.hpot / rec.cd.c23(i, lam, n);
+            }
+        }
+    }
+    if (loc.spinsw != 0.0) return;
+    if (c.inelas > 0) evib += loc.anharm * eanh;
+    const double ltot = lvib + z[10] + z[11] + z[4];
+    const double etot = ef + evib + z[12] + z[13];
+    const double e1 = c.ecm1;
+    if (std::abs(etot - e1) / e1 > 10.0 * c.acc) {
+        rt::write(model::unit_terminal, "(a,f8.4,a,f7.4)",
+                  {" Warning: Bad energy conservation at l = ", loc.al, " and w = ", w});
+        rt::write_free(model::unit_terminal, {"      energy = ", etot, " should be ", e1});
+    }
+    if (std::abs(ltot - loc.al) / loc.al > 10.0 * c.acc) {
+        rt::write(model::unit_terminal, "(a,f8.4,a,f7.4)",
+                  {" Warning: Bad ang.mom. conservation at l = ", loc.al, " and w = ", w});
+        rt::write_free(model::unit_terminal, {"     l = ", ltot, " should be ", loc.al});
+    }
+}
+
+// Start of a trajectory at energy ecm1 and l = captureloc().al on the
+// incoming branch of its Rutherford orbit.  False when the potential refuses
+// the start.
+bool start_trajectory(Call& c, double ecm1, double& winit)
+{
+    c.ecm1 = ecm1;
+    auto& loc = captureloc();
+    const auto& rec = model::rec;
+    const double zz = physics::coulomb_strength();
+    const double al = loc.al;
+    loc.hbarv = std::sqrt(2.0 * ecm1 * rec.constant.hb2amu / loc.redmas);
+    const double eta = zz / loc.hbarv;
+    const double eps = std::sqrt(1.0 + (al / eta) * (al / eta));
+    const double a = zz / (2.0 * ecm1);
+    const double r0 = std::sqrt(eta / c.acc) / 10.0;
+    const double y = ((r0 - a) / a) / eps;
+    const double w0 = std::log(std::sqrt(std::max(y * y - 1.0, 0.0)) + y);
+    winit = -delw * (std::trunc(w0 / delw) + 1.0);
+    // The state starts on the orbit at winit (at or beyond r0), so that
+    // distance, time and angle belong to one point of the orbit.
+    const double se = std::sqrt(std::max(eps * eps - 1.0, 0.0));
+    c.rinit = a * (eps * std::cosh(winit) + 1.0);
+    const double t0 = (eps * std::sinh(winit) + winit) * a / loc.hbarv;
+    const double phi0 = std::asin(std::sinh(winit) * se / (eps * std::cosh(winit) + 1.0)) + std::asin(se / eps);
+    int st = physics::constants_current;
+    const double u = physics::ueff(al, c.rinit, st);
+    if (st == 1) return false;
+    const double k0 = std::sqrt(std::max((ecm1 - u) * 2.0 * loc.redmas / rec.constant.hb2amu, 0.0));
+    loc.rigmomaa = 0.4 * rec.za.aaa * rec.parm.raa * rec.parm.raa / rec.constant.hb2amu;
+    loc.rigmoma = 0.4 * rec.za.aa * rec.parm.ra * rec.parm.ra / rec.constant.hb2amu;
+    std::fill(z.begin(), z.end(), 0.0);
+    z[0] = z[5] = t0;
+    z[1] = z[6] = c.rinit;
+    z[2] = z[7] = -k0;
+    z[3] = z[8] = phi0;
+    z[4] = z[9] = al;
+    loc.rmin = c.rinit;
+    loc.smin = c.rinit - rec.parm.ra - rec.parm.raa;
+    return true;
+}
+
+// Integrates one trajectory in steps of delw until it is decided.  The w at
+// the end of each step is the sum of the steps added to winit.
+Trajectory run_trajectory(Call& c, double winit)
+{
+    auto& loc = captureloc();
+    const bool single = loc.iin == capture_single;
+    Trajectory tr;
+    double w = winit;
+    double smin_traj = c.rinit - model::rec.parm.ra - model::rec.parm.raa;
+    auto rhs = [](double x, const double* y, double* f) {
+        ++counts.rhs_calls;
+        funcap(x, y, f);
+    };
+    auto out = [](double& xsol) { physics::f_out(xsol); };
+    for (;;) {
+        const double wend = w + delw;
+        double tol = c.acc;
+        int ifail = nag::hard;
+        nag::d02bbf(w, wend, c.neq, std::span<double>(z), tol, nag::d02bbf_mixed, rhs, out, std::span<double>(work),
+                    ifail);
+        ++tr.steps;
+        const CoupledPotential cp = coupled_potential(z.data());
+        const double kk = model::rec.constant.hb2amu / loc.redmas;
+        tr.ef = kk * ((z[4] / z[1]) * (z[4] / z[1]) + z[2] * z[2]) / 2.0 + cp.u;
+        step_balance(c, w, tr.ef);
+        if (cp.s <= smin_traj) {
+            smin_traj = cp.s;
+            tr.ala = z[4];
+        }
+        if (single && z[1] > c.rinit) {
+            tr.outcome = Outcome::single_done;
+            return tr;
+        }
+        if (!single && cp.s > smin_traj + sreflect) {
+            tr.outcome = Outcome::reflected;
+            return tr;
+        }
+        if (cp.s < scut || (w > wstop && cp.s < scontact)) {
+            if (!single || w >= wstop) {
+                tr.outcome = Outcome::captured;
+                return tr;
+            }
+        }
+        if (w > bounds.max_w) return tr; // undecided
+    }
+}
+
+void time_message(double t0)
+{
+    rt::write(model::unit_terminal, "(a,f7.2,a)", {"  CPU time for capture= ", nag::x05baf() - t0, " sec."});
+}
+
+void no_decision(long count, const char* what)
+{
+    rt::write_free(model::unit_terminal, {" Error in capture_s: no decision after", count, what});
+}
+
+// Outputs 11 to 13: the closest-approach snapshot of the final trajectory.
+void snapshot_outputs(ModeComponentArray& amp2, double& phid, CouplingArray& rdur)
+{
+    const auto& loc = captureloc();
+    phid = loc.phid;
+    for (int i = 1; i <= 2; ++i) {
+        for (int lam = 2; lam <= 3; ++lam) {
+            for (int n = loc.nmin; n <= loc.nmax; ++n) {
+                for (int c = 1; c <= 4; ++c) {
+                    const double q = loc.qvib(i, lam, n, c), p = loc.pvib(i, lam, n, c);
+                    amp2(i, lam, n, c) = q * q + p * p;
+                }
+            }
+            rdur(i, lam) = loc.rdur(i, lam);
+        }
+    }
+}
+
+// The deflection angle of a trajectory back at its start distance: the
+// angle swept so far plus what remains on the outgoing Rutherford orbit of
+// its final energy and angular momentum.
+double final_deflection(double ef)
+{
+    const auto& rec = model::rec;
+    const auto& loc = captureloc();
+    const double zz = physics::coulomb_strength();
+    const double vf = std::sqrt(2.0 * ef * rec.constant.hb2amu / loc.redmas);
+    const double etaf = zz / vf;
+    const double epsf = std::sqrt(1.0 + (z[4] / etaf) * (z[4] / etaf));
+    const double af = zz / (2.0 * ef);
+    const double yf = ((z[1] - af) / af) / epsf;
+    const double wf = std::log(yf + std::sqrt(yf * yf - 1.0));
+    const double se = std::sqrt(epsf * epsf - 1.0);
+    const double dphi = std::asin(se / epsf) - std::asin(std::sinh(wf) * se / (epsf * std::cosh(wf) + 1.0));
+    return rec.constant.pi - (dphi + z[3]);
+}
+
+} // namespace
+
+CaptureBounds& capture_bounds() { return bounds; }
+
+const CaptureCounts& capture_counts() { return counts; }
+
+void reset_captureloc()
+{
+    captureloc() = Captureloc {};
+    bounds = CaptureBounds {};
+}
+
+void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, double& rmin, double& ala,
+               double& smin, double& alcapt, double& ecapt, ModeComponentArray& amp2, double& phid,
+               CouplingArray& rdur, double& theta, model::ModeArray& almode, model::ModeArray& emode, int icall,
+               int ipass, int /*iout*/, int inelas, int& status)
+{
+    auto& loc = captureloc();
+    const auto& rec = model::rec;
+    counts = {};
+
+    // Entry.
+    physics::constant_s();
+    const double factor = ipoint >= capture_point_charge ? 0.0 : coulomb_r0;
+    loc.ipt = ipoint >= capture_point_charge ? ipoint - capture_point_charge : ipoint;
+    loc.iin = mode;
+    loc.ifinal = 0;
+    loc.redmas = rec.za.aa * rec.za.aaa / (rec.za.aa + rec.za.aaa);
+
+    CaptureSearch search;
+    search.acc = rec.vdr.accur;
+    int st = physics::constants_current;
+    search.delalc = physics::alofr(rdel + lookahead, st) - al0;
+    if (st == 1) {
+        status = capture_error;
+        return;
+    }
+    search.almax = 0.0;
+    search.almin = -1.0;
+    search.ecmmax = 1.05 * rec.capt.ebar;
+    search.ecmmin = rec.ecm.ecm;
+    loc.sgna = -1.0;
+    loc.sgnaa = 1.0;
+
+    switch (inelas) {
+    case inel_giant: loc.nmin = loc.nmax = 2; break;
+    case inel_low: loc.nmin = loc.nmax = 1; break;
+    case inel_both:
+        loc.nmin = 1;
+        loc.nmax = 2;
+        break;
+    default:
+        rt::write_free(model::unit_terminal, {" Capture_s skipped: no inelastic modes"});
+        status = capture_ok;
+        return;
+    }
+
+    if (mode == capture_single) {
+        st = physics::constants_current;
+        loc.al = physics::alofr(rsingle, st);
+        if (st == 1) {
+            status = capture_error;
+            return;
+        }
+    } else {
+        if (icall == capture_call_energy && ipass == 1) set_capture_options();
+        rt::write_free(model::unit_terminal, {" Calculating capture angular momentum"});
+        search.ibar = rec.capt.ebar > rec.ecm.ecm ? 1 : 0;
+        loc.al = search.ibar == 1 ? 0.0 : al0;
+    }
+
+    loc.rca = factor * rec.parm.aa13;
+    loc.rcaa = factor * rec.parm.aaa13;
+    search.ecm1 = rec.ecm.ecm;
+    const double t0 = nag::x05baf();
+    int ys = 0;
+    physics::ylm_s(loc.y20, 2, 0, ys);
+    physics::ylm_s(loc.y22, 2, 2, ys);
+    physics::ylm_s(loc.y31, 3, 1, ys);
+    physics::ylm_s(loc.y33, 3, 3, ys);
+    if (ys == physics::ylm_s_bad_m) {
+        status = capture_error;
+        return;
+    }
+    for (int i = 1; i <= 2; ++i) {
+        for (int lam = 2; lam <= 3; ++lam) {
+            for (int n = loc.nmin; n <= loc.nmax; ++n) {
+                const double c = rec.cd.c23(i, lam, n);
+                loc.ampsc(i, lam, n) = c >= mode_absent ? 0.0 : std::sqrt(rec.ebe23.e23(i, lam, n) / (2.0 * c + 1.0e-10));
+            }
+        }
+    }
+    double rminn = start_extreme, sminn = start_extreme;
+
+    Call c;
+    c.inelas = inelas;
+    c.neq = capture_neq(loc.nmax - loc.nmin + 1);
+    c.acc = search.acc;
+    c.almode = &almode;
+    c.emode = &emode;
+    const bool single = mode == capture_single;
+    for (;;) {
+        loc.ifinal = search.ifinal;
+        double winit = 0.0;
+        if (!start_trajectory(c, search.ecm1, winit)) {
+            status = capture_error;
+            return;
+        }
+        ++counts.trajectories;
+        const Trajectory tr = run_trajectory(c, winit);
+        CaptureSearch::Next next = CaptureSearch::next_trajectory;
+        switch (tr.outcome) {
+        case Outcome::undecided:
+            no_decision(tr.steps, " steps");
+            if (!single) time_message(t0);
+            status = capture_error;
+            return;
+        case Outcome::single_done:
+            ala = z[4];
+            theta = final_deflection(tr.ef);
+            rmin = loc.rmin;
+            smin = loc.smin;
+            status = capture_ok;
+            return;
+        case Outcome::captured:
+            if (single) {
+                smin = loc.smin;
+                status = capture_captured;
+                return;
+            }
+            next = search.captured();
+            break;
+        case Outcome::reflected:
+            ala = tr.ala;
+            rminn = std::min(rminn, loc.rmin);
+            sminn = std::min(sminn, loc.smin);
+            next = search.reflected();
+            break;
+        }
+        loc.al = search.al;
+        if (next == CaptureSearch::too_low) {
+            rt::write_free(model::unit_terminal, {" calculated eta for emc = ", search.ecmtemp});
+            snapshot_outputs(amp2, phid, rdur);
+            rt::write_free(model::unit_terminal, {" Energy too low for capture"});
+            ecapt = (search.ecmmin + search.ecmmax) / 2.0;
+            alcapt = 0.0;
+            rmin = loc.rmin;
+            smin = loc.smin;
+            status = capture_too_low;
+            time_message(t0);
+            return;
+        }
+        if (next == CaptureSearch::final_output) {
+            rt::write_free(model::unit_terminal, {" calculated eta for l = ", search.altemp});
+            snapshot_outputs(amp2, phid, rdur);
+            rmin = rminn;
+            smin = sminn;
+            alcapt = search.al;
+            status = capture_ok;
+            time_message(t0);
+            return;
+        }
+        if (counts.trajectories >= bounds.max_trajectories) {
+            no_decision(counts.trajectories, " trajectories");
+            time_message(t0);
+            status = capture_error;
+            return;
+        }
+    }
+}
+
+// ---- decisions of the search ----------------------------------------------------
+
+CaptureSearch::Next CaptureSearch::energy_step()
+{
+    ecm1 = (ecmmin + ecmmax) / 2.0;
+    if ((ecmmax - ecmmin) / ecm1 > acc) return next_trajectory;
+    if (ifinal != 0) return too_low;
+    // Converged: one final trajectory just below the highest reflected energy.
+    ecm1 = ecmtemp = (1.0 - acc) * ecmmintemp;
+    ifinal = 1;
+    return next_trajectory;
+}
+
+CaptureSearch::Next CaptureSearch::l_test()
+{
+    if (ifinal != 0) return final_output;
+    if (almax - almin > 5.0 * std::max(almax, 10.0) * acc) return next_trajectory;
+    // Converged: one final trajectory just above the smallest reflected l.
+    altemp = (1.0 + 100.0 * acc) * almaxtemp;
+    al = altemp;
+    ifinal = 1;
+    return next_trajectory;
+}
+
+CaptureSearch::Next CaptureSearch::reflected()
+{
+    if (ibar == 1) {
+        ecmmin = ecmmintemp = ecm1;
+        return energy_step();
+    }
+    if (al == 0.0) {
+        // Even l = 0 is reflected: search the energy instead.
+        almax = almaxtemp = 0.0;
+        ibar = 1;
+        ecmmin = ecmmintemp = ecm1;
+        return energy_step();
+    }
+    almax = almaxtemp = al;
+    if (almin >= 0.0) {
+        al = (al + almin) / 2.0;
+        return l_test();
+    }
+    al = std::max(al - delalc, 0.0);
+    return next_trajectory;
+}
+
+// A captured l during the l search.  Any reflected l found so far (almax > 0,
+// however small) brackets the capture angular momentum, so the bisection
+// goes on; otherwise the bracketing steps up.
+CaptureSearch::Next CaptureSearch::after_capture_in_l()
+{
+    almin = al;
+    if (almax == 0.0) {
+        al += delalc;
+        return next_trajectory;
+    }
+    if (ifinal != 0) return final_output;
+    al = (almax + al) / 2.0;
+    return l_test();
+}
+
+CaptureSearch::Next CaptureSearch::captured()
+{
+    const double de = std::abs(ecm1 - ecmmin);
+    if (ibar == 1 && de > acc) {
+        ecmmax = ecm1;
+        return energy_step();
+    }
+    if (ibar == 1 && de < acc) {
+        // l = 0 captured at the entry energy: search l at this energy.
+        ibar = 0;
+        almin = al;
+        if (almax == 0.0) {
+            al += delalc;
+            return next_trajectory;
+        }
+        al = (almax + al) / 2.0;
+        return l_test();
+    }
+    return after_capture_in_l();
+}
+
+} // namespace reaction

@@ -1,0 +1,370 @@
+// Right-hand side of the coupled equations of motion of the capture search.
+#include "reaction/funcap.hpp"
+
+#include <cmath>
+
+#include "model/units.hpp"
+#include "runtime/io.hpp"
+
+namespace reaction {
+
+namespace {
+
+Captureloc loc {};
+
+// Beyond this value of s/(2a) the nuclear potential and its slope are taken
+// as exactly 0 (no overflow of the exponential).
+constexpr double nuclear_cut = 40.0;
+// Frequency used in place of an exactly vanishing one in the end terms of
+// the amplitudes (a rotational state at exact resonance) [MeV].
+constexpr double omega_floor = 1.0e-20;
+
+// Slot k (1-based) of a 0-based array.
+inline double at(const double* y, int k) { return y[k - 1]; }
+
+// Nuclear potential and its slope in the surface distance s.
+struct Nuclear {
+    double u {0.0};    // U_N [MeV]
+    double duds {0.0}; // dU_N/ds [MeV/fm]
+};
+inline Nuclear nuclear(double s)
+{
+    const auto& p = model::rec.parm;
+    const double x = s * p.ainv / 2.0;
+    if (x > nuclear_cut) return {};
+    const double e = std::exp(x);
+    const double ie = 1.0 / e;
+    return {-p.vdepth / (e * e + 1.0), p.vdepth * p.ainv / ((e + ie) * (e + ie))};
+}
+
+// The geometry of the coupled trajectory: angles in the frames of the two
+// nuclei, deformation sums, surface distance, nuclear and Coulomb terms.
+struct Geometry {
+    double c[3][4] {};  // c[i][k] = cos(k phi_i), i = 1, 2 (index 0 unused), k = 1..3
+    double sn[3][4] {}; // sin(k phi_i)
+    double dr2[3] {};   // quadrupole deformation sum of nucleus i
+    double dr3[3] {};   // octupole deformation sum of nucleus i
+    double s {0.0};     // surface distance [fm]
+    Nuclear un {};
+    double uc {0.0};       // point Coulomb potential [MeV]
+    double ucc[3][4] {};   // Coulomb couplings ucc[i][lambda] [MeV]
+    double rdudr[3] {};    // R_i dU_N/ds [MeV]
+};
+
+Geometry geometry(const double* y)
+{
+    const auto& p = model::rec.parm;
+    const auto& za = model::rec.za;
+    const int nmo = loc.nmax - loc.nmin + 1;
+    Geometry g;
+    for (int i = 1; i <= 2; ++i) {
+        const double ph = at(y, 4) - at(y, 14 + i);
+        const double c1 = std::cos(ph), s1 = std::sin(ph);
+        const double c2 = c1 * c1 - s1 * s1, s2 = 2.0 * s1 * c1;
+        g.c[i][1] = c1;
+        g.sn[i][1] = s1;
+        g.c[i][2] = c2;
+        g.sn[i][2] = s2;
+        g.c[i][3] = c2 * c1 - s2 * s1;
+        g.sn[i][3] = s2 * c1 + c2 * s1;
+        for (int n = loc.nmin; n <= loc.nmax; ++n) {
+            const int o = 16 + 14 * ((i - 1) * nmo + (n - loc.nmin));
+            g.dr2[i] += loc.y20 * at(y, o + 1) + 2.0 * loc.y22 * (c2 * at(y, o + 3) + s2 * at(y, o + 5));
+            g.dr3[i] += 2.0 * loc.y31 * (c1 * at(y, o + 7) + s1 * at(y, o + 9))
+                        + 2.0 * loc.y33 * (g.c[i][3] * at(y, o + 11) + g.sn[i][3] * at(y, o + 13));
+        }
+    }
+    const double r = at(y, 2);
+    // The octupole of the projectile points away from the target.
+    g.s = r - (1.0 + g.dr2[1] - g.dr3[1]) * p.ra - (1.0 + g.dr2[2] + g.dr3[2]) * p.raa;
+    g.un = nuclear(g.s);
+    g.rdudr[1] = p.ra * g.un.duds;
+    g.rdudr[2] = p.raa * g.un.duds;
+    g.uc = za.za * za.zaa * model::rec.constant.e2 / r;
+    const double rc[3] = {0.0, loc.rca, loc.rcaa};
+    for (int i = 1; i <= 2; ++i) {
+        const double q = rc[i] / r;
+        g.ucc[i][2] = 0.6 * g.uc * q * q;
+        g.ucc[i][3] = 3.0 / 7.0 * g.uc * q * q * q;
+    }
+    return g;
+}
+
+// Friction coefficient of mode (i, lambda, n) with vibrational energy hvib.
+double friction(int i, int lambda, int n, double hvib)
+{
+    const auto& cd = model::rec.cd;
+    double& gam = loc.gamlast(i, lambda, n);
+    if (n == 2) {
+        gam = model::rec.giantwid.gwsig(lambda);
+        return gam;
+    }
+    const double c = cd.c23(i, lambda, n), d = cd.d23(i, lambda, n);
+    if (loc.gamma == 0.0) {
+        if (loc.sdamp == 0.0) gam = 0.0;
+        else if (loc.dampf == 0.0) gam = loc.sdamp;
+        else gam = 2.0 * loc.dampf * std::sqrt(c * d);
+    } else if (loc.sdamp == 0.0) {
+        gam = loc.dampf == 0.0 ? loc.gamma * hvib : 2.0 * loc.dampf * hvib * d;
+    } else {
+        // Contradictory options: keep the coefficient of the last evaluation.
+        rt::write_free(model::unit_terminal, {" Error gamma.ne.0..and.sdamp.ne.0."});
+    }
+    return gam;
+}
+
+// The eight trigonometric factors of the amplitude integrands of one block:
+// the phases E2 t + 2 phi, E2 t, E2 t - 2 phi, E3 t + 3 phi, E3 t + phi,
+// E3 t - phi, E3 t - 3 phi (c = 1..7).
+struct Phases {
+    double c[8] {};
+    double s[8] {};
+};
+Phases phases(double e2, double e3, double t, double phi)
+{
+    const double th[8] = {0.0, e2 * t + 2.0 * phi, e2 * t, e2 * t - 2.0 * phi, e3 * t + 3.0 * phi,
+                          e3 * t + phi, e3 * t - phi, e3 * t - 3.0 * phi};
+    Phases p;
+    for (int k = 1; k <= 7; ++k) {
+        p.c[k] = std::cos(th[k]);
+        p.s[k] = std::sin(th[k]);
+    }
+    return p;
+}
+
+// Coupling factors A, B, C3, C1 of one block for the couplings rdu(lambda).
+struct Factors {
+    double a {0.0}, b {0.0}, c3 {0.0}, c1 {0.0};
+};
+Factors factors(int i, int n, double rdu2, double rdu3)
+{
+    const double sigma = i == 1 ? -1.0 : 1.0;
+    const double s2 = loc.ampsc(i, 2, n), s3 = loc.ampsc(i, 3, n);
+    return {s2 * loc.y22 * rdu2, s2 * loc.y20 * rdu2, sigma * s3 * loc.y33 * rdu3, sigma * s3 * loc.y31 * rdu3};
+}
+
+inline double nonzero(double omega) { return omega == 0.0 ? omega_floor : omega; }
+
+// The amplitudes of every component at the closest approach: the running
+// integrals plus the end term of each phase at its frequency.
+void snapshot(const double* y, const Geometry& g, double tau, double tau_u_phidot, int neq2)
+{
+    const auto& e23 = model::rec.ebe23.e23;
+    const int nmo = loc.nmax - loc.nmin + 1;
+    loc.phid = tau_u_phidot / tau;
+    const double ph = loc.phid;
+    const double t = at(y, 1), phiu = at(y, 9);
+    for (int i = 1; i <= 2; ++i) {
+        if (loc.ipt != 0 && loc.ipt != i) continue;
+        loc.rdur(i, 2) = g.ucc[i][2] - g.rdudr[i];
+        loc.rdur(i, 3) = g.ucc[i][3] - g.rdudr[i];
+        for (int n = loc.nmin; n <= loc.nmax; ++n) {
+            const int a = neq2 + 14 * ((i - 1) * nmo + (n - loc.nmin));
+            const double e2 = e23(i, 2, n), e3 = e23(i, 3, n);
+            const Factors k = factors(i, n, loc.rdur(i, 2), loc.rdur(i, 3));
+            const Phases p = phases(e2, e3, t, phiu);
+            const double om[8] = {0.0, e2 + 2.0 * ph, e2, e2 - 2.0 * ph, e3 + 3.0 * ph, e3 + ph, e3 - ph, e3 - 3.0 * ph};
+            auto q = [&](int c) { return p.c[c] / nonzero(om[c]); };
+            auto s = [&](int c) { return p.s[c] / nonzero(om[c]); };
+            auto& qv = loc.qvib;
+            auto& pv = loc.pvib;
+            qv(i, 2, n, 1) = -at(y, a + 2) - k.a * q(1);
+            pv(i, 2, n, 1) = at(y, a + 1) - k.a * s(1);
+            qv(i, 2, n, 2) = -at(y, a + 4) - k.b * q(2);
+            pv(i, 2, n, 2) = at(y, a + 3) - k.b * s(2);
+            qv(i, 2, n, 3) = -at(y, a + 6) - k.a * q(3);
+            pv(i, 2, n, 3) = at(y, a + 5) - k.a * s(3);
+            qv(i, 3, n, 1) = k.c3 * q(4) - at(y, a + 8);
+            pv(i, 3, n, 1) = k.c3 * s(4) + at(y, a + 7);
+            qv(i, 3, n, 2) = k.c1 * q(5) - at(y, a + 10);
+            pv(i, 3, n, 2) = k.c1 * s(5) + at(y, a + 9);
+            qv(i, 3, n, 3) = -at(y, a + 12) - k.c1 * q(6);
+            pv(i, 3, n, 3) = at(y, a + 11) - k.c1 * s(6);
+            qv(i, 3, n, 4) = -at(y, a + 14) - k.c3 * q(7);
+            pv(i, 3, n, 4) = at(y, a + 13) - k.c3 * s(7);
+        }
+    }
+}
+
+} // namespace
+
+Captureloc& captureloc() { return loc; }
+
+void set_capture_options()
+{
+    loc.gamma = -1.0;
+    loc.sdamp = 0.0;
+    loc.dampf = 0.1;
+    loc.anharm = 0.0;
+    loc.spinsw = 1.0;
+}
+
+ModeState mode_state(const double* y, int o, int i, int lambda, int n)
+{
+    const auto& cd = model::rec.cd;
+    const double c = cd.c23(i, lambda, n), d = cd.d23(i, lambda, n);
+    auto v = [&](int k) { return at(y, o + k); };
+    if (lambda == 2) {
+        return {c * (v(1) * v(1) / 2.0 + v(3) * v(3) + v(5) * v(5)),
+                (v(2) * v(2) / 2.0 + v(4) * v(4) + v(6) * v(6)) / d, -4.0 * (v(4) * v(5) + v(6) * v(3))};
+    }
+    return {c * (v(7) * v(7) + v(9) * v(9) + v(11) * v(11) + v(13) * v(13)),
+            (v(8) * v(8) + v(10) * v(10) + v(12) * v(12) + v(14) * v(14)) / d,
+            -2.0 * (v(8) * v(9) + v(10) * v(7)) - 6.0 * (v(12) * v(13) + v(14) * v(11))};
+}
+
+CoupledPotential coupled_potential(const double* y)
+{
+    const Geometry g = geometry(y);
+    const double u = g.uc + g.un.u + g.ucc[2][2] * g.dr2[2] + g.ucc[2][3] * g.dr3[2] + g.ucc[1][2] * g.dr2[1]
+                     - g.ucc[1][3] * g.dr3[1];
+    return {g.s, u};
+}
+
+void funcap(double /*w*/, const double* y, double* f)
+{
+    const auto& rec = model::rec;
+    const auto& cd = rec.cd;
+    const auto& p = rec.parm;
+    const double zz = rec.za.za * rec.za.zaa * rec.constant.e2;
+    const double kk = rec.constant.hb2amu / loc.redmas;
+    const int nmo = loc.nmax - loc.nmin + 1;
+    const int neq = capture_neq(nmo), neq1 = 28 * nmo + 17, neq2 = 36 * nmo + 16;
+    auto F = [f](int k) -> double& { return f[k - 1]; };
+
+    const double tau = at(y, 2) / loc.hbarv;
+    F(1) = tau;
+    for (int k = 17; k <= neq; ++k) F(k) = 0.0;
+
+    // Mode energies and the friction rates.
+    double hpot[3][4][3] {}, gam[3][4][3] {};
+    double zdotcal[3] {}, zdotch[3] {};
+    for (int i = 1; i <= 2; ++i) {
+        for (int n = loc.nmin; n <= loc.nmax; ++n) {
+            const int b = (i - 1) * nmo + (n - loc.nmin);
+            const int o = 16 + 14 * b, m = neq1 + 4 * b;
+            for (int lam = 2; lam <= 3; ++lam) {
+                const ModeState ms = mode_state(y, o, i, lam, n);
+                hpot[i][lam][n] = ms.hpot;
+                const double g = friction(i, lam, n, ms.hpot + ms.hkin);
+                gam[i][lam][n] = g;
+                const double d = cd.d23(i, lam, n);
+                if (d < mode_absent) {
+                    F(m + lam - 2) = g / d * ms.alvib;
+                    F(m + lam) = 2.0 * g / d * ms.hkin;
+                    zdotcal[i] += F(m + lam - 2);
+                    zdotch[i] += F(m + lam);
+                }
+            }
+        }
+    }
+
+    const Geometry g = geometry(y);
+    const double r = at(y, 2);
+    const double dudr = g.un.duds
+                        - (g.uc + 3.0 * (g.ucc[1][2] * g.dr2[1] + g.ucc[2][2] * g.dr2[2])
+                           + 4.0 * (g.ucc[2][3] * g.dr3[2] - g.ucc[1][3] * g.dr3[1]))
+                              / r;
+
+    // Reference trajectory in the undeformed potential.
+    const double ru = at(y, 7);
+    const double dudrr = nuclear(ru - p.ra - p.raa).duds - zz / (ru * ru);
+
+    // Relative motion, with the torque of the deformed nuclei on the orbit.
+    const double sgn[3] = {0.0, loc.sgna, loc.sgnaa};
+    const double l = at(y, 5);
+    F(2) = kk * at(y, 3) * tau;
+    F(3) = (kk * l * l / (r * r * r) - dudr) * tau;
+    F(4) = kk * l / (r * r) * tau;
+    double torque = 0.0;
+    for (int i = 1; i <= 2; ++i) {
+        const double f2 = g.rdudr[i] - g.ucc[i][2], f3 = g.rdudr[i] - g.ucc[i][3];
+        for (int n = loc.nmin; n <= loc.nmax; ++n) {
+            const int o = 16 + 14 * ((i - 1) * nmo + (n - loc.nmin));
+            auto v = [&](int k) { return at(y, o + k); };
+            torque += -4.0 * loc.y22 * (g.sn[i][2] * v(3) - g.c[i][2] * v(5)) * f2
+                      - sgn[i]
+                            * (2.0 * loc.y31 * (g.sn[i][1] * v(7) - g.c[i][1] * v(9))
+                               + 6.0 * loc.y33 * (g.sn[i][3] * v(11) - g.c[i][3] * v(13)))
+                            * f3;
+        }
+    }
+    F(5) = torque * tau;
+    const double tau_u = ru / loc.hbarv;
+    const double lu = at(y, 10);
+    F(6) = tau_u;
+    F(7) = kk * at(y, 8) * tau_u;
+    F(8) = (kk * lu * lu / (ru * ru * ru) - dudrr) * tau_u;
+    F(9) = kk * lu / (ru * ru) * tau_u;
+    F(10) = 0.0;
+
+    // Vibrations driven by the interaction and damped by friction.
+    for (int i = 1; i <= 2; ++i) {
+        if (loc.ipt != 0 && loc.ipt != i) continue;
+        for (int n = loc.nmin; n <= loc.nmax; ++n) {
+            const int o = 16 + 14 * ((i - 1) * nmo + (n - loc.nmin));
+            auto v = [&](int k) { return at(y, o + k); };
+            const double* cs = g.c[i];
+            const double* sn = g.sn[i];
+            if (const double d = cd.d23(i, 2, n); d < mode_absent) {
+                const double ce = cd.c23(i, 2, n) + 2.0 * loc.anharm * hpot[i][2][n];
+                const double gm = gam[i][2][n];
+                const double fq = g.rdudr[i] - g.ucc[i][2];
+                F(o + 1) = v(2) / d * tau;
+                F(o + 3) = v(4) / d * tau;
+                F(o + 5) = -v(6) / d * tau;
+                F(o + 2) = (loc.y20 * fq - ce * v(1) - gm * v(2) / d) * tau;
+                F(o + 4) = (loc.y22 * fq * cs[2] - ce * v(3) - gm * v(4) / d) * tau;
+                F(o + 6) = (ce * v(5) - loc.y22 * fq * sn[2] - gm * v(6) / d) * tau;
+            }
+            if (const double d = cd.d23(i, 3, n); d < mode_absent) {
+                const double ce = cd.c23(i, 3, n) + 2.0 * loc.anharm * hpot[i][3][n];
+                const double gm = gam[i][3][n];
+                const double fo = sgn[i] * (g.rdudr[i] - g.ucc[i][3]);
+                F(o + 7) = v(8) / d * tau;
+                F(o + 9) = -v(10) / d * tau;
+                F(o + 11) = v(12) / d * tau;
+                F(o + 13) = -v(14) / d * tau;
+                F(o + 8) = (loc.y31 * fo * cs[1] - ce * v(7) - gm * v(8) / d) * tau;
+                F(o + 10) = (ce * v(9) - loc.y31 * fo * sn[1] - gm * v(10) / d) * tau;
+                F(o + 12) = (loc.y33 * fo * cs[3] - ce * v(11) - gm * v(12) / d) * tau;
+                F(o + 14) = (ce * v(13) - loc.y33 * fo * sn[3] - gm * v(14) / d) * tau;
+            }
+        }
+    }
+
+    // Friction bookkeeping and the rotation of the nuclei.
+    F(11) = zdotcal[1] * tau;
+    F(12) = zdotcal[2] * tau;
+    F(13) = zdotch[1] * tau;
+    F(14) = zdotch[2] * tau;
+    F(15) = loc.spinsw * at(y, 11) * tau / loc.rigmoma;
+    F(16) = loc.spinsw * at(y, 12) * tau / loc.rigmomaa;
+    for (int k = neq1; k <= neq2; ++k) F(k) *= tau;
+
+    // First-order amplitudes along the reference trajectory.
+    if (loc.ifinal != 0 || loc.iin != 0) {
+        const auto& e23 = rec.ebe23.e23;
+        const double t = at(y, 1), phiu = at(y, 9);
+        for (int i = 1; i <= 2; ++i) {
+            if (loc.ipt != 0 && loc.ipt != i) continue;
+            for (int n = loc.nmin; n <= loc.nmax; ++n) {
+                const int a = neq2 + 14 * ((i - 1) * nmo + (n - loc.nmin));
+                const Factors k = factors(i, n, g.ucc[i][2] - g.rdudr[i], g.ucc[i][3] - g.rdudr[i]);
+                const Phases ph = phases(e23(i, 2, n), e23(i, 3, n), t, phiu);
+                const double amp[8] = {0.0, k.a, k.b, k.a, -k.c3, -k.c1, k.c1, k.c3};
+                for (int c = 1; c <= 7; ++c) {
+                    F(a + 2 * c - 1) = amp[c] * ph.c[c] * tau;
+                    F(a + 2 * c) = amp[c] * ph.s[c] * tau;
+                }
+            }
+        }
+    }
+
+    // Closest approach so far.
+    if (r < loc.rmin) loc.rmin = r;
+    if (g.s < loc.smin) loc.smin = g.s;
+    if (g.s == loc.smin && loc.ifinal != 0 && loc.iin != 1) snapshot(y, g, tau, F(9), neq2);
+}
+
+} // namespace reaction

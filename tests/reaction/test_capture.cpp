@@ -1,0 +1,364 @@
+// Coupled trajectories and the capture search, checked against the Rutherford
+// orbit, conservation laws, an independent quadrature of the deflection
+// integral and the classical capture limit.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "numlib/ode.hpp"
+#include "physics/angularmom.hpp"
+#include "physics/constants.hpp"
+#include "physics/potential.hpp"
+#include "physics/turning.hpp"
+#include "reaction/capture.hpp"
+#include "reaction/capture_search.hpp"
+#include "reaction/qvaletc.hpp"
+#include "reaction_support.hpp"
+#include "runtime/clock.hpp"
+
+namespace {
+
+using reaction_test::ReactionTest;
+namespace rx = reaction;
+
+class StoppedClock final : public rt::Clock {
+public:
+    double cpu_seconds() override { return 3.0; }
+    std::tm local_time() override { return {}; }
+};
+
+// Outputs of one capture_s call.
+struct Result {
+    double rmin {-7.0}, ala {-7.0}, smin {-7.0}, alcapt {-7.0}, ecapt {-7.0}, phid {-7.0}, theta {-7.0};
+    rx::ModeComponentArray amp2 {};
+    rx::CouplingArray rdur {};
+    model::ModeArray almode {}, emode {};
+    int status {-7};
+};
+
+class CaptureTest : public ReactionTest {
+protected:
+    void SetUp() override
+    {
+        ReactionTest::SetUp();
+        rx::reset_captureloc();
+        rt::set_clock(&clock_);
+        partners(8, 16, 82, 208);
+        model::rec.vdr.accur = 1.0e-4;
+        ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_low), reaction::qvaletc_ok);
+        energy(80.0);
+    }
+    void TearDown() override
+    {
+        rt::set_clock(nullptr);
+        ReactionTest::TearDown();
+    }
+
+    // The energy with its potential constants and s-wave barrier.
+    void energy(double e)
+    {
+        auto& r = model::rec;
+        r.ecm.ecm = e;
+        physics::constant_s();
+        int st = physics::constants_current;
+        physics::ebar_s(r.capt.ebar, r.capt.rbar, st);
+        ASSERT_EQ(st, 0);
+    }
+
+    // Every collective mode absent: the trajectory feels only the potential.
+    static void no_modes()
+    {
+        model::rec.cd.c23.fill(100000.0);
+        model::rec.cd.d23.fill(100000.0);
+    }
+
+    Result call(int mode, double al0, double rdel, double rsingle, int inelas = reaction::inel_low, int icall = 1,
+                int ipass = 1)
+    {
+        Result o;
+        capture_out_.clear();
+        rt::capture_stdout(&capture_out_);
+        rx::capture_s(rx::capture_both_nuclei, mode, al0, rdel, rsingle, o.rmin, o.ala, o.smin, o.alcapt, o.ecapt,
+                      o.amp2, o.phid, o.rdur, o.theta, o.almode, o.emode, icall, ipass, 0, inelas, o.status);
+        lines = reaction_test::split_lines(capture_out_);
+        return o;
+    }
+
+    bool printed(const std::string& text) const
+    {
+        for (const auto& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    StoppedClock clock_;
+    std::string capture_out_;
+};
+
+double coulomb() { return physics::coulomb_strength(); }
+
+// Without modes and without the nuclear potential the coupled equations
+// reduce to the Rutherford orbit r = a(eps cosh w + 1),
+// t = (a/hbar v)(eps sinh w + w), with constant l.
+TEST_F(CaptureTest, WithoutModesTheOrbitIsRutherfords)
+{
+    no_modes();
+    model::rec.parm.vdepth = 0.0;
+    auto& loc = rx::captureloc();
+    rx::set_capture_options();
+    loc.redmas = 16.0 * 208.0 / 224.0;
+    loc.nmin = loc.nmax = 1;
+    loc.y20 = 0.3;
+    loc.y22 = 0.4;
+    loc.y31 = 0.3;
+    loc.y33 = 0.4;
+    loc.rigmoma = loc.rigmomaa = 1.0;
+    const double e = 80.0, kk = model::rec.constant.hb2amu / loc.redmas;
+    for (const double l : {0.0, 20.0, 60.0}) {
+        loc.hbarv = std::sqrt(2.0 * e * kk);
+        const double eta = coulomb() / loc.hbarv, eps = std::sqrt(1.0 + (l / eta) * (l / eta));
+        const double a = coulomb() / (2.0 * e), se = std::sqrt(eps * eps - 1.0);
+        auto r_of = [&](double w) { return a * (eps * std::cosh(w) + 1.0); };
+        auto t_of = [&](double w) { return a / loc.hbarv * (eps * std::sinh(w) + w); };
+        auto phi_of = [&](double w) {
+            return std::asin(std::sinh(w) * se / (eps * std::cosh(w) + 1.0)) + std::asin(se / eps);
+        };
+        double w = -3.0;
+        std::array<double, rx::capture_state_size> y {};
+        const double r0 = r_of(w);
+        const double kr = -std::sqrt(2.0 * (e - coulomb() / r0) / kk - (l / r0) * (l / r0));
+        y[0] = y[5] = t_of(w);
+        y[1] = y[6] = r0;
+        y[2] = y[7] = kr;
+        y[3] = y[8] = phi_of(w);
+        y[4] = y[9] = l;
+        loc.rmin = loc.smin = 1000.0;
+        std::array<double, 7 * rx::capture_state_size> work {};
+        double tol = 1.0e-9;
+        int ifail = nag::hard;
+        nag::d02bbf(w, 3.0, rx::capture_neq(1), std::span<double>(y), tol, nag::d02bbf_mixed, rx::funcap,
+                    [](double& xs) { xs += 100.0; }, std::span<double>(work), ifail);
+        EXPECT_NEAR(y[1], r_of(3.0), 1e-5 * r_of(3.0)) << "l = " << l;
+        EXPECT_NEAR(y[0], t_of(3.0), 1e-5 * std::abs(t_of(3.0))) << "l = " << l;
+        EXPECT_NEAR(y[3], phi_of(3.0), 1e-6) << "l = " << l;
+        EXPECT_EQ(y[4], l) << "l = " << l;
+        EXPECT_NEAR(loc.rmin, a * (eps + 1.0), 1e-3) << "closest approach, l = " << l;
+    }
+}
+
+// A single trajectory far outside the nuclear range: Rutherford deflection
+// 2 asin(1/eps) and the angular momentum it started with.
+TEST_F(CaptureTest, FarTrajectoryHasTheRutherfordDeflection)
+{
+    no_modes();
+    rx::set_capture_options();
+    const double r = 60.0;
+    const Result o = call(rx::capture_single, 0.0, 12.0, r);
+    ASSERT_EQ(o.status, rx::capture_ok);
+    int st = physics::constants_current;
+    const double l = physics::alofr(r, st);
+    const double kk = physics::centrifugal_coefficient();
+    const double eta = coulomb() / std::sqrt(2.0 * 80.0 * kk);
+    const double eps = std::sqrt(1.0 + (l / eta) * (l / eta));
+    EXPECT_NEAR(o.theta, 2.0 * std::asin(1.0 / eps), 1e-4) << "l = " << l;
+    EXPECT_NEAR(o.ala, l, 1e-9 * l);
+    EXPECT_NEAR(o.rmin, r, 1e-3);
+}
+
+// Deflection angle of the uncoupled trajectory with outer turning point r0,
+// by direct quadrature of theta = pi - 2 int_r0^inf l/(r^2 k(r)) dr,
+// k(r) = sqrt(2 (E - U_eff(l, r))/K), on r = r0/(1 - u^2) (u in [0, 1),
+// integrand regular at both ends), with the midpoint rule.
+double quadrature_deflection(double l, double r0, double e)
+{
+    const double kk = physics::centrifugal_coefficient();
+    constexpr int n = 20000;
+    double sum = 0.0;
+    for (int j = 0; j < n; ++j) {
+        const double u = (j + 0.5) / n;
+        const double d = 1.0 - u * u;
+        const double r = r0 / d;
+        int st = physics::constants_current;
+        const double k = std::sqrt(2.0 * (e - physics::ueff(l, r, st)) / kk);
+        sum += l / (r * r * k) * 2.0 * r0 * u / (d * d);
+    }
+    return std::acos(-1.0) - 2.0 * sum / n;
+}
+
+TEST_F(CaptureTest, UncoupledDeflectionAgreesWithTheDeflectionIntegral)
+{
+    no_modes();
+    rx::set_capture_options();
+    for (const double r0 : {13.5, 15.0, 20.0}) {
+        const Result o = call(rx::capture_single, 0.0, 12.0, r0);
+        ASSERT_EQ(o.status, rx::capture_ok) << "r0 = " << r0;
+        int st = physics::constants_current;
+        const double l = physics::alofr(r0, st);
+        EXPECT_NEAR(o.theta, quadrature_deflection(l, r0, 80.0), 1e-5) << "r0 = " << r0 << " l = " << l;
+        EXPECT_NEAR(o.ala, l, 1e-6 * l) << "r0 = " << r0;
+    }
+}
+
+// With the modes coupled (80 equations for the low-lying states, 144 with
+// the giant resonances) and the nuclei not rotating, the energy and angular
+// momentum of orbit, vibrations and friction stay constant.
+TEST_F(CaptureTest, CoupledTrajectoryConservesEnergyAndAngularMomentum)
+{
+    struct Case {
+        int inelas;
+        double r0;
+    };
+    for (const Case c : {Case {reaction::inel_low, 13.0}, Case {reaction::inel_low, 14.5},
+                         Case {reaction::inel_both, 13.5}}) {
+        if (c.inelas != reaction::inel_low) {
+            partners(8, 16, 82, 208);
+            ASSERT_EQ(run(reaction::qopt_fermi, 0, c.inelas), reaction::qvaletc_ok);
+            energy(80.0);
+        }
+        rx::set_capture_options();
+        rx::captureloc().spinsw = 0.0;
+        model::rec.vdr.accur = 1.0e-5; // warnings beyond 1e-4 of the energy or l
+        const Result o = call(rx::capture_single, 0.0, 12.0, c.r0, c.inelas);
+        ASSERT_EQ(o.status, rx::capture_ok) << "r0 = " << c.r0;
+        EXPECT_FALSE(printed("Warning: Bad")) << "r0 = " << c.r0 << ": " << (lines.empty() ? "" : lines[0]);
+        int st = physics::constants_current;
+        const double l = physics::alofr(c.r0, st);
+        double lmodes = 0.0, emodes = 0.0;
+        for (int i = 1; i <= 2; ++i)
+            for (int lam = 2; lam <= 3; ++lam)
+                for (int n = 1; n <= 2; ++n) {
+                    lmodes += o.almode(i, lam, n);
+                    emodes += o.emode(i, lam, n);
+                }
+        EXPECT_GT(emodes, 1e-3) << "the modes take up energy, r0 = " << c.r0;
+        EXPECT_NEAR(o.ala + lmodes, l, 1e-4 * l) << "r0 = " << c.r0 << " inelastic option " << c.inelas;
+    }
+}
+
+// Below the barrier without modes, the capture energy is the barrier height.
+TEST_F(CaptureTest, UncoupledCaptureEnergyIsTheBarrier)
+{
+    no_modes();
+    energy(model::rec.capt.ebar - 2.0);
+    const double ebar = model::rec.capt.ebar; // of the potential at this energy
+    const Result o = call(rx::capture_search, 10.0, 12.5, 0.0);
+    ASSERT_EQ(o.status, rx::capture_too_low);
+    EXPECT_EQ(o.alcapt, 0.0);
+    EXPECT_NEAR(o.ecapt, ebar, 1e-3 * ebar);
+    EXPECT_TRUE(printed(" Energy too low for capture"));
+    EXPECT_EQ(lines.back(), "  CPU time for capture=    0.00 sec.");
+}
+
+// A component whose frequency Omega = E - 2 phid vanishes exactly at the
+// closest approach gets a finite amplitude.
+TEST_F(CaptureTest, ResonantComponentHasAFiniteAmplitude)
+{
+    auto& loc = rx::captureloc();
+    model::rec.constant.hb2amu = 2.0; // K = 2 with redmas 1: phid = K l/r^2 exactly
+    loc.redmas = 1.0;
+    loc.hbarv = 1.0;
+    loc.nmin = loc.nmax = 1;
+    loc.ifinal = 1;
+    loc.iin = rx::capture_search;
+    loc.y20 = loc.y22 = loc.y31 = loc.y33 = 0.5;
+    loc.rigmoma = loc.rigmomaa = 1.0;
+    loc.ampsc(1, 2, 1) = 0.1;
+    loc.rmin = loc.smin = 1000.0;
+    model::rec.ebe23.e23(1, 2, 1) = 1.0;
+    std::array<double, rx::capture_state_size> y {}, f {};
+    y[1] = y[6] = 2.0; // r = r_u = 2 fm
+    y[4] = y[9] = 1.0; // l = l_u = 1: phid = 2 * 1/4 = 0.5
+    rx::funcap(0.0, y.data(), f.data());
+    ASSERT_EQ(loc.phid, 0.5);
+    EXPECT_TRUE(std::isfinite(loc.qvib(1, 2, 1, 3))) << loc.qvib(1, 2, 1, 3);
+    EXPECT_TRUE(std::isfinite(loc.pvib(1, 2, 1, 3))) << loc.pvib(1, 2, 1, 3);
+    EXPECT_TRUE(std::isfinite(loc.qvib(1, 2, 1, 1)));
+}
+
+// Without modes, the capture angular momentum is the classical one: the l
+// whose barrier top equals the energy (the grazing l of lgraz_s).
+TEST_F(CaptureTest, UncoupledCaptureAngularMomentumIsTheBarrierTopL)
+{
+    no_modes();
+    double ecrit = 0, lcrit = 0, ebar = 0, lgr = 0, rgr = 0;
+    int st = physics::constants_current;
+    physics::lgraz_s(ecrit, lcrit, ebar, lgr, rgr, st);
+    ASSERT_EQ(st, physics::lgraz_normal);
+    const Result o = call(rx::capture_search, lgr / 2.0, rgr, 0.0);
+    ASSERT_EQ(o.status, rx::capture_ok);
+    EXPECT_NEAR(o.alcapt, lgr, 0.02 * lgr) << "l_gr = " << lgr;
+    EXPECT_TRUE(printed("Calculating capture angular momentum"));
+}
+
+// With coupling, more energy above the barrier captures more partial waves.
+TEST_F(CaptureTest, CaptureAngularMomentumGrowsWithEnergy)
+{
+    double last = -1.0;
+    for (const double e : {78.0, 85.0, 95.0}) {
+        energy(e);
+        const Result o = call(rx::capture_search, 10.0, 12.5, 0.0);
+        ASSERT_EQ(o.status, rx::capture_ok) << "E = " << e;
+        EXPECT_GT(o.alcapt, last) << "E = " << e;
+        last = o.alcapt;
+        EXPECT_EQ(lines.back(), "  CPU time for capture=    0.00 sec.") << "E = " << e;
+    }
+}
+
+TEST_F(CaptureTest, NoInelasticModesOnlyPrintsTheSkipLine)
+{
+    const Result o = call(rx::capture_search, 10.0, 12.5, 0.0, reaction::inel_none);
+    EXPECT_EQ(o.status, rx::capture_ok);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "  Capture_s skipped: no inelastic modes");
+    const Result untouched;
+    EXPECT_EQ(o.alcapt, untouched.alcapt);
+    EXPECT_EQ(o.rmin, untouched.rmin);
+    EXPECT_EQ(o.ala, untouched.ala);
+}
+
+TEST_F(CaptureTest, SearchStopsAfterItsTrajectoryBound)
+{
+    rx::capture_bounds().max_trajectories = 2;
+    const Result o = call(rx::capture_search, 10.0, 12.5, 0.0);
+    EXPECT_EQ(o.status, rx::capture_error);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], rt::format_free({" Error in capture_s: no decision after", 2, " trajectories"}));
+    EXPECT_EQ(lines.back(), "  CPU time for capture=    0.00 sec.");
+}
+
+TEST_F(CaptureTest, TrajectoryStopsAfterItsStepBound)
+{
+    rx::set_capture_options();
+    rx::capture_bounds().max_w = -1.0; // before the closest approach
+    const Result o = call(rx::capture_single, 0.0, 12.0, 14.0);
+    EXPECT_EQ(o.status, rx::capture_error);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("  Error in capture_s: no decision after")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(" steps")) << lines[0];
+}
+
+// A reflected l at or below the accuracy, then l = 0 captured: the tiny
+// bracket is bisected and the search ends with a final trajectory.
+TEST(CaptureSearch, BracketAtTheAccuracyIsBisected)
+{
+    rx::CaptureSearch s;
+    s.acc = 1e-4;
+    s.delalc = 10.0;
+    s.al = 5e-5;
+    s.ecm1 = s.ecmmin = 80.0;
+    EXPECT_EQ(s.reflected(), rx::CaptureSearch::next_trajectory);
+    EXPECT_EQ(s.al, 0.0);
+    EXPECT_EQ(s.captured(), rx::CaptureSearch::next_trajectory);
+    EXPECT_EQ(s.ifinal, 1);
+    EXPECT_DOUBLE_EQ(s.al, 5e-5 * (1.0 + 100.0 * 1e-4));
+    EXPECT_EQ(s.reflected(), rx::CaptureSearch::final_output);
+    EXPECT_DOUBLE_EQ(s.al, s.altemp / 2.0);
+}
+
+} // namespace
