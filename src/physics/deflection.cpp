@@ -11,6 +11,7 @@
 #include "physics/constants.hpp"
 #include "physics/deflection_detail.hpp"
 #include "physics/potential.hpp"
+#include "physics/angularmom.hpp"
 #include "physics/turning.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -20,11 +21,6 @@ namespace physics {
 namespace {
 
 using cplx = std::complex<double>;
-
-// turnp_s outcomes that matter here.
-constexpr int tp_normal = 0;       // outer and inside turning points found
-constexpr int tp_error = 1;
-constexpr int tp_above_barrier = 3; // E above the barrier of l: turning point inside the pocket
 
 // Contour of scatangle_s: r(w) = rturn + scale (cosh z - 1), z = w + i h exp(-w^2).
 constexpr double contour_scale = 0.65; // [fm]
@@ -93,6 +89,22 @@ double Coulomb::tail_drho(double r) const
 
 double scatangle_accuracy() { return model::rec.vdr.accur / 100.0; }
 
+Turning turning_points(double l)
+{
+    Turning t;
+    t.status = constants_current;
+    turnp_s(l, t.rin, t.rinside, t.rout, t.ebar, t.emin, t.status);
+    return t;
+}
+
+Grazing grazing()
+{
+    Grazing g;
+    g.status = constants_current;
+    lgraz_s(g.ecrit, g.lcrit, g.ebar, g.l_gr, g.r_gr, g.status);
+    return g;
+}
+
 void d2phidw(double w, const double* y, double* f)
 {
     (void)y;
@@ -136,20 +148,15 @@ void scatangle_s(double l, double& aux, double& theta, double& dphi, int& status
     const Coulomb orbit = coulomb_orbit(l);
     loc.rho = orbit.rho;
 
-    double rin = 0.0;
-    double rinside = 0.0;
-    double rturn = 0.0;
-    double ebar = 0.0;
-    double emin = 0.0;
-    int st = constants_current;
-    turnp_s(l, rin, rinside, rturn, ebar, emin, st);
-    if (st == tp_error) {
+    const Turning tp = turning_points(l);
+    if (tp.status == Turning::error) {
         status = scatangle_error;
         return;
     }
+    const double rturn = tp.rout;
     loc.rturn = rturn;
     // Keep the contour clear of the inside turning point.
-    if (st == tp_normal) h = std::min(h, std::sqrt((rturn - rinside) / contour_scale));
+    if (tp.status == Turning::normal) h = std::min(h, std::sqrt((rturn - tp.rinside) / contour_scale));
     loc.al = h;
     aux = want_rturn ? rturn : orbit.theta_c;
 
@@ -268,23 +275,20 @@ void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double&
     const Coulomb orbit = coulomb_orbit(l);
     loc.rho = orbit.rho;
 
-    double rin = 0.0;
-    double rinside = 0.0;
-    double rturn = 0.0;
-    double ebar = 0.0;
-    double emin = 0.0;
-    int st = constants_current;
-    turnp_s(l, rin, rinside, rturn, ebar, emin, st);
-    if (st == tp_error) {
+    const Turning tp = turning_points(l);
+    if (tp.status == Turning::error) {
         status = scatangle_error;
         return;
     }
+    const double rturn = tp.rout;
     // Circle inside R above the barrier (a turning point beyond R keeps the
     // full radius: the circle must not reach through the turning point);
     // clear of the inside turning point below it.
     const double inside_r = parm.rsum - rturn;
-    if (st == tp_above_barrier && ebar - e < parm.vdepth / 10.0 && inside_r > 0.0 && inside_r < rad) rad = inside_r;
-    if (st == tp_normal && (rturn - rinside) / 2.0 < rad) rad = (rturn - rinside) / 2.0;
+    if (tp.status == Turning::above_barrier && tp.ebar - e < parm.vdepth / 10.0 && inside_r > 0.0
+        && inside_r < rad)
+        rad = inside_r;
+    if (tp.status == Turning::normal && (rturn - tp.rinside) / 2.0 < rad) rad = (rturn - tp.rinside) / 2.0;
     const double tol = (rad1 / rad) * (rad1 / rad) * acc;
     loc.rturn = rturn;
     loc.rad = rad;

@@ -23,4 +23,31 @@ Coulomb coulomb_orbit(double l);
 // Tolerance of the angle integrations: a hundredth of the accuracy.
 double scatangle_accuracy();
 
+// Turning points and barrier of l (`turnp_s` with the constants current).
+struct Turning {
+    // Outcomes of turnp_s that the deflection routines tell apart.
+    static constexpr int normal = 0;        // outer and inside turning points found
+    static constexpr int error = 1;
+    static constexpr int above_barrier = 3; // E above the barrier of l: turning point inside the pocket
+
+    double rin {0.0};     // inner turning point [fm]
+    double rinside {0.0}; // inside turning point [fm]
+    double rout {0.0};    // outer turning point [fm]
+    double ebar {0.0};    // barrier top [MeV]
+    double emin {0.0};    // pocket minimum [MeV]
+    int status {0};       // status of turnp_s
+};
+Turning turning_points(double l);
+
+// Energy regime and grazing orbit (`lgraz_s` with the constants current).
+struct Grazing {
+    double ecrit {0.0}; // critical energy [MeV]
+    double lcrit {0.0}; // critical angular momentum [hbar]
+    double ebar {0.0};  // s-wave barrier [MeV]
+    double l_gr {0.0};  // grazing angular momentum [hbar]
+    double r_gr {0.0};  // grazing radius [fm]
+    int status {0};     // LgrazStatus
+};
+Grazing grazing();
+
 } // namespace physics

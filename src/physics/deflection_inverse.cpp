@@ -10,7 +10,6 @@
 #include "physics/deflection_detail.hpp"
 #include "physics/interpolate.hpp"
 #include "physics/rainbow.hpp"
-#include "physics/turning.hpp"
 #include "runtime/io.hpp"
 
 namespace physics {
@@ -52,13 +51,9 @@ bool solve_branch(double xneg, double xpos, double& l, double& rturn)
     }
     if (st != zero_converged) return false;
     l = rho * rhofthetaloc.k;
-    double rin = 0.0;
-    double rinside = 0.0;
-    double ebar = 0.0;
-    double emin = 0.0;
-    int s = constants_current;
-    turnp_s(l, rin, rinside, rturn, ebar, emin, s);
-    return s != 1;
+    const Turning tp = turning_points(l);
+    rturn = tp.rout;
+    return tp.status != Turning::error;
 }
 
 } // namespace
@@ -135,18 +130,12 @@ void rhoftheta_s(double theta, double& rC, double& rM, double& rI, double& lC, d
             return;
         }
         // The middle branch starts at the grazing orbit.
-        double ecrit = 0.0;
-        double lcrit = 0.0;
-        double ebar = 0.0;
-        double l_gr = 0.0;
-        double r_gr = 0.0;
-        int gs = constants_current;
-        lgraz_s(ecrit, lcrit, ebar, l_gr, r_gr, gs);
-        if (gs == lgraz_error) {
+        const Grazing g = grazing();
+        if (g.status == lgraz_error) {
             status = rhotheta_error;
             return;
         }
-        middle_neg = l_gr / k * (1.0 + acc);
+        middle_neg = g.l_gr / k * (1.0 + acc);
         coulomb = middle = true;
         status = rhotheta_two;
         break;

@@ -9,8 +9,8 @@
 #include "physics/angularmom.hpp"
 #include "physics/constants.hpp"
 #include "physics/deflection.hpp"
+#include "physics/deflection_detail.hpp"
 #include "physics/interpolate.hpp"
-#include "physics/turning.hpp"
 #include "runtime/io.hpp"
 
 namespace physics {
@@ -233,14 +233,9 @@ Stage inflection(RainbowSearch& rs, Marks& m, double l_scan)
 int two_rainbows(RainbowSearch& rs, int regime, double& thC, double& thN, double& lC, double& lN)
 {
     const double rsum = model::rec.parm.rsum;
-    double rin = 0.0;
-    double rinside = 0.0;
-    double rturn = 0.0;
-    double ebar = 0.0;
-    double emin = 0.0;
-    int st = constants_current;
-    turnp_s(0.0, rin, rinside, rturn, ebar, emin, st);
-    if (st == 1) return rainbow_error;
+    const Turning head_on = turning_points(0.0);
+    if (head_on.status == Turning::error) return rainbow_error;
+    const double rturn = head_on.rout;
     const bool no_barrier = regime == lgraz_no_barrier;
     if (no_barrier && rturn > rsum) return rainbow_none;
     double r = rsum - nuclear_start_offset;
@@ -297,19 +292,13 @@ int two_rainbows(RainbowSearch& rs, int regime, double& thC, double& thN, double
 void rainbow_s(double& thC, double& thN, double& lC, double& lN, int& status)
 {
     refresh_constants(status);
-    double ecrit = 0.0;
-    double lcrit = 0.0;
-    double ebar = 0.0;
-    double l_gr = 0.0;
-    double r_gr = 0.0;
-    int regime = constants_current;
-    lgraz_s(ecrit, lcrit, ebar, l_gr, r_gr, regime);
+    const Grazing g = grazing();
     RainbowSearch rs(model::rec.vdr.accur);
-    switch (regime) {
-    case lgraz_normal: status = one_rainbow(rs, l_gr, r_gr, thC, thN, lC); return;
+    switch (g.status) {
+    case lgraz_normal: status = one_rainbow(rs, g.l_gr, g.r_gr, thC, thN, lC); return;
     case lgraz_below_barrier: status = rainbow_none; return;
     case lgraz_above_critical:
-    case lgraz_no_barrier: status = two_rainbows(rs, regime, thC, thN, lC, lN); return;
+    case lgraz_no_barrier: status = two_rainbows(rs, g.status, thC, thN, lC, lN); return;
     default:
         say("error in rainbow_s");
         status = rainbow_error;

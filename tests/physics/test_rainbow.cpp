@@ -67,6 +67,15 @@ std::pair<double, double> scan_extremum(double lo, double hi, double sign)
     return {best_l + shift, sign * (best - 0.25 * (fm - fp) * shift / step)};
 }
 
+// A rainbow (l, theta) where the scan of theta(l) over [lo, hi] has its
+// maximum (sign 1) or minimum (sign -1).
+void expect_at_scan_extremum(double l, double theta, double lo, double hi, double sign)
+{
+    const auto [ls, ths] = scan_extremum(lo, hi, sign);
+    EXPECT_NEAR(l, ls, 0.1) << "scan over l " << lo << " to " << hi;
+    EXPECT_NEAR(theta * deg, ths * deg, 0.01) << "scan over l " << lo << " to " << hi;
+}
+
 TEST_F(RainbowTest, OneRainbowInTheNormalRegime)
 {
     setup_rainbow(o16_pb208, 90.0);
@@ -77,9 +86,7 @@ TEST_F(RainbowTest, OneRainbowInTheNormalRegime)
     EXPECT_EQ(r.lN, untouched);
     EXPECT_NEAR(r.lC, 39.54, 0.1);
     EXPECT_NEAR(r.thC * deg, 86.296, 0.01);
-    const auto [l, theta] = scan_extremum(39.0, 41.0, 1.0);
-    EXPECT_NEAR(r.lC, l, 0.1);
-    EXPECT_NEAR(r.thC * deg, theta * deg, 0.01);
+    expect_at_scan_extremum(r.lC, r.thC, 39.0, 41.0, 1.0);
     EXPECT_EQ(take_output(), "");
 }
 
@@ -93,12 +100,8 @@ TEST_F(RainbowTest, NuclearAndCoulombRainbowsAboveTheCriticalEnergy)
     EXPECT_NEAR(r.thN * deg, -49.203, 0.01);
     EXPECT_NEAR(r.lC, 98.78, 0.1);
     EXPECT_NEAR(r.thC * deg, 33.027, 0.01);
-    const auto [ln, thn] = scan_extremum(80.0, 84.0, -1.0);
-    EXPECT_NEAR(r.lN, ln, 0.1);
-    EXPECT_NEAR(r.thN * deg, thn * deg, 0.01);
-    const auto [lc, thc] = scan_extremum(97.0, 101.0, 1.0);
-    EXPECT_NEAR(r.lC, lc, 0.1);
-    EXPECT_NEAR(r.thC * deg, thc * deg, 0.01);
+    expect_at_scan_extremum(r.lN, r.thN, 80.0, 84.0, -1.0);
+    expect_at_scan_extremum(r.lC, r.thC, 97.0, 101.0, 1.0);
 }
 
 // Below the s-wave barrier: no rainbow, no search, nothing written.
@@ -129,12 +132,8 @@ TEST_F(RainbowTest, SystemWithoutBarrier)
     Rainbow r;
     r.run();
     ASSERT_EQ(r.status, rainbow_both) << take_output();
-    const auto [ln, thn] = scan_extremum(145.0, 150.0, -1.0);
-    EXPECT_NEAR(r.lN, ln, 0.1);
-    EXPECT_NEAR(r.thN * deg, thn * deg, 0.01);
-    const auto [lc, thc] = scan_extremum(175.0, 180.0, 1.0);
-    EXPECT_NEAR(r.lC, lc, 0.1);
-    EXPECT_NEAR(r.thC * deg, thc * deg, 0.01);
+    expect_at_scan_extremum(r.lN, r.thN, 145.0, 150.0, -1.0);
+    expect_at_scan_extremum(r.lC, r.thC, 175.0, 180.0, 1.0);
 }
 
 // Nothing of one call reaches the next: a call after one at another energy
