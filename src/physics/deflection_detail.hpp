@@ -1,4 +1,4 @@
-// Pieces of the deflection-function routines shared between their source
+// Helpers of the deflection-function routines shared between their source
 // files: the Coulomb orbit of an angular momentum and the tolerance.
 #pragma once
 
