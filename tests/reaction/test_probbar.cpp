@@ -151,6 +151,46 @@ TEST_F(ProbbarTest, OneSelectedComponentGivesThePoissonMixture)
     EXPECT_EQ(l[3], " Calculating barrier distribution (probbar_s)");
 }
 
+TEST_F(ProbbarTest, SlowRotationSelectsWholeModesWithTheirPhononVariance)
+{
+    // phi' = 0.1 MeV is below esmin/3: the 208Pb 3- mode enters whole, with
+    // mean energy eps = sum eps_c P_c / P and a variance per phonon of phi'^2
+    // times the variance of the component index c under P_c.
+    const double slow = 0.1;
+    const double pc[4] = {0.2, 0.3, 0.4, 0.1};
+    double p = 0, mean_e = 0, mean_c = 0, mean_c2 = 0;
+    for (int c = 1; c <= 4; ++c) {
+        et2(2, 3, 1, c) = pc[c - 1];
+        const int m = 2 * (c - 1) - 3;
+        p += pc[c - 1];
+        mean_e += (2.6 - m * slow) * pc[c - 1];
+        mean_c += c * pc[c - 1];
+        mean_c2 += c * c * pc[c - 1];
+    }
+    mean_e /= p;
+    const double v = slow * slow * (mean_c2 / p - (mean_c / p) * (mean_c / p));
+    int ierr = 1;
+    probbar_s(reaction::inel_low, 1, r_capt, l_capt, s_min, rdur, slow, et2, ierr);
+    ASSERT_EQ(ierr, reaction::probbar_ok) << out_;
+    const double var = transfer_variance();
+    const auto& pb = model::rec.probbar;
+    auto mixture = [&](double x) {
+        double sum = 0.0, pn = std::exp(-p);
+        for (int n = 0; n < 30; ++n) {
+            sum += pn * gauss(x, (n - p) * mean_e, var + n * v);
+            pn *= p / (n + 1);
+        }
+        return sum;
+    };
+    const double peak = mixture(-p * mean_e);
+    for (int k = 1; k <= model::n_barrier; k += 4)
+        EXPECT_NEAR(pb.bdens(k), mixture(pb.bshift(k)), 2e-4 * peak) << "k = " << k << ", x = " << pb.bshift(k);
+    const auto l = lines();
+    ASSERT_GE(l.size(), 3u);
+    EXPECT_EQ(l[0], "  selected states for special treatment in probbar_s:");
+    EXPECT_EQ(l[1], " i, lam, n =  2 3 1");
+}
+
 TEST_F(ProbbarTest, ElevenQualifyingComponentsRaiseTheThresholds)
 {
     // Ten components at 0.5 and one just above the first probability
