@@ -36,6 +36,27 @@ constexpr double phid = 0.3;     // angular velocity at the closest approach [Me
 
 double gauss(double x, double mean, double var) { return std::exp(-0.5 * (x - mean) * (x - mean) / var) / std::sqrt(2 * pi * var); }
 
+// Poisson mixture of Gaussians: n phonons of mean number p, each shifting the
+// barrier by eps and adding the variance v, around the variance var; mean 0.
+double poisson_mixture(double x, double p, double eps, double var, double v)
+{
+    double sum = 0.0, pn = std::exp(-p);
+    for (int n = 0; n < 30; ++n) {
+        sum += pn * gauss(x, (n - p) * eps, var + n * v);
+        pn *= p / (n + 1);
+    }
+    return sum;
+}
+
+// Compares the table with a density at every fourth grid point.
+template <class Density>
+void expect_table(Density density, double tol)
+{
+    const auto& pb = model::rec.probbar;
+    for (int k = 1; k <= model::n_barrier; k += 4)
+        EXPECT_NEAR(pb.bdens(k), density(pb.bshift(k)), tol) << "k = " << k << ", x = " << pb.bshift(k);
+}
+
 class ProbbarTest : public reaction_test::ReactionTest {
 protected:
     void SetUp() override
@@ -107,9 +128,7 @@ TEST_F(ProbbarTest, WithoutModesTheDistributionIsTheTransferGaussian)
     EXPECT_EQ(model::rec.vdr.vdr, 0.0);
     // Grid from -range to 3 range around the centre, range = 120 steps.
     EXPECT_NEAR(pb.bshift(241) - pb.bshift(1), 2 * (pb.bshift(121) - pb.bshift(1)), 1e-9);
-    const double peak = gauss(0.0, 0.0, var);
-    for (int k = 1; k <= model::n_barrier; k += 8)
-        EXPECT_NEAR(pb.bdens(k), gauss(pb.bshift(k), 0.0, var), 1e-5 * peak) << "k = " << k << ", x = " << pb.bshift(k);
+    expect_table([&](double x) { return gauss(x, 0.0, var); }, 1e-5 * gauss(0.0, 0.0, var));
     double norm = 0, mean = 0;
     moments(norm, mean);
     EXPECT_NEAR(norm, 1.0, 1e-12);
@@ -129,19 +148,8 @@ TEST_F(ProbbarTest, OneSelectedComponentGivesThePoissonMixture)
 
     // Poisson mixture of Gaussians of the transfer variance, centred at
     // (n - p) eps (mean 0).
-    const auto& pb = model::rec.probbar;
-    double peak = 0.0;
-    auto mixture = [&](double x) {
-        double sum = 0.0, pn = std::exp(-p);
-        for (int n = 0; n < 30; ++n) {
-            sum += pn * gauss(x, (n - p) * eps, var);
-            pn *= p / (n + 1);
-        }
-        return sum;
-    };
-    for (int k = 1; k <= model::n_barrier; ++k) peak = std::max(peak, mixture(pb.bshift(k)));
-    for (int k = 1; k <= model::n_barrier; k += 4)
-        EXPECT_NEAR(pb.bdens(k), mixture(pb.bshift(k)), 1e-4 * peak) << "k = " << k << ", x = " << pb.bshift(k);
+    auto mixture = [&](double x) { return poisson_mixture(x, p, eps, var, 0.0); };
+    expect_table(mixture, 1e-4 * mixture(0.0));
 
     const auto l = lines();
     ASSERT_GE(l.size(), 4u);
@@ -173,18 +181,8 @@ TEST_F(ProbbarTest, SlowRotationSelectsWholeModesWithTheirPhononVariance)
     probbar_s(reaction::inel_low, 1, r_capt, l_capt, s_min, rdur, slow, et2, ierr);
     ASSERT_EQ(ierr, reaction::probbar_ok) << out_;
     const double var = transfer_variance();
-    const auto& pb = model::rec.probbar;
-    auto mixture = [&](double x) {
-        double sum = 0.0, pn = std::exp(-p);
-        for (int n = 0; n < 30; ++n) {
-            sum += pn * gauss(x, (n - p) * mean_e, var + n * v);
-            pn *= p / (n + 1);
-        }
-        return sum;
-    };
-    const double peak = mixture(-p * mean_e);
-    for (int k = 1; k <= model::n_barrier; k += 4)
-        EXPECT_NEAR(pb.bdens(k), mixture(pb.bshift(k)), 2e-4 * peak) << "k = " << k << ", x = " << pb.bshift(k);
+    auto mixture = [&](double x) { return poisson_mixture(x, p, mean_e, var, v); };
+    expect_table(mixture, 2e-4 * mixture(-p * mean_e));
     const auto l = lines();
     ASSERT_GE(l.size(), 3u);
     EXPECT_EQ(l[0], "  selected states for special treatment in probbar_s:");
