@@ -96,7 +96,7 @@ int main()
     }
 
     double rmin = 0, ala = 0, smin = 0, alcapt = 0, ecapt = 0, phid = 0, theta = 0;
-    reaction::ModeComponentArray amp2 {};
+    reaction::ComponentArray amp2 {};
     reaction::CouplingArray rdur {};
     model::ModeArray almode {}, emode {};
     double best = 1e300;

@@ -197,7 +197,7 @@ void no_decision(long count, const char* what)
 }
 
 // Outputs 11 to 13: the closest-approach snapshot of the final trajectory.
-void snapshot_outputs(ModeComponentArray& amp2, double& phid, CouplingArray& rdur)
+void snapshot_outputs(ComponentArray& amp2, double& phid, CouplingArray& rdur)
 {
     const auto& loc = captureloc();
     phid = loc.phid;
@@ -246,7 +246,7 @@ void reset_captureloc()
 }
 
 void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, double& rmin, double& ala,
-               double& smin, double& alcapt, double& ecapt, ModeComponentArray& amp2, double& phid,
+               double& smin, double& alcapt, double& ecapt, ComponentArray& amp2, double& phid,
                CouplingArray& rdur, double& theta, model::ModeArray& almode, model::ModeArray& emode, int icall,
                int ipass, int /*iout*/, int inelas, int& status)
 {

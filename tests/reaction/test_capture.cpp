@@ -33,7 +33,7 @@ public:
 // Outputs of one capture_s call.
 struct Result {
     double rmin {-7.0}, ala {-7.0}, smin {-7.0}, alcapt {-7.0}, ecapt {-7.0}, phid {-7.0}, theta {-7.0};
-    rx::ModeComponentArray amp2 {};
+    rx::ComponentArray amp2 {};
     rx::CouplingArray rdur {};
     model::ModeArray almode {}, emode {};
     int status {-7};

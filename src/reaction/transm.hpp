@@ -1,0 +1,35 @@
+// Capture probability of a partial wave: the Hill-Wheeler transmission
+// through a parabolic barrier, folded with the distribution of barrier
+// heights at the capture distance (`probbar`, left by probbar_s).
+//
+//   B(l) = E_c + c (l^2 - l_capt^2)/(2 r_capt^2),  c = hbar^2/(reduced mass)
+//   T(y) = 1/(1 + exp(2 pi y/(hbar omega))),  y = B(l) + x - E  for a barrier shifted by x
+//   P    = sum_k rho(x_k) T(y_k) dx
+//
+// T is taken as 0 or 1 once it is within the accuracy of them, so a
+// vanishing hbar omega gives the sharp step of a classical barrier.
+//
+// References:
+//   D. L. Hill and J. A. Wheeler, Phys. Rev. 89 (1953) 1102.
+#pragma once
+
+namespace reaction {
+
+// Statuses of transm_s.
+enum TransmStatus : int {
+    transm_ok = 0,
+    transm_not_normalised = 1, // the barrier distribution does not integrate to 1 (within 30 accur)
+};
+
+// transm_s: capture probability of the partial wave l at the energy e.
+//   r_capt, l_capt  capture distance [fm] and capture angular momentum [hbar]
+//   e_c             height of the capture barrier of l_capt at r_capt [MeV]
+//   p               capture probability of l
+//   s               mean barrier shift of the flux that is not captured [MeV];
+//                   e - B(l) + 0.1 when nearly everything is captured
+//   status          TransmStatus (p and s are returned in both cases)
+// Reads `za`, `constant`, `trans.homegg` (hbar omega of the capture barrier),
+// `vdr.accur` and `probbar`.
+void transm_s(double l, double e, double r_capt, double l_capt, double e_c, double& p, double& s, int& status);
+
+} // namespace reaction

@@ -1,0 +1,121 @@
+// Barrier position barrierpos_s: with the radius shift found, the barrier of
+// l lies at E (U_eff(l, r_bar) = E and dU_eff/dr = 0 there, checked by an
+// independent scan of the shifted potential), hbar omega is the curvature
+// there, and the energy, the radius shift and the constants are restored.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/records.hpp"
+#include "physics/angularmom.hpp"
+#include "physics/constants.hpp"
+#include "physics/potential.hpp"
+#include "reaction/barrierpos.hpp"
+
+#include "../physics/potential_support.hpp"
+
+namespace {
+
+using potential_test::du_eff;
+using potential_test::d2u_eff;
+using potential_test::u_eff;
+using reaction::barrierpos_s;
+
+class BarrierposTest : public potential_test::PotentialTest {
+protected:
+    struct Result {
+        double shift {0.0}, rbar {0.0}, homega {0.0};
+        int status {-1};
+    };
+
+    Result place(double l, double e, double corr = 1.0)
+    {
+        Result r;
+        barrierpos_s(l, e, corr, r.shift, r.rbar, r.homega, r.status);
+        return r;
+    }
+
+    // Outermost maximum of U_eff(l, r): a fine scan inwards from 20 fm up to
+    // the first point where the potential falls again.
+    static void scan_top(double l, double& r_top, double& u_top)
+    {
+        r_top = 20.0;
+        u_top = u_eff(l, r_top);
+        for (double r = r_top - 1e-4; r > 5.0; r -= 1e-4) {
+            const double u = u_eff(l, r);
+            if (u < u_top) break;
+            u_top = u;
+            r_top = r;
+        }
+    }
+};
+
+TEST_F(BarrierposTest, BarrierOfLLiesAtTheEnergyAndStateIsRestored)
+{
+    struct Case {
+        double l, e, vdr;
+    };
+    // Above the s-wave barrier (about 74.5 MeV, normal regime), with a user
+    // shift, and below it (the search starts in the sub-barrier regime).
+    const Case cases[] = {{20.0, 80.0, 0.0}, {40.0, 90.0, 0.0}, {30.0, 85.0, 0.3}, {10.0, 70.0, 0.0}, {25.0, 68.0, -0.2}};
+    for (const auto& c : cases) {
+        setup(potential_test::o16_pb208, 80.0, c.vdr);
+        model::rec.vdr.accur = 1e-6;
+        const double rsum = model::rec.parm.rsum;
+        const Result r = place(c.l, c.e);
+        SCOPED_TRACE("l = " + std::to_string(c.l) + ", E = " + std::to_string(c.e) + ", vdr = " + std::to_string(c.vdr));
+        ASSERT_EQ(r.status, reaction::barrierpos_ok);
+        EXPECT_EQ(model::rec.ecm.ecm, 80.0);
+        EXPECT_EQ(model::rec.vdr.vdr, c.vdr);
+        EXPECT_EQ(model::rec.parm.rsum, rsum);
+
+        // The shifted potential at E, examined independently.
+        model::rec.vdr.vdr = c.vdr + r.shift;
+        model::rec.ecm.ecm = c.e;
+        physics::constant_s();
+        double r_top = 0.0, u_top = 0.0;
+        scan_top(c.l, r_top, u_top);
+        EXPECT_NEAR(u_top, c.e, 2e-3);
+        EXPECT_NEAR(u_eff(c.l, r.rbar), c.e, 2e-3);
+        EXPECT_NEAR(du_eff(c.l, r.rbar), 0.0, 2e-3);
+        EXPECT_NEAR(r.rbar, r_top, 0.05);
+        const double hw = std::sqrt(-physics::centrifugal_coefficient() * d2u_eff(c.l, r.rbar));
+        EXPECT_NEAR(r.homega, hw, 1e-3 * hw);
+    }
+}
+
+TEST_F(BarrierposTest, GrazingWaveNeedsNoShiftAndTheCorrectionScalesOmegaSquared)
+{
+    setup(potential_test::o16_pb208, 80.0);
+    double ecrit = 0, lcrit = 0, ebar = 0, l_g = 0, r_g = 0;
+    int s = physics::constants_current;
+    physics::lgraz_s(ecrit, lcrit, ebar, l_g, r_g, s);
+    ASSERT_EQ(s, physics::lgraz_normal);
+    const Result r = place(l_g, 80.0);
+    EXPECT_EQ(r.status, reaction::barrierpos_ok);
+    EXPECT_EQ(r.shift, 0.0);
+    EXPECT_EQ(r.rbar, r_g);
+    const Result half = place(l_g, 80.0, 0.5);
+    EXPECT_NEAR(half.homega, r.homega / std::sqrt(2.0), 1e-12);
+    // A flat barrier: hbar omega squared at most 0.1 gives 0.
+    const Result flat = place(l_g, 80.0, 0.099 / (r.homega * r.homega));
+    EXPECT_EQ(flat.status, reaction::barrierpos_ok);
+    EXPECT_EQ(flat.homega, 0.0);
+}
+
+TEST_F(BarrierposTest, SWaveBarrierPlacedAtTheEnergy)
+{
+    // l = 0: the centrifugal energy at the grazing radius falls below
+    // acc/100 as the grazing l goes to 0, which ends the search.
+    setup(potential_test::o16_pb208, 80.0);
+    const Result r = place(0.0, 78.0);
+    ASSERT_EQ(r.status, reaction::barrierpos_ok);
+    model::rec.vdr.vdr = r.shift;
+    model::rec.ecm.ecm = 78.0;
+    physics::constant_s();
+    double r_top = 0.0, u_top = 0.0;
+    scan_top(0.0, r_top, u_top);
+    EXPECT_NEAR(u_top, 78.0, 0.05);
+}
+
+} // namespace
