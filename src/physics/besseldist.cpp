@@ -127,6 +127,21 @@ void raise_to_tiny(cd& m)
     if (std::abs(m) < tiny_mean) m = tiny_mean;
 }
 
+// P = exp(E) times the factor, 0 when Re E lies below -cut; above +cut the
+// probability would overflow: message and besseldist_failed.
+void from_logarithm(cd E, cd factor, double cut, cd& P, int& status)
+{
+    status = besseldist_done;
+    if (E.real() < -cut) {
+        P = 0.0;
+    } else if (E.real() > cut) {
+        rt::write_free(model::unit_terminal, {" Overflow in besseldis_cs"});
+        status = besseldist_failed;
+    } else {
+        P = std::exp(E) * factor;
+    }
+}
+
 // The power series of P(n) for complex means whose moduli are at least
 // tiny_mean: exp(E) times the sum of t_j, t_j = t_(j-1) x y/(j (k + j)).
 void poisson_series(cd x, cd y, int n, cd& P, int& status)
@@ -139,15 +154,7 @@ void poisson_series(cd x, cd y, int n, cd& P, int& status)
         T += t;
     }
     const cd E = static_cast<double>(k) * std::log(n >= 0 ? x : y) - x - y - ln_factorial(k);
-    status = besseldist_done;
-    if (E.real() < -series_cut) {
-        P = 0.0;
-    } else if (E.real() > series_cut) {
-        rt::write_free(model::unit_terminal, {" Overflow in besseldis_cs"});
-        status = besseldist_failed;
-    } else {
-        P = std::exp(E) * T;
-    }
+    from_logarithm(E, T, series_cut, P, status);
 }
 
 } // namespace
@@ -222,15 +229,7 @@ void besseldis_cs(cd& x, cd& y, int n, cd& P, int& status)
         return;
     }
     const cd E = static_cast<double>(n) * std::log(std::sqrt(x) / std::sqrt(y)) - x - y + std::abs(z.real());
-    status = besseldist_done;
-    if (E.real() < -bessel_cut) {
-        P = 0.0;
-    } else if (E.real() > bessel_cut) {
-        rt::write_free(model::unit_terminal, {" Overflow in besseldis_cs"});
-        status = besseldist_failed;
-    } else {
-        P = std::exp(E) * c[0];
-    }
+    from_logarithm(E, c[0], bessel_cut, P, status);
 }
 
 void besseldist_cs(cd x, cd y, int nmin, int nmax, DistTableC& P, int& status)

@@ -26,7 +26,7 @@ enum FourierStatus : int {
     fourier_failed = 1, // an integral failed: library lines and a warning written, p = 0
 };
 
-// Density 1/pi, as the program has always written it.
+// 1/pi, to the digits the densities have always been scaled with.
 inline constexpr double fourier_inv_pi = 0.3183098861837907;
 
 // Sizes granted to d01asf: cycles, and the real and integer work of one cycle.
@@ -35,8 +35,30 @@ inline constexpr int fourier_lw = 2000;
 inline constexpr int fourier_liw = 1000;
 
 namespace detail {
+
 // The warning line of a failed half: `text` and the error estimate, free format.
 void fourier_warning(const char* text, double abserr);
+
+// One half-range integral of g(t) cos(E t) (key d01asf_cosine) or
+// g(t) sin(E t) (d01asf_sine) into result; false after the library's lines
+// and the warning `text`.
+template <class G>
+bool fourier_half(G&& g, double E, int key, double eps, const char* text, double& result)
+{
+    std::array<double, fourier_limlst> erlst {}, rslst {};
+    std::array<int, fourier_limlst> ierlst {};
+    int lst = 0;
+    double abserr = 0.0;
+    int ifail = nag::soft_noisy;
+    nag::d01asf(g, 0.0, E, key, eps, result, abserr, fourier_limlst, lst, erlst, rslst, ierlst, fourier_lw,
+                fourier_liw, ifail);
+    if (ifail != 0) {
+        fourier_warning(text, abserr);
+        return false;
+    }
+    return true;
+}
+
 } // namespace detail
 
 // fourier_s: the density p at the energy E from gc(t) = Re phi(t) and
@@ -48,25 +70,9 @@ void fourier_warning(const char* text, double abserr);
 template <class Gc, class Gs>
 void fourier_s(double& p, Gc&& gc, Gs&& gs, double E, double eps, int& status)
 {
-    std::array<double, fourier_limlst> erlst {}, rslst {};
-    std::array<int, fourier_limlst> ierlst {};
-    int lst = 0;
-    double cosine = 0.0, sine = 0.0, abserr = 0.0;
-
-    int ifail = nag::soft_noisy;
-    nag::d01asf(gc, 0.0, E, nag::d01asf_cosine, eps, cosine, abserr, fourier_limlst, lst, erlst, rslst, ierlst,
-                fourier_lw, fourier_liw, ifail);
-    if (ifail != 0) {
-        detail::fourier_warning("warning cosine fourier abserr =", abserr);
-        p = 0.0;
-        status = fourier_failed;
-        return;
-    }
-    ifail = nag::soft_noisy;
-    nag::d01asf(gs, 0.0, E, nag::d01asf_sine, eps, sine, abserr, fourier_limlst, lst, erlst, rslst, ierlst,
-                fourier_lw, fourier_liw, ifail);
-    if (ifail != 0) {
-        detail::fourier_warning("warning sine fourier abserr =", abserr);
+    double cosine = 0.0, sine = 0.0;
+    if (!detail::fourier_half(gc, E, nag::d01asf_cosine, eps, "warning cosine fourier abserr =", cosine) ||
+        !detail::fourier_half(gs, E, nag::d01asf_sine, eps, "warning sine fourier abserr =", sine)) {
         p = 0.0;
         status = fourier_failed;
         return;
