@@ -3,10 +3,132 @@
 //
 // A fragment's energy loss with mean eav and variance sig2 follows a gamma
 // law of shape nu = eav^2/sig2 and rate alpha = eav/sig2, whose density is
-//   p(e) = alpha^nu e^(nu-1) exp(-alpha e)/Gamma(nu),  e > 0.
+//   p(e) = alpha^nu e^(nu-1) exp(-alpha e)/Gamma(nu),  e > 0,
+// and whose tail is the regularised upper incomplete gamma function
+//   P(E > e) = Q(nu, alpha e),  Q(a, x) = Gamma(a, x)/Gamma(a),
+//   Gamma(a, x) = integral from x to infinity of t^(a-1) exp(-t) dt.
+//
+// Numerical library: s14aaf (Gamma), s14abf (ln Gamma), d01amf (QUADPACK
+// QAGI on [x, infinity)); failure modes of numlib/ifail.hpp.
+//
+// References:
+//   M. Abramowitz and I. A. Stegun, Handbook of Mathematical Functions,
+//     Dover (1965), ch. 6 (Gamma function, incomplete gamma function).
+//   R. Piessens et al., QUADPACK, Springer (1983): QAGI.
 #pragma once
 
+#include <span>
+
 namespace physics {
+
+// ---- ln Gamma and Gamma ----------------------------------------------------
+
+// Statuses of aloggamma.
+inline constexpr int aloggamma_ok = 0;
+inline constexpr int aloggamma_failed = 1; // x <= 0, or s14abf failed softly
+
+// aloggamma: ln Gamma(x).  The status on entry is the failure mode handed to
+// s14abf (0: hard, the program stops on overflow); on return it is
+// aloggamma_failed when s14abf failed, else 0.  For x <= 0 it writes " Error:
+// argument in loggamma .le. 0" and returns 0 with status aloggamma_failed.
+double aloggamma(double x, int& status);
+
+// Statuses of gamma.
+inline constexpr int gamma_ok = 0;
+inline constexpr int gamma_failed = 1;
+
+// gamma: Gamma(x) by s14aaf in noisy soft mode; each failure adds a line of
+// its own (" Too large argument in gamma", " Too large negative argument in
+// gamma", " Argument in gamma too close to 0", " Argument in gamma is
+// negative integer") and returns s14aaf's value with status gamma_failed.
+double gamma(double x, int& status);
+
+// ---- incomplete gamma functions ---------------------------------------------
+
+// Integrand record of chidist: the shape and its ln Gamma.
+struct Locchi {
+    double a {0.0};      // shape
+    double alngam {0.0}; // ln Gamma(a)
+};
+
+// Integrand record of gammainc: the shape.
+struct Locgam {
+    double a {0.0}; // shape
+};
+
+// Tolerances and workspace of the tail integrations: absolute and relative
+// 1e-9 (independent of the program's accuracy), 800 reals and 200 integers.
+inline constexpr double gamma_tail_eps = 1.0e-9;
+inline constexpr int gamma_tail_lw = 800;
+inline constexpr int gamma_tail_liw = 200;
+
+// funnb: the normalised gamma integrand t^(a-1) exp(-t)/Gamma(a), as
+// exp((a - 1) ln t - t - ln Gamma(a)).
+double funnb(double t, const Locchi& loc);
+
+// Statuses of chidist.
+inline constexpr int chidist_ok = 0;
+inline constexpr int chidist_failed = 1;
+
+// chidist: Q(a, x), the regularised upper incomplete gamma function, by
+// integrating funnb over [x, infinity).  A failing integration writes the
+// library's lines and gives status chidist_failed with the value as the
+// library returned it; a failing ln Gamma(a) gives 0 and chidist_failed.
+double chidist(double a, double x, int& status);
+
+// funna: the gamma integrand t^(a-1) exp(-t) without normalisation.
+double funna(double t, const Locgam& loc);
+
+// Largest shape gammainc accepts.
+inline constexpr double gammainc_max_shape = 33.0;
+
+// Status of gammainc on failure (success leaves the status as it was).
+inline constexpr int gammainc_failed = 1;
+
+// gammainc: Gamma(a, x), the upper incomplete gamma function without
+// normalisation.  For a > 33 it writes "too large argument in
+// gammaincompl." and returns 0 with status gammainc_failed; a failing
+// integration (library lines) also returns 0 with gammainc_failed.
+double gammainc(double a, double x, int& status);
+
+// ---- the gamma law -------------------------------------------------------------
+
+// Statuses of prob_s, probdtab_s and probd_s.
+inline constexpr int gammalaw_ok = 0;
+inline constexpr int gammalaw_failed = 1;        // bad input, divergence or ln Gamma failed
+inline constexpr int gammalaw_shape_below_1 = 2; // warning: nu < 1, the density diverges at 0
+inline constexpr int gammalaw_table_full = 3;    // more points needed than the table holds
+
+// prob_s: p = P(E > e) for the gamma law of mean eav and variance sig2
+// (exactly 1 for e <= 0).  When the tail integral fails it writes "Error in
+// prob_s" and returns gammalaw_failed (p holds the value returned), else 0.
+void prob_s(double eav, double sig2, double e, double& p, int& status);
+
+// Number of points the density table holds, and the leading entries cleared
+// before a table is made.
+inline constexpr int probdtab_points = 200;
+inline constexpr int probdtab_cleared = 100;
+
+// probdtab_s: the gamma density [1/MeV] at e_n = e0 + n dele, n = 1, 2, ...,
+// into p[n - 1], 0 at negative energies and where it is below exp(-72).  It
+// stops after the first point at or beyond the mean whose density is at most
+// accur/eav; entries after it up to entry 100 are 0.  Statuses:
+//   gammalaw_ok, gammalaw_shape_below_1 (a valid table);
+//   gammalaw_table_full after " Number of steps in probdtab_s exceeds
+//     dimension" and a line with dele, eav, sig2 (all 200 entries filled);
+//   gammalaw_failed after " wrong input in probdtab_s" and the four values
+//     when accur is not positive or exceeds eav, sig2 or dele, after
+//     " probability diverges in probdtab_s" when the density exceeds exp(72),
+//     or when ln Gamma(nu) cannot be formed.
+void probdtab_s(double eav, double sig2, double e0, double dele, std::span<double, probdtab_points> p,
+                double accur, int& status);
+
+// probd_s: p = the gamma density at e [1/MeV] (0 for e <= 0).  Status
+// gammalaw_failed when ln Gamma(nu) fails, else gammalaw_shape_below_1 when
+// nu < 1, else gammalaw_ok.
+void probd_s(double eav, double sig2, double e, double& p, int& status);
+
+// ---- factorial ratios ------------------------------------------------------------
 
 // facrat, facratt: sqrt of the product of (i + 1)/(i + 2) over i = 0, 2, 4,
 // ... below n, that is sqrt((n - 1)!!/n!!) for even n > 0; 1 for n <= 0; an

@@ -58,8 +58,9 @@ struct Call {
     model::ModeArray* emode {nullptr};
 };
 
-// The per-mode outputs and the conservation sums after a step.
-void step_balance(const Call& c, double w)
+// The per-mode outputs after a step and, while the nuclei do not rotate,
+// the conservation checks; ef is the energy of relative motion [MeV].
+void step_balance(const Call& c, double w, double ef)
 {
     auto& loc = captureloc();
     const auto& rec = model::rec;
@@ -83,10 +84,7 @@ void step_balance(const Call& c, double w)
     if (loc.spinsw != 0.0) return;
     if (c.inelas > 0) evib += loc.anharm * eanh;
     const double ltot = lvib + z[10] + z[11] + z[4];
-    const CoupledPotential cp = coupled_potential(z.data());
-    const double kk = rec.constant.hb2amu / loc.redmas;
-    const double t = kk * ((z[4] / z[1]) * (z[4] / z[1]) + z[2] * z[2]) / 2.0;
-    const double etot = t + cp.u + evib + z[12] + z[13];
+    const double etot = ef + evib + z[12] + z[13];
     const double e1 = c.ecm1;
     if (std::abs(etot - e1) / e1 > 10.0 * c.acc) {
         rt::write(model::unit_terminal, "(a,f8.4,a,f7.4)",
@@ -162,10 +160,10 @@ Trajectory run_trajectory(Call& c, double winit)
         nag::d02bbf(w, wend, c.neq, std::span<double>(z), tol, nag::d02bbf_mixed, rhs, out, std::span<double>(work),
                     ifail);
         ++tr.steps;
-        step_balance(c, w);
         const CoupledPotential cp = coupled_potential(z.data());
         const double kk = model::rec.constant.hb2amu / loc.redmas;
         tr.ef = kk * ((z[4] / z[1]) * (z[4] / z[1]) + z[2] * z[2]) / 2.0 + cp.u;
+        step_balance(c, w, tr.ef);
         if (cp.s <= smin_traj) {
             smin_traj = cp.s;
             tr.ala = z[4];
@@ -199,7 +197,7 @@ void no_decision(long count, const char* what)
 }
 
 // Outputs 11 to 13: the closest-approach snapshot of the final trajectory.
-void snapshot_outputs(ModeComponentArray& amp2, double& phid, CouplingArray& rdur)
+void snapshot_outputs(ComponentArray& amp2, double& phid, CouplingArray& rdur)
 {
     const auto& loc = captureloc();
     phid = loc.phid;
@@ -248,7 +246,7 @@ void reset_captureloc()
 }
 
 void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, double& rmin, double& ala,
-               double& smin, double& alcapt, double& ecapt, ModeComponentArray& amp2, double& phid,
+               double& smin, double& alcapt, double& ecapt, ComponentArray& amp2, double& phid,
                CouplingArray& rdur, double& theta, model::ModeArray& almode, model::ModeArray& emode, int icall,
                int ipass, int /*iout*/, int inelas, int& status)
 {

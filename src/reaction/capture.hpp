@@ -91,7 +91,7 @@ CaptureBounds& capture_bounds();
 // Outputs a call does not compute keep the caller's values; with one kind of
 // mode the entries of the other kind are not written.
 void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, double& rmin, double& ala,
-               double& smin, double& alcapt, double& ecapt, ModeComponentArray& amp2, double& phid,
+               double& smin, double& alcapt, double& ecapt, ComponentArray& amp2, double& phid,
                CouplingArray& rdur, double& theta, model::ModeArray& almode, model::ModeArray& emode, int icall,
                int ipass, int iout, int inelas, int& status);
 

@@ -31,15 +31,14 @@
 #pragma once
 
 #include "model/records.hpp"
+#include "reaction/modearrays.hpp"
 #include "runtime/fixed.hpp"
 
 namespace reaction {
 
 // Amplitudes of the magnetic components c = 1..4 of each mode (i, lambda,
-// kind): lambda 2: mu = +2, 0, -2 (c = 4 unused); lambda 3: mu = +3, +1, -1, -3.
-using ModeComponentArray = rt::FArray<double, model::n_nuclei, model::n_lambda, model::n_kinds, 4>;
-// Per nucleus and multipolarity (lambda 2, 3 used).
-using CouplingArray = rt::FArray<double, model::n_nuclei, model::n_lambda>;
+// kind) are held in ComponentArray: lambda 2: mu = +2, 0, -2 (c = 4 unused);
+// lambda 3: mu = +3, +1, -1, -3.
 
 // A mode whose mass parameter (or, for the amplitude scale, stiffness) is at
 // or above this is absent.
@@ -72,8 +71,8 @@ struct Captureloc {
     double rmin {0.0};     // smallest distance of the coupled trajectory so far [fm]
     double smin {0.0};     // smallest surface distance of the coupled trajectory so far [fm]
     model::ModeArray ampsc {};   // amplitude scale sqrt(e23/(2 c23)) of each mode
-    ModeComponentArray qvib {};  // first component of the amplitudes at the closest approach
-    ModeComponentArray pvib {};  // second component of the same
+    ComponentArray qvib {};  // first component of the amplitudes at the closest approach
+    ComponentArray pvib {};  // second component of the same
     CouplingArray rdur {};       // coupling strength ucc - R dU_N/ds at the closest approach [MeV]
     double phid {0.0};           // angular velocity of the reference orbit there [MeV]
     int nmin {0};                // first kind of mode treated (1 low-lying, 2 giant)

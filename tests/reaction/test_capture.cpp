@@ -33,7 +33,7 @@ public:
 // Outputs of one capture_s call.
 struct Result {
     double rmin {-7.0}, ala {-7.0}, smin {-7.0}, alcapt {-7.0}, ecapt {-7.0}, phid {-7.0}, theta {-7.0};
-    rx::ModeComponentArray amp2 {};
+    rx::ComponentArray amp2 {};
     rx::CouplingArray rdur {};
     model::ModeArray almode {}, emode {};
     int status {-7};
@@ -200,33 +200,85 @@ TEST_F(CaptureTest, UncoupledDeflectionAgreesWithTheDeflectionIntegral)
         ASSERT_EQ(o.status, rx::capture_ok) << "r0 = " << r0;
         int st = physics::constants_current;
         const double l = physics::alofr(r0, st);
-        EXPECT_NEAR(o.theta, quadrature_deflection(l, r0, 80.0), 2e-3) << "r0 = " << r0 << " l = " << l;
+        EXPECT_NEAR(o.theta, quadrature_deflection(l, r0, 80.0), 1e-5) << "r0 = " << r0 << " l = " << l;
         EXPECT_NEAR(o.ala, l, 1e-6 * l) << "r0 = " << r0;
     }
 }
 
-// With the low-lying modes coupled and the nuclei not rotating, the energy
-// and angular momentum of orbit, vibrations and friction stay constant.
+// With the modes coupled (80 equations for the low-lying states, 144 with
+// the giant resonances) and the nuclei not rotating, the energy and angular
+// momentum of orbit, vibrations and friction stay constant.
 TEST_F(CaptureTest, CoupledTrajectoryConservesEnergyAndAngularMomentum)
 {
-    rx::set_capture_options();
-    rx::captureloc().spinsw = 0.0;
-    model::rec.vdr.accur = 1.0e-5; // warnings beyond 1e-4 of the energy or l
-    for (const double r0 : {13.0, 14.5}) {
-        const Result o = call(rx::capture_single, 0.0, 12.0, r0);
-        ASSERT_EQ(o.status, rx::capture_ok) << "r0 = " << r0;
-        EXPECT_FALSE(printed("Warning: Bad")) << "r0 = " << r0 << ": " << (lines.empty() ? "" : lines[0]);
+    struct Case {
+        int inelas;
+        double r0;
+    };
+    for (const Case c : {Case {reaction::inel_low, 13.0}, Case {reaction::inel_low, 14.5},
+                         Case {reaction::inel_both, 13.5}}) {
+        if (c.inelas != reaction::inel_low) {
+            partners(8, 16, 82, 208);
+            ASSERT_EQ(run(reaction::qopt_fermi, 0, c.inelas), reaction::qvaletc_ok);
+            energy(80.0);
+        }
+        rx::set_capture_options();
+        rx::captureloc().spinsw = 0.0;
+        model::rec.vdr.accur = 1.0e-5; // warnings beyond 1e-4 of the energy or l
+        const Result o = call(rx::capture_single, 0.0, 12.0, c.r0, c.inelas);
+        ASSERT_EQ(o.status, rx::capture_ok) << "r0 = " << c.r0;
+        EXPECT_FALSE(printed("Warning: Bad")) << "r0 = " << c.r0 << ": " << (lines.empty() ? "" : lines[0]);
         int st = physics::constants_current;
-        const double l = physics::alofr(r0, st);
+        const double l = physics::alofr(c.r0, st);
         double lmodes = 0.0, emodes = 0.0;
         for (int i = 1; i <= 2; ++i)
-            for (int lam = 2; lam <= 3; ++lam) {
-                lmodes += o.almode(i, lam, 1);
-                emodes += o.emode(i, lam, 1);
-            }
-        EXPECT_GT(emodes, 1e-3) << "the modes take up energy, r0 = " << r0;
-        EXPECT_NEAR(o.ala + lmodes, l, 1e-4 * l) << "r0 = " << r0;
+            for (int lam = 2; lam <= 3; ++lam)
+                for (int n = 1; n <= 2; ++n) {
+                    lmodes += o.almode(i, lam, n);
+                    emodes += o.emode(i, lam, n);
+                }
+        EXPECT_GT(emodes, 1e-3) << "the modes take up energy, r0 = " << c.r0;
+        EXPECT_NEAR(o.ala + lmodes, l, 1e-4 * l) << "r0 = " << c.r0 << " inelastic option " << c.inelas;
     }
+}
+
+// Below the barrier without modes, the capture energy is the barrier height.
+TEST_F(CaptureTest, UncoupledCaptureEnergyIsTheBarrier)
+{
+    no_modes();
+    energy(model::rec.capt.ebar - 2.0);
+    const double ebar = model::rec.capt.ebar; // of the potential at this energy
+    const Result o = call(rx::capture_search, 10.0, 12.5, 0.0);
+    ASSERT_EQ(o.status, rx::capture_too_low);
+    EXPECT_EQ(o.alcapt, 0.0);
+    EXPECT_NEAR(o.ecapt, ebar, 1e-3 * ebar);
+    EXPECT_TRUE(printed(" Energy too low for capture"));
+    EXPECT_EQ(lines.back(), "  CPU time for capture=    0.00 sec.");
+}
+
+// A component whose frequency Omega = E - 2 phid vanishes exactly at the
+// closest approach gets a finite amplitude.
+TEST_F(CaptureTest, ResonantComponentHasAFiniteAmplitude)
+{
+    auto& loc = rx::captureloc();
+    model::rec.constant.hb2amu = 2.0; // K = 2 with redmas 1: phid = K l/r^2 exactly
+    loc.redmas = 1.0;
+    loc.hbarv = 1.0;
+    loc.nmin = loc.nmax = 1;
+    loc.ifinal = 1;
+    loc.iin = rx::capture_search;
+    loc.y20 = loc.y22 = loc.y31 = loc.y33 = 0.5;
+    loc.rigmoma = loc.rigmomaa = 1.0;
+    loc.ampsc(1, 2, 1) = 0.1;
+    loc.rmin = loc.smin = 1000.0;
+    model::rec.ebe23.e23(1, 2, 1) = 1.0;
+    std::array<double, rx::capture_state_size> y {}, f {};
+    y[1] = y[6] = 2.0; // r = r_u = 2 fm
+    y[4] = y[9] = 1.0; // l = l_u = 1: phid = 2 * 1/4 = 0.5
+    rx::funcap(0.0, y.data(), f.data());
+    ASSERT_EQ(loc.phid, 0.5);
+    EXPECT_TRUE(std::isfinite(loc.qvib(1, 2, 1, 3))) << loc.qvib(1, 2, 1, 3);
+    EXPECT_TRUE(std::isfinite(loc.pvib(1, 2, 1, 3))) << loc.pvib(1, 2, 1, 3);
+    EXPECT_TRUE(std::isfinite(loc.qvib(1, 2, 1, 1)));
 }
 
 // Without modes, the capture angular momentum is the classical one: the l

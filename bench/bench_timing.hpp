@@ -1,0 +1,42 @@
+// Timing loop shared by the benchmarks: the best time per call of a function
+// of one real argument over repeated sweeps of that argument.
+#pragma once
+
+#include <chrono>
+
+namespace bench {
+
+// Arguments and repetitions of one measurement.
+struct Sweep {
+    int points {1000};  // arguments per sweep, spread over [lo, hi)
+    int sweeps {4000};  // sweeps per measurement
+    int repeats {5};    // best of these measurements is reported
+    double lo {2.0};
+    double hi {22.0};
+};
+
+// Best time per call [ns] of f over the sweeps (odd sweeps shift the
+// arguments by half a spacing); `sink` keeps the results alive.
+template <class F>
+double time_per_call(F&& f, double& sink, const Sweep& s = {})
+{
+    double best = 1e300;
+    for (int rep = 0; rep < s.repeats; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
+        double acc = 0.0;
+        for (int sweep = 0; sweep < s.sweeps; ++sweep) {
+            for (int i = 0; i < s.points; ++i) {
+                const double x = s.lo + (s.hi - s.lo) * (i + 0.5 * (sweep & 1)) / s.points;
+                acc += f(x);
+            }
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        sink += acc;
+        const double ns =
+            std::chrono::duration<double, std::nano>(t1 - t0).count() / (double(s.sweeps) * s.points);
+        if (ns < best) best = ns;
+    }
+    return best;
+}
+
+} // namespace bench

@@ -1,0 +1,339 @@
+#include "physics/deflection.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+
+#include "model/records.hpp"
+#include "numlib/ifail.hpp"
+#include "numlib/ode.hpp"
+#include "physics/constants.hpp"
+#include "physics/deflection_detail.hpp"
+#include "physics/potential.hpp"
+#include "physics/angularmom.hpp"
+#include "physics/turning.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace physics {
+
+namespace {
+
+using cplx = std::complex<double>;
+
+// Contour of scatangle_s: r(w) = rturn + scale (cosh z - 1), z = w + i h exp(-w^2).
+constexpr double contour_scale = 0.65; // [fm]
+constexpr double contour_height = 0.5; // largest h
+constexpr int n_contour = 4;           // Re, Im of Phi and dPhi/drho
+constexpr int n_derivatives = 8;       // Re, Im of Phi and three rho-derivatives
+
+// A zero kinetic factor on the real outer path (at the turning point itself).
+constexpr double tiny_velocity = 1e-10;
+
+void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+
+// Point, tangent dr/dw of the contour of scatangle_s.
+void contour_point(double w, double h, double rturn, cplx& r, cplx& drdw)
+{
+    const double g = h * std::exp(-w * w);
+    const cplx z(w, g);
+    r = rturn + contour_scale * (std::cosh(z) - 1.0);
+    drdw = contour_scale * std::sinh(z) * cplx(1.0, -2.0 * w * g);
+}
+
+// A negative l is taken as 0 after the routine's warning.
+double checked_l(double l, const char* warning)
+{
+    if (l >= 0.0) return l;
+    say(warning);
+    return 0.0;
+}
+
+// Rutherford shortcut: true (with d = U_N(rturn)/E tested) when the nuclear
+// potential at the turning point is below acc E; `refused` when unuc refuses.
+bool distant_collision(double rturn, double acc, bool& refused)
+{
+    int s = constants_current;
+    const double d = unuc(rturn, s) / model::rec.ecm.ecm;
+    refused = s != 0;
+    return !refused && std::abs(d) < acc;
+}
+
+} // namespace
+
+Coulomb coulomb_orbit(double l)
+{
+    const auto& za = model::rec.za;
+    const auto& c = model::rec.constant;
+    const double e = model::rec.ecm.ecm;
+    Coulomb o;
+    o.k = std::sqrt(2.0 * e / centrifugal_coefficient());
+    o.rho = l / o.k;
+    const double elab = (za.aa / za.aaa + 1.0) * e;
+    const double eta = coulomb_strength() * std::sqrt(za.aa / elab) / std::sqrt(2.0 * c.hb2amu);
+    o.eps = std::sqrt(1.0 + (l / eta) * (l / eta));
+    o.theta_c = 2.0 * std::asin(1.0 / o.eps);
+    o.a = coulomb_strength() / (2.0 * e);
+    return o;
+}
+
+double Coulomb::tail(double r) const { return std::asin((rho * rho / (a * r) + 1.0) / eps) - std::asin(1.0 / eps); }
+
+double Coulomb::tail_drho(double r) const
+{
+    const double s = std::sqrt(1.0 - 2.0 * a / r - (rho / r) * (rho / r));
+    const double ae2 = a * eps * eps;
+    return 1.0 / ae2 - ((r - a) / ae2 - 1.0) / (r * s);
+}
+
+double scatangle_accuracy() { return model::rec.vdr.accur / 100.0; }
+
+Turning turning_points(double l)
+{
+    Turning t;
+    t.status = constants_current;
+    turnp_s(l, t.rin, t.rinside, t.rout, t.ebar, t.emin, t.status);
+    return t;
+}
+
+Grazing grazing()
+{
+    Grazing g;
+    g.status = constants_current;
+    lgraz_s(g.ecrit, g.lcrit, g.ebar, g.l_gr, g.r_gr, g.status);
+    return g;
+}
+
+void d2phidw(double w, const double* y, double* f)
+{
+    (void)y;
+    const auto& loc = model::rec.scatangleloc;
+    cplx r;
+    cplx drdw;
+    contour_point(w, loc.al, loc.rturn, r, drdw);
+    cplx u;
+    int s = constants_current;
+    ueff_c(cplx(loc.rad, 0.0), r, u, s);
+    if (s != 0) {
+        say(" Error in d2phidw");
+        rt::stop(rt::exit_failed);
+    }
+    // One branch of sqrt(1 - U/E) on each half of the contour, a function of
+    // w alone: -1 times the principal root before the turning point, +1 after.
+    // (Choosing by the sign of the imaginary part would switch branch inside
+    // the pocket wherever dU_eff/dr vanishes along the contour.)
+    const cplx root = std::sqrt(1.0 - u / model::rec.ecm.ecm);
+    const cplx v = w < 0.0 ? -root : root;
+    const cplx r2 = r * r;
+    const cplx q = loc.rho * loc.rho / r2;
+    const cplx dphi = loc.rho * drdw / (r2 * v);
+    const cplx ddphi = drdw * (v * v + q) / (r2 * v * v * v);
+    f[0] = dphi.real();
+    f[1] = dphi.imag();
+    f[2] = ddphi.real();
+    f[3] = ddphi.imag();
+}
+
+void scatangle_s(double l, double& aux, double& theta, double& dphi, int& status)
+{
+    const bool want_rturn = status == scatangle_want_rturn;
+    refresh_constants(status);
+    auto& loc = model::rec.scatangleloc;
+    l = checked_l(l, " l was lt. 0 in scatangle_s. Have put l = 0");
+    loc.rad = l;
+    double h = contour_height;
+    const double acc = scatangle_accuracy();
+    const double wup = std::sqrt(std::log(0.5 / acc)) + 0.5;
+    const Coulomb orbit = coulomb_orbit(l);
+    loc.rho = orbit.rho;
+
+    const Turning tp = turning_points(l);
+    if (tp.status == Turning::error) {
+        status = scatangle_error;
+        return;
+    }
+    const double rturn = tp.rout;
+    loc.rturn = rturn;
+    // Keep the contour clear of the inside turning point.
+    if (tp.status == Turning::normal) h = std::min(h, std::sqrt((rturn - tp.rinside) / contour_scale));
+    loc.al = h;
+    aux = want_rturn ? rturn : orbit.theta_c;
+
+    bool refused = false;
+    if (distant_collision(rturn, acc, refused)) {
+        theta = orbit.theta_c;
+        dphi = 2.0 * orbit.a / (orbit.rho * orbit.rho + orbit.a * orbit.a);
+        status = scatangle_normal;
+        return;
+    }
+    if (refused) {
+        status = scatangle_error;
+        return;
+    }
+    if (!(acc > 0.0)) {
+        say(" specify accuracy in akyuz");
+        status = scatangle_error;
+        return;
+    }
+
+    cplx r;
+    cplx drdw;
+    contour_point(-wup, h, rturn, r, drdw);
+    const double r1 = r.real();
+    std::array<double, n_contour> y {orbit.tail(r1), 0.0, orbit.tail_drho(r1), 0.0};
+    std::array<double, nag::d02bbf_work_per_equation * n_contour> work {};
+    double w = -wup;
+    double tol = acc;
+    int ifail = nag::hard;
+    nag::d02bbf(w, wup, n_contour, y, tol, nag::d02bbf_mixed, d2phidw, f_out, work, ifail);
+
+    contour_point(wup, h, rturn, r, drdw);
+    const double r2 = r.real();
+    theta = model::rec.constant.pi - (y[0] + orbit.tail(r2));
+    dphi = y[2] + orbit.tail_drho(r2);
+    status = rturn < model::rec.parm.rsum ? scatangle_inside : scatangle_normal;
+}
+
+namespace {
+
+// The four rho-derivative components of the angle integrand at r with
+// kinetic factor t = 1 - U_eff/E and path tangent D.
+template <class T>
+void derivative_integrands(T r, T d, T t, T v, double rho, double* f)
+{
+    const T r2 = r * r;
+    const T q = rho * rho / r2;
+    const T a = q + t;
+    const T v2 = v * v;
+    const T v3 = v2 * v;
+    const T v5 = v3 * v2;
+    const T g[4] = {d * rho / (r2 * v), d * a / (r2 * v3), 3.0 * d * a * rho / (r2 * r2 * v5),
+                    3.0 * d * a * (4.0 * q + a) / (r2 * r2 * v5 * v2)};
+    for (int i = 0; i < 4; ++i) {
+        f[2 * i] = std::real(g[i]);
+        f[2 * i + 1] = std::imag(g[i]);
+    }
+}
+
+} // namespace
+
+void dnphidw2(double w, const double* y, double* f)
+{
+    (void)y;
+    const auto& loc = model::rec.scatangleloc;
+    const double ainv = model::rec.parm.ainv;
+    const double r = loc.rturn + loc.rad + (std::cosh(w) - 1.0) / ainv;
+    const double d = -std::sinh(w) / ainv;
+    int s = constants_current;
+    const double e = model::rec.ecm.ecm;
+    const double t = (e - ueff(loc.al, r, s)) / e;
+    if (s != 0) {
+        say(" Error in dnphidw2");
+        rt::stop(rt::exit_failed);
+    }
+    double v = std::sqrt(t);
+    if (v == 0.0) v = tiny_velocity;
+    derivative_integrands(r, d, t, v, loc.rho, f);
+}
+
+void dnphidang(double ang, const double* y, double* f)
+{
+    (void)y;
+    const auto& loc = model::rec.scatangleloc;
+    const cplx circle = loc.rad * std::exp(cplx(0.0, ang));
+    const cplx r = loc.rturn + circle;
+    const cplx d = cplx(0.0, 1.0) * circle;
+    cplx u;
+    int s = constants_current;
+    ueff_c(cplx(loc.al, 0.0), r, u, s);
+    if (s != 0) {
+        say(" Error in dnphidang");
+        rt::stop(rt::exit_failed);
+    }
+    const double e = model::rec.ecm.ecm;
+    const cplx t = (e - u) / e;
+    // The branch with negative imaginary part: the circle starts on the
+    // opposite sheet to the outer path and ends on the same one.
+    cplx v = std::sqrt(t);
+    if (v.imag() >= 0.0) v = -v;
+    derivative_integrands(r, d, t, v, loc.rho, f);
+}
+
+void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double& dphi3, int& status)
+{
+    refresh_constants(status);
+    auto& loc = model::rec.scatangleloc;
+    const auto& parm = model::rec.parm;
+    const double e = model::rec.ecm.ecm;
+    l = checked_l(l, " l was lt. 0 in scatangleder_s. Have put l = 0");
+    loc.al = l;
+    const double rad1 = 0.5 / parm.ainv; // half the diffuseness [fm]
+    double rad = rad1;
+    const double acc = scatangle_accuracy();
+    const double wup = 1.0 - std::log(acc) / 3.0;
+    const Coulomb orbit = coulomb_orbit(l);
+    loc.rho = orbit.rho;
+
+    const Turning tp = turning_points(l);
+    if (tp.status == Turning::error) {
+        status = scatangle_error;
+        return;
+    }
+    const double rturn = tp.rout;
+    // Circle inside R above the barrier (a turning point beyond R keeps the
+    // full radius: the circle must not reach through the turning point);
+    // clear of the inside turning point below it.
+    const double inside_r = parm.rsum - rturn;
+    if (tp.status == Turning::above_barrier && tp.ebar - e < parm.vdepth / 10.0 && inside_r > 0.0
+        && inside_r < rad)
+        rad = inside_r;
+    if (tp.status == Turning::normal && (rturn - tp.rinside) / 2.0 < rad) rad = (rturn - tp.rinside) / 2.0;
+    const double tol = (rad1 / rad) * (rad1 / rad) * acc;
+    loc.rturn = rturn;
+    loc.rad = rad;
+
+    bool refused = false;
+    if (distant_collision(rturn, acc, refused)) {
+        const double k = orbit.k;
+        const double a = orbit.a;
+        const double rho = orbit.rho;
+        const double s2 = a * a + rho * rho;
+        phi = model::rec.constant.pi - orbit.theta_c;
+        dphi1 = 2.0 * a / (s2 * k);
+        dphi2 = -4.0 * rho * a / (s2 * s2 * k * k);
+        dphi3 = 4.0 * a * (3.0 * rho * rho - a * a) / (s2 * s2 * s2 * k * k * k);
+        status = scatangle_normal;
+        return;
+    }
+    if (refused) {
+        status = scatangle_error;
+        return;
+    }
+
+    // Real path in from r1 to rturn + rad, counted for the way in and out.
+    const double r1 = rturn + rad + (std::cosh(-wup) - 1.0) / parm.ainv;
+    std::array<double, n_derivatives> y {orbit.tail(r1), 0.0, orbit.tail_drho(r1), 0.0, 0.0, 0.0, 0.0, 0.0};
+    std::array<double, nag::d02bbf_work_per_equation * n_derivatives> work {};
+    double x = -wup;
+    double tol_path = tol; // each integration gets its own copy of the tolerance
+    int ifail = nag::hard;
+    nag::d02bbf(x, 0.0, n_derivatives, y, tol_path, nag::d02bbf_mixed, dnphidw2, f_out, work, ifail);
+    const std::array<double, 4> p {y[0], y[2], y[4], y[6]};
+
+    // Circle around the turning point.
+    x = 0.0;
+    double tol_circle = tol;
+    ifail = nag::hard;
+    nag::d02bbf(x, 2.0 * model::rec.constant.pi, n_derivatives, y, tol_circle, nag::d02bbf_mixed, dnphidang, f_out,
+                work, ifail);
+
+    const double k = orbit.k;
+    phi = y[0] + p[0];
+    dphi1 = (y[2] + p[1]) / k;
+    dphi2 = (y[4] + p[2]) / (k * k);
+    dphi3 = (y[6] + p[3]) / (k * k * k);
+    status = rturn < parm.rsum ? scatangle_inside : scatangle_normal;
+}
+
+} // namespace physics

@@ -1,0 +1,196 @@
+// Selection of the collective states treated as Poisson distributions, and
+// the Poisson sum of the barrier distribution on its grid.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "reaction/collective.hpp"
+#include "reaction/detail/probbar_detail.hpp"
+#include "reaction/qvaletc.hpp"
+#include "runtime/io.hpp"
+
+namespace reaction::detail {
+
+namespace {
+
+// Start values and steps of the selection thresholds.
+constexpr double esmin_start = 0.4;    // smallest energy per phonon [MeV]
+constexpr double esmin_step = 0.4;     // [MeV]
+constexpr double probmin_start = 0.001;
+constexpr double probmin_whole_limit = 0.05;      // whole modes: double probmin up to here
+constexpr double probmin_component_limit = 0.0321; // components: double probmin below this
+constexpr double whole_mode_pmax = 4.0;  // mean phonon number of a whole mode kept in a slot below this
+constexpr double component_pmax = 2.5;   // the same for one magnetic component
+
+constexpr double sqrt_2pi = 2.5066282746310002;
+
+// Raises the thresholds after a pass that found more candidates than slots.
+void raise_thresholds(ProbbarSelection& sel, bool whole)
+{
+    const bool doubles = whole ? sel.probmin <= probmin_whole_limit : sel.probmin < probmin_component_limit;
+    if (doubles) {
+        sel.probmin *= 2.0;
+    } else {
+        sel.esmin += esmin_step;
+        sel.probmin = probmin_start;
+    }
+    sel.raised = true;
+}
+
+// One selection pass; false when a candidate found no free slot (the
+// thresholds are then raised).
+bool selection_pass(ProbbarSelection& sel, KindsInUse kinds, double phid, const ComponentArray& et2, double w0)
+{
+    const auto& e23 = model::rec.ebe23.e23;
+    const double phidotmin = sel.esmin / 3.0;
+    sel.slot.fill(ProbbarSlot {});
+    sel.lowest = probbar_slots + 1;
+    sel.w = w0;
+    sel.whole_modes = phid <= phidotmin;
+
+    auto take = [&](int n, int i, int lam, int m, double p, double eps, double v) {
+        const int k = --sel.lowest;
+        if (k == probbar_slots) sel.slot10_filled = true;
+        sel.slot[k - 1] = ProbbarSlot {i, lam, n, m, p, eps, -eps * p, v};
+    };
+
+    for (int n = kinds.first; n <= kinds.last; ++n) {
+        for (int i = 1; i <= model::n_nuclei; ++i) {
+            for (int lam = 2; lam <= 3; ++lam) {
+                const double ex = e23(i, lam, n);
+                if (sel.whole_modes) {
+                    double p = 0.0, w = 0.0, mean = 0.0, s = 0.0;
+                    for (int m = -lam, c = 1; m <= lam; m += 2, ++c) {
+                        const double eps_c = ex - m * phid;
+                        const double p_c = et2(i, lam, n, c);
+                        p += p_c;
+                        w += eps_c * eps_c * p_c;
+                        mean += eps_c * p_c;
+                        for (int c2 = 1; c2 <= lam + 1; ++c2)
+                            s += double((c - c2) * (c - c2)) * p_c * et2(i, lam, n, c2);
+                    }
+                    double eps = 0.0, v = 0.0;
+                    if (p != 0.0) {
+                        eps = mean / p;
+                        v = phid * phid * s / 2.0 / (p * p);
+                    }
+                    if (!(eps > sel.esmin && p < whole_mode_pmax && p > sel.probmin)) continue;
+                    if (sel.lowest == 1) {
+                        raise_thresholds(sel, true);
+                        return false;
+                    }
+                    take(n, i, lam, whole_mode, p, eps, v);
+                    sel.w -= w;
+                } else {
+                    for (int m = -lam, c = 1; m <= lam; m += 2, ++c) {
+                        const double eps = ex - m * phid;
+                        const double p = et2(i, lam, n, c);
+                        if (!(eps > sel.esmin && p < component_pmax && p > sel.probmin)) continue;
+                        if (sel.lowest == 1) {
+                            raise_thresholds(sel, false);
+                            return false;
+                        }
+                        take(n, i, lam, m, p, eps, 0.0);
+                        sel.w -= p * eps * eps;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+KindsInUse probbar_kinds(int inel)
+{
+    if (inel == inel_giant) return {kind_giant, kind_giant};
+    if (inel >= inel_low) return {kind_lowlying, kind_lowlying};
+    return {};
+}
+
+ProbbarSelection select_states(KindsInUse kinds, double phid, const ComponentArray& et2, double w0)
+{
+    ProbbarSelection sel;
+    sel.esmin = esmin_start;
+    sel.probmin = probmin_start;
+    while (!selection_pass(sel, kinds, phid, et2, w0)) {
+    }
+    return sel;
+}
+
+bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Probbar& pb, double& total, long& terms)
+{
+    constexpr int levels = probbar_slots;
+    constexpr int last = levels - 1;
+    const auto& slot = sel.slot;
+    const bool whole = slot[last].mselect == whole_mode;
+    const double sigma_r = std::sqrt(w);
+    const double outer_limit = acc / 100.0;
+    const double inner_limit = acc / 1000.0;
+    const double tail = acc / 100.0; // density below which a Gaussian's window ends
+    const double* grid = pb.bshift.data();
+    const double* grid_end = grid + model::n_barrier;
+
+    double base = 0.0; // sum of the shifts ecomp
+    for (const auto& s : slot) base += s.ecomp;
+
+    // Per level: phonon number, Poisson factor, running product, and the
+    // running sums of the barrier shift and of the whole-mode variance.
+    std::array<int, levels> n {};
+    std::array<double, levels> factor {}, prob {}, shift {}, var {};
+    auto enter = [&](int j) {
+        n[j] = 0;
+        factor[j] = std::exp(-slot[j].alfn);
+        prob[j] = (j > 0 ? prob[j - 1] : 1.0) * factor[j];
+        shift[j] = j > 0 ? shift[j - 1] : base;
+        var[j] = j > 0 ? var[j - 1] : 0.0;
+    };
+    auto advance = [&](int j) {
+        ++n[j];
+        factor[j] *= slot[j].alfn / n[j];
+        prob[j] = (j > 0 ? prob[j - 1] : 1.0) * factor[j];
+        shift[j] += slot[j].eben;
+        var[j] += slot[j].wid2sp;
+    };
+
+    int j = 0;
+    enter(0);
+    for (;;) {
+        const double p = prob[j];
+        if (j == last) total += p;
+        const bool ends = n[j] > slot[j].alfn && p <= (j == last ? inner_limit : outer_limit);
+        if (ends) {
+            if (j == 0) return true;
+            advance(--j);
+            continue;
+        }
+        if (n[j] == probbar_max_phonons) {
+            rt::write_free(rt::unit_stdout, {" Error in probbar_s: n" + std::to_string(j + 1) + " too large"});
+            return false;
+        }
+        if (j < last) {
+            enter(++j);
+            continue;
+        }
+
+        // A level-10 term: a Gaussian at the summed shift, folded over its window.
+        ++terms;
+        const double x_c = shift[last];
+        const double sigma = whole ? std::sqrt(var[last] + w) : sigma_r;
+        const double p_win = p < acc ? 2.0 * acc : p;
+        const double half = std::sqrt(2.0 * std::log(p_win / tail)) * sigma;
+        const double amp = p / (sigma * sqrt_2pi);
+        const double inv_sigma = 1.0 / sigma;
+        const double* k = std::upper_bound(grid, grid_end, x_c - half);
+        for (; k != grid_end; ++k) {
+            const double u = (x_c - *k) * inv_sigma;
+            pb.bdens.data()[k - grid] += amp * std::exp(-0.5 * u * u);
+            if (*k > x_c + half) break;
+        }
+        if (k == grid_end) rt::write_free(rt::unit_stdout, {" Error: More than 481 steps in probbar_s"});
+        advance(j);
+    }
+}
+
+} // namespace reaction::detail

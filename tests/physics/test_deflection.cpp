@@ -1,0 +1,189 @@
+// Deflection function: scattering angle and its l-derivatives.
+//
+// References: the direct real-axis quadrature of deflection_support.hpp
+// (an independent route to the same integral), the table values of
+// 16O+208Pb at E_cm 90 MeV computed with that quadrature, finite
+// differences of the angle itself, and the Rutherford orbit in closed form.
+
+#include <cmath>
+#include <string>
+
+#include "deflection_support.hpp"
+#include "model/records.hpp"
+#include "physics/constants.hpp"
+#include "physics/deflection.hpp"
+#include "physics/potential.hpp"
+#include "physics/turning.hpp"
+#include "potential_support.hpp"
+#include "runtime/stop.hpp"
+
+namespace {
+
+using namespace physics;
+using namespace potential_test;
+using deflection_test::direct_theta;
+
+constexpr double deg = 180.0 / M_PI;
+
+class DeflectionTest : public PotentialTest {};
+
+struct Angle {
+    double aux {0.0}, theta {0.0}, dphi {0.0};
+    int status {constants_current};
+};
+
+Angle angle(double l, int status = constants_current)
+{
+    Angle a;
+    a.status = status;
+    scatangle_s(l, a.aux, a.theta, a.dphi, a.status);
+    return a;
+}
+
+struct Derivatives {
+    double phi {0.0}, d1 {0.0}, d2 {0.0}, d3 {0.0};
+    int status {constants_current};
+};
+
+Derivatives derivatives(double l)
+{
+    Derivatives d;
+    scatangleder_s(l, d.phi, d.d1, d.d2, d.d3, d.status);
+    return d;
+}
+
+int turnp_status(double l)
+{
+    double rin = 0, rinside = 0, rout = 0, ebar = 0, emin = 0;
+    int s = constants_current;
+    turnp_s(l, rin, rinside, rout, ebar, emin, s);
+    return s;
+}
+
+// 16O+208Pb at E_cm 90 MeV: theta(l) [deg] from the direct quadrature, the
+// turning-point status of l and the status of scatangle_s.  l = 10 and 20
+// turn inside the pocket (E above their barriers), 40 and 60 outside.
+TEST_F(DeflectionTest, AngleAgreesWithDirectQuadrature)
+{
+    struct Case {
+        double l, theta_deg;
+        int turnp, status;
+    };
+    const Case cases[] = {
+        {10, 134.383, 3, scatangle_inside},
+        {20, 91.316, 3, scatangle_inside},
+        {40, 86.255, 0, scatangle_normal},
+        {60, 69.650, 0, scatangle_normal},
+    };
+    setup(o16_pb208, 90.0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("l = " + std::to_string(c.l));
+        EXPECT_EQ(turnp_status(c.l), c.turnp);
+        const Angle a = angle(c.l);
+        EXPECT_EQ(a.status, c.status);
+        EXPECT_NEAR(a.theta * deg, c.theta_deg, 1e-3);
+        EXPECT_NEAR(a.theta * deg, direct_theta(c.l) * deg, 1e-3);
+    }
+}
+
+// Inside the pocket of other systems (E above the barrier of l, turning
+// point inside R): the angle against the direct quadrature.
+TEST_F(DeflectionTest, InsideThePocketOfOtherSystems)
+{
+    struct Case {
+        System sys;
+        double e, l;
+    };
+    const Case cases[] = {
+        {ca40_ca40, 70.0, 10.0},
+        {ca40_ca40, 90.0, 25.0},
+        {pb208_o16, 90.0, 15.0},
+        {o16_pb208, 120.0, 30.0},
+    };
+    for (const auto& c : cases) {
+        setup(c.sys, c.e);
+        SCOPED_TRACE(std::string(c.sys.name) + " E = " + std::to_string(c.e) + " l = " + std::to_string(c.l));
+        EXPECT_EQ(turnp_status(c.l), 3);
+        const Angle a = angle(c.l);
+        EXPECT_EQ(a.status, scatangle_inside);
+        EXPECT_NEAR(a.theta * deg, direct_theta(c.l) * deg, 1e-3);
+    }
+}
+
+// Phi and its l-derivatives against scatangle_s and central differences.
+TEST_F(DeflectionTest, DerivativesAgreeWithFiniteDifferences)
+{
+    setup(o16_pb208, 90.0);
+    const double dl = 0.01;
+    for (double l : {10.0, 20.0, 45.0, 60.0, 80.0}) {
+        SCOPED_TRACE("l = " + std::to_string(l));
+        const Derivatives d = derivatives(l);
+        EXPECT_EQ(d.status, l < 30 ? scatangle_inside : scatangle_normal);
+        const Angle a = angle(l);
+        EXPECT_NEAR(d.phi, M_PI - a.theta, 2e-5);
+        const Derivatives m = derivatives(l - dl);
+        const Derivatives p = derivatives(l + dl);
+        const double tm = M_PI - angle(l - dl).theta;
+        const double tp = M_PI - angle(l + dl).theta;
+        EXPECT_NEAR(d.d1, (tp - tm) / (2 * dl), 1e-3 * (1 + std::abs(d.d1)));
+        EXPECT_NEAR(d.d1, (p.phi - m.phi) / (2 * dl), 1e-3 * (1 + std::abs(d.d1)));
+        EXPECT_NEAR(d.d2, (p.d1 - m.d1) / (2 * dl), 1e-3 * (1 + std::abs(d.d2)));
+        EXPECT_NEAR(d.d3, (p.d2 - m.d2) / (2 * dl), 1e-3 * (1 + std::abs(d.d3)));
+        // dphi of scatangle_s is dPhi/drho = k dPhi/dl
+        const double k = std::sqrt(2.0 * 90.0 / centrifugal_coefficient());
+        EXPECT_NEAR(a.dphi, k * d.d1, 1e-3 * (1 + std::abs(a.dphi)));
+    }
+}
+
+// Far outside the nucleus the Rutherford values hold exactly; a head-on
+// collision goes straight back.
+TEST_F(DeflectionTest, RutherfordLimitAndHeadOnCollision)
+{
+    setup(o16_pb208, 90.0);
+    const double a = coulomb_strength() / (2.0 * 90.0);
+    const double k = std::sqrt(2.0 * 90.0 / centrifugal_coefficient());
+    const double eta = a * k;
+    for (double l : {300.0, 500.0}) {
+        SCOPED_TRACE("l = " + std::to_string(l));
+        const double rho = l / k;
+        const double eps = std::sqrt(1.0 + (l / eta) * (l / eta));
+        const Angle t = angle(l);
+        EXPECT_EQ(t.status, scatangle_normal);
+        EXPECT_DOUBLE_EQ(t.theta, 2.0 * std::asin(1.0 / eps));
+        EXPECT_DOUBLE_EQ(t.aux, t.theta);
+        EXPECT_DOUBLE_EQ(t.dphi, 2.0 * a / (rho * rho + a * a));
+        const Derivatives d = derivatives(l);
+        const double s2 = a * a + rho * rho;
+        EXPECT_DOUBLE_EQ(d.phi, M_PI - t.theta);
+        EXPECT_DOUBLE_EQ(d.d1, 2.0 * a / (s2 * k));
+        EXPECT_DOUBLE_EQ(d.d2, -4.0 * rho * a / (s2 * s2 * k * k));
+        EXPECT_DOUBLE_EQ(d.d3, 4.0 * a * (3.0 * rho * rho - a * a) / (s2 * s2 * s2 * k * k * k));
+    }
+    // below the barrier at l = 0 (Coulomb dominated): theta -> pi
+    setup(o16_pb208, 70.0);
+    EXPECT_NEAR(angle(0.0).theta, M_PI, 1e-6);
+    EXPECT_NEAR(derivatives(0.0).phi, 0.0, 1e-6);
+}
+
+TEST_F(DeflectionTest, AuxiliaryOutputAndNegativeL)
+{
+    setup(o16_pb208, 90.0);
+    const Angle r = angle(60.0, scatangle_want_rturn);
+    EXPECT_NEAR(r.aux, deflection_test::outer_turning_point(60.0), 1e-5);
+    const Angle c = angle(60.0, 0);
+    EXPECT_EQ(c.status, scatangle_normal);
+    EXPECT_DOUBLE_EQ(c.theta, r.theta);
+    const double eta = coulomb_strength() / (2.0 * 90.0) * std::sqrt(2.0 * 90.0 / centrifugal_coefficient());
+    EXPECT_DOUBLE_EQ(c.aux, 2.0 * std::asin(1.0 / std::sqrt(1.0 + (60.0 / eta) * (60.0 / eta))));
+    take_output();
+    const Angle n = angle(-3.0);
+    EXPECT_EQ(take_output(), "  l was lt. 0 in scatangle_s. Have put l = 0\n");
+    EXPECT_DOUBLE_EQ(n.theta, angle(0.0).theta);
+    derivatives(-3.0);
+    EXPECT_EQ(take_output(), "  l was lt. 0 in scatangleder_s. Have put l = 0\n");
+    model::rec.vdr.accur = 0.0;
+    EXPECT_EQ(angle(40.0).status, scatangle_error);
+    EXPECT_NE(take_output().find(" specify accuracy in akyuz"), std::string::npos);
+}
+
+} // namespace

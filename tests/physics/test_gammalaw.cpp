@@ -1,0 +1,316 @@
+// Gamma-law distributions: ln Gamma, Gamma, the incomplete gamma functions,
+// the tail probability and the density table.
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "physics/gammalaw.hpp"
+#include "runtime/format.hpp"
+#include "runtime/io.hpp"
+
+#include "output_support.hpp"
+
+namespace {
+
+using std::numbers::pi;
+
+using output_test::captured;
+
+// Q(n, x) for whole n: exp(-x) times the partial sum of x^k/k!, k < n
+// (Abramowitz and Stegun 6.5.13).
+double q_whole(int n, double x)
+{
+    double term = 1.0, sum = 0.0;
+    for (int k = 0; k < n; ++k) {
+        sum += term;
+        term *= x / (k + 1);
+    }
+    return std::exp(-x) * sum;
+}
+
+// Gamma density of mean eav and variance sig2 at e > 0, from its definition.
+double density(double eav, double sig2, double e)
+{
+    const double nu = eav * eav / sig2, alpha = eav / sig2;
+    return std::exp(nu * std::log(alpha) + (nu - 1.0) * std::log(e) - alpha * e - std::lgamma(nu));
+}
+
+TEST(GammaLaw, LogGammaAndGammaAtKnownPoints)
+{
+    struct Case {
+        double x, lng;
+    };
+    for (const Case& c : {Case {1.0, 0.0}, Case {0.5, 0.5 * std::log(pi)}, Case {10.0, std::log(362880.0)},
+                          Case {2.5, std::log(0.75 * std::sqrt(pi))}}) {
+        int s = 0;
+        EXPECT_NEAR(physics::aloggamma(c.x, s), c.lng, 1e-14) << "x=" << c.x;
+        EXPECT_EQ(s, physics::aloggamma_ok) << "x=" << c.x;
+    }
+    struct GCase {
+        double x, g;
+    };
+    for (const GCase& c : {GCase {5.0, 24.0}, GCase {0.5, std::sqrt(pi)}, GCase {-0.5, -2.0 * std::sqrt(pi)},
+                           GCase {-1.5, 4.0 * std::sqrt(pi) / 3.0}}) {
+        int s = 1;
+        EXPECT_NEAR(physics::gamma(c.x, s), c.g, 1e-13 * std::fabs(c.g)) << "x=" << c.x;
+        EXPECT_EQ(s, physics::gamma_ok) << "x=" << c.x;
+    }
+}
+
+TEST(GammaLaw, LogGammaRefusesNonPositiveArguments)
+{
+    for (const double x : {0.0, -2.5}) {
+        int s = 0;
+        double v = 1.0;
+        const std::string out = captured([&] { v = physics::aloggamma(x, s); });
+        EXPECT_EQ(out, "  Error: argument in loggamma .le. 0\n") << "x=" << x;
+        EXPECT_EQ(v, 0.0) << "x=" << x;
+        EXPECT_EQ(s, physics::aloggamma_failed) << "x=" << x;
+    }
+}
+
+TEST(GammaLaw, GammaFailuresAddTheirLine)
+{
+    struct Case {
+        double x;
+        const char* line;
+    };
+    for (const Case& c : {Case {200.0, "  Too large argument in gamma\n"},
+                          Case {-1000.5, "  Too large negative argument in gamma\n"},
+                          Case {0.0, "  Argument in gamma too close to 0\n"},
+                          Case {-3.0, "  Argument in gamma is negative integer\n"}}) {
+        int s = 0;
+        const std::string out = captured([&] { physics::gamma(c.x, s); });
+        EXPECT_EQ(s, physics::gamma_failed) << "x=" << c.x;
+        // The library's noisy lines come first, ours last.
+        EXPECT_NE(out.find("NAG soft failure"), std::string::npos) << "x=" << c.x << "\n" << out;
+        ASSERT_GE(out.size(), std::string(c.line).size()) << "x=" << c.x;
+        EXPECT_EQ(out.substr(out.size() - std::string(c.line).size()), c.line) << "x=" << c.x << "\n" << out;
+    }
+}
+
+// Q(1, x) = exp(-x), Q(1/2, x) = erfc(sqrt x) and Q(n, x) for whole n; the
+// unnormalised Gamma(a, x) = Gamma(a) Q(a, x).
+TEST(GammaLaw, TailsAgreeWithClosedForms)
+{
+    struct Case {
+        double a, x, q;
+    };
+    std::vector<Case> cases;
+    for (const double x : {0.0, 0.01, 0.5, 1.0, 3.0, 10.0, 30.0}) {
+        cases.push_back({1.0, x, std::exp(-x)});
+        cases.push_back({0.5, x, std::erfc(std::sqrt(x))});
+        cases.push_back({2.0, x, q_whole(2, x)});
+        cases.push_back({7.0, x, q_whole(7, x)});
+        cases.push_back({30.0, x, q_whole(30, x)});
+    }
+    for (const Case& c : cases) {
+        int s = -5;
+        const double q = physics::chidist(c.a, c.x, s);
+        EXPECT_EQ(s, physics::chidist_ok) << "a=" << c.a << " x=" << c.x;
+        EXPECT_NEAR(q, c.q, 1e-8) << "a=" << c.a << " x=" << c.x;
+        int sg = 0;
+        const double g = physics::gammainc(c.a, c.x, sg);
+        EXPECT_EQ(sg, 0) << "a=" << c.a << " x=" << c.x;
+        EXPECT_NEAR(g, std::tgamma(c.a) * c.q, 1e-8 * std::tgamma(c.a)) << "a=" << c.a << " x=" << c.x;
+    }
+}
+
+TEST(GammaLaw, IntegrandsAreTheGammaKernel)
+{
+    const physics::Locchi chi {2.5, std::lgamma(2.5)};
+    const physics::Locgam gam {2.5};
+    for (const double t : {0.1, 1.0, 4.0, 40.0}) {
+        const double kernel = std::pow(t, 1.5) * std::exp(-t);
+        EXPECT_NEAR(physics::funna(t, gam), kernel, 1e-14 * kernel) << "t=" << t;
+        EXPECT_NEAR(physics::funnb(t, chi), kernel / std::tgamma(2.5), 1e-14 * kernel) << "t=" << t;
+    }
+}
+
+TEST(GammaLaw, IncompleteGammaRefusesLargeShapes)
+{
+    int s = 0;
+    double g = 1.0;
+    const std::string out = captured([&] { g = physics::gammainc(33.5, 1.0, s); });
+    EXPECT_EQ(out, " too large argument in gammaincompl.\n");
+    EXPECT_EQ(s, physics::gammainc_failed);
+    EXPECT_EQ(g, 0.0);
+    s = 0;
+    EXPECT_NEAR(physics::gammainc(33.0, 0.0, s), std::tgamma(33.0), 1e-8 * std::tgamma(33.0));
+    EXPECT_EQ(s, 0);
+}
+
+TEST(GammaLaw, TailProbability)
+{
+    struct Case {
+        double eav, sig2, e, p, tol;
+    };
+    const Case cases[] = {
+        {10.0, 4.0, 0.0, 1.0, 0.0},                         // no integration at e <= 0: exactly 1
+        {10.0, 4.0, -3.0, 1.0, 0.0},
+        {5.0, 25.0, 2.0, std::exp(-0.4), 1e-9},             // nu = 1: exponential law
+        {5.0, 25.0, 12.0, std::exp(-2.4), 1e-9},
+        {20.0, 1.0, 20.0, q_whole(400, 400.0), 1e-8},       // nu = 400: near the median, 0.4934
+        {20.0, 40.0, 26.0, q_whole(10, 13.0), 1e-9},        // nu = 10, alpha = 0.5
+        {4.0, 32.0, 1.0, std::erfc(std::sqrt(0.125)), 1e-9}, // nu = 1/2, alpha = 1/8
+    };
+    for (const Case& c : cases) {
+        double p = -1.0;
+        int s = -1;
+        physics::prob_s(c.eav, c.sig2, c.e, p, s);
+        EXPECT_EQ(s, physics::gammalaw_ok) << "eav=" << c.eav << " sig2=" << c.sig2 << " e=" << c.e;
+        EXPECT_NEAR(p, c.p, c.tol) << "eav=" << c.eav << " sig2=" << c.sig2 << " e=" << c.e;
+    }
+    double p = 0.0;
+    int s = 0;
+    physics::prob_s(20.0, 1.0, 20.0, p, s);
+    EXPECT_NEAR(p, 0.5, 0.01);
+}
+
+TEST(GammaLaw, TailProbabilityReportsAFailedShape)
+{
+    // A zero mean has shape 0: ln Gamma(0) is refused.
+    double p = -1.0;
+    int s = 0;
+    const std::string out = captured([&] { physics::prob_s(0.0, 1.0, 1.0, p, s); });
+    EXPECT_EQ(out, "  Error: argument in loggamma .le. 0\n Error in prob_s\n");
+    EXPECT_EQ(s, physics::gammalaw_failed);
+    EXPECT_EQ(p, 0.0);
+}
+
+// Checks a table against the density and the stopping rule: the last point
+// is the first at or beyond the mean with a density at most accur/eav.
+void expect_valid_table(const std::array<double, 200>& p, double eav, double sig2, double e0, double dele,
+                        double accur)
+{
+    int last = -1;
+    for (int n = 1; n <= 200 && last < 0; ++n) {
+        const double e = e0 + n * dele;
+        if (e >= eav && p[n - 1] <= accur / eav) last = n;
+    }
+    ASSERT_GT(last, 0) << "eav=" << eav << " sig2=" << sig2;
+    for (int n = 1; n <= last; ++n) {
+        const double e = e0 + n * dele;
+        // Densities below exp(-72) are written as 0.
+        const double ref = e < 0.0 || density(eav, sig2, e) < std::exp(-72.0) ? 0.0 : density(eav, sig2, e);
+        EXPECT_NEAR(p[n - 1], ref, 1e-12 * ref) << "eav=" << eav << " sig2=" << sig2 << " n=" << n;
+    }
+    for (int n = last + 1; n <= 100; ++n) EXPECT_EQ(p[n - 1], 0.0) << "eav=" << eav << " n=" << n;
+}
+
+TEST(GammaLaw, DensityTableOfANarrowLawStopsBehindTheMean)
+{
+    std::array<double, 200> p;
+    p.fill(-7.0);
+    int s = -1;
+    const double eav = 20.0, sig2 = 4.0, dele = 2.0, accur = 1e-4;
+    physics::probdtab_s(eav, sig2, 0.0, dele, p, accur, s);
+    EXPECT_EQ(s, physics::gammalaw_ok);
+    expect_valid_table(p, eav, sig2, 0.0, dele, accur);
+    // Points every 2 MeV of a law of width 2 MeV: the table ends within a
+    // handful of widths behind the mean, and sums to 1.
+    int last = 0;
+    double sum = 0.0;
+    for (int n = 1; n <= 100; ++n) {
+        if (p[n - 1] != 0.0) last = n;
+        sum += p[n - 1] * dele;
+    }
+    EXPECT_GE(last, 11);
+    EXPECT_LE(last, 17);
+    EXPECT_NEAR(sum, 1.0, 1e-3);
+}
+
+TEST(GammaLaw, DensityTableWithShapeBelowOneIsValid)
+{
+    std::array<double, 200> p;
+    p.fill(-7.0);
+    int s = -1;
+    const double eav = 2.0, sig2 = 8.0, e0 = -1.05, dele = 0.2, accur = 1e-2; // nu = 1/2
+    physics::probdtab_s(eav, sig2, e0, dele, p, accur, s);
+    EXPECT_EQ(s, physics::gammalaw_shape_below_1);
+    expect_valid_table(p, eav, sig2, e0, dele, accur);
+    EXPECT_EQ(p[0], 0.0); // negative energies
+}
+
+TEST(GammaLaw, DensityTableOfAWideLawOverflows)
+{
+    std::array<double, 200> p;
+    p.fill(-7.0);
+    int s = -1;
+    const double eav = 50.0, sig2 = 400.0, dele = 0.2;
+    const std::string out = captured([&] { physics::probdtab_s(eav, sig2, 0.0, dele, p, 1e-3, s); });
+    EXPECT_EQ(s, physics::gammalaw_table_full);
+    EXPECT_EQ(out, "  Number of steps in probdtab_s exceeds dimension\n" +
+                       rt::format_free({"   dele = ", dele, " eav = ", eav, " sig2 = ", sig2}) + "\n");
+    for (int n = 1; n <= 200; ++n) {
+        EXPECT_NEAR(p[n - 1], density(eav, sig2, n * dele), 1e-12 * density(eav, sig2, n * dele)) << "n=" << n;
+    }
+}
+
+TEST(GammaLaw, DensityTableRefusesBadInput)
+{
+    struct Case {
+        double eav, sig2, dele, accur;
+        const char* values;
+    };
+    const Case cases[] = {
+        {1.0, 2.0, 0.5, 0.0, " 0.10000000000E+01 0.20000000000E+01 0.50000000000E+00 0.00000000000E+00"},
+        {1.0, 2.0, 0.5, 2.0, " 0.10000000000E+01 0.20000000000E+01 0.50000000000E+00 0.20000000000E+01"},
+        {10.0, 0.01, 0.5, 0.1, " 0.10000000000E+02 0.10000000000E-01 0.50000000000E+00 0.10000000000E+00"},
+        {10.0, 2.0, 0.01, 0.1, " 0.10000000000E+02 0.20000000000E+01 0.10000000000E-01 0.10000000000E+00"},
+        {-10.0, 2.0, 0.5, 0.1, "-0.10000000000E+02 0.20000000000E+01 0.50000000000E+00 0.10000000000E+00"},
+    };
+    for (const Case& c : cases) {
+        std::array<double, 200> p;
+        p.fill(-7.0);
+        int s = 0;
+        const std::string out =
+            captured([&] { physics::probdtab_s(c.eav, c.sig2, 0.0, c.dele, p, c.accur, s); });
+        EXPECT_EQ(out, std::string(" wrong input in probdtab_s\n eav,sig2,dele,accur = ") + c.values + "\n")
+            << "eav=" << c.eav << " sig2=" << c.sig2 << " dele=" << c.dele << " accur=" << c.accur;
+        EXPECT_EQ(s, physics::gammalaw_failed) << "eav=" << c.eav;
+    }
+}
+
+TEST(GammaLaw, DensityTableReportsADivergentDensity)
+{
+    // Mean 1e-33 MeV and width 1e-34 MeV: the density near the mean is
+    // about 4e33/MeV, beyond exp(72).
+    std::array<double, 200> p;
+    int s = 0;
+    const std::string out = captured([&] { physics::probdtab_s(1e-33, 1e-68, 0.0, 1e-34, p, 1e-70, s); });
+    EXPECT_EQ(out, "  probability diverges in probdtab_s\n");
+    EXPECT_EQ(s, physics::gammalaw_failed);
+}
+
+TEST(GammaLaw, DensityAtAPoint)
+{
+    struct Case {
+        double eav, sig2, e;
+        int status;
+    };
+    const Case cases[] = {{20.0, 4.0, 18.0, physics::gammalaw_ok},
+                          {20.0, 4.0, 0.0, physics::gammalaw_ok},
+                          {2.0, 8.0, 0.3, physics::gammalaw_shape_below_1},
+                          {2.0, 8.0, -1.0, physics::gammalaw_shape_below_1},
+                          {3.0, 9.0, 1.5, physics::gammalaw_ok}};
+    for (const Case& c : cases) {
+        double p = -1.0;
+        int s = -1;
+        physics::probd_s(c.eav, c.sig2, c.e, p, s);
+        const double ref = c.e <= 0.0 ? 0.0 : density(c.eav, c.sig2, c.e);
+        EXPECT_NEAR(p, ref, 1e-12 * ref) << "eav=" << c.eav << " sig2=" << c.sig2 << " e=" << c.e;
+        EXPECT_EQ(s, c.status) << "eav=" << c.eav << " sig2=" << c.sig2 << " e=" << c.e;
+    }
+    // nu = 1: the exponential density exp(-e/eav)/eav.
+    double p = 0.0;
+    int s = 0;
+    physics::probd_s(3.0, 9.0, 1.5, p, s);
+    EXPECT_NEAR(p, std::exp(-0.5) / 3.0, 1e-15);
+}
+
+} // namespace

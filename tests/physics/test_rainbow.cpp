@@ -1,0 +1,160 @@
+// Rainbow angles.
+//
+// References: the extremum of a brute-force scan of theta(l) with
+// scatangle_s (steps of 0.01 hbar, parabola through the best three points),
+// and the values of 16O+208Pb at E_cm 90 MeV (normal regime) and 160 MeV
+// (above the critical energy) found that way.
+
+#include <cmath>
+#include <string>
+
+#include "model/records.hpp"
+#include "physics/constants.hpp"
+#include "physics/deflection.hpp"
+#include "physics/rainbow.hpp"
+#include "potential_support.hpp"
+
+namespace {
+
+using namespace physics;
+using namespace potential_test;
+
+constexpr double deg = 180.0 / M_PI;
+
+class RainbowTest : public PotentialTest {
+protected:
+    // As the main program calls it: the accuracy raised tenfold.
+    void setup_rainbow(const System& s, double e)
+    {
+        setup(s, e);
+        model::rec.vdr.accur = 10.0 * accuracy;
+    }
+};
+
+constexpr double untouched = -12345.0;
+
+struct Rainbow {
+    double thC {untouched}, thN {untouched}, lC {untouched}, lN {untouched};
+    int status {constants_current};
+    void run() { rainbow_s(thC, thN, lC, lN, status); }
+};
+
+double theta_of(double l)
+{
+    double aux = 0, theta = 0, dphi = 0;
+    int s = constants_current;
+    scatangle_s(l, aux, theta, dphi, s);
+    return theta;
+}
+
+// Extremum of theta(l) in [lo, hi] by a scan (maximum when sign = 1,
+// minimum when -1), refined by a parabola: (l, theta).
+std::pair<double, double> scan_extremum(double lo, double hi, double sign)
+{
+    const double step = 0.01;
+    double best_l = lo;
+    double best = -1e300;
+    for (double l = lo; l <= hi; l += step) {
+        const double t = sign * theta_of(l);
+        if (t > best) {
+            best = t;
+            best_l = l;
+        }
+    }
+    const double fm = sign * theta_of(best_l - step);
+    const double fp = sign * theta_of(best_l + step);
+    const double shift = 0.5 * step * (fm - fp) / (fm - 2.0 * best + fp);
+    return {best_l + shift, sign * (best - 0.25 * (fm - fp) * shift / step)};
+}
+
+// A rainbow (l, theta) where the scan of theta(l) over [lo, hi] has its
+// maximum (sign 1) or minimum (sign -1).
+void expect_at_scan_extremum(double l, double theta, double lo, double hi, double sign)
+{
+    const auto [ls, ths] = scan_extremum(lo, hi, sign);
+    EXPECT_NEAR(l, ls, 0.1) << "scan over l " << lo << " to " << hi;
+    EXPECT_NEAR(theta * deg, ths * deg, 0.01) << "scan over l " << lo << " to " << hi;
+}
+
+TEST_F(RainbowTest, OneRainbowInTheNormalRegime)
+{
+    setup_rainbow(o16_pb208, 90.0);
+    Rainbow r;
+    r.run();
+    ASSERT_EQ(r.status, rainbow_one) << take_output();
+    EXPECT_EQ(r.thN, 0.0);
+    EXPECT_EQ(r.lN, untouched);
+    EXPECT_NEAR(r.lC, 39.54, 0.1);
+    EXPECT_NEAR(r.thC * deg, 86.296, 0.01);
+    expect_at_scan_extremum(r.lC, r.thC, 39.0, 41.0, 1.0);
+    EXPECT_EQ(take_output(), "");
+}
+
+TEST_F(RainbowTest, NuclearAndCoulombRainbowsAboveTheCriticalEnergy)
+{
+    setup_rainbow(o16_pb208, 160.0);
+    Rainbow r;
+    r.run();
+    ASSERT_EQ(r.status, rainbow_both) << take_output();
+    EXPECT_NEAR(r.lN, 82.04, 0.1);
+    EXPECT_NEAR(r.thN * deg, -49.203, 0.01);
+    EXPECT_NEAR(r.lC, 98.78, 0.1);
+    EXPECT_NEAR(r.thC * deg, 33.027, 0.01);
+    expect_at_scan_extremum(r.lN, r.thN, 80.0, 84.0, -1.0);
+    expect_at_scan_extremum(r.lC, r.thC, 97.0, 101.0, 1.0);
+}
+
+// Below the s-wave barrier: no rainbow, no search, nothing written.
+TEST_F(RainbowTest, NoRainbowBelowTheBarrier)
+{
+    setup_rainbow(o16_pb208, 70.0);
+    Rainbow r;
+    r.run();
+    EXPECT_EQ(r.status, rainbow_none);
+    EXPECT_EQ(r.thC, untouched);
+    EXPECT_EQ(r.thN, untouched);
+    EXPECT_EQ(r.lC, untouched);
+    EXPECT_EQ(r.lN, untouched);
+    EXPECT_EQ(take_output(), "");
+}
+
+// 115Sn+208Pb has no s-wave barrier (and no real critical l): below the
+// potential at R no rainbow; above it both rainbows, at positive angles,
+// where a scan of theta(l) puts its minimum and maximum.
+TEST_F(RainbowTest, SystemWithoutBarrier)
+{
+    setup_rainbow(sn115_pb208, 400.0);
+    Rainbow below;
+    below.run();
+    EXPECT_EQ(below.status, rainbow_none);
+
+    setup_rainbow(sn115_pb208, 450.0);
+    Rainbow r;
+    r.run();
+    ASSERT_EQ(r.status, rainbow_both) << take_output();
+    expect_at_scan_extremum(r.lN, r.thN, 145.0, 150.0, -1.0);
+    expect_at_scan_extremum(r.lC, r.thC, 175.0, 180.0, 1.0);
+}
+
+// Nothing of one call reaches the next: a call after one at another energy
+// gives what it gives alone.
+TEST_F(RainbowTest, SuccessiveCallsAreIndependent)
+{
+    setup_rainbow(o16_pb208, 160.0);
+    Rainbow alone;
+    alone.run();
+    setup_rainbow(o16_pb208, 90.0);
+    Rainbow first;
+    first.run();
+    model::rec.ecm.ecm = 160.0;
+    Rainbow second;
+    second.status = 0; // recompute the constants for the new energy
+    second.run();
+    EXPECT_EQ(second.status, alone.status);
+    EXPECT_EQ(second.thC, alone.thC);
+    EXPECT_EQ(second.thN, alone.thN);
+    EXPECT_EQ(second.lC, alone.lC);
+    EXPECT_EQ(second.lN, alone.lN);
+}
+
+} // namespace
