@@ -87,6 +87,7 @@ private:
     std::string text_;
 };
 
+inline std::string operator+(const Script& a, const Script& b) { return a.text() + b.text(); }
 inline std::string operator+(const std::string& a, const Script& b) { return a + b.text(); }
 inline std::string operator+(const Script& a, const std::string& b) { return a.text() + b; }
 
