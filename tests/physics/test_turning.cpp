@@ -2,7 +2,7 @@
 //
 // Reference values marked "independent evaluation" come from a separate
 // Python transcription of the model's formulas with its own bisection root
-// finder, at reduction factor 1; the others are closed forms (Rutherford
+// finder, at reduction factor 1 (make_angularmom_reference.py); the others are closed forms (Rutherford
 // orbits) and the defining conditions of the landmarks (dU_eff/dr = 0 at a
 // barrier top, E = U_eff at a turning point).
 
