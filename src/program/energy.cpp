@@ -5,23 +5,13 @@
 
 #include <cmath>
 
-#include "dialogue/questions.hpp"
-#include "model/records.hpp"
-#include "model/units.hpp"
 #include "physics/potential.hpp"
 #include "physics/turning.hpp"
 #include "program/parameters.hpp"
-#include "program/run.hpp"
+#include "program/stage.hpp"
 #include "program/velmora.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
 
 namespace program {
-
-using namespace dialogue;
-using model::rec;
-using model::unit_main;
-using model::unit_terminal;
 
 namespace {
 
@@ -32,6 +22,11 @@ constexpr double max_reliable_epslab = 10.0;
 // Fraction of the barrier (or of the potential at the sum of radii) below
 // which the collision is pure Coulomb scattering.
 constexpr double coulomb_only_fraction = 0.7;
+
+// The form in which the energy was given (rec.iee.iee).
+constexpr int given_cm = 1;          // centre-of-mass energy
+constexpr int given_lab = 2;         // laboratory energy
+constexpr int given_per_nucleon = 3; // laboratory energy per nucleon
 
 // Asks for the energy in one of its three forms until one is accepted.
 void energy_input()
@@ -49,7 +44,7 @@ void energy_input()
         rt::write(unit_main, "(/)", {});
         if (ecm < 0.0) throw EndJob {rt::exit_chosen};
         if (ecm > acc) {
-            rec.iee.iee = 1;
+            rec.iee.iee = given_cm;
             rec.elab.elab = ecm * (aa / aaa + 1.0);
             vars.epslab = rec.elab.elab / aa;
             return;
@@ -61,7 +56,7 @@ void energy_input()
                                          rec.elab.elab, "      ! Laboratory energy");
         rec.elab.elab = elab;
         if (elab > acc) {
-            rec.iee.iee = 2;
+            rec.iee.iee = given_lab;
             rec.ecm.ecm = elab / (aa / aaa + 1.0);
             vars.epslab = elab / aa;
             return;
@@ -73,7 +68,7 @@ void energy_input()
                                         vars.epslab, "      ! laboratory energy per nucleon");
         vars.epslab = eps;
         if (eps <= 0.0) continue;
-        rec.iee.iee = 3;
+        rec.iee.iee = given_per_nucleon;
         rec.elab.elab = eps * aa;
         rec.ecm.ecm = rec.elab.elab / (aa / aaa + 1.0);
         return;
@@ -135,8 +130,8 @@ void energy_question()
     RunVars& vars = run_vars();
     for (;;) {
         energy_input();
-        if (rec.iee.iee == 3) model::write_main_and_terminal("(a,f7.1,a)", {" E_lab/A =", vars.epslab, "  MeV/A"});
-        if (rec.iee.iee >= 2) model::write_main_and_terminal("(a,f7.1,a)", {" E_lab =", rec.elab.elab, "  MeV"});
+        if (rec.iee.iee == given_per_nucleon) model::write_main_and_terminal("(a,f7.1,a)", {" E_lab/A =", vars.epslab, "  MeV/A"});
+        if (rec.iee.iee >= given_lab) model::write_main_and_terminal("(a,f7.1,a)", {" E_lab =", rec.elab.elab, "  MeV"});
         model::write_main_and_terminal("(a,f7.1,a)", {" E_cm =", rec.ecm.ecm, " Mev"});
         rec.leg.ecm0 = rec.ecm.ecm;
 
