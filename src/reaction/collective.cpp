@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "dialogue/questions.hpp"
 #include "model/records.hpp"
+#include "model/units.hpp"
 #include "physics/be23.hpp"
 #include "reaction/qvaletc.hpp"
 #include "runtime/io.hpp"
@@ -13,9 +15,8 @@
 namespace reaction {
 namespace {
 
-constexpr int unit_terminal = rt::unit_stdout;
-constexpr int unit_main = 98;   // main output file
-constexpr int unit_rerun = 10;  // rerun file
+using model::unit_main;
+using model::unit_terminal;
 constexpr int lambda_first = 2; // quadrupole
 constexpr int lambda_last = 3;  // octupole
 
@@ -47,72 +48,37 @@ double ipow(double x, int n)
 // widths, two numbers each.  An unreadable answer asks the same question
 // again; the sixth consecutive one gives up (false).  Good answers are
 // recorded in interactive mode as free-format records without comment.
-class GiantQuestions {
-public:
-    bool ask(GiantFactors& f)
-    {
-        // An energy factor of 0 or less would give a resonance at no or
-        // negative energy (an undefined zero-point amplitude); negative
-        // fractions or widths have no meaning.  Such answers are refused
-        // after their record, so that a replay refuses them alike.
-        if (!ask_pair(prompt_factors, f.ef[0], f.ef[1], [](double x) { return x > 0.0; })) return false;
-        if (!ask_pair(prompt_fractions, f.sf[0], f.sf[1], [](double x) { return x >= 0.0; })) return false;
-        // An answer ended early by a slash keeps the default of the value
-        // not given, as for the factors and fractions.
-        if (!ask_pair(prompt_widths, f.fwhm[0], f.fwhm[1], [](double x) { return x >= 0.0; })) return false;
-        model::rec.giantwid.gwsig(2) = f.fwhm[0] / fwhm_per_sigma;
-        model::rec.giantwid.gwsig(3) = f.fwhm[1] / fwhm_per_sigma;
-        return true;
-    }
-
-private:
-    enum Prompt { prompt_factors, prompt_fractions, prompt_widths };
-
-    static void show(Prompt p)
-    {
-        if (!model::interactive_mode()) return;
-        switch (p) {
-        case prompt_factors:
-            rt::write(unit_terminal, "(6(/a))",
-                      {" The parameters for the giant resonances are calculated from:",
-                       "   Isoscalar quadrupole: energy = 57/A**(1/3),",
-                       "     width(FWHM) = 2.5 MeV, strength = 80% of sumrule,",
-                       "   Isoscalar octupole: energy = 94/A**(1/3)",
-                       "     width(FWHM) = 6.0 MeV, strength = 40% of sumrule,",
-                       " You may change this by entering new factors for the energy",
-                       "   i.e. Enter: 57, 94 if no change"});
-            break;
-        case prompt_fractions:
-            rt::write(unit_terminal, "(/a/a)",
-                      {"  and new fractions of the sum rule", "    i.e. Enter: .8, .4 if no change"});
-            break;
-        case prompt_widths:
-            rt::write(unit_terminal, "(/a/a)", {"  and new widths", "    i.e. Enter: 2.5, 6.0 if no change"});
-            break;
-        }
-    }
-
-    // One question until its answer reads as two acceptable numbers; false
-    // after the sixth consecutive unreadable answer.
-    template <class Accept>
-    bool ask_pair(Prompt p, double& x, double& y, Accept accept)
-    {
-        for (;;) {
-            show(p);
-            if (rt::read_answer(model::rec.capt.iread, {x, y})) {
-                unreadable_ = 0;
-                if (model::interactive_mode()) rt::write_free(unit_rerun, {x, y});
-                if (accept(x) && accept(y)) return true;
-                rt::write_free(unit_terminal, {" Try again!"});
-                continue;
-            }
-            rt::write_free(unit_terminal, {" you must provide two numbers"});
-            if (++unreadable_ >= giant_max_unreadable) return false;
-        }
-    }
-
-    int unreadable_ {0}; // consecutive unreadable answers
-};
+bool ask_giant_factors(GiantFactors& f)
+{
+    constexpr const char* unreadable = " you must provide two numbers";
+    const auto positive = [](double x) { return x > 0.0; };
+    const auto not_negative = [](double x) { return x >= 0.0; };
+    // An energy factor of 0 or less would give a resonance at no or negative
+    // energy (an undefined zero-point amplitude); negative fractions or
+    // widths have no meaning.  Such answers are refused after their record,
+    // so that a replay refuses them alike.
+    if (!dialogue::free_pair("(6(/a))",
+                             {" The parameters for the giant resonances are calculated from:",
+                              "   Isoscalar quadrupole: energy = 57/A**(1/3),",
+                              "     width(FWHM) = 2.5 MeV, strength = 80% of sumrule,",
+                              "   Isoscalar octupole: energy = 94/A**(1/3)",
+                              "     width(FWHM) = 6.0 MeV, strength = 40% of sumrule,",
+                              " You may change this by entering new factors for the energy",
+                              "   i.e. Enter: 57, 94 if no change"},
+                             f.ef[0], f.ef[1], unreadable, positive))
+        return false;
+    if (!dialogue::free_pair("(/a/a)", {"  and new fractions of the sum rule", "    i.e. Enter: .8, .4 if no change"},
+                             f.sf[0], f.sf[1], unreadable, not_negative))
+        return false;
+    // An answer ended early by a slash keeps the default of the value not
+    // given, as for the factors and fractions.
+    if (!dialogue::free_pair("(/a/a)", {"  and new widths", "    i.e. Enter: 2.5, 6.0 if no change"}, f.fwhm[0],
+                             f.fwhm[1], unreadable, not_negative))
+        return false;
+    model::rec.giantwid.gwsig(2) = f.fwhm[0] / fwhm_per_sigma;
+    model::rec.giantwid.gwsig(3) = f.fwhm[1] / fwhm_per_sigma;
+    return true;
+}
 
 // Giant resonance of multipolarity lambda of nucleus i from the systematics:
 // energy ef/A^(1/3), strength the fraction sf of the isoscalar
@@ -138,7 +104,7 @@ void giant_mode(int i, int lambda, double z, double s, const GiantFactors& f)
     r.be23.b23(i, lambda, kind_giant) = sum_rule * sf / e / ipow(fm2_per_barn, lambda);
     r.ebe23.e23(i, lambda, kind_giant) = e;
 
-    rt::write_to({unit_main, unit_terminal}, "(a,f7.3,a,i1,a,e12.3,a,i1,a,f5.2,a)",
+    model::write_main_and_terminal("(a,f7.3,a,i1,a,e12.3,a,i1,a,f5.2,a)",
                {" Energy =", e, " MeV   BE", lambda, " =", r.be23.b23(i, lambda, kind_giant), " e^2 b^", lambda,
                 " width = ", fwhm_per_sigma * r.giantwid.gwsig(lambda), " (giant)"});
 }
@@ -160,7 +126,7 @@ LowLying lowlying_mode(int i, int lambda, int iz, int ia, int inelas)
     case physics::be23_interpolated: rt::write_free_to({unit_terminal, unit_main}, {" Interpolated data:"}); break;
     default: break;
     }
-    rt::write_to({unit_main, unit_terminal}, "(a,f7.3,a,i1,a,e12.3,a,i1)",
+    model::write_main_and_terminal("(a,f7.3,a,i1,a,e12.3,a,i1)",
                {" Energy =", r.ebe23.e23(i, lambda, kind_lowlying), " MeV   BE", lambda, " =",
                 r.be23.b23(i, lambda, kind_lowlying), " e^2 b^", lambda});
     return LowLying::present;
@@ -215,7 +181,7 @@ int collective_modes(int iout, int inelas, bool ask_giant)
         if (!low) rt::write_to({unit_terminal, unit_main}, "(a/a)", {" You are neglecting low-lying states", "    Capture unrealistic"});
         r.giantwid.gwsig(2) = factors.fwhm[0] / fwhm_per_sigma;
         r.giantwid.gwsig(3) = factors.fwhm[1] / fwhm_per_sigma;
-        if (ask_giant && !GiantQuestions().ask(factors)) return qvaletc_fatal;
+        if (ask_giant && !ask_giant_factors(factors)) return qvaletc_fatal;
     }
 
     // Modes of projectile (1) and target (2).
@@ -225,7 +191,7 @@ int collective_modes(int iout, int inelas, bool ask_giant)
     const double s[2] = {r.parm.aa13, r.parm.aaa13};
     int without_lowlying = 0; // nuclei without any low-lying state
     for (int i = 1; i <= model::n_nuclei; ++i) {
-        rt::write_to({unit_main, unit_terminal}, "(a,a)", {" Collective states for ", i == 1 ? r.char_.namea : r.char_.nameaa});
+        model::write_main_and_terminal("(a,a)", {" Collective states for ", i == 1 ? r.char_.namea : r.char_.nameaa});
         int absent = 0;
         for (int lambda = lambda_first; lambda <= lambda_last; ++lambda) {
             if (giant) giant_mode(i, lambda, z[i - 1], s[i - 1], factors);

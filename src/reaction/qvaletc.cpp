@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "model/records.hpp"
+#include "model/units.hpp"
 #include "physics/elements.hpp"
 #include "physics/masses.hpp"
 #include "reaction/collective.hpp"
@@ -27,8 +28,8 @@
 namespace reaction {
 namespace {
 
-constexpr int unit_terminal = rt::unit_stdout;
-constexpr int unit_main = 98; // main output file
+using model::unit_main;
+using model::unit_terminal;
 
 // Fermi-gas estimates of the Fermi energies: depth 52 MeV, symmetry term
 // 22 (N - Z)/A, Coulomb term with radius 1.2 A^(1/3) fm, less 8 MeV binding.
@@ -266,7 +267,7 @@ int transfer_setup(int iopt, int iout)
             rt::write(unit_terminal, "(a,f10.5)", {spec.projectile_text, s_proj[c]});
             rt::write(unit_terminal, "(a,f10.5)", {spec.target_text, s_targ[c]});
         }
-        rt::write_to({unit_main, unit_terminal}, "(a,f7.2,a)", {spec.q_text, one[c].q, " MeV"});
+        model::write_main_and_terminal("(a,f7.2,a)", {spec.q_text, one[c].q, " MeV"});
         calculated_notice(one[c].calculated);
     }
     const double sn_a = s_proj[ns], sn_a1 = s_proj[np], sp_a = s_proj[ps], sp_a1 = s_proj[pp];
@@ -296,7 +297,7 @@ int transfer_setup(int iopt, int iout)
             two_da[c] = two.da / 2;
             two_dA[c] = two.dA / 2;
             aqq[c] = two.q / 2;
-            if (more) rt::write_to({unit_main, unit_terminal}, "(a,f7.2,a)", {spec.average_text, aqq[c], " MeV"});
+            if (more) model::write_main_and_terminal("(a,f7.2,a)", {spec.average_text, aqq[c], " MeV"});
             calculated_notice(two.calculated);
         }
     }
@@ -440,7 +441,7 @@ int transfer_setup(int iopt, int iout)
     }
 
     // 15. The Q-values in use.
-    rt::write_to({unit_main, unit_terminal}, "(a,4f7.3,a)", {" Q-values used: qns,qnp,qps,qpp =", q.qns, q.qnp, q.qps, q.qpp, " MeV"});
+    model::write_main_and_terminal("(a,4f7.3,a)", {" Q-values used: qns,qnp,qps,qpp =", q.qns, q.qnp, q.qps, q.qpp, " MeV"});
     return qvaletc_ok;
 }
 
