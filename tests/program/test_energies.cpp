@@ -21,6 +21,7 @@ using job_fixture::FrameTest;
 using job_fixture::SteppingClock;
 using model::rec;
 using test_script::count;
+using test_script::Script;
 
 constexpr double none = std::numeric_limits<double>::quiet_NaN(); // no reference value
 
@@ -293,10 +294,10 @@ TEST_F(FrameTest, TimeLimitEndsTheJobAfterTheFirstEnergy)
 TEST_F(FrameTest, RunWithoutInelasticModesDoesNotDependOnEarlierRuns)
 {
     SteppingClock clock(0.001);
-    const std::string run_without = "8 16 82 208\ns\nno\n-1\n80\n" + test_script::job0();
-    ASSERT_EQ(job("OK\n" + run_without + "no\n", clock), 0) << terminal_;
+    const Script run_without = Script().partners().standard().no_output().inelastic(-1).energy("80").job0();
+    ASSERT_EQ(job(Script().opening() + run_without + Script().end(), clock), 0) << terminal_;
     const auto fresh = rec.probbar;
-    ASSERT_EQ(job("OK\n" + test_script::quit_run() + "yes\n" + run_without + "no\n", clock), 0) << terminal_;
+    ASSERT_EQ(job(Script().opening().run().new_run() + run_without + Script().end(), clock), 0) << terminal_;
     for (int n = 1; n <= model::n_barrier; ++n) {
         EXPECT_EQ(rec.probbar.bshift(n), fresh.bshift(n)) << n;
         EXPECT_EQ(rec.probbar.bdens(n), fresh.bdens(n)) << n;
