@@ -336,6 +336,8 @@ TEST(Dialogue, WithoutLowLyingDataTheRunDropsThoseModes)
 
 } // namespace
 
+namespace {
+
 // Whole jobs of job type 0, interactive and replayed: the per-energy lines in
 // the main output file, the capture table (FOR089.DAT) and the yrast table
 // (FOR088.DAT).
