@@ -9,19 +9,16 @@
 // quantal coupled-channels calculation with the same low-lying couplings
 // needs per energy.
 //
-// The program works in a scratch directory on a copy of data/ (the
+// The program works in a scratch directory on a copy of the data files (the
 // collective-state table may grow); VELMORA_DIR is set here.
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
-#include "model/job.hpp"
+#include "bench_reaction.hpp"
 #include "program/per_energy.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
@@ -31,28 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int n_repeats = 3;         // best of these runs is reported
-constexpr double goal_ratio = 1e6;   // most exp calls an energy may cost
+constexpr int n_repeats = 3;       // best of these runs is reported
+constexpr int n_energies = 31;     // 70 to 100 MeV in steps of 1 MeV
+constexpr double goal_ratio = 1e6; // most exp calls an energy may cost
 
 // The dialogue of the run, as a rerun file holds it.
 const char* const dialogue = "auto\n8 16 82 208\ns\nno\n1\n70\n0\n1 100\nno\n";
-
-// Best time [ns] of one std::exp call, in the loop of the potential benchmark.
-double exp_ns(double& sink)
-{
-    constexpr int n_points = 1000, n_sweeps = 4000;
-    double best = 1e300;
-    for (int rep = 0; rep < 5; ++rep) {
-        const auto t0 = std::chrono::steady_clock::now();
-        double acc = 0.0;
-        for (int sweep = 0; sweep < n_sweeps; ++sweep)
-            for (int i = 0; i < n_points; ++i) acc += std::exp(-0.3 * (2.0 + 20.0 * (i + 0.5 * (sweep & 1)) / n_points));
-        const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - t0;
-        sink += acc;
-        best = std::min(best, spent.count() / (double(n_sweeps) * n_points));
-    }
-    return best;
-}
 
 struct RunTimes {
     double total {0.0};   // wall time of the job [s]
@@ -64,9 +45,7 @@ struct RunTimes {
 
 RunTimes one_job()
 {
-    model::reset_job();
-    program::energy_profile() = {};
-    std::string terminal;
+    std::string terminal; // the job starts from its reset state, the profile at 0
     rt::set_stdin_text(dialogue);
     rt::capture_stdout(&terminal);
     RunTimes t;
@@ -90,37 +69,25 @@ RunTimes one_job()
 
 int main()
 {
-    const fs::path data = fs::path(__FILE__).parent_path().parent_path() / "data";
-    std::string tmpl = (fs::temp_directory_path() / "velmora_bench_job0_XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) {
-        std::printf("cannot create a scratch directory\n");
-        return 1;
-    }
-    const fs::path scratch = tmpl;
-    fs::create_directories(scratch / "data");
-    for (const char* f : {"massexp_2004.dat", "mtablex_2004.dat", "be23.dat"})
-        fs::copy_file(data / f, scratch / "data" / f, fs::copy_options::overwrite_existing);
-    const fs::path home = fs::current_path();
-    fs::current_path(scratch);
-    ::setenv("VELMORA_DIR", (scratch / "data").c_str(), 1);
+    // The program reads its data files from the scratch directory.
+    const bench::Scratch scratch("job0");
+    for (const char* f : {"massexp_2004.dat", "mtablex_2004.dat"})
+        fs::copy_file(bench::data_dir() / f, scratch.path() / f, fs::copy_options::overwrite_existing);
+    ::setenv("VELMORA_DIR", scratch.path().c_str(), 1);
 
     RunTimes best;
     best.total = 1e300;
     for (int rep = 0; rep < n_repeats; ++rep) {
         const RunTimes t = one_job();
-        if (t.status != 0 || t.energies != 31) {
+        if (t.status != 0 || t.energies != n_energies) {
             std::printf("job failed: status %d after %d energies\n", t.status, t.energies);
-            fs::current_path(home);
-            fs::remove_all(scratch);
             return 1;
         }
         if (t.total < best.total) best = t;
     }
-    fs::current_path(home);
-    fs::remove_all(scratch);
 
     double sink = 0.0;
-    const double t_exp = exp_ns(sink);
+    const double t_exp = bench::exp_ns(sink);
     const double per_energy = best.total / best.energies;
     const double ratio = per_energy * 1e9 / t_exp;
     std::printf("16O + 208Pb, job type 0, E_cm 70 to 100 MeV in steps of 1 MeV (%d energies)\n", best.energies);
