@@ -396,7 +396,9 @@ void barrier_table()
     const auto& pb = rec.probbar;
     for (int n = 1; n <= model::n_barrier; ++n)
         if (pb.bdens(n) > v.accur0 / 10.0) rt::write(model::unit_bartab, "(2f12.7)", {pb.bshift(n), pb.bdens(n)});
-    rt::write(unit_terminal, "(a,a35)", {" Barrier distribution stored in ", rt::default_file_name(model::unit_bartab)});
+    rt::FText<35> file; // the file name in its 35-character field
+    file = rt::default_file_name(model::unit_bartab);
+    rt::write(unit_terminal, "(a,a35)", {" Barrier distribution stored in ", file});
     const auto width = [](int i, int lambda) { return std::sqrt(rec.widcin.wid2cinm(i, lambda, reaction::kind_lowlying)); };
     rt::write(unit_main, "(a,2(/a,f6.3,a,f6.3))",
               {" Inelastic widths (MeV) at capture for low-lying states:", " 2+ proj. widc_2a = ", width(1, 2),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ std::string c60(const std::string& text)
 struct Pair {
     e2e::Result inter, replay;
     std::string rerun, main_inter, main_replay;
-    std::string yrast_inter, yrast_replay, capture_inter, capture_replay;
+    std::string yrast_inter, yrast_replay, capture_inter, capture_replay, bartab_inter, bartab_replay;
 };
 
 Pair interactive_and_replay(const std::string& answers)
@@ -41,10 +42,12 @@ Pair interactive_and_replay(const std::string& answers)
     p.main_inter = mask(a.file("FOR098.DAT"));
     p.yrast_inter = a.file("FOR088.DAT");
     p.capture_inter = a.file("FOR089.DAT");
+    p.bartab_inter = a.file("FOR011.DAT");
     p.replay = b.run(p.rerun);
     p.main_replay = mask(b.file("FOR098.DAT"));
     p.yrast_replay = b.file("FOR088.DAT");
     p.capture_replay = b.file("FOR089.DAT");
+    p.bartab_replay = b.file("FOR011.DAT");
     EXPECT_FALSE(b.has("FOR010.DAT")) << "a replay writes no rerun file";
     return p;
 }
@@ -55,6 +58,7 @@ void expect_same_job(const Pair& p)
     EXPECT_EQ(p.main_inter, p.main_replay);
     EXPECT_EQ(p.yrast_inter, p.yrast_replay);
     EXPECT_EQ(p.capture_inter, p.capture_replay);
+    EXPECT_EQ(p.bartab_inter, p.bartab_replay);
     EXPECT_FALSE(p.main_inter.empty());
 }
 
@@ -470,6 +474,44 @@ TEST(ExitStatus, NegativeJobTypeEndsTheJobWithStatusZero)
     const auto six = w.run(Script().opening() + oxygen_lead("80").line("a").line("b").line("c").line("d").line("e").line("f"));
     EXPECT_EQ(six.status, 1);
     EXPECT_EQ(count(six.out, " your entry was not a number\n"), 6);
+}
+
+TEST(Dialogue, BarrierTableIsWrittenAtEveryEnergyOfEveryRunUntilAskedAgain)
+{
+    // Run 1 with additional output asks for the barrier table ("yes") and the
+    // printout names (one misspelt); its two energies and the one energy of
+    // run 2, which has no additional output and so keeps the choice, all
+    // append their tables to FOR011.DAT.
+    const Script run1 = Script()
+                            .partners()
+                            .standard()
+                            .additional_output()
+                            .inelastic(1)
+                            .energy("80")
+                            .barrier_table("yes")
+                            .printout({"homega", "HOMEGA", "dta"})
+                            .job_type(0)
+                            .excitation("5 85");
+    const Pair p = interactive_and_replay(run1 + Script().new_run() + oxygen_lead("90").job0().end());
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    EXPECT_EQ(count(p.inter.out, " Barrier distribution stored in FOR011.DAT" + std::string(25, ' ') + "\n"), 3);
+    EXPECT_EQ(count(p.main_inter, " Inelastic widths (MeV) at capture for low-lying states:\n 2+ proj. widc_2a = "), 3);
+    EXPECT_EQ(count(p.main_inter, " Widths (MeV) at capture for transfer of\n  neutrons widc_n = "), 3);
+    // Each table runs upwards in the barrier shift; a new one starts lower.
+    int tables = 0;
+    double previous = 1e300;
+    std::istringstream lines(p.bartab_inter);
+    for (double shift, density; lines >> shift >> density; previous = shift) {
+        if (shift < previous) ++tables;
+        EXPECT_GT(density, 1e-5) << "only densities above a tenth of the accuracy are listed";
+    }
+    EXPECT_EQ(tables, 3);
+    EXPECT_EQ(count(p.inter.out, " wrong spelling, try again!\n"), 1);
+    EXPECT_EQ(count(p.replay.out, " wrong spelling, try again!\n"), 0) << "a refused name is not recorded";
+    for (const char* name : {"homega ", "dta    ", "no     "})
+        EXPECT_NE(p.rerun.find(name + c60("      !  variable for printout, no = no more")), std::string::npos) << name;
+    EXPECT_NE(p.rerun.find("yes" + c60("      !  printout of barrier distribution")), std::string::npos);
 }
 
 } // namespace

@@ -309,3 +309,29 @@ TEST_F(FrameTest, RunWithoutInelasticModesDoesNotDependOnEarlierRuns)
 }
 
 } // namespace
+
+namespace {
+
+using job_fixture::FrameTest;
+using job_fixture::SteppingClock;
+using model::rec;
+using test_script::Script;
+
+TEST_F(FrameTest, PrintoutNamesEndAtNoOrAtTheTwentiethName)
+{
+    SteppingClock clock(0.001);
+    const Script start = Script().opening().partners().standard().additional_output().inelastic(1).energy("80").barrier_table();
+    // "no" first: the count stays 1, naming no quantity.
+    ASSERT_EQ(job(start + Script().printout().job0().end(), clock), 0) << terminal_;
+    EXPECT_EQ(rec.leg.iout, 1);
+    EXPECT_EQ(program::run_vars().outgen[0], "no");
+    // Twenty names end the list: the next answer is the job type.
+    Script twenty = start;
+    for (int k = 0; k < 20; ++k) twenty.line(k % 2 ? "qs" : "ej");
+    ASSERT_EQ(job(twenty.job0().end(), clock), 0) << terminal_;
+    EXPECT_EQ(rec.leg.iout, 20);
+    EXPECT_EQ(program::run_vars().outgen[19], "qs");
+    EXPECT_EQ(test_script::count(terminal_, " wrong spelling"), 0);
+}
+
+} // namespace
