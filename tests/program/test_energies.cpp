@@ -308,15 +308,6 @@ TEST_F(FrameTest, RunWithoutInelasticModesDoesNotDependOnEarlierRuns)
     EXPECT_EQ(rec.probc.ecapt, 80.0);
 }
 
-} // namespace
-
-namespace {
-
-using job_fixture::FrameTest;
-using job_fixture::SteppingClock;
-using model::rec;
-using test_script::Script;
-
 TEST_F(FrameTest, PrintoutNamesEndAtNoOrAtTheTwentiethName)
 {
     SteppingClock clock(0.001);
@@ -331,7 +322,7 @@ TEST_F(FrameTest, PrintoutNamesEndAtNoOrAtTheTwentiethName)
     ASSERT_EQ(job(twenty.job0().end(), clock), 0) << terminal_;
     EXPECT_EQ(rec.leg.iout, 20);
     EXPECT_EQ(program::run_vars().outgen[19], "qs");
-    EXPECT_EQ(test_script::count(terminal_, " wrong spelling"), 0);
+    EXPECT_EQ(count(terminal_, " wrong spelling"), 0);
 }
 
 } // namespace
