@@ -101,6 +101,8 @@ private:
         ::dup2(in[0], 0);
         ::close(in[0]);
         ::close(in[1]);
+        // Standard error first: with descriptor 1 closed, its file would take that place.
+        ::dup2(::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
         switch (s.out) {
         case JobSetup::Out::file: ::dup2(::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 1); break;
         case JobSetup::Out::closed: ::close(1); break;
@@ -110,7 +112,6 @@ private:
             ::close(out[1]);
             break;
         }
-        ::dup2(::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
         if (s.file_size_limit >= 0) {
             const rlimit lim {static_cast<rlim_t>(s.file_size_limit), static_cast<rlim_t>(s.file_size_limit)};
             ::setrlimit(RLIMIT_FSIZE, &lim);
