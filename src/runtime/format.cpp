@@ -304,9 +304,10 @@ std::string scaled_integer(double a, int n)
     } else {
         // Rounding left of the units (negative scale factor with few
         // decimals): round the exact decimal expansion by hand.
-        const int len = std::snprintf(nullptr, 0, "%.*f", exact_decimals, a);
-        std::string full(static_cast<std::size_t>(len) + 1, '\0');
-        std::snprintf(full.data(), full.size(), "%.*f", exact_decimals, a);
+        // Room for the longest expansion: 309 integer digits of DBL_MAX, the
+        // point and the decimals.
+        std::string full(static_cast<std::size_t>(exact_decimals) + 320, '\0');
+        const int len = std::snprintf(full.data(), full.size(), "%.*f", exact_decimals, a);
         full.resize(static_cast<std::size_t>(len));
         const std::size_t dot = full.find('.');
         const long keep = static_cast<long>(dot) + n; // integer digits kept
