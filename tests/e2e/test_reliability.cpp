@@ -149,16 +149,31 @@ TEST(Reliability, OutputFileOnAFullDiskFailsWithStatusTwo)
     }
 }
 
-TEST(Reliability, ClosedPipeOnStandardOutputIsAWriteFailureAndKeepsTheFiles)
+TEST(Reliability, ClosedOrBrokenStandardOutputLosesNothing)
 {
-    Workdir w("pipe");
-    JobSetup s = in(w);
-    s.out = JobSetup::Out::broken_pipe;
-    Job job(w, s);
-    job.send(good);
-    EXPECT_EQ(job.wait(), 2);
-    EXPECT_EQ(w.file("stderr.txt"), "velmora_9: cannot write unit 6 (standard output): Broken pipe\n");
-    EXPECT_NE(w.file("FOR098.DAT").find(banner_end), std::string::npos);
+    // A closed pipe is a write failure after the files are flushed; a closed
+    // descriptor 1 is taken by /dev/null, not by the first file opened.
+    struct Case {
+        JobSetup::Out out;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {JobSetup::Out::broken_pipe, 2, "velmora_9: cannot write unit 6 (standard output): Broken pipe\n"},
+        {JobSetup::Out::closed, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Workdir w("stdout");
+        JobSetup s = in(w);
+        s.out = c.out;
+        Job job(w, s);
+        job.send(good);
+        EXPECT_EQ(job.wait(), c.status) << c.err;
+        EXPECT_EQ(w.file("stderr.txt"), c.err);
+        const std::string main = w.file("FOR098.DAT");
+        EXPECT_NE(main.find(banner_end), std::string::npos) << c.err;
+        EXPECT_EQ(main.find("Write OK if this is OK"), std::string::npos) << "a terminal line in the main file";
+    }
 }
 
 TEST(Reliability, EndingSignalStopsAtTheNextReadWithEverythingWritten)
@@ -245,19 +260,6 @@ TEST(Reliability, AnswersReadFromTheRerunFileItselfAreRefused)
     EXPECT_TRUE(one_line(r.err)) << r.err;
     EXPECT_NE(r.err.find("FOR010.DAT"), std::string::npos) << r.err;
     EXPECT_EQ(w.file("FOR010.DAT"), good);
-}
-
-TEST(Reliability, ClosedStandardOutputKeepsTheDialogueOutOfTheFiles)
-{
-    Workdir w("closed");
-    JobSetup s = in(w);
-    s.out = JobSetup::Out::closed;
-    Job job(w, s);
-    job.send(good);
-    EXPECT_EQ(job.wait(), 0);
-    const std::string main = w.file("FOR098.DAT");
-    EXPECT_NE(main.find(banner_end), std::string::npos);
-    EXPECT_EQ(main.find("Write OK if this is OK"), std::string::npos) << "a terminal line in the main file";
 }
 
 TEST(Reliability, ByteOrderMarkAndTabsInAnswersAreHarmless)
