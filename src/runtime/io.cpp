@@ -43,10 +43,16 @@ UnitTable& table()
     return t;
 }
 
+// The line that reports a failed operation on a unit, with the system's reason.
+std::string failure_line(int unit, const std::string& path, const char* what)
+{
+    return "velmora_9: cannot " + std::string(what) + " unit " + std::to_string(unit) + " (" + path +
+           "): " + std::strerror(errno);
+}
+
 [[noreturn]] void io_failure(int unit, const std::string& path, const char* what)
 {
-    stop(exit_platform, "velmora_9: cannot " + std::string(what) + " unit " + std::to_string(unit) + " (" +
-                            path + "): " + std::strerror(errno));
+    stop(exit_platform, failure_line(unit, path, what));
 }
 
 // Stops the program before the default file of `unit` is created when that
@@ -275,8 +281,7 @@ std::string close_all_units()
     auto& t = table();
     std::string failure;
     const auto note = [&failure](int unit, const std::string& path) {
-        if (failure.empty())
-            failure = "velmora_9: cannot write unit " + std::to_string(unit) + " (" + path + "): " + std::strerror(errno);
+        if (failure.empty()) failure = failure_line(unit, path, "write");
     };
     for (auto& [n, u] : t.units)
         if (u.file && std::fclose(u.file) != 0 && u.written) note(n, u.path);

@@ -87,7 +87,8 @@ void stop_if_signalled()
 void lock_job_directory()
 {
     struct stat here {};
-    if (::stat(".", &here) != 0) stop(exit_platform, "velmora_9: cannot use the working directory: " + std::string(std::strerror(errno)));
+    if (::stat(".", &here) != 0)
+        stop(exit_platform, "velmora_9: cannot use the working directory: " + std::string(std::strerror(errno)));
     if (held_lock.fd >= 0 && held_lock.dev == here.st_dev && held_lock.ino == here.st_ino) return;
     if (held_lock.fd >= 0) ::close(held_lock.fd);
     held_lock = {};
