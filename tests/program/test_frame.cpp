@@ -90,7 +90,7 @@ struct PathCase {
 
 class DataPaths : public ::testing::TestWithParam<PathCase> {};
 
-TEST_P(DataPaths, DirectoryEndsAtFirstBlankAndIsNeverCut)
+TEST_P(DataPaths, DirectoryIsTakenWholeBlanksIncluded)
 {
     model::reset_records();
     program::form_data_paths(GetParam().value);
@@ -100,8 +100,8 @@ TEST_P(DataPaths, DirectoryEndsAtFirstBlankAndIsNeverCut)
 INSTANTIATE_TEST_SUITE_P(
     Values, DataPaths,
     ::testing::Values(PathCase {"", "/massexp_2004.dat"}, PathCase {"/opt/data", "/opt/data/massexp_2004.dat"},
-                      PathCase {"/opt/my data", "/opt/my/massexp_2004.dat"},
-                      PathCase {" /opt/data", "/massexp_2004.dat"},
+                      PathCase {"/opt/my data", "/opt/my data/massexp_2004.dat"},
+                      PathCase {" /opt/data", " /opt/data/massexp_2004.dat"},
                       PathCase {"/" + std::string(120, 'd'), "/" + std::string(120, 'd') + "/massexp_2004.dat"}));
 
 } // namespace
