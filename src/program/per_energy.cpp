@@ -21,6 +21,7 @@
 #include "reaction/collective.hpp"
 #include "reaction/probbar.hpp"
 #include "reaction/qvaletc.hpp"
+#include "runtime/process.hpp"
 
 namespace program {
 
@@ -563,6 +564,7 @@ RunOutcome energies()
 {
     RunVars& v = run_vars();
     for (;;) {
+        rt::stop_if_signalled(); // an interrupted job ends between energies
         if (energy_sequence() == EnergyExit::opening_question) return RunOutcome::opening_question;
         job_type_0();
         if (rec.leg.dele == 0.0) {
