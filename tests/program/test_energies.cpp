@@ -325,4 +325,27 @@ TEST_F(FrameTest, PrintoutNamesEndAtNoOrAtTheTwentiethName)
     EXPECT_EQ(count(terminal_, " wrong spelling"), 0);
 }
 
+TEST_F(FrameTest, EveryEnergyEndsWithTheUsersAccuracyAndRadiusShift)
+{
+    // The rainbow search, the capture search and the barrier distribution
+    // get their own accuracy and the barrier distribution its own shift;
+    // each energy of an excitation function ends with the user's values.
+    SteppingClock clock(0.001);
+    const Script run = Script()
+                           .opening()
+                           .partners()
+                           .change({"I", "0.3", "A", "0.01"})
+                           .no_output()
+                           .inelastic(1)
+                           .energy("80")
+                           .job_type(0)
+                           .excitation("5 85")
+                           .end();
+    ASSERT_EQ(job(run, clock), 0) << terminal_;
+    EXPECT_EQ(rec.vdr.accur, 0.01);
+    EXPECT_EQ(rec.vdr.vdr, 0.3);
+    EXPECT_EQ(program::run_vars().vdr0, 0.3);
+    EXPECT_EQ(count(main_output(), " Sum of nuclear radii in potential changed by  0.30 fm\n"), 1);
+}
+
 } // namespace
