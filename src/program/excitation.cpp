@@ -5,6 +5,7 @@
 #include <string>
 
 #include "numlib/clock.hpp"
+#include "program/energy.hpp"
 #include "program/stage.hpp"
 
 namespace program {
@@ -22,6 +23,7 @@ double lab_factor() { return rec.za.aa / rec.za.aaa + 1.0; }
 void step_and_end()
 {
     RunVars& v = run_vars();
+    // By the form of the energy entry: E_cm, E_lab, E_lab/A.
     static const char* const prompts[3][2] = {
         {"  Enter step in center of mass energy dele>0 and Ecm_max,", "  or dele<0 and Ecm_min.        If not enter 0 0"},
         {"  Enter step in laboratory energy decm>0 and Elab_max,", "  or dele<0 and Elab_min.        If not enter 0 0"},
@@ -30,7 +32,7 @@ void step_and_end()
     static const char* const comments[3] = {"      ! Step in E_cm and maximum(or minimum)",
                                             "      ! Step in E_lab and maximum(or minimum)",
                                             "      ! Step in E_lab/A and maximum(or minimum)"};
-    const int k = std::clamp(rec.iee.iee, 1, 3) - 1;
+    const int k = std::clamp(rec.iee.iee, int(given_cm), int(given_per_nucleon)) - given_cm;
     for (;;) {
         prompt("(/a/a/a)", {" If excitation functions wanted", prompts[k][0], prompts[k][1]});
         double step = v.ddecm, end = v.eecmm;
@@ -74,8 +76,8 @@ void excitation_questions(int jobtype)
         step_and_end();
         const double f = lab_factor();
         de = v.ddecm, e_end = v.eecmm;
-        if (rec.iee.iee == 2) de = v.ddecm / f, e_end = v.eecmm / f;
-        if (rec.iee.iee == 3) de = rec.za.aa * v.ddecm / f, e_end = rec.za.aa * v.eecmm / f;
+        if (rec.iee.iee == given_lab) de = v.ddecm / f, e_end = v.eecmm / f;
+        if (rec.iee.iee == given_per_nucleon) de = rec.za.aa * v.ddecm / f, e_end = rec.za.aa * v.eecmm / f;
         // A step within the accuracy counts as no excitation function: it
         // would pass a vast number of energies.
         if (std::fabs(de) < rec.vdr.accur) de = 0.0;
