@@ -1,6 +1,7 @@
 #include "program/velmora.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "model/records.hpp"
@@ -47,7 +48,7 @@ void start_up()
 // The opening question: fixes the dialogue mode for the job.
 void opening_question()
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         model::rec.iee.iee = 0;
         rt::write_to({unit_main, rt::unit_stdout}, "(/5(/a))", {" This program calculates distributions in masses, charges,",
                                 "  energies and angular momenta of fragments in collisions ",
@@ -57,7 +58,7 @@ void opening_question()
         rt::write(rt::unit_stdout, "(//a/a/a)", {" You are running the UNIX version of the program.",
                                                  "  Output are stored in numbered files.",
                                                  "  Write OK if this is OK"});
-        rt::read_word(rt::unit_stdin, state.intpex);
+        read_word(state.intpex);
         if (state.intpex == "OK") {
             model::rec.capt.runmode = "inter";
             model::rec.capt.iread = rt::unit_stdin;
@@ -132,6 +133,7 @@ int velmora_9()
     model::reset_job();
     start_up();
     int status = rt::exit_chosen;
+    const char* reason = nullptr; // why the job ended early, for standard error
     try {
         bool ask_opening = true;
         for (;;) {
@@ -148,8 +150,10 @@ int velmora_9()
         }
     } catch (const EndJob& e) {
         status = e.status;
+        reason = e.reason;
     }
     end_block();
+    if (reason) std::fprintf(stderr, "%s\n", reason);
     return status;
 }
 
