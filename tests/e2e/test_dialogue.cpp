@@ -213,6 +213,28 @@ TEST(Dialogue, ValuesThatWouldDivideByZeroAreRefused)
     EXPECT_EQ(p.main_inter.find("adia ="), std::string::npos);
 }
 
+TEST(Dialogue, PartnersWithoutProtonsAreRefusedAfterTheirRecord)
+{
+    const struct {
+        const char* partners;
+        const char* record;
+        const char* refusal;
+    } cases[] = {
+        {"0 1 82 208", "    0    1   82  208", " The projectile is unknown!\n"},
+        {"8 16 0 1", "    8   16    0    1", " The target is unknown!\n"},
+        {"-8 16 82 208", "   -8   16   82  208", " The projectile is unknown!\n"},
+    };
+    for (const auto& c : cases) {
+        const Pair p = interactive_and_replay(Script().partners(c.partners).run().end());
+        EXPECT_EQ(p.inter.status, 0) << c.partners << "\n" << p.inter.err;
+        expect_same_job(p);
+        EXPECT_EQ(count(p.inter.out, c.refusal), 1) << c.partners;
+        EXPECT_EQ(count(p.replay.out, c.refusal), 1) << c.partners;
+        EXPECT_EQ(count(p.rerun, "auto\n" + std::string(c.record) + "      ! Z_a,A_a,Z_A,A_A \n"), 1) << c.partners << "\n" << p.rerun;
+        EXPECT_EQ(p.inter.out.find("Needs data"), std::string::npos) << c.partners;
+    }
+}
+
 TEST(Dialogue, LaboratoryEnergyIsConvertedToTheCentreOfMass)
 {
     Workdir w("elab");
