@@ -79,4 +79,25 @@ inline std::string mask(std::string text)
     return text;
 }
 
+// A job run interactively on `answers` (after the opening "OK") and the
+// replay of the rerun file it wrote, in a second directory.
+struct Pair {
+    Result inter, replay;
+    std::string rerun, main_inter, main_replay; // main outputs masked
+    bool replay_wrote_rerun {false};
+};
+
+inline Pair interactive_and_replay(const std::string& answers)
+{
+    Pair p;
+    Workdir a("inter"), b("replay");
+    p.inter = a.run(Script().opening() + answers);
+    p.rerun = a.file("FOR010.DAT");
+    p.main_inter = mask(a.file("FOR098.DAT"));
+    p.replay = b.run(p.rerun);
+    p.main_replay = mask(b.file("FOR098.DAT"));
+    p.replay_wrote_rerun = b.has("FOR010.DAT");
+    return p;
+}
+
 } // namespace e2e

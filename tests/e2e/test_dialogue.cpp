@@ -21,21 +21,12 @@ std::string c60(const std::string& text)
 
 // Runs `answers` interactively, then replays the rerun file it wrote in a
 // second directory; both must end alike and write the same main output.
-struct Pair {
-    e2e::Result inter, replay;
-    std::string rerun, main_inter, main_replay;
-};
+using e2e::Pair;
 
 Pair interactive_and_replay(const std::string& answers)
 {
-    Pair p;
-    Workdir a("inter"), b("replay");
-    p.inter = a.run(Script().opening() + answers);
-    p.rerun = a.file("FOR010.DAT");
-    p.main_inter = mask(a.file("FOR098.DAT"));
-    p.replay = b.run(p.rerun);
-    p.main_replay = mask(b.file("FOR098.DAT"));
-    EXPECT_FALSE(b.has("FOR010.DAT")) << "a replay writes no rerun file";
+    Pair p = e2e::interactive_and_replay(answers);
+    EXPECT_FALSE(p.replay_wrote_rerun) << "a replay writes no rerun file";
     return p;
 }
 

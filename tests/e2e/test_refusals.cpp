@@ -9,7 +9,6 @@
 namespace {
 
 using e2e::count;
-using e2e::mask;
 using e2e::Script;
 using e2e::Workdir;
 
@@ -60,24 +59,6 @@ TEST(Refusals, EndlessRefusalsAtAnyQuestionEndTheJob)
     }
 }
 
-// Runs `answers` interactively, then replays the rerun file it wrote.
-struct Pair {
-    e2e::Result inter, replay;
-    std::string rerun, main_inter, main_replay;
-};
-
-Pair interactive_and_replay(const std::string& answers)
-{
-    Pair p;
-    Workdir a("inter"), b("replay");
-    p.inter = a.run(Script().opening() + answers);
-    p.rerun = a.file("FOR010.DAT");
-    p.main_inter = mask(a.file("FOR098.DAT"));
-    p.replay = b.run(p.rerun);
-    p.main_replay = mask(b.file("FOR098.DAT"));
-    return p;
-}
-
 TEST(Refusals, RecordedRefusalsReplayToTheSameEnd)
 {
     // Refusals the rerun file holds: letters, an integer out of range, a
@@ -93,7 +74,7 @@ TEST(Refusals, RecordedRefusalsReplayToTheSameEnd)
         {"populations", Script().partners().standard() + repeated("opt\n1\nmaybe\n")},
     };
     for (const auto& c : cases) {
-        const Pair p = interactive_and_replay(c.answers);
+        const e2e::Pair p = e2e::interactive_and_replay(c.answers);
         EXPECT_EQ(p.inter.status, 1) << c.what << "\n" << p.inter.err;
         EXPECT_EQ(p.replay.status, 1) << c.what << "\n" << p.replay.err;
         EXPECT_EQ(p.inter.err, too_many_stderr) << c.what;
