@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <vector>
 
 #include "model/job.hpp"
@@ -15,8 +16,13 @@ namespace {
 
 // The count of consecutive unreadable numeric answers, kept for the job.
 struct UnreadableCount {
-    int n {0}; // unreadable answers in a row
+    int n {0};               // unreadable answers in a row
+    bool uncounted {false};  // the last answer was one of them, left without a rerun record
 };
+
+// The line with which a runaway question ends the job.
+constexpr const char* too_many_refused = " Too many refused answers";
+constexpr const char* too_many_refused_stderr = "velmora_9: Too many refused answers";
 
 // True when the record, read back as a replay reads it (list-directed),
 // gives exactly the values.  The record is our own formatted text, so its
@@ -103,7 +109,22 @@ void record_numbers(std::string_view fmt, rt::Items values, const std::string& c
 
 void record_unreadable(const std::string& comment)
 {
+    counted_answer();
     record("(a,a)", {rt::last_stdin_record(), comment});
+}
+
+void counted_answer() { model::job_state<UnreadableCount>().uncounted = false; }
+
+void Refusals::count()
+{
+    if (model::job_state<UnreadableCount>().uncounted) return;
+    if (++n_ >= max_refused) end_refused();
+}
+
+void end_refused()
+{
+    rt::write_free(rt::unit_stdout, {too_many_refused});
+    throw EndJob {rt::exit_failed, too_many_refused_stderr};
 }
 
 std::string comment60(std::string_view text)
@@ -115,9 +136,13 @@ std::string comment60(std::string_view text)
 
 Reading read_values(rt::Targets targets, std::string_view message, OnUnreadable on_unreadable)
 {
-    int& count = icheck();
+    UnreadableCount& state = model::job_state<UnreadableCount>();
+    int& count = state.n;
     const bool counted = on_unreadable != OnUnreadable::ask_again;
-    if (rt::read_answer(dialogue_unit(), targets)) {
+    const bool readable = rt::read_answer(dialogue_unit(), targets);
+    // An unreadable answer the six-in-a-row rule counts is left to that rule.
+    state.uncounted = !readable && counted;
+    if (readable) {
         if (counted) count = 0;
         return Reading::read;
     }

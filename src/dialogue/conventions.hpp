@@ -2,7 +2,8 @@
 // program (main program, reaction set-up, data lookups and job types):
 // prompts and rerun records only in interactive mode, numbers read in free
 // format with a count of consecutive unreadable answers, words read as whole
-// lines into fixed-length fields.
+// lines into fixed-length fields, and one bound on the refused answers in a
+// row at any question.
 #pragma once
 
 #include <string>
@@ -21,10 +22,40 @@ using model::unit_rerun;
 // Unreadable numeric answers in a row after which a question gives up.
 inline constexpr int max_unreadable = 6;
 
+// Refused or unreadable answers in a row at one question that end the job.
+inline constexpr int max_refused = 100;
+
 // The job leaves its run loop for the end block with this exit status.
 struct EndJob {
     int status;
+    const char* reason {nullptr}; // one line for standard error; null: none
 };
+
+// The refused and unreadable answers in a row at one question: the bound of
+// every question that asks again.  A question loop holds one for as long as
+// it asks and counts each answer after which it asks again, most simply as
+// the loop's step, so that every `continue` is counted:
+//
+//     for (Refusals refused;; refused.count()) { ...ask...; if (bad) continue; return ...; }
+//
+// The hundredth in a row writes " Too many refused answers" on the terminal
+// and ends the job (EndJob, status 1, the same line on standard error).
+// Unreadable numeric answers that the six-in-a-row rule counts and that
+// leave no rerun record are not counted here: that rule bounds them, and a
+// replay, which never sees them, must count alike.
+class Refusals {
+public:
+    // One more answer refused (or unreadable) at this question.
+    void count();
+    // Refused answers so far.
+    int n() const { return n_; }
+
+private:
+    int n_ {0};
+};
+
+// Ends the job for a runaway question (see Refusals).
+[[noreturn]] void end_refused();
 
 // True in interactive mode ("inter"): prompts are shown, answers recorded.
 bool interactive();
@@ -44,7 +75,8 @@ void record(std::string_view fmt, rt::Items items);
 // same comment.
 void record_numbers(std::string_view fmt, rt::Items values, const std::string& comment);
 // Writes a rerun record for an unreadable answer: the typed line whole and
-// the question's comment, so that a replay meets the same unreadable answer.
+// the question's comment, so that a replay meets the same unreadable answer
+// (and counts it as a refused answer alike).
 void record_unreadable(const std::string& comment);
 
 // A 60-character rerun comment: the text blank-padded to 60 characters.
@@ -72,12 +104,18 @@ bool read_numbers(rt::Targets targets, std::string_view message);
 // The unit all dialogue answers are read from (standard input).
 int dialogue_unit();
 
+// Marks the last answer read as one that counts towards the bound of its
+// question when refused: every answer but an unreadable number left to the
+// six-in-a-row rule without a rerun record.
+void counted_answer();
+
 // Word answer: the first N characters of the next line, blank-padded; the
 // whole line in `line` when wanted.
 template <std::size_t N>
 void read_word(rt::FText<N>& word, std::string* line = nullptr)
 {
     rt::read_word(dialogue_unit(), word, line);
+    counted_answer();
 }
 
 // The count of consecutive unreadable numeric answers (kept for the job).

@@ -4,7 +4,7 @@ namespace dialogue {
 
 int menu_integer(std::string_view fmt, rt::Items lines, int current, int lo, int hi, const char* comment)
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt(fmt, lines);
         int v = current;
         if (!read_numbers({v}, not_a_number)) continue;
@@ -15,7 +15,7 @@ int menu_integer(std::string_view fmt, rt::Items lines, int current, int lo, int
 
 double menu_real(std::string_view fmt, rt::Items lines, double current, const char* record_fmt, const char* comment)
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt(fmt, lines);
         double v = current;
         if (!read_numbers({v}, not_a_number)) continue;
@@ -38,7 +38,7 @@ bool second_real(std::string_view fmt, rt::Items lines, double& v, const char* r
 void menu_two_reals(std::string_view fmt, rt::Items lines, double& a, double& b, const char* record_fmt,
                     const char* comment)
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt(fmt, lines);
         double x = a, y = b;
         if (!read_numbers({x, y}, not_two_numbers)) continue;
@@ -52,7 +52,7 @@ void menu_two_reals(std::string_view fmt, rt::Items lines, double& a, double& b,
 double energy_value(std::string_view fmt, rt::Items lines, double current, const char* comment)
 {
     double v = current;
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt(fmt, lines);
         if (read_numbers({v}, not_a_number)) break;
     }
@@ -70,7 +70,7 @@ std::size_t letter_menu(std::string_view fmt, rt::Items lines, std::initializer_
 bool yes_no(Style style, std::string_view fmt, rt::Items lines, rt::FText<3>& answer, std::string_view comment,
             const char* retry)
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         word_question(style, fmt, lines, answer, comment);
         if (answer == "yes") return true;
         if (answer == "no") return false;
@@ -80,7 +80,7 @@ bool yes_no(Style style, std::string_view fmt, rt::Items lines, rt::FText<3>& an
 
 void data_pair(std::string_view fmt, rt::Items lines, double& x, double& y, std::string_view message)
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         rt::write(rt::unit_stdout, fmt, lines);
         if (read_values({x, y}, message, OnUnreadable::ask_again) == Reading::read) return;
     }

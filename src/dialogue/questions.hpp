@@ -2,7 +2,8 @@
 // range, one or two reals), the second question of a two-question menu
 // letter, an energy value, a yes/no word, a menu of words or letters, and a
 // pair of numbers recorded in free format.  Each asks until it has an
-// acceptable answer and follows the conventions of dialogue/conventions.hpp.
+// acceptable answer, within the bound of refused answers in a row, and
+// follows the conventions of dialogue/conventions.hpp.
 #pragma once
 
 #include <cstddef>
@@ -71,7 +72,7 @@ template <std::size_t N>
 std::size_t word_menu(std::string_view fmt, rt::Items lines, std::initializer_list<const char*> words,
                       std::string_view comment, const char* retry, rt::FText<N>& answer)
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         word_question(rerun_dialogue, fmt, lines, answer, comment);
         std::size_t k = 0;
         for (const char* w : words) {
@@ -99,7 +100,7 @@ bool yes_no(Style style, std::string_view fmt, rt::Items lines, rt::FText<3>& an
 template <class Accept>
 bool free_pair(std::string_view fmt, rt::Items lines, double& x, double& y, std::string_view message, Accept accept)
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt(fmt, lines);
         switch (read_values({x, y}, message, OnUnreadable::count_give_up)) {
         case Reading::given_up: return false;

@@ -132,7 +132,9 @@ Answer ask_user(int iz, int ia, int lambda, StateData& data)
     rt::write_internal(label, "(i1,a)", {lambda, lambda == 2 ? "+" : "-"});
 
     double e = 0.0, b = 0.0;
-    for (;;) {
+    // An energy the table cannot hold, or an entry the user does not
+    // confirm, is a refused answer: the entry is asked for again.
+    for (dialogue::Refusals refused;; refused.count()) {
         dialogue::data_pair("(a,i3,a,i4,a,i1,a,i1,/a/a)",
                             {" For Z =", iz, " A =", ia, " Enter Energy in MeV , B(E", lambda, ") in e^2 b^", lambda,
                              " If you enter 0 0, data are not entered in the table!", "    and the mode is neglected"},

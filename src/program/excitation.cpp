@@ -33,7 +33,7 @@ void step_and_end()
                                             "      ! Step in E_lab and maximum(or minimum)",
                                             "      ! Step in E_lab/A and maximum(or minimum)"};
     const int k = std::clamp(rec.iee.iee, int(given_cm), int(given_per_nucleon)) - given_cm;
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt("(/a/a/a)", {" If excitation functions wanted", prompts[k][0], prompts[k][1]});
         double step = v.ddecm, end = v.eecmm;
         if (!read_numbers({step, end}, not_two_numbers)) continue;
@@ -47,7 +47,7 @@ void step_and_end()
 void allowed_time()
 {
     RunVars& v = run_vars();
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt("(/a/a)", {" Warning: For some options this may take excessive CPU time",
                           " Indicate the maximum CPU time you allow (timemax) in minutes"});
         double t = v.timemax;
@@ -72,7 +72,7 @@ void excitation_questions(int jobtype)
     RunVars& v = run_vars();
     auto& de = rec.leg.dele;
     double& e_end = main_state().ecmm;
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         step_and_end();
         const double f = lab_factor();
         de = v.ddecm, e_end = v.eecmm;

@@ -77,7 +77,7 @@ void standard_values()
 // from 0 to 0.01 is given.
 void accuracy_question()
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt("(/a/a)", {" Standard accuracy is .0001. You may change this by",
                           "   entering new overall accuracy < .01"});
         double a = rec.vdr.accur;
@@ -163,7 +163,7 @@ void penetration_correction()
 // Letter D: the level-density parameters of neutrons and protons.
 void level_density_parameters()
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         double an = rec.salt.alevn, ap = rec.salt.alevp;
         menu_two_reals("(/a/a/a)",
                        {" Level densities are calculated with level density parameter a=8",
@@ -184,7 +184,7 @@ void level_density_parameters()
 // Letter F: the normalisation of the transfer formfactors and of M_l.
 void formfactor_corrections()
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         menu_two_reals("(/a/a/a/a)",
                        {" The formfactors for transfer are calculated as in the paper",
                         " You may change the overall normalization by entering",
@@ -221,7 +221,7 @@ void collective_selection()
 // Letter L: the delay of the energy loss and the angular smoothing.
 void angular_parameters()
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         menu_two_reals("(6(/a))",
                        {" The scattering angle for a given reaction is calculated",
                         "   with a delay in energy loss over an interval delw",
@@ -247,7 +247,7 @@ void angular_parameters()
 bool adiabaticity_question()
 {
     const char* const comment = "      ! adiabaticity parameter";
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt("(/a/a)", {" If you want to run transfer reactions as a diffusion process",
                           " enter an artificial adiabaticity parameter << 1.If no enter 1"});
         double adia = rec.probc.adia;
@@ -305,7 +305,7 @@ void additional_output()
 {
     rt::FText<4> answer;
     rt::FText<3> yesno;
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         const std::size_t k = word_menu("(2(/a)/a,a15,a,4(/a))",
                                         {" Besides the standard output, you may want additional output",
                                          "  or a record of various parameters and variables", "  in the ", "FOR098.DAT",

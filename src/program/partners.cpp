@@ -21,7 +21,7 @@ constexpr double unreduced_energy_per_nucleon = 5.0;
 void reaction_partners()
 {
     auto& iza = rec.iza;
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt("(/a/a)", {" Enter projectile charge and mass numbers Z_a, A_a (integers)",
                           "  and target charge and mass numbers Z_A and A_A (integers):"});
         if (!read_numbers({iza.iza, iza.iaa, iza.izaa, iza.iaaa}, " your entry was not four numbers")) continue;
@@ -35,9 +35,12 @@ void reaction_partners()
         physics::element_s(iza.iza, iza.iaa, rec.char_.namea, st_a);
         physics::element_s(iza.izaa, iza.iaaa, rec.char_.nameaa, st_aa);
         // A nucleus without neutrons has no neutron-transfer channels and no
-        // neutron level density: refused like a nucleus that cannot be named.
-        if (iza.iaa - iza.iza < 1) st_a = physics::element_unknown;
-        if (iza.iaaa - iza.izaa < 1) st_aa = physics::element_unknown;
+        // neutron level density, one without protons no Coulomb field and no
+        // proton level density: both are refused like a nucleus that cannot
+        // be named.
+        const auto unusable = [](int z, int a) { return z < 1 || a - z < 1; };
+        if (unusable(iza.iza, iza.iaa)) st_a = physics::element_unknown;
+        if (unusable(iza.izaa, iza.iaaa)) st_aa = physics::element_unknown;
         if (st_a == physics::element_unknown) rt::write_free(unit_terminal, {" The projectile is unknown!"});
         if (st_aa == physics::element_unknown) rt::write_free(unit_terminal, {" The target is unknown!"});
         if (st_a == physics::element_unknown || st_aa == physics::element_unknown) continue;
@@ -60,7 +63,7 @@ void provisional_energy()
 // Asks for the inelastic option (-1..2) until it is one of them.
 void inelastic_option()
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt("(9(/a))", {" You must include inelastic scattering due to collective modes.",
                            "  in order to obtain realistic estimates for close collisions",
                            "  and for total cross sections", " The low-lying modes are crucial, giant normally unimportant",

@@ -378,7 +378,7 @@ void barrier_table_question()
 {
     RunVars& v = run_vars();
     rt::FText<3>& out = main_state().out;
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt("(4(/a))", {" You may chose to print", "  inelastic and transfer widths at capture distance",
                            "  and a table of the probability distribution of barriers", " Answer: Yes or no"});
         read_word(out);
@@ -419,13 +419,11 @@ bool printout_name(const rt::FText<7>& name)
     return false;
 }
 
-// The quantities of the per-trajectory printout, until "no" or 20 names.
-void printout_names()
+// One name of the printout list, asked until it is one of the list.
+rt::FText<7> printout_name_question()
 {
-    RunVars& v = run_vars();
-    int& iout = rec.leg.iout;
-    constexpr int max_names = 20;
-    for (;;) {
+    rt::FText<7> name;
+    for (Refusals refused;; refused.count()) {
         prompt("(13(/a))",
                {" You may chose to print intermediate variables",
                 "  from the following list (in paranthesis their significance):", "  homega (hbar*omega_n, hbar*omega_p)",
@@ -434,12 +432,21 @@ void printout_names()
                 "  qopt (Q_opt^ns, Q_opt^ps), qs (Qs_ns, Qs_np, Qs_ps, Qs_pp)",
                 "  ej (J_ns,J_np,J_ps,J_pp), c0 (exp(L_n), exp(L_p))", "  f0 (F0_ns,F0_np,F0_ps,F0_pp)",
                 "  dta (dtann,dtanp,dtaann,dtaanp)", " Enter one of the names from the list. Enter: no if no more"});
-        rt::FText<7> name;
         read_word(name);
-        if (!printout_name(name)) {
-            rt::write_free(unit_terminal, {" wrong spelling, try again!"});
-            continue;
-        }
+        if (printout_name(name)) return name;
+        rt::write_free(unit_terminal, {" wrong spelling, try again!"});
+    }
+}
+
+// The quantities of the per-trajectory printout, until "no" or 20 names;
+// `iout` ends as their number (1 when the first answer is "no").
+void printout_names()
+{
+    RunVars& v = run_vars();
+    int& iout = rec.leg.iout;
+    constexpr int max_names = 20;
+    for (;;) {
+        const rt::FText<7> name = printout_name_question();
         v.outgen[iout - 1] = name;
         record("(a,a)", {name, comment60("      !  variable for printout, no = no more")});
         if (name == "no") {
@@ -456,7 +463,7 @@ void printout_names()
 void job_type_question()
 {
     RunVars& v = run_vars();
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt("(14(/a))",
                {" You now specify which kind of job you want performed.", " There are 8 types of jobs (legs):",
                 " 0. Only general information (independent of r)",

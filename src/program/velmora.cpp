@@ -73,7 +73,7 @@ void start_up()
 // The opening question: fixes the dialogue mode for the job.
 void opening_question()
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         model::rec.iee.iee = 0;
         rt::write_to({unit_main, rt::unit_stdout}, "(/5(/a))", {" This program calculates distributions in masses, charges,",
                                 "  energies and angular momenta of fragments in collisions ",
@@ -83,7 +83,7 @@ void opening_question()
         rt::write(rt::unit_stdout, "(//a/a/a)", {" You are running the UNIX version of the program.",
                                                  "  Output are stored in numbered files.",
                                                  "  Write OK if this is OK"});
-        rt::read_word(rt::unit_stdin, state.intpex);
+        read_word(state.intpex);
         if (state.intpex == "OK") {
             model::rec.capt.runmode = "inter";
             model::rec.capt.iread = rt::unit_stdin;
@@ -177,6 +177,7 @@ int velmora_9()
     model::reset_job();
     start_up();
     int status = rt::exit_chosen;
+    const char* reason = nullptr; // why the job ended early, for standard error
     try {
         bool ask_opening = true;
         for (;;) {
@@ -193,11 +194,14 @@ int velmora_9()
         }
     } catch (const EndJob& e) {
         status = e.status;
+        reason = e.reason;
     } catch (rt::ProgramStop& s) {
         if (s.status != rt::exit_chosen && s.message.empty()) s.message = failure_reason();
         throw;
     }
-    if (status != rt::exit_chosen) std::fprintf(stderr, "%s\n", failure_reason().c_str());
+    // One line on standard error says why a job ended with a non-zero
+    // status: the ending's own reason, else the last terminal line.
+    if (status != rt::exit_chosen) std::fprintf(stderr, "%s\n", reason ? reason : failure_reason().c_str());
     end_block();
     return status;
 }

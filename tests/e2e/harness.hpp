@@ -65,18 +65,49 @@ private:
 };
 
 // Masks what legitimately changes from run to run: the date and time of the
-// job, processor times.
+// job, processor times.  The job's CPU line is written only above 0.01 s, so
+// on a loaded machine one of two runs may have it and the other not: it is
+// dropped whole.
 inline std::string mask(std::string text)
 {
     static const std::regex date(R"(This output generated on : .*)");
     static const std::regex header_date(R"(Date: [0-9]{1,2}-[A-Z][a-z]{2}-[0-9]{4} at [0-9 :]{5})");
-    static const std::regex job_cpu(R"(CPU time for this job was .*)");
+    static const std::regex job_cpu(R"( CPU time for this job was .*\n)");
     static const std::regex run_cpu(R"(CPU-time for this run was .*)");
     text = std::regex_replace(text, date, "This output generated on : <date>");
     text = std::regex_replace(text, header_date, "Date: <date>");
-    text = std::regex_replace(text, job_cpu, "CPU time for this job was <cpu>");
+    text = std::regex_replace(text, job_cpu, "");
     text = std::regex_replace(text, run_cpu, "CPU-time for this run was <cpu>");
     return text;
+}
+
+// A job run interactively on `answers` (after the opening "OK") and the
+// replay of the rerun file it wrote, in a second directory.
+struct Pair {
+    Result inter, replay;
+    std::string rerun, main_inter, main_replay; // main outputs masked
+    // The tables of job type 0 and the barrier table.
+    std::string yrast_inter, yrast_replay, capture_inter, capture_replay, bartab_inter, bartab_replay;
+    bool replay_wrote_rerun {false};
+};
+
+inline Pair interactive_and_replay(const std::string& answers)
+{
+    Pair p;
+    Workdir a("inter"), b("replay");
+    p.inter = a.run(Script().opening() + answers);
+    p.rerun = a.file("FOR010.DAT");
+    p.main_inter = mask(a.file("FOR098.DAT"));
+    p.yrast_inter = a.file("FOR088.DAT");
+    p.capture_inter = a.file("FOR089.DAT");
+    p.bartab_inter = a.file("FOR011.DAT");
+    p.replay = b.run(p.rerun);
+    p.main_replay = mask(b.file("FOR098.DAT"));
+    p.yrast_replay = b.file("FOR088.DAT");
+    p.capture_replay = b.file("FOR089.DAT");
+    p.bartab_replay = b.file("FOR011.DAT");
+    p.replay_wrote_rerun = b.has("FOR010.DAT");
+    return p;
 }
 
 } // namespace e2e

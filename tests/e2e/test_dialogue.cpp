@@ -26,29 +26,13 @@ std::string c60(const std::string& text)
 
 // Runs `answers` interactively, then replays the rerun file it wrote in a
 // second directory; both must end alike and write the same main output and
-// the same tables of job type 0.
-struct Pair {
-    e2e::Result inter, replay;
-    std::string rerun, main_inter, main_replay;
-    std::string yrast_inter, yrast_replay, capture_inter, capture_replay, bartab_inter, bartab_replay;
-};
+// the same tables.
+using e2e::Pair;
 
 Pair interactive_and_replay(const std::string& answers)
 {
-    Pair p;
-    Workdir a("inter"), b("replay");
-    p.inter = a.run(Script().opening() + answers);
-    p.rerun = a.file("FOR010.DAT");
-    p.main_inter = mask(a.file("FOR098.DAT"));
-    p.yrast_inter = a.file("FOR088.DAT");
-    p.capture_inter = a.file("FOR089.DAT");
-    p.bartab_inter = a.file("FOR011.DAT");
-    p.replay = b.run(p.rerun);
-    p.main_replay = mask(b.file("FOR098.DAT"));
-    p.yrast_replay = b.file("FOR088.DAT");
-    p.capture_replay = b.file("FOR089.DAT");
-    p.bartab_replay = b.file("FOR011.DAT");
-    EXPECT_FALSE(b.has("FOR010.DAT")) << "a replay writes no rerun file";
+    Pair p = e2e::interactive_and_replay(answers);
+    EXPECT_FALSE(p.replay_wrote_rerun) << "a replay writes no rerun file";
     return p;
 }
 
@@ -239,6 +223,28 @@ TEST(Dialogue, ValuesThatWouldDivideByZeroAreRefused)
     EXPECT_EQ(count(p.inter.out, " Try again!\n"), 2);
     EXPECT_EQ(count(p.inter.out, " Try again\n"), 0) << "the adiabaticity alone is asked again";
     EXPECT_EQ(p.main_inter.find("adia ="), std::string::npos);
+}
+
+TEST(Dialogue, PartnersWithoutProtonsAreRefusedAfterTheirRecord)
+{
+    const struct {
+        const char* partners;
+        const char* record;
+        const char* refusal;
+    } cases[] = {
+        {"0 1 82 208", "    0    1   82  208", " The projectile is unknown!\n"},
+        {"8 16 0 1", "    8   16    0    1", " The target is unknown!\n"},
+        {"-8 16 82 208", "   -8   16   82  208", " The projectile is unknown!\n"},
+    };
+    for (const auto& c : cases) {
+        const Pair p = interactive_and_replay(Script().partners(c.partners).run().end());
+        EXPECT_EQ(p.inter.status, 0) << c.partners << "\n" << p.inter.err;
+        expect_same_job(p);
+        EXPECT_EQ(count(p.inter.out, c.refusal), 1) << c.partners;
+        EXPECT_EQ(count(p.replay.out, c.refusal), 1) << c.partners;
+        EXPECT_EQ(count(p.rerun, "auto\n" + std::string(c.record) + "      ! Z_a,A_a,Z_A,A_A \n"), 1) << c.partners << "\n" << p.rerun;
+        EXPECT_EQ(p.inter.out.find("Needs data"), std::string::npos) << c.partners;
+    }
 }
 
 TEST(Dialogue, LaboratoryEnergyIsConvertedToTheCentreOfMass)

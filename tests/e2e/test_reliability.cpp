@@ -200,7 +200,8 @@ TEST(Reliability, SecondJobInTheSameDirectoryStopsBeforeTouchingAnything)
 {
     Workdir w("lock");
     Job first(w, in(w));
-    ASSERT_TRUE(eventually([&] { return w.has("FOR098.DAT"); }));
+    // The first job waits at the opening question, its files flushed.
+    ASSERT_TRUE(eventually([&] { return w.file("stdout.txt").find("Write OK if this is OK") != std::string::npos; }));
     const std::string main_before = w.file("FOR098.DAT");
     const auto second = w.run(good);
     EXPECT_EQ(second.status, 2);
