@@ -14,6 +14,7 @@ namespace {
 
 constexpr double time_share = 0.7; // share of the allowed time the estimate may reach
 
+// Job types 1 to 4 step over trajectories: they have the limits.
 bool follows_trajectories(int jobtype) { return jobtype >= 1 && jobtype <= 4; }
 
 // Factor from E_cm to E_lab: (A_a + A_A)/A_A.
@@ -44,6 +45,7 @@ void step_and_end()
     }
 }
 
+// The processor time the user allows for the run [min]; recorded.
 void allowed_time()
 {
     RunVars& v = run_vars();
@@ -60,6 +62,7 @@ void allowed_time()
 
 } // namespace
 
+// int(|E_end - E_0|/|dE| + 1), kept finite for any step.
 int energy_count(double e0, double e_end, double de)
 {
     const double n = std::fabs((e_end - e0) / de) + 1.0;

@@ -15,6 +15,7 @@ namespace {
 const char* const filler = "------"; // a column without value
 constexpr int yrast_lines = 31;      // l = 0 to the largest l of the table
 
+// The announcement of the two tables and their headers.
 void headers()
 {
     rt::write_to({unit_terminal, unit_main}, "(a/a)",
@@ -65,6 +66,7 @@ void barrier_threshold_line()
 
 } // namespace
 
+// Above the barrier one full line; below it the threshold lines.
 void capture_table()
 {
     const double e = rec.ecm.ecm;
@@ -100,6 +102,7 @@ void capture_table()
     }
 }
 
+// 31 lines from l = 0 to the l whose yrast energy is E_ex.
 void yrast_table()
 {
     const double e = rec.ecm.ecm;

@@ -44,6 +44,7 @@ void end_job_if(bool failed)
     if (failed) throw EndJob {rt::exit_failed};
 }
 
+// Wall-clock time since t0 [s].
 double seconds_since(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -111,6 +112,8 @@ void central_turning_point()
     rec.trans.rturn = outer_turning_point(rec.leg.al);
 }
 
+// Regimes 4 and 5 (no s-wave barrier): the minimum safe distance when E_cm
+// lies above the potential at R, else the turning point of l = 0.
 void no_barrier_regime()
 {
     RunVars& v = run_vars();
@@ -135,6 +138,8 @@ void no_barrier_regime()
 
 // ---- rainbow -----------------------------------------------------------------
 
+// Coulomb and nuclear rainbow angles with their angular momenta and
+// distances, searched with ten times the accuracy.
 void rainbow()
 {
     RunVars& v = run_vars();
@@ -249,6 +254,8 @@ void capture_point_of_regime()
     }
 }
 
+// The capture angular momentum of the energy from trajectories coupled to
+// the surface vibrations, or below the barrier the lowest capture energy.
 void capture_search()
 {
     RunVars& v = run_vars();
@@ -374,6 +381,8 @@ void barrier_distribution()
 
 // ---- questions of the first energy -------------------------------------------------
 
+// Whether to write the barrier-distribution table (and the widths at
+// capture) at every energy.
 void barrier_table_question()
 {
     RunVars& v = run_vars();
@@ -391,6 +400,8 @@ void barrier_table_question()
     }
 }
 
+// The barrier distribution on unit 11 and the widths at capture in the
+// main output file.
 void barrier_table()
 {
     const RunVars& v = run_vars();
@@ -410,6 +421,7 @@ void barrier_table()
                " and protons widc_p= ", std::sqrt(rec.widcns.wid2cp)});
 }
 
+// True for a name of the printout list (exact, lower case) or "no".
 bool printout_name(const rt::FText<7>& name)
 {
     static const char* const names[] = {"homega", "phidot", "alpha3", "transk", "c",  "bb", "dd", "ak",
@@ -493,6 +505,7 @@ void job_type_question()
 
 EnergyProfile& energy_profile() { return profile; }
 
+// lgraz_s sorts the energy; each regime has its lines and grazing values.
 void grazing_and_regime()
 {
     RunVars& v = run_vars();
@@ -529,6 +542,8 @@ void grazing_and_regime()
     }
 }
 
+// Steps of one energy in their order; the questions of the run at its
+// first energy.
 EnergyExit energy_sequence()
 {
     RunVars& v = run_vars();
@@ -567,6 +582,9 @@ EnergyExit energy_sequence()
     return EnergyExit::job_type;
 }
 
+// The energies of a run follow one another until the run ends: by the
+// question after an energy without step, or by the end of the excitation
+// function.
 RunOutcome energies()
 {
     RunVars& v = run_vars();
