@@ -2,6 +2,8 @@
 // opened by name writes FOR0NN.DAT in the working directory.
 #pragma once
 
+#include <string_view>
+
 #include "runtime/io.hpp"
 
 namespace model {
@@ -10,9 +12,20 @@ inline constexpr int unit_input = rt::unit_stdin;     // the dialogue (standard 
 inline constexpr int unit_terminal = rt::unit_stdout; // the terminal
 inline constexpr int unit_rerun = 10;                 // the rerun file, FOR010.DAT
 inline constexpr int unit_bartab = 11;                // barrier-distribution table, FOR011.DAT
+inline constexpr int unit_mass_table = 17;            // calculated mass table mtablex_2004.dat
+inline constexpr int unit_mass_exp = 18;              // experimental mass file massexp_2004.dat
 inline constexpr int unit_populations = 19;           // single-particle population table, FOR019.DAT
 inline constexpr int unit_yrast = 88;                 // yrast table of job type 0, FOR088.DAT
 inline constexpr int unit_capture = 89;               // capture table of job type 0, FOR089.DAT
 inline constexpr int unit_main = 98;                  // the main output file, FOR098.DAT
+inline constexpr int unit_be23 = 99;                  // collective-state data file be23.dat
+
+// Writes one formatted line to the main output file, then to the terminal.
+inline void write_main_and_terminal(std::string_view fmt, rt::Items items)
+{
+    rt::write_to({unit_main, unit_terminal}, fmt, items);
+}
+// Writes one free-format line to the main output file, then to the terminal.
+inline void write_free_main_and_terminal(rt::Items items) { rt::write_free_to({unit_main, unit_terminal}, items); }
 
 } // namespace model

@@ -44,5 +44,11 @@ double ful(double r);
 // grazing radius (normal regime: result 0) or inside the critical radius
 // (above the critical energy: the l is returned).
 double alofr(double r, int& status);
+enum AlofrStatus : int {
+    alofr_normal = 0,
+    alofr_error = 1,
+    alofr_outside_barrier = 2, // U_eff(0, r) > E: result 0
+    alofr_inside = 3,          // inside the grazing or critical radius
+};
 
 } // namespace physics

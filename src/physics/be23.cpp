@@ -11,7 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "dialogue/questions.hpp"
 #include "model/records.hpp"
+#include "model/units.hpp"
 #include "physics/datafile.hpp"
 #include "physics/elements.hpp"
 #include "runtime/io.hpp"
@@ -19,7 +21,7 @@
 namespace physics {
 namespace {
 
-constexpr int table_unit = 99;
+constexpr int table_unit = model::unit_be23;
 constexpr std::string_view routine = "be23c_s";
 constexpr int min_charge = 6;              // lighter nuclei have no collective modes here
 constexpr double min_strength = 1e-7;      // a smaller B from the table counts as absent [e^2 b^lambda]
@@ -115,31 +117,23 @@ Answer ask_user(int iz, int ia, int lambda, StateData& data)
 
     double e = 0.0, b = 0.0;
     for (;;) {
-        rt::write(rt::unit_stdout, "(a,i3,a,i4,a,i1,a,i1,/a/a)",
-                  {" For Z =", iz, " A =", ia, " Enter Energy in MeV , B(E", lambda, ") in e^2 b^", lambda,
-                   " If you enter 0 0, data are not entered in the table!", "    and the mode is neglected"});
-        if (!rt::read_answer(rt::unit_stdin, {e, b})) {
-            rt::write(rt::unit_stdout, "(a)", {" your entry was not two numbers"});
-            continue;
-        }
+        dialogue::data_pair("(a,i3,a,i4,a,i1,a,i1,/a/a)",
+                            {" For Z =", iz, " A =", ia, " Enter Energy in MeV , B(E", lambda, ") in e^2 b^", lambda,
+                             " If you enter 0 0, data are not entered in the table!", "    and the mode is neglected"},
+                            e, b, "your entry was not two numbers");
         if (!(b > min_entered_strength)) return Answer::neglect;
         if (!energy_fits_record(e)) {
             rt::write(rt::unit_stdout, "(a)", {" Energy must be positive and below 10000 MeV"});
             continue;
         }
-        for (;;) {
-            rt::write(rt::unit_stdout, "(/a/a,a5/a,a2,a,f6.3,a/a,i1,a,e10.3,a,i1/a)",
-                      {" Before the number is entered into the table", " please check that for the nucleus ", name,
-                       "  excitation energy of the lowest ", label, " state is ", e, " MeV", "  B(E", lambda,
-                       ") value is ", b, " e^2 b^", lambda, " Is it OK? (yes or no)"});
-            rt::FText<3> reply;
-            rt::read_word(rt::unit_stdin, reply);
-            if (reply == "yes") {
-                data = {e, b};
-                return Answer::enter;
-            }
-            if (reply == "no") break;
-            rt::write(rt::unit_stdout, "(a)", {" Try again"});
+        rt::FText<3> reply;
+        if (dialogue::yes_no(dialogue::data_question, "(/a/a,a5/a,a2,a,f6.3,a/a,i1,a,e10.3,a,i1/a)",
+                             {" Before the number is entered into the table", " please check that for the nucleus ",
+                              name, "  excitation energy of the lowest ", label, " state is ", e, " MeV", "  B(E",
+                              lambda, ") value is ", b, " e^2 b^", lambda, " Is it OK? (yes or no)"},
+                             reply, "", "Try again")) {
+            data = {e, b};
+            return Answer::enter;
         }
     }
 }

@@ -20,5 +20,9 @@ std::string_view element_symbol(int z);
 // nucleus cannot be named (ia < iz, iz < 0, or a mass number of four or
 // more digits), with `name` left unchanged.
 void element_s(int iz, int ia, rt::FText<5>& name, int& status);
+enum ElementStatus : int {
+    element_named = 0,
+    element_unknown = 1, // the nucleus cannot be named
+};
 
 } // namespace physics

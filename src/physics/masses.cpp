@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/records.hpp"
+#include "model/units.hpp"
 #include "physics/datafile.hpp"
 #include "physics/elements.hpp"
 #include "runtime/io.hpp"
@@ -16,8 +17,8 @@
 namespace physics {
 namespace {
 
-constexpr int exp_unit = 18;
-constexpr int table_unit = 17;
+constexpr int exp_unit = model::unit_mass_exp;
+constexpr int table_unit = model::unit_mass_table;
 constexpr long exp_max_records = 10000;
 constexpr long table_max_records = 20000;
 constexpr double kev_per_mev = 1000.0;

@@ -25,6 +25,12 @@
 
 namespace physics {
 
+// Status on return of the potential routines.
+enum PotentialStatus : int {
+    potential_ok = 0,      // value computed
+    potential_refused = 1, // argument refused, after a one-line message
+};
+
 // Cut-offs of the nuclear routines, in units of the diffuseness: beyond them
 // the Woods-Saxon tail is below double precision relative to V0.
 inline constexpr double ws_cut_x = 70.0; // x = (r - R)/a, for U_N and dU_N/dr

@@ -14,10 +14,11 @@ namespace physics {
 
 namespace {
 
-// Angular momentum of the current turnp_s call (after the clamp at 0), read
-// by fuk, eforce and e2force.
+// Angular momenta of the latest turnp_s (after the clamp at 0) and elbar_s
+// calls, for the one-argument root functions only: the searches of those
+// routines capture their own l, so that a search nested inside another
+// search's root function leaves the outer one intact.
 double turnploc = 0.0;
-// Angular momentum of the current elbar_s call, read by forcel.
 double elbarloc = 0.0;
 
 // Fixed brackets of the searches [fm].
@@ -61,34 +62,45 @@ void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
 void accuracy_missing(int& status)
 {
     say(" specify accuracy in akyuz");
-    status = 1;
+    status = turnp_error; // the error status of every routine here
 }
 
 } // namespace
 
-double fuk(double r)
+double fuk(double l, double r)
 {
     int s = constants_current;
-    const double f = model::rec.ecm.ecm - ueff(turnploc, r, s);
-    if (s != 0) stop_after("Error in fuk");
+    const double f = model::rec.ecm.ecm - ueff(l, r, s);
+    if (s != potential_ok) stop_after("Error in fuk");
     return f;
 }
 
-double eforce(double r)
+double eforce(double l, double r)
 {
     int s = constants_current;
-    const double f = dueff(turnploc, r, s);
-    if (s != 0) stop_after("Error in eforce");
+    const double f = dueff(l, r, s);
+    if (s != potential_ok) stop_after("Error in eforce");
     return f;
 }
 
-double e2force(double r)
+double e2force(double l, double r)
 {
     int s = constants_current;
-    const double f = d2ueff(turnploc, r, s);
-    if (s != 0) stop_after("Error in e2force");
+    const double f = d2ueff(l, r, s);
+    if (s != potential_ok) stop_after("Error in e2force");
     return f;
 }
+
+double forcel(double l, double r)
+{
+    int s = constants_current;
+    return dueff(l, r, s);
+}
+
+double fuk(double r) { return fuk(turnploc, r); }
+double eforce(double r) { return eforce(turnploc, r); }
+double e2force(double r) { return e2force(turnploc, r); }
+double forcel(double r) { return forcel(elbarloc, r); }
 
 double force(double r)
 {
@@ -96,18 +108,12 @@ double force(double r)
     return dueff(0.0, r, s);
 }
 
-double forcel(double r)
-{
-    int s = constants_current;
-    return dueff(elbarloc, r, s);
-}
-
 double fun(double r)
 {
     int s1 = constants_current;
     int s2 = constants_current;
     const double f = d2unuc(r, s2) + 3.0 / r * dunuc(r, s1) - 2.0 * coulomb_strength() / (r * r * r);
-    if (s1 != 0 || s2 != 0) stop_after("Error in fun");
+    if (s1 != potential_ok || s2 != potential_ok) stop_after("Error in fun");
     return f;
 }
 
@@ -116,16 +122,20 @@ void turnp_s(double l, double& rin, double& rinside, double& rout, double& ebar,
     refresh_constants(status);
     rin = 0.0;
     rinside = 0.0;
-    turnploc = l;
     if (l < 0.0) {
         say(" l was lt. 0 in turnp_s. Have put l = 0");
-        turnploc = 0.0;
+        l = 0.0;
     }
+    turnploc = l;
+    // Root functions of this call's searches, with l captured.
+    const auto fuk_l = [l](double r) { return fuk(l, r); };
+    const auto eforce_l = [l](double r) { return eforce(l, r); };
+    const auto e2force_l = [l](double r) { return e2force(l, r); };
 
     const double e = model::rec.ecm.ecm;
     if (e <= 0.0) {
         say(" Error: ecm was le. 0 in turnp_s");
-        status = 1;
+        status = turnp_error;
         return;
     }
 
@@ -138,10 +148,10 @@ void turnp_s(double l, double& rin, double& rinside, double& rout, double& ebar,
     const double rsum = model::rec.parm.rsum;
     const double a = coulomb_strength() / (2.0 * e);
     const double r_coulomb =
-        a + std::sqrt(a * a + centrifugal_coefficient() * turnploc * turnploc / (2.0 * e));
+        a + std::sqrt(a * a + centrifugal_coefficient() * l * l / (2.0 * e));
     if (r_coulomb > rsum + coulomb_only_margin) {
         rout = r_coulomb;
-        status = -1;
+        status = turnp_no_nuclear;
         return;
     }
     if (model::rec.vdr.accur == 0.0) {
@@ -152,71 +162,71 @@ void turnp_s(double l, double& rin, double& rinside, double& rout, double& ebar,
     // Shapes without a usable pocket or with E above the barrier: the outer
     // turning point is the one root of E = U_eff in the whole range.
     auto outer_over_whole_range = [&](int shape_status) {
-        if (find_root(r_innermost, r_outermost, fuk, rout)) {
+        if (find_root(r_innermost, r_outermost, fuk_l, rout)) {
             status = shape_status;
         } else {
             say("turning point outside 50 fm");
-            status = 1;
+            status = turnp_error;
         }
     };
 
     // Inflection points around the barrier, then barrier top and pocket.
     double r1 = 0.0;
-    if (!find_root(rsum, rsum + first_inflection_span, e2force, r1)) {
-        outer_over_whole_range(4);
+    if (!find_root(rsum, rsum + first_inflection_span, e2force_l, r1)) {
+        outer_over_whole_range(turnp_few_inflections);
         return;
     }
     double r2 = 0.0;
-    if (!find_root(r1 + inflection_separation * root_eps(), rsum + second_inflection_span, e2force, r2)) {
+    if (!find_root(r1 + inflection_separation * root_eps(), rsum + second_inflection_span, e2force_l, r2)) {
         say("error in turnp_s, only one inflection point");
-        outer_over_whole_range(4);
+        outer_over_whole_range(turnp_few_inflections);
         return;
     }
     double rg = 0.0;
-    if (!find_root(r1, r2, eforce, rg)) {
-        outer_over_whole_range(2);
+    if (!find_root(r1, r2, eforce_l, rg)) {
+        outer_over_whole_range(turnp_no_barrier_top);
         return;
     }
     int s = constants_current;
-    const double top = ueff(turnploc, rg, s);
-    if (s != 0) {
-        status = 1;
+    const double top = ueff(l, rg, s);
+    if (s != potential_ok) {
+        status = turnp_error;
         return;
     }
     ebar = top;
 
     double rmin = 0.0;
-    if (!find_root(r_innermost, r1, eforce, rmin)) {
+    if (!find_root(r_innermost, r1, eforce_l, rmin)) {
         say("Error: found no minimum");
-        status = 1;
+        status = turnp_error;
         return;
     }
     s = constants_current;
-    const double bottom = ueff(turnploc, rmin, s);
-    if (s != 0) {
-        status = 1;
+    const double bottom = ueff(l, rmin, s);
+    if (s != potential_ok) {
+        status = turnp_error;
         return;
     }
     emin = bottom;
 
     if (e > ebar) {
-        outer_over_whole_range(3);
+        outer_over_whole_range(turnp_above_barrier);
         return;
     }
 
     // Inside the pocket (only when E lies above its bottom).
     if (e > emin) {
-        if (!find_root(r_innermost, rmin, fuk, rin) || !find_root(rmin, rg, fuk, rinside)) {
+        if (!find_root(r_innermost, rmin, fuk_l, rin) || !find_root(rmin, rg, fuk_l, rinside)) {
             say("Error: could not find inner or inside turning point");
-            status = 1;
+            status = turnp_error;
             return;
         }
     }
-    if (find_root(rg, r_outermost, fuk, rout)) {
-        status = 0;
+    if (find_root(rg, r_outermost, fuk_l, rout)) {
+        status = turnp_normal;
     } else {
         say("turning point outside 50 fm");
-        status = 1;
+        status = turnp_error;
     }
 }
 
@@ -230,7 +240,7 @@ void ebar_s(double& ebar, double& rbar, int& status)
         int s = constants_current;
         rbar = rsum;
         ebar = ueff(0.0, rsum, s);
-        status = s == 0 ? 2 : 1;
+        status = s == potential_ok ? ebar_no_barrier : ebar_error;
     };
 
     // Step outwards from R until U_eff(0, r) rises.
@@ -255,27 +265,28 @@ void ebar_s(double& ebar, double& rbar, int& status)
     int s = constants_current;
     rbar = top;
     ebar = ueff(0.0, top, s);
-    status = s == 0 ? 0 : 1;
+    status = s == potential_ok ? ebar_found : ebar_error;
 }
 
 void elbar_s(double l, double& ebar, double& rbar, int& status)
 {
     refresh_constants(status);
     elbarloc = l;
+    const auto forcel_l = [l](double r) { return forcel(l, r); };
     if (model::rec.vdr.accur <= 0.0) {
         accuracy_missing(status);
         return;
     }
     const double rsum = model::rec.parm.rsum;
     double top = rsum;
-    const bool found = find_root(rsum, rsum + barrier_search_span, forcel, top);
+    const bool found = find_root(rsum, rsum + barrier_search_span, forcel_l, top);
     int s = constants_current;
     rbar = top;
     ebar = ueff(l, top, s);
-    if (s != 0) {
-        status = 1;
+    if (s != potential_ok) {
+        status = elbar_error;
     } else {
-        status = found ? 0 : 2;
+        status = found ? elbar_found : elbar_search_failed;
     }
 }
 
@@ -297,26 +308,26 @@ void ecrit_s(double& ecrit, double& lcrit, double& rcrit, int& status)
     const double zze2 = coulomb_strength();
     int s = constants_current;
     const double slope = dunuc(rc, s);
-    if (s != 0) {
+    if (s != potential_ok) {
         say(" error1 in ecrit");
-        status = 1;
+        status = ecrit_error;
         return;
     }
     const double l2 = (slope - zze2 / (rc * rc)) * mu * rc * rc * rc;
     if (l2 < 0.0) {
         rcrit = rsum;
-        status = 2;
+        status = ecrit_no_critical;
         return;
     }
     lcrit = std::sqrt(l2);
     s = constants_current;
     ecrit = unuc(rc, s) + zze2 / rc + l2 / (2.0 * mu * rc * rc);
-    if (s != 0) {
+    if (s != potential_ok) {
         say(" error2 in ecrit");
-        status = 1;
+        status = ecrit_error;
         return;
     }
-    status = 0;
+    status = ecrit_found;
 }
 
 } // namespace physics

@@ -21,23 +21,35 @@ namespace physics {
 // 0 normal, 1 error, 2 no barrier top between the inflection points,
 // 3 energy above the barrier, 4 fewer than two inflection points.
 void turnp_s(double l, double& rin, double& rinside, double& rout, double& ebar, double& emin, int& status);
+enum TurnpStatus : int {
+    turnp_no_nuclear = -1,     // rout is the Coulomb turning point
+    turnp_normal = 0,
+    turnp_error = 1,
+    turnp_no_barrier_top = 2,  // no barrier top between the inflection points
+    turnp_above_barrier = 3,   // energy above the barrier
+    turnp_few_inflections = 4, // fewer than two inflection points
+};
 
 // ebar_s: height ebar [MeV] and radius rbar [fm] of the s-wave barrier.
 // Status out: 0 found, 1 error, 2 no barrier (rbar = R, ebar = U_eff(0, R)).
 void ebar_s(double& ebar, double& rbar, int& status);
+enum EbarStatus : int { ebar_found = 0, ebar_error = 1, ebar_no_barrier = 2 };
 
 // elbar_s: barrier of angular momentum l.  Status out: 0 found, 1 error,
 // 2 root search failed (rbar = R, ebar = U_eff(l, R)).
 void elbar_s(double l, double& ebar, double& rbar, int& status);
+enum ElbarStatus : int { elbar_found = 0, elbar_error = 1, elbar_search_failed = 2 };
 
 // ecrit_s: critical energy [MeV], angular momentum [hbar] and radius [fm].
 // Status out: 0 found, 1 error, 2 no real critical angular momentum
 // (rcrit = R; ecrit and lcrit not written).  A failed root search stops the
 // program after the numerical library's message lines.
 void ecrit_s(double& ecrit, double& lcrit, double& rcrit, int& status);
+enum EcritStatus : int { ecrit_found = 0, ecrit_error = 1, ecrit_no_critical = 2 };
 
-// Root functions of the searches above (called by the zero finder with r
-// alone; l comes from the current `turnp_s` or `elbar_s` call).  `fuk`,
+// Root functions of the searches above.  The two-argument forms take l
+// explicitly (the searches capture it); the one-argument forms take l of the
+// latest `turnp_s` or `elbar_s` call.  `fuk`,
 // `eforce`, `e2force` and `fun` stop the program after a one-line message
 // when the potential refuses r.
 double fuk(double r);     // E - U_eff(l, r), l of turnp_s
@@ -45,6 +57,10 @@ double eforce(double r);  // dU_eff/dr (l, r), l of turnp_s
 double e2force(double r); // d2U_eff/dr2 (l, r), l of turnp_s
 double force(double r);   // dU_eff/dr (0, r)
 double forcel(double r);  // dU_eff/dr (l, r), l of elbar_s
+double fuk(double l, double r);
+double eforce(double l, double r);
+double e2force(double l, double r);
+double forcel(double l, double r);
 // d2U_N/dr2 + (3/r) dU_N/dr - 2 Z_a Z_A e^2/r^3: zero at the critical radius.
 // The Coulomb term carries the factor 2 of the model's definition of the
 // critical point, so there d2U_eff/dr2 = Z_a Z_A e^2/r^3 rather than 0.

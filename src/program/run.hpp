@@ -2,7 +2,11 @@
 // the reaction set-up, the low-energy information and the energy entry.
 #pragma once
 
+#include <array>
+
+#include "model/records.hpp"
 #include "program/velmora.hpp"
+#include "runtime/fixed.hpp"
 
 namespace program {
 
@@ -27,6 +31,35 @@ struct RunVars {
     double rdens {0.0};         // sum of the half-density radii [fm]
     double epslab {0.0};        // E_lab / A_a [MeV per nucleon]
     int nestep {0};             // energy counter of the run
+
+    // ---- per energy: regime, rainbow, fused system, capture point
+    double zeta {1.0};          // mean-field reduction factor of the energy
+    double potr0 {0.0};         // without s-wave barrier: the potential at the sum of radii [MeV]
+    double rainbc {0.0};        // Coulomb rainbow angle [rad]
+    double alrc {0.0};          // its angular momentum [hbar]
+    double rainbn {0.0};        // nuclear rainbow angle [rad]
+    double alrn {0.0};          // its angular momentum [hbar]
+    int ipt {0};                // nuclei with modes in the capture calls: 0 both, 1 projectile, 2 target
+    double delta {0.0};         // mass-parameter term of the barrier-penetration correction
+    double sminn {0.0};         // smallest surface distance of the capture search, at least 0 [fm]
+    rt::FArray<double, model::n_nuclei, model::n_lambda, model::n_kinds, 4> et2 {}; // squared mode amplitudes at closest approach
+    double phid {0.0};          // hbar phidot at closest approach [MeV]
+    rt::FArray<double, model::n_nuclei, model::n_lambda> rdur {}; // coupling strengths at closest approach
+    model::ModeArray alt {};    // angular momentum taken up by each mode [hbar]
+    model::ModeArray hvt {};    // energy taken up by each mode [MeV]
+    double vdrcap {0.0};        // radius shift, relative to the user's, that puts the capture barrier at ecapt [fm]
+    double thbarp {0.0};        // barrier for proton evaporation of the fused system [MeV]
+    rt::FText<5> elmc {};       // name of the fused system
+    int ibartab {0};            // 1: write the barrier-distribution table at every energy (kept across runs)
+    std::array<rt::FText<7>, 20> outgen {}; // quantities chosen for the per-trajectory printout
+    int jobtype {0};            // job type of the run, 0 to 4
+
+    // ---- excitation function
+    double ddecm {0.0};         // energy step as entered (E_cm, E_lab or E_lab/A) [MeV]
+    double eecmm {0.0};         // end energy as entered [MeV]
+    int neestim {0};            // number of energies of the excitation function
+    double timemax {0.0};       // processor time allowed [min]
+    double timeest {0.0};       // estimated processor time of the run [min]
 };
 
 RunVars& run_vars();

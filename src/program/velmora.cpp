@@ -6,7 +6,9 @@
 #include "model/records.hpp"
 #include "numlib/ifail.hpp"
 #include "physics/textutil.hpp"
-#include "program/dialogue.hpp"
+#include "dialogue/questions.hpp"
+#include "model/job.hpp"
+#include "model/units.hpp"
 #include "program/run.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/io.hpp"
@@ -14,12 +16,23 @@
 
 namespace program {
 
+using namespace dialogue;
+using model::unit_main;
+using model::unit_rerun;
+
 namespace {
 
-MainState state;
+// The first and last unit closed by the end block.
+constexpr int first_closed_unit = model::unit_input;
+constexpr int last_closed_unit = model::unit_main;
 
+// The main program's state, kept for the job (reset by the job reset).
+MainState& state = model::job_state<MainState>();
+
+// Processor time of the job so far [s].
 double processor_time() { return rt::clock().cpu_seconds(); }
 
+// Start of the job: data paths, version, the date line and the start time.
 void start_up()
 {
     const char* env = std::getenv("VELMORA_DIR");
@@ -64,20 +77,17 @@ void opening_question()
 // Asks whether to make a new run; true for "yes", false for "no".
 bool new_run_question()
 {
-    for (;;) {
-        prompt("(/a)", {" Do you want make a new run? yes or no"});
-        read_word(state.out);
-        record("(a,a)", {state.out, comment60("      ! new run enters at Z_a,A_aetc")});
-        if (state.out == "no") return false;
-        if (state.out == "yes") {
-            const std::string dashes(62, '-');
-            for (int k = 0; k < 2; ++k) rt::write_free(rt::unit_stdout, {dashes});
-            for (int k = 0; k < 2; ++k) rt::write_free(unit_main, {dashes});
-            return true;
-        }
-    }
+    if (!yes_no(rerun_dialogue, "(/a)", {" Do you want make a new run? yes or no"}, main_state().out,
+                "      ! new run enters at Z_a,A_aetc", nullptr))
+        return false;
+    const std::string dashes(62, '-');
+    for (int k = 0; k < 2; ++k) rt::write_free(rt::unit_stdout, {dashes});
+    for (int k = 0; k < 2; ++k) rt::write_free(unit_main, {dashes});
+    return true;
 }
 
+// Start of a run: its start time and the quantities of the previous run's
+// excitation function cleared.
 void start_of_run()
 {
     state.tstart = processor_time();
@@ -85,6 +95,7 @@ void start_of_run()
     model::rec.leg.dele = 0.0;
 }
 
+// The one end of the job: processor time and the units closed.
 void end_block()
 {
     state.tend = processor_time();
@@ -93,8 +104,8 @@ void end_block()
     const int icpusec = static_cast<int>(std::fmod(state.cpu, 60.0));
     rt::write_free_to({rt::unit_stdout, unit_main}, {std::string(51, '-')});
     if (state.cpu > 0.01)
-        rt::write_to({unit_main, rt::unit_stdout}, "(a,i3,a,i2,a)", {" CPU time for this job was ", icpumin, " min ", icpusec, " sec."});
-    rt::close_range(5, 98);
+        model::write_main_and_terminal("(a,i3,a,i2,a)", {" CPU time for this job was ", icpumin, " min ", icpusec, " sec."});
+    rt::close_range(first_closed_unit, last_closed_unit);
 }
 
 } // namespace
@@ -118,9 +129,7 @@ int velmora_9()
     nag::install_gsl_quiet_handler();
     // A job starts from a clean slate (this matters when one process runs
     // several jobs, as the tests do).
-    state = MainState {};
-    run_vars() = RunVars {};
-    icheck() = 0;
+    model::reset_job();
     start_up();
     int status = rt::exit_chosen;
     try {

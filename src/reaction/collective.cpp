@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "dialogue/questions.hpp"
 #include "model/records.hpp"
+#include "model/units.hpp"
 #include "physics/be23.hpp"
 #include "reaction/qvaletc.hpp"
 #include "runtime/io.hpp"
@@ -13,9 +15,8 @@
 namespace reaction {
 namespace {
 
-constexpr int unit_terminal = rt::unit_stdout;
-constexpr int unit_main = 98;   // main output file
-constexpr int unit_rerun = 10;  // rerun file
+using model::unit_main;
+using model::unit_terminal;
 constexpr int lambda_first = 2; // quadrupole
 constexpr int lambda_last = 3;  // octupole
 
@@ -47,72 +48,37 @@ double ipow(double x, int n)
 // widths, two numbers each.  An unreadable answer asks the same question
 // again; the sixth consecutive one gives up (false).  Good answers are
 // recorded in interactive mode as free-format records without comment.
-class GiantQuestions {
-public:
-    bool ask(GiantFactors& f)
-    {
-        // An energy factor of 0 or less would give a resonance at no or
-        // negative energy (an undefined zero-point amplitude); negative
-        // fractions or widths have no meaning.  Such answers are refused
-        // after their record, so that a replay refuses them alike.
-        if (!ask_pair(prompt_factors, f.ef[0], f.ef[1], [](double x) { return x > 0.0; })) return false;
-        if (!ask_pair(prompt_fractions, f.sf[0], f.sf[1], [](double x) { return x >= 0.0; })) return false;
-        // An answer ended early by a slash keeps the default of the value
-        // not given, as for the factors and fractions.
-        if (!ask_pair(prompt_widths, f.fwhm[0], f.fwhm[1], [](double x) { return x >= 0.0; })) return false;
-        model::rec.giantwid.gwsig(2) = f.fwhm[0] / fwhm_per_sigma;
-        model::rec.giantwid.gwsig(3) = f.fwhm[1] / fwhm_per_sigma;
-        return true;
-    }
-
-private:
-    enum Prompt { prompt_factors, prompt_fractions, prompt_widths };
-
-    static void show(Prompt p)
-    {
-        if (!model::interactive_mode()) return;
-        switch (p) {
-        case prompt_factors:
-            rt::write(unit_terminal, "(6(/a))",
-                      {" The parameters for the giant resonances are calculated from:",
-                       "   Isoscalar quadrupole: energy = 57/A**(1/3),",
-                       "     width(FWHM) = 2.5 MeV, strength = 80% of sumrule,",
-                       "   Isoscalar octupole: energy = 94/A**(1/3)",
-                       "     width(FWHM) = 6.0 MeV, strength = 40% of sumrule,",
-                       " You may change this by entering new factors for the energy",
-                       "   i.e. Enter: 57, 94 if no change"});
-            break;
-        case prompt_fractions:
-            rt::write(unit_terminal, "(/a/a)",
-                      {"  and new fractions of the sum rule", "    i.e. Enter: .8, .4 if no change"});
-            break;
-        case prompt_widths:
-            rt::write(unit_terminal, "(/a/a)", {"  and new widths", "    i.e. Enter: 2.5, 6.0 if no change"});
-            break;
-        }
-    }
-
-    // One question until its answer reads as two acceptable numbers; false
-    // after the sixth consecutive unreadable answer.
-    template <class Accept>
-    bool ask_pair(Prompt p, double& x, double& y, Accept accept)
-    {
-        for (;;) {
-            show(p);
-            if (rt::read_answer(model::rec.capt.iread, {x, y})) {
-                unreadable_ = 0;
-                if (model::interactive_mode()) rt::write_free(unit_rerun, {x, y});
-                if (accept(x) && accept(y)) return true;
-                rt::write_free(unit_terminal, {" Try again!"});
-                continue;
-            }
-            rt::write_free(unit_terminal, {" you must provide two numbers"});
-            if (++unreadable_ >= giant_max_unreadable) return false;
-        }
-    }
-
-    int unreadable_ {0}; // consecutive unreadable answers
-};
+bool ask_giant_factors(GiantFactors& f)
+{
+    constexpr const char* unreadable = " you must provide two numbers";
+    const auto positive = [](double x) { return x > 0.0; };
+    const auto not_negative = [](double x) { return x >= 0.0; };
+    // An energy factor of 0 or less would give a resonance at no or negative
+    // energy (an undefined zero-point amplitude); negative fractions or
+    // widths have no meaning.  Such answers are refused after their record,
+    // so that a replay refuses them alike.
+    if (!dialogue::free_pair("(6(/a))",
+                             {" The parameters for the giant resonances are calculated from:",
+                              "   Isoscalar quadrupole: energy = 57/A**(1/3),",
+                              "     width(FWHM) = 2.5 MeV, strength = 80% of sumrule,",
+                              "   Isoscalar octupole: energy = 94/A**(1/3)",
+                              "     width(FWHM) = 6.0 MeV, strength = 40% of sumrule,",
+                              " You may change this by entering new factors for the energy",
+                              "   i.e. Enter: 57, 94 if no change"},
+                             f.ef[0], f.ef[1], unreadable, positive))
+        return false;
+    if (!dialogue::free_pair("(/a/a)", {"  and new fractions of the sum rule", "    i.e. Enter: .8, .4 if no change"},
+                             f.sf[0], f.sf[1], unreadable, not_negative))
+        return false;
+    // An answer ended early by a slash keeps the default of the value not
+    // given, as for the factors and fractions.
+    if (!dialogue::free_pair("(/a/a)", {"  and new widths", "    i.e. Enter: 2.5, 6.0 if no change"}, f.fwhm[0],
+                             f.fwhm[1], unreadable, not_negative))
+        return false;
+    model::rec.giantwid.gwsig(2) = f.fwhm[0] / fwhm_per_sigma;
+    model::rec.giantwid.gwsig(3) = f.fwhm[1] / fwhm_per_sigma;
+    return true;
+}
 
 // Giant resonance of multipolarity lambda of nucleus i from the systematics:
 // energy ef/A^(1/3), strength the fraction sf of the isoscalar
@@ -215,7 +181,7 @@ int collective_modes(int iout, int inelas, bool ask_giant)
         if (!low) rt::write_to({unit_terminal, unit_main}, "(a/a)", {" You are neglecting low-lying states", "    Capture unrealistic"});
         r.giantwid.gwsig(2) = factors.fwhm[0] / fwhm_per_sigma;
         r.giantwid.gwsig(3) = factors.fwhm[1] / fwhm_per_sigma;
-        if (ask_giant && !GiantQuestions().ask(factors)) return qvaletc_fatal;
+        if (ask_giant && !ask_giant_factors(factors)) return qvaletc_fatal;
     }
 
     // Modes of projectile (1) and target (2).

@@ -13,6 +13,8 @@
 //     modes).
 #pragma once
 
+#include "dialogue/conventions.hpp"
+
 namespace reaction {
 
 // Kinds of collective modes (third index of the mode arrays).
@@ -36,7 +38,7 @@ inline constexpr double giant_fwhm_2 = 2.5;            // [MeV]
 inline constexpr double giant_fwhm_3 = 6.0;            // [MeV]
 
 // Consecutive unreadable answers to the giant-resonance questions that give up.
-inline constexpr int giant_max_unreadable = 6;
+inline constexpr int giant_max_unreadable = dialogue::max_unreadable;
 
 // True when the inelastic option (-1 to 4) uses the low-lying states, and
 // when it uses the giant resonances.

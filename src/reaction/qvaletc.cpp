@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "model/records.hpp"
+#include "model/units.hpp"
 #include "physics/elements.hpp"
 #include "physics/masses.hpp"
 #include "reaction/collective.hpp"
@@ -27,8 +28,8 @@
 namespace reaction {
 namespace {
 
-constexpr int unit_terminal = rt::unit_stdout;
-constexpr int unit_main = 98; // main output file
+using model::unit_main;
+using model::unit_terminal;
 
 // Fermi-gas estimates of the Fermi energies: depth 52 MeV, symmetry term
 // 22 (N - Z)/A, Coulomb term with radius 1.2 A^(1/3) fm, less 8 MeV binding.

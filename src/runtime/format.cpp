@@ -27,11 +27,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include "runtime/detail/format_spec.hpp"
@@ -277,10 +279,10 @@ std::string scaled_integer(double a, int n)
     } else {
         // Rounding left of the units (negative scale factor with few
         // decimals): round the exact decimal expansion by hand.
-        const int len = std::snprintf(nullptr, 0, "%.*f", exact_decimals, a);
-        std::string full(static_cast<std::size_t>(len) + 1, '\0');
-        std::snprintf(full.data(), full.size(), "%.*f", exact_decimals, a);
-        full.resize(static_cast<std::size_t>(len));
+        // Sign, up to 309 integer digits, the point and the decimals.
+        std::string full(std::numeric_limits<double>::max_exponent10 + 3 + exact_decimals, '\0');
+        const auto res = std::to_chars(full.data(), full.data() + full.size(), a, std::chars_format::fixed, exact_decimals);
+        full.resize(static_cast<std::size_t>(res.ptr - full.data()));
         const std::size_t dot = full.find('.');
         const long keep = static_cast<long>(dot) + n; // integer digits kept
         if (keep < 0) return "0";

@@ -237,13 +237,19 @@ void map_unit_file(int unit, std::string name)
         table().mapped_names[unit] = std::move(name);
 }
 
-void reset_units()
+void close_files()
 {
     auto& t = table();
     for (auto& [n, u] : t.units)
         if (u.file) std::fclose(u.file);
     t.units.clear();
     t.mapped_names.clear();
+}
+
+void reset_units()
+{
+    auto& t = table();
+    close_files();
     t.stdin_is_text = false;
     t.stdin_text.clear();
     t.stdin_pos = 0;

@@ -56,6 +56,9 @@ void flush_all();
 std::string default_file_name(int unit);
 // Maps the default file of `unit` to another name (empty: back to FOR0NN.DAT).
 void map_unit_file(int unit, std::string name);
+// Closes every unit's file and forgets the units and their name mappings;
+// standard input and output keep their source and sink.
+void close_files();
 // Forgets every unit (for tests): closes everything, clears the mappings, and
 // makes standard input the process's stdin again.
 void reset_units();

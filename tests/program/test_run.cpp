@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "job_fixture.hpp"
-#include "program/dialogue.hpp"
+#include "dialogue/conventions.hpp"
 #include "program/run.hpp"
 
 namespace {
@@ -52,7 +52,7 @@ TEST_F(FrameTest, WordAnswersDoNotResetTheErrorCount)
     std::string answers = "OK\n8 16 82 208\ns\n";
     for (int k = 0; k < 5; ++k) answers += "opt\nslow\n";
     EXPECT_EQ(job(answers + "opt\n0.5\nno\n1\n100\nno\n", clock), 0);
-    EXPECT_EQ(program::icheck(), 0);
+    EXPECT_EQ(dialogue::icheck(), 0);
     EXPECT_EQ(job(answers + "opt\nslow\n", clock), rt::exit_failed);
     EXPECT_EQ(test_script::count(terminal_, " your entry was not a number\n"), 5 + 6);
 }
@@ -91,7 +91,7 @@ TEST_F(FrameTest, SlashKeepsTheQValueOptionInUse)
     ASSERT_EQ(job("OK\n8 16 82 208\nc\nQ\n3\nQ\n/\nN\nno\n1\n100\nno\n", clock), 0) << terminal_;
     EXPECT_EQ(program::run_vars().iopt, 3);
     EXPECT_EQ(count(terminal_, " your entry was not a number\n"), 0);
-    EXPECT_EQ(count(rerun(), "    3" + program::comment60("      ! Q-value option") + "\n"), 2) << rerun();
+    EXPECT_EQ(count(rerun(), "    3" + dialogue::comment60("      ! Q-value option") + "\n"), 2) << rerun();
     EXPECT_EQ(count(main_output(), " Q-value average between options 1 and 2\n"), 1);
 }
 
@@ -114,8 +114,8 @@ TEST_F(FrameTest, EnergyEntrySwitchesFormsAtTheAccuracy)
     // Every number is recorded before its test, the zeros as well.
     EXPECT_EQ(count(rerun(), "! Center of mass energy"), 3);
     EXPECT_EQ(count(rerun(), "! Laboratory energy"), 3);
-    EXPECT_NE(rerun().find("   0.00010" + program::comment60("      ! Center of mass energy") + "\n"), std::string::npos);
-    EXPECT_NE(rerun().find("  10.00000" + program::comment60("      ! laboratory energy per nucleon") + "\n"), std::string::npos);
+    EXPECT_NE(rerun().find("   0.00010" + dialogue::comment60("      ! Center of mass energy") + "\n"), std::string::npos);
+    EXPECT_NE(rerun().find("  10.00000" + dialogue::comment60("      ! laboratory energy per nucleon") + "\n"), std::string::npos);
 
     // 10.01 MeV per nucleon is too high: warning and confirmation.
     ASSERT_EQ(job("OK\n8 16 82 208\ns\nno\n1\n0\n0\n10.01\nyes\nno\n", clock), 0) << terminal_;

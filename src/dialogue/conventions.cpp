@@ -1,18 +1,22 @@
-#include "program/dialogue.hpp"
+#include "dialogue/conventions.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <vector>
 
+#include "model/job.hpp"
 #include "model/records.hpp"
 #include "runtime/listread.hpp"
 #include "runtime/stop.hpp"
 
-namespace program {
+namespace dialogue {
 
 namespace {
 
-int consecutive_errors = 0;
+// The count of consecutive unreadable numeric answers, kept for the job.
+struct UnreadableCount {
+    int n {0}; // unreadable answers in a row
+};
 
 // True when the record, read back as a replay reads it (list-directed),
 // gives exactly the values.  The record is our own formatted text, so its
@@ -45,6 +49,7 @@ std::string comment_descriptor(std::string_view fmt)
     return d;
 }
 
+// The value in the shortest text that reads back exactly.
 std::string shortest(const rt::Item& v)
 {
     char buf[40];
@@ -55,9 +60,12 @@ std::string shortest(const rt::Item& v)
 
 } // namespace
 
+// The dialogue mode is the one chosen at the opening question.
 bool interactive() { return model::interactive_mode(); }
 
-int dialogue_unit() { return model::rec.capt.iread; }
+// Answers come from the unit the opening question chose (standard input
+// before that question, as for data questions asked of a routine alone).
+int dialogue_unit() { return model::rec.capt.iread != 0 ? model::rec.capt.iread : rt::unit_stdin; }
 
 void prompt(std::string_view fmt, rt::Items items)
 {
@@ -105,17 +113,25 @@ std::string comment60(std::string_view text)
     return c;
 }
 
-bool read_numbers(rt::Targets targets, std::string_view message)
+Reading read_values(rt::Targets targets, std::string_view message, OnUnreadable on_unreadable)
 {
+    int& count = icheck();
+    const bool counted = on_unreadable != OnUnreadable::ask_again;
     if (rt::read_answer(dialogue_unit(), targets)) {
-        consecutive_errors = 0;
-        return true;
+        if (counted) count = 0;
+        return Reading::read;
     }
     rt::write_free(rt::unit_stdout, {message});
-    if (++consecutive_errors >= 6) throw EndJob {rt::exit_failed};
-    return false;
+    if (!counted || ++count < max_unreadable) return Reading::unreadable;
+    if (on_unreadable == OnUnreadable::count_end_job) throw EndJob {rt::exit_failed};
+    return Reading::given_up;
 }
 
-int& icheck() { return consecutive_errors; }
+bool read_numbers(rt::Targets targets, std::string_view message)
+{
+    return read_values(targets, message, OnUnreadable::count_end_job) == Reading::read;
+}
 
-} // namespace program
+int& icheck() { return model::job_state<UnreadableCount>().n; }
+
+} // namespace dialogue

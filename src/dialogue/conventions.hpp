@@ -1,7 +1,8 @@
-// Conventions of the terminal dialogue shared by every question of the main
-// program: prompts and rerun records only in interactive mode, numbers read
-// in free format with a count of consecutive unreadable answers, words read
-// as whole lines into fixed-length fields.
+// Conventions of the terminal dialogue shared by every question of the
+// program (main program, reaction set-up, data lookups and job types):
+// prompts and rerun records only in interactive mode, numbers read in free
+// format with a count of consecutive unreadable answers, words read as whole
+// lines into fixed-length fields.
 #pragma once
 
 #include <string>
@@ -10,11 +11,15 @@
 #include "runtime/fixed.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
+#include "model/units.hpp"
 
-namespace program {
+namespace dialogue {
 
-inline constexpr int unit_rerun = 10;  // the rerun file, FOR010.DAT
-inline constexpr int unit_main = 98;   // the main output file, FOR098.DAT
+using model::unit_main;
+using model::unit_rerun;
+
+// Unreadable numeric answers in a row after which a question gives up.
+inline constexpr int max_unreadable = 6;
 
 // The job leaves its run loop for the end block with this exit status.
 struct EndJob {
@@ -25,6 +30,7 @@ struct EndJob {
 bool interactive();
 // Writes a prompt to the terminal in interactive mode only.
 void prompt(std::string_view fmt, rt::Items items);
+// Writes a free-format prompt to the terminal in interactive mode only.
 void prompt_free(rt::Items items);
 // Writes a rerun record in interactive mode only.
 void record(std::string_view fmt, rt::Items items);
@@ -44,11 +50,23 @@ void record_unreadable(const std::string& comment);
 // A 60-character rerun comment: the text blank-padded to 60 characters.
 std::string comment60(std::string_view text);
 
-// Numeric answer of the main program.  Reads the values; when they cannot be
-// read, writes `message` in free format on the terminal and counts the
-// failure: returns false for the first five consecutive failures (the caller
-// asks again), and ends the job through the end block (EndJob, status 1) at
-// the sixth.  A readable answer resets the count and returns true.
+// What an unreadable numeric answer does besides its message.
+enum class OnUnreadable {
+    count_end_job, // counted; the sixth in a row ends the job (EndJob, status 1)
+    count_give_up, // counted; the sixth in a row is reported as `Reading::given_up`
+    ask_again,     // not counted (questions outside the rerun dialogue)
+};
+
+// Outcome of one reading of numbers.
+enum class Reading { read, unreadable, given_up };
+
+// Reads numeric values from the dialogue.  When they cannot be read, writes
+// `message` in free format on the terminal and acts as `on_unreadable` says.  A readable answer resets the
+// count.
+Reading read_values(rt::Targets targets, std::string_view message, OnUnreadable on_unreadable);
+
+// Numeric answer of the main program: true when read; false for the first
+// five consecutive failures (the caller asks again); the sixth ends the job.
 bool read_numbers(rt::Targets targets, std::string_view message);
 
 // The unit all dialogue answers are read from (standard input).
@@ -65,4 +83,4 @@ void read_word(rt::FText<N>& word, std::string* line = nullptr)
 // The count of consecutive unreadable numeric answers (kept for the job).
 int& icheck();
 
-} // namespace program
+} // namespace dialogue

@@ -1,0 +1,148 @@
+#include "program/excitation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "model/records.hpp"
+#include "model/units.hpp"
+#include "numlib/clock.hpp"
+#include "dialogue/questions.hpp"
+#include "program/run.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace program {
+
+using namespace dialogue;
+
+namespace {
+
+using model::rec;
+constexpr int terminal = rt::unit_stdout;
+constexpr double time_share = 0.7; // share of the allowed time the estimate may reach
+
+bool follows_trajectories(int jobtype) { return jobtype >= 1 && jobtype <= 4; }
+
+// Factor from E_cm to E_lab: (A_a + A_A)/A_A.
+double lab_factor() { return rec.za.aa / rec.za.aaa + 1.0; }
+
+// Reads step and end energy in the units of the energy entry; records them.
+void step_and_end()
+{
+    RunVars& v = run_vars();
+    static const char* const prompts[3][2] = {
+        {"  Enter step in center of mass energy dele>0 and Ecm_max,", "  or dele<0 and Ecm_min.        If not enter 0 0"},
+        {"  Enter step in laboratory energy decm>0 and Elab_max,", "  or dele<0 and Elab_min.        If not enter 0 0"},
+        {"  Enter step in laboratory energy/nucleon dele/A>0 and E/A_max,",
+         "  or dele/A<0 and E/A_min.        If not enter 0 0"}};
+    static const char* const comments[3] = {"      ! Step in E_cm and maximum(or minimum)",
+                                            "      ! Step in E_lab and maximum(or minimum)",
+                                            "      ! Step in E_lab/A and maximum(or minimum)"};
+    const int k = std::clamp(rec.iee.iee, 1, 3) - 1;
+    for (;;) {
+        prompt("(/a/a/a)", {" If excitation functions wanted", prompts[k][0], prompts[k][1]});
+        double step = v.ddecm, end = v.eecmm;
+        if (!read_numbers({step, end}, not_two_numbers)) continue;
+        record_numbers("(2f9.4,a)", {step, end}, comment60(comments[k]));
+        v.ddecm = step;
+        v.eecmm = end;
+        return;
+    }
+}
+
+void allowed_time()
+{
+    RunVars& v = run_vars();
+    for (;;) {
+        prompt("(/a/a)", {" Warning: For some options this may take excessive CPU time",
+                          " Indicate the maximum CPU time you allow (timemax) in minutes"});
+        double t = v.timemax;
+        if (!read_numbers({t}, not_a_number)) continue;
+        record_numbers("(f6.2,a)", {t}, comment60("      ! Allowed time in min. Delete line if Step is 0."));
+        v.timemax = t;
+        return;
+    }
+}
+
+} // namespace
+
+int energy_count(double e0, double e_end, double de)
+{
+    const double n = std::fabs((e_end - e0) / de) + 1.0;
+    // Counts beyond any limit stay beyond it.
+    return n < 1e9 ? static_cast<int>(n) : 1000000000;
+}
+
+void excitation_questions(int jobtype)
+{
+    RunVars& v = run_vars();
+    auto& de = rec.leg.dele;
+    double& e_end = main_state().ecmm;
+    for (;;) {
+        step_and_end();
+        const double f = lab_factor();
+        de = v.ddecm, e_end = v.eecmm;
+        if (rec.iee.iee == 2) de = v.ddecm / f, e_end = v.eecmm / f;
+        if (rec.iee.iee == 3) de = rec.za.aa * v.ddecm / f, e_end = rec.za.aa * v.eecmm / f;
+        // A step within the accuracy counts as no excitation function: it
+        // would pass a vast number of energies.
+        if (std::fabs(de) < rec.vdr.accur) de = 0.0;
+        if (!follows_trajectories(jobtype)) return;
+        if (de == 0.0) {
+            record("(a4,a)", {"    ", comment60("    !If you change to Step.ne.0 enter maxtime(min) here")});
+            return;
+        }
+        if (de * (e_end - rec.leg.ecm0) < 0.0) {
+            rt::write_free(terminal, {" Try again"});
+            continue;
+        }
+        v.neestim = energy_count(rec.leg.ecm0, e_end, de);
+        if (v.neestim > max_energies) {
+            rt::write_free(terminal, {" Too many steps!"});
+            continue;
+        }
+        allowed_time();
+        return;
+    }
+}
+
+bool next_energy(int jobtype)
+{
+    RunVars& v = run_vars();
+    MainState& st = main_state();
+    const double de = rec.leg.dele;
+    const double acc = rec.vdr.accur;
+    double& e = rec.ecm.ecm;
+    e += de;
+    rec.elab.elab = lab_factor() * e;
+    v.epslab = rec.elab.elab / rec.za.aa;
+    if ((de < 0.0 && e < st.ecmm - acc) || (de > 0.0 && e > st.ecmm + acc)) return false;
+    rt::write_to({model::unit_main, terminal}, "(/a,f7.1,a)", {" E_cm =", e, " Mev"});
+    rt::write_to({model::unit_main, terminal}, "(a,f7.1,a)", {" E_lab =", rec.elab.elab, "  MeV"});
+    st.tend = nag::x05baf();
+    st.cpu = st.tend - st.tstart;
+    // Right after the first energy: the time of the run so far, scaled by
+    // the number of energies, against the allowance.
+    if (follows_trajectories(jobtype) && std::fabs(rec.leg.ecm0 - e + de) < acc) {
+        v.timeest = st.cpu * v.neestim / 60.0;
+        rt::write(terminal, "(a,f6.1,a)", {" Estimated time for job = ", v.timeest, " min"});
+        if (v.timeest > time_share * v.timemax) {
+            rt::write_free(terminal, {" The job will presumably exceed the time alloted"});
+            throw EndJob {rt::exit_failed};
+        }
+    }
+    ++v.nestep;
+    return true;
+}
+
+void run_summary()
+{
+    MainState& st = main_state();
+    st.tend = nag::x05baf();
+    st.cpu = st.tend - st.tstart;
+    rt::write_free_to({terminal, model::unit_main}, {std::string(49, '-')});
+    rt::write_to({model::unit_main, terminal}, "(a,f8.2,a)", {" CPU-time for this run was ", st.cpu, " sec."});
+}
+
+} // namespace program

@@ -1,0 +1,581 @@
+#include "program/per_energy.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "model/records.hpp"
+#include "model/units.hpp"
+#include "numlib/clock.hpp"
+#include "physics/angularmom.hpp"
+#include "physics/constants.hpp"
+#include "physics/elements.hpp"
+#include "physics/rainbow.hpp"
+#include "physics/textutil.hpp"
+#include "physics/turning.hpp"
+#include "dialogue/questions.hpp"
+#include "program/excitation.hpp"
+#include "program/jobtype0.hpp"
+#include "program/energy.hpp"
+#include "program/run.hpp"
+#include "reaction/barrierpos.hpp"
+#include "reaction/capture.hpp"
+#include "reaction/probbar.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace program {
+
+using namespace dialogue;
+
+namespace {
+
+using model::rec;
+constexpr int terminal = rt::unit_stdout;
+constexpr int status_current = physics::constants_current;
+constexpr int status_fatal = 1;           // the failure status of every called routine
+constexpr double probbar_accuracy = 1e-4; // the accuracy the barrier distribution is computed with
+constexpr double capture_accuracy = 1e-4; // the coarsest accuracy of the capture search
+constexpr int coulomb_neglected = 3;      // RunVars::icoul: Coulomb excitation neglected
+
+EnergyProfile profile;
+
+// Ends the job when a called routine reports failure (its own lines said why).
+void check(int status)
+{
+    if (status == status_fatal) throw EndJob {rt::exit_failed};
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The outer turning point of angular momentum l [fm]; ends the job on failure.
+double outer_turning_point(double l)
+{
+    double rin = 0.0, rinside = 0.0, rout = 0.0, etop = 0.0, emin = 0.0;
+    int status = status_current;
+    physics::turnp_s(l, rin, rinside, rout, etop, emin, status);
+    check(status);
+    return rout;
+}
+
+// The angular momentum whose outer turning point is r; ends the job on failure.
+double l_of_r(double r)
+{
+    int status = status_current;
+    const double l = physics::alofr(r, status);
+    check(status);
+    return l;
+}
+
+// The label of the energy as the run tag shows it: E_cm, E_lab or ten times
+// E_lab per nucleon, cut towards zero.  Energies too large for the label
+// give a value that the label routine refuses.
+int energy_label()
+{
+    const RunVars& v = run_vars();
+    double x = 0.0;
+    switch (rec.iee.iee) {
+    case 1: x = rec.ecm.ecm + 1e-6; break;
+    case 2: x = rec.elab.elab + 1e-6; break;
+    case 3: x = 10.0 * v.epslab + 1e-7; break;
+    default: break;
+    }
+    constexpr double too_large = 100000.0;
+    const double cut = std::trunc(x);
+    if (!(std::fabs(cut) < too_large)) return cut < 0.0 ? -static_cast<int>(too_large) : static_cast<int>(too_large);
+    return static_cast<int>(cut);
+}
+
+// The run tag `head`: projectile_target_label, blanks removed.  False when
+// the label cannot be formed.
+bool run_tag()
+{
+    rt::FText<5> text;
+    int status = 0;
+    physics::convert_s(energy_label(), text, status);
+    if (status == status_fatal) return false;
+    const std::string tag = std::string(rec.char_.namea.view()) + "_" + std::string(rec.char_.nameaa.view()) + "_" +
+                            std::string(text.view().substr(0, 4));
+    int n = 0;
+    physics::condens_s(tag, rec.head.head, n);
+    return true;
+}
+
+// ---- regime ------------------------------------------------------------------
+
+// Regime 2 and 5: l = 0 and its turning point.
+void central_turning_point()
+{
+    rec.leg.al = 0.0;
+    rec.trans.rturn = outer_turning_point(rec.leg.al);
+}
+
+void no_barrier_regime()
+{
+    RunVars& v = run_vars();
+    auto& t = rec.trans;
+    rt::write(terminal, "(a,a)", {"  ** Warning: Capture cross section not well", " defined since no real barrier exist"});
+    v.potr0 = v.ecr; // lgraz_s leaves the potential at the sum of radii there
+    if (rec.ecm.ecm > v.ecr) {
+        t.r_graz = rec.parm.rsum;
+        t.l_graz = l_of_r(rec.parm.rsum);
+        rt::write_to({terminal, model::unit_main}, "(a,/a,f5.2,a,f7.2)",
+                     {" No barrier even for central collisions", " Minimum safe distance = ", rec.parm.rsum,
+                      " fm, minimum l = ", t.l_graz});
+        rec.leg.ireg = regime_no_barrier;
+        return;
+    }
+    central_turning_point();
+    rt::write_to({terminal, model::unit_main}, "(a,/a,f5.2,a)",
+                 {" No barrier", " Turning point = ", t.rturn, " fm outside r0 even for l = 0"});
+    t.l_graz = 0.0;
+    rec.leg.ireg = regime_at_potential;
+}
+
+// ---- rainbow -----------------------------------------------------------------
+
+void rainbow()
+{
+    RunVars& v = run_vars();
+    const double t0 = nag::x05baf();
+    rt::write_free(terminal, {" Calculating rainbow angles"});
+    rec.vdr.accur = 10.0 * v.accur0;
+    int status = status_current;
+    physics::rainbow_s(v.rainbc, v.rainbn, v.alrc, v.alrn, status);
+    rec.vdr.accur = v.accur0;
+    rt::write(terminal, "(a,f7.2,a)", {"  CPU time for rainbow =", nag::x05baf() - t0, "sec."});
+    const double deg = 180.0 / rec.constant.pi;
+    switch (status) {
+    case physics::rainbow_error:
+        rt::write_free_to({terminal, model::unit_main}, {" Could not find rainbow angle"});
+        rec.leg.thrain = 180.0;
+        break;
+    case physics::rainbow_none:
+        rt::write_free(terminal, {" No rainbow - below barrier (should not happen!)"});
+        rt::write_free(model::unit_main, {" No rainbow - below barrier(should not happen!)"});
+        rec.leg.thrain = 180.0;
+        break;
+    case physics::rainbow_one:
+    case physics::rainbow_both:
+    case physics::rainbow_coulomb:
+        rec.leg.thrain = v.rainbc * deg;
+        rt::write_to({model::unit_main, terminal}, "(a,f6.1,a)", {" Coulomb rainbow angle =", rec.leg.thrain, " degrees"});
+        rt::write_to({model::unit_main, terminal}, "(a,f7.1,a)", {" Rainbow angular momentum =", v.alrc, " hbar"});
+        rt::write_to({model::unit_main, terminal}, "(a,f7.3,a)", {" Rainbow distance =", outer_turning_point(v.alrc), " fm"});
+        if (status == physics::rainbow_both) {
+            rt::write_to({model::unit_main, terminal}, "(a,f6.1,a)", {" Nuclear rainbow angle =", v.rainbn * deg, " degrees"});
+            rt::write_to({model::unit_main, terminal}, "(a,f7.3,a)",
+                         {" Nuclear rainbow distance =", outer_turning_point(v.alrn), " fm"});
+        }
+        break;
+    default: break;
+    }
+}
+
+// ---- fused system ----------------------------------------------------------------
+
+// Name, excitation energy and proton-evaporation barrier of the fused
+// system, computed at every energy (so that nothing of an earlier energy or
+// system stays); printed only when its fusion Q-value is known.
+void fused_system()
+{
+    RunVars& v = run_vars();
+    const int zc = rec.iza.iza + rec.iza.izaa;
+    const int ac = rec.iza.iaa + rec.iza.iaaa;
+    int status = 0;
+    physics::element_s(zc, ac, v.elmc, status);
+    rec.leg1.e_ex = rec.mml.qfus + rec.ecm.ecm;
+    v.thbarp = zc * rec.constant.e2 / (1.07 * (std::pow(double(ac), 0.3333) + 1.0) + 2.72) + rec.mml.spcn;
+    if (!(std::fabs(rec.mml.qfus) > v.accur0)) return;
+    rt::write_to({terminal, model::unit_main}, "(a,a5,a,f6.2,a/a,f6.2,a/a,f6.2,a)",
+                 {"  Excitation energy of fused system ", v.elmc, " is ", rec.leg1.e_ex, " MeV",
+                  "   Threshhold for neutron evaporation = ", rec.mml.sncn, " MeV",
+                  "   Barrier for proton evaporation = ", v.thbarp, " MeV"});
+}
+
+// ---- capture point ---------------------------------------------------------------
+
+// The nuclei that carry low-lying modes in the capture calls and the mass
+// term of the barrier-penetration correction.  Without low-lying modes in
+// either nucleus the inelastic option drops by 2 for the rest of the run.
+void capture_modes()
+{
+    RunVars& v = run_vars();
+    int& inel = rec.inel.inel;
+    if (inel < 1) return;
+    const auto b = [](int i, int lambda) { return rec.be23.b23(i, lambda, 1); };
+    const double m = rec.za.aa * rec.za.aaa / (rec.za.aa + rec.za.aaa);
+    const auto t = [](int i, double r) { return r * r * (5.0 / rec.cd.d23(i, 2, 1) + 7.0 / rec.cd.d23(i, 3, 1)); };
+    const double norm = m / (4.0 * rec.constant.pi * rec.constant.hb2amu);
+    const bool projectile = !(b(1, 2) == 0.0 && b(1, 3) == 0.0);
+    const bool target = !(b(2, 2) == 0.0 && b(2, 3) == 0.0);
+    if (!projectile) {
+        v.ipt = 2;
+        if (!target)
+            inel -= 2;
+        else
+            v.delta = norm * t(2, rec.parm.raa);
+    } else if (!target) {
+        v.ipt = 1;
+        v.delta = norm * t(1, rec.parm.ra);
+    } else {
+        v.ipt = 0;
+        v.delta = norm * (t(1, rec.parm.ra) + t(2, rec.parm.raa));
+    }
+}
+
+// Without inelastic modes: the capture point follows from the regime.
+void capture_point_of_regime()
+{
+    const RunVars& v = run_vars();
+    auto& c = rec.leg3;
+    auto& p = rec.probc;
+    const auto& t = rec.trans;
+    switch (rec.leg.ireg) {
+    case regime_below_barrier:
+        c.r_capt = rec.capt.rbar, c.l_capt = 0.0, p.ecapt = rec.capt.ebar, p.icapm = capture_at_l0;
+        break;
+    case regime_no_barrier:
+        c.r_capt = rec.parm.rsum, c.l_capt = t.l_graz, p.ecapt = rec.ecm.ecm, p.icapm = capture_at_lcapt;
+        break;
+    case regime_at_potential:
+        c.r_capt = rec.parm.rsum, c.l_capt = 0.0, p.ecapt = v.potr0, p.icapm = capture_at_l0;
+        break;
+    default:
+        c.r_capt = t.r_graz, c.l_capt = t.l_graz, p.ecapt = rec.ecm.ecm, p.icapm = capture_at_lcapt;
+        break;
+    }
+}
+
+void capture_search()
+{
+    RunVars& v = run_vars();
+    auto& t = rec.trans;
+    v.corr = v.scale_delta * v.delta + 1.0;
+    const bool from_l0 = rec.leg.ireg == regime_below_barrier || rec.leg.ireg == regime_at_potential;
+    const double l_start = from_l0 ? 0.0 : t.l_graz;
+    const double r_start = from_l0 ? t.rturn : t.r_graz;
+    if (rec.vdr.accur > capture_accuracy) rec.vdr.accur = capture_accuracy;
+
+    const int ipoint = v.icoul == coulomb_neglected ? v.ipt + reaction::capture_point_charge : v.ipt;
+    double theta = 0.0;
+    double r_min = 0.0, l_c = 0.0, e_c = 0.0;
+    int status = v.istand;
+    const auto t0 = std::chrono::steady_clock::now();
+    reaction::capture_s(ipoint, reaction::capture_search, l_start, r_start, 0.0, r_min, t.l_at_r, v.sminn, l_c, e_c,
+                        v.et2, v.phid, v.rdur, theta, v.alt, v.hvt, reaction::capture_call_energy, v.nestep,
+                        rec.leg.iout, rec.inel.inel, status);
+    profile.capture += seconds_since(t0);
+    if (v.sminn < 0.0) v.sminn = 0.0;
+    rec.vdr.accur = v.accur0;
+    check(status);
+
+    auto& c = rec.leg3;
+    auto& p = rec.probc;
+    if (status == reaction::capture_too_low) {
+        rt::write_free_to({terminal, model::unit_main}, {" No classical capture at this low energy"});
+        rt::write_to({terminal, model::unit_main}, "(a,f7.2,a/a,f5.2,a)",
+                     {"  Lowest capture energy =", e_c, " MeV at l=0", "   with capture distance = ", r_min, " fm"});
+        p.ecapt = e_c;
+        c.l_capt = 0.0;
+        p.icapm = capture_at_l0;
+        return;
+    }
+    rt::write(terminal, "(/a,f6.1,/,a,f5.2,a)", {" Capture angular momentum = ", l_c, "  capture distance = ", r_min, " fm"});
+    rt::write(terminal, "(a,f6.1)", {"  Orbital angular momentum at capture distance = ", t.l_at_r});
+    rt::write(model::unit_main, "(/a,f6.1,/,a,f5.2,a)", {" Capture angular momentum = ", l_c, "  capture distance = ", r_min, " fm"});
+    rt::write(model::unit_main, "(a,f6.1)", {" Orbital angular momentum at capture distance = ", t.l_at_r});
+    p.ecapt = rec.ecm.ecm;
+    c.l_capt = l_c;
+    p.icapm = capture_at_lcapt;
+    const double r_unperturbed = outer_turning_point(c.l_capt);
+    if (c.l_capt > t.l_graz) {
+        rt::write(terminal, "(a,f7.4,a,/)", {"  Unperturbed turning point for l=l_capt ", r_unperturbed, " fm"});
+        rt::write(model::unit_main, "(a,f7.4,a)", {"  Unperturbed turning point for l=l_capt ", r_unperturbed, " fm"});
+    } else {
+        rt::write_free_to({terminal, model::unit_main}, {" l_capt is smaller than l_graz"});
+    }
+}
+
+// The capture point of the energy by the inelastic option.
+void capture_point()
+{
+    RunVars& v = run_vars();
+    capture_modes();
+    switch (rec.inel.inel) {
+    case -1:
+        capture_point_of_regime();
+        // No search ran: the barrier distribution gets the smallest surface
+        // distance of a job without any search, not a value of an earlier
+        // energy or system.
+        v.sminn = 0.0;
+        return;
+    case 0:
+        rt::write_free(terminal, {" capture unrealistic: low-lying collective states not included"});
+        v.ipt = 0;
+        v.delta = 0.0;
+        break;
+    case 2: v.ipt = 0; break;
+    default: break;
+    }
+    capture_search();
+}
+
+// Places the capture barrier at the capture energy.
+void capture_barrier()
+{
+    RunVars& v = run_vars();
+    auto& c = rec.leg3;
+    auto& t = rec.trans;
+    rec.vdr.vdr = v.vdr0;
+    int status = reaction::barrierpos_ok;
+    reaction::barrierpos_s(c.l_capt, rec.probc.ecapt, v.corr, v.vdrcap, c.r_capt, t.homegg, status);
+    switch (status) {
+    case reaction::barrierpos_failed:
+        rt::write_free(terminal, {" Error in barrierpos_s - uno-"});
+        throw EndJob {rt::exit_failed};
+    case reaction::barrierpos_ok:
+        for (const int unit : {terminal, model::unit_main}) {
+            if (rec.probc.icapm == capture_at_lcapt)
+                rt::write(unit, "(a,f7.4,a)", {" Shift of radius to make capture at this l = ", v.vdrcap, " fm"});
+            else if (rec.probc.icapm == capture_at_l0)
+                rt::write(unit, "(a,f7.4,a)", {" Shift of radius to make capture at this energy =", v.vdrcap, " fm"});
+            rt::write(unit, "(2(a,f7.4,a/))",
+                      {"  Radius for this barrier = ", c.r_capt, " fm", "  Inverse barrier frequency = ", t.homegg, " MeV"});
+        }
+        break;
+    case reaction::barrierpos_no_barrier:
+        rt::write_to({terminal, model::unit_main}, "(3(a,f7.4,a/))",
+                     {" No barrier i.e. homegg = ", t.homegg, "MeV", "  For l = l_capt capture is at r = ", c.r_capt,
+                      " fm", "  with shift of radius vdrcapt = ", v.vdrcap, " fm"});
+        break;
+    default: break;
+    }
+}
+
+// The distribution of capture barriers, computed with the user's shift plus
+// the capture shift, just below the capture barrier.
+void barrier_distribution()
+{
+    RunVars& v = run_vars();
+    rec.vdr.vdr = v.vdr0 + v.vdrcap - v.accur0;
+    rec.vdr.accur = probbar_accuracy;
+    int status = reaction::probbar_fatal; // what a failure of the potential hands back
+    const auto t0 = std::chrono::steady_clock::now();
+    reaction::probbar_s(rec.inel.inel, rec.leg.iout, rec.leg3.r_capt, rec.leg3.l_capt, v.sminn, v.rdur, v.phid, v.et2,
+                        status);
+    profile.probbar += seconds_since(t0);
+    rec.vdr.accur = v.accur0;
+    rec.vdr.vdr = v.vdr0;
+    check(status);
+}
+
+// ---- questions of the first energy -------------------------------------------------
+
+void barrier_table_question()
+{
+    RunVars& v = run_vars();
+    rt::FText<3>& out = main_state().out;
+    for (;;) {
+        prompt("(4(/a))", {" You may chose to print", "  inelastic and transfer widths at capture distance",
+                           "  and a table of the probability distribution of barriers", " Answer: Yes or no"});
+        read_word(out);
+        if (out == "yes" || out == "no") {
+            v.ibartab = out == "yes" ? 1 : 0;
+            record("(a,a)", {out, comment60("      !  printout of barrier distribution")});
+            return;
+        }
+        rt::write_free(terminal, {" Try again"});
+    }
+}
+
+void barrier_table()
+{
+    const RunVars& v = run_vars();
+    const auto& pb = rec.probbar;
+    for (int n = 1; n <= model::n_barrier; ++n)
+        if (pb.bdens(n) > v.accur0 / 10.0) rt::write(model::unit_bartab, "(2f12.7)", {pb.bshift(n), pb.bdens(n)});
+    rt::write(terminal, "(a,a35)", {" Barrier distribution stored in ", rt::default_file_name(model::unit_bartab)});
+    const auto& w = rec.widcin.wid2cinm;
+    rt::write(model::unit_main, "(a,2(/a,f6.3,a,f6.3))",
+              {" Inelastic widths (MeV) at capture for low-lying states:", " 2+ proj. widc_2a = ", std::sqrt(w(1, 2, 1)),
+               " 2+ targ. widc_2A = ", std::sqrt(w(2, 2, 1)), " 3+ proj. widc_3a = ", std::sqrt(w(1, 3, 1)),
+               " 3+ targ. widc_3A = ", std::sqrt(w(2, 3, 1))});
+    rt::write(model::unit_main, "(a,/,2(a,f6.3))",
+              {" Widths (MeV) at capture for transfer of", "  neutrons widc_n = ", std::sqrt(rec.widcns.wid2cn),
+               " and protons widc_p= ", std::sqrt(rec.widcns.wid2cp)});
+}
+
+bool printout_name(const rt::FText<7>& name)
+{
+    static const char* const names[] = {"homega", "phidot", "alpha3", "transk", "c",  "bb", "dd", "ak",
+                                        "qopt",   "qs",     "ej",     "c0",     "f0", "dta", "no"};
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+// The quantities of the per-trajectory printout, until "no" or 20 names.
+void printout_names()
+{
+    RunVars& v = run_vars();
+    int& iout = rec.leg.iout;
+    constexpr int max_names = 20;
+    for (;;) {
+        prompt("(13(/a))",
+               {" You may chose to print intermediate variables",
+                "  from the following list (in paranthesis their significance):", "  homega (hbar*omega_n, hbar*omega_p)",
+                "  phidot (hbar*phidot)", "  alpha3 (phidot/omega_n, phidot/omega_p)", "  transk (k_trans)",
+                "  c (k_trans/kappa_n, k_trans/kappa_p)", "  bb (B_n, B_p), dd (D_n, D_p), ak (k_n, k_p)",
+                "  qopt (Q_opt^ns, Q_opt^ps), qs (Qs_ns, Qs_np, Qs_ps, Qs_pp)",
+                "  ej (J_ns,J_np,J_ps,J_pp), c0 (exp(L_n), exp(L_p))", "  f0 (F0_ns,F0_np,F0_ps,F0_pp)",
+                "  dta (dtann,dtanp,dtaann,dtaanp)", " Enter one of the names from the list. Enter: no if no more"});
+        rt::FText<7> name;
+        read_word(name);
+        if (!printout_name(name)) {
+            rt::write_free(terminal, {" wrong spelling, try again!"});
+            continue;
+        }
+        v.outgen[iout - 1] = name;
+        record("(a,a)", {name, comment60("      !  variable for printout, no = no more")});
+        if (name == "no") {
+            if (iout > 1) --iout;
+            return;
+        }
+        if (iout == max_names) return;
+        ++iout;
+    }
+}
+
+// The job type of the run; true when it is implemented (0 so far).
+bool job_type_question()
+{
+    RunVars& v = run_vars();
+    for (;;) {
+        prompt("(14(/a))",
+               {" You now specify which kind of job you want performed.", " There are 8 types of jobs (legs):",
+                " 0. Only general information (independent of r)",
+                " 1. Sum over N and Z and integrated over E* and transferred L",
+                " 2. N and Z distribution  integrated over E* and transferred L ",
+                "       (cannot include evaporation: If so use 4)",
+                " 3. E* distributions, summed over N and Z and integrated over L",
+                " 4. E* distributions for each N and Z, integrated over L",
+                " 5. L distributions summed over N and Z and integrated over E*",
+                " 6. L distributions for each N and Z and integrated over E*",
+                " 7. Distributions in E* and transferred L summed over N and Z",
+                " 8. Distributions in E* and transferred L for each N and Z",
+                " Of these 8 types the first 4 are implemented in various ways",
+                "  specified later. Enter which type you want:(exit on leg<0)"});
+        int jobtype = v.jobtype;
+        if (!read_numbers({jobtype}, not_a_number)) continue;
+        record_numbers("(i4,a)", {jobtype}, comment60("      ! leg,  cannot be changed"));
+        if (jobtype < 0) throw EndJob {rt::exit_chosen};
+        v.jobtype = jobtype;
+        if (jobtype == 0) return true;
+        // Job types 1 to 4 need the trajectory stepping, which is not there yet.
+        rt::write_free(terminal, {" This option is not implemented"});
+    }
+}
+
+} // namespace
+
+EnergyProfile& energy_profile() { return profile; }
+
+void grazing_and_regime()
+{
+    RunVars& v = run_vars();
+    auto& t = rec.trans;
+    int status = status_current;
+    physics::lgraz_s(v.ecr, v.alc, rec.capt.ebar, t.l_graz, t.r_graz, status);
+    switch (status) {
+    case physics::lgraz_normal:
+        rec.leg.ireg = regime_normal;
+        rt::write(model::unit_main, "(a,f7.2,a)", {" Grazing l-value =", t.l_graz, " hbar"});
+        rt::write(model::unit_main, "(a,f7.2,a)", {" Grazing radius =", t.r_graz, " fm"});
+        rt::write(terminal, "(a,f7.2,a)", {" Grazing l-value =", t.l_graz, " hbar"});
+        rt::write(terminal, "(a,f6.2,a)", {" Grazing radius =", t.r_graz, " fm"});
+        break;
+    case physics::lgraz_below_barrier:
+        rec.leg.ireg = regime_below_barrier;
+        rt::write_free_to({model::unit_main, terminal}, {" Energy below barrier"});
+        t.l_graz = 0.0;
+        central_turning_point();
+        rt::write(model::unit_main, "(a,f5.2,a)", {"   Turning point for central collisions = ", t.rturn, " fm"});
+        rt::write(terminal, "(a,f5.2,a)", {"   Turning point for central collisions =", t.rturn, " fm"});
+        rec.leg.thrain = 180.0;
+        break;
+    case physics::lgraz_above_critical:
+        rec.leg.ireg = regime_above_critical;
+        rt::write_free_to({model::unit_main, terminal}, {" Energy above E_critical: No orbiting"});
+        t.r_graz = rec.parm.rsum;
+        t.l_graz = l_of_r(rec.parm.rsum);
+        rt::write_to({terminal, model::unit_main}, "(a,f5.2,a,f7.2)",
+                     {" Minimum safe distance = ", rec.parm.rsum, " fm, minimum l = ", t.l_graz});
+        break;
+    case physics::lgraz_no_barrier: no_barrier_regime(); break;
+    default: throw EndJob {rt::exit_failed};
+    }
+}
+
+EnergyExit energy_sequence()
+{
+    RunVars& v = run_vars();
+    // Every energy starts from the user's radius shift, also a stepped one.
+    rec.vdr.vdr = v.vdr0;
+    v.zeta = std::exp(-0.008 * (v.epslab - 5.0));
+    rt::write_to({model::unit_main, terminal}, "(a,f5.3)", {" Mean field reduction factor zeta = ", v.zeta});
+    // The label comes before the barrier searches: an energy too large for
+    // it would make them fail before the run could go back to the start.
+    if (!run_tag()) return EnergyExit::opening_question;
+    physics::constant_s();
+    int status = status_current;
+    physics::ebar_s(rec.capt.ebar, rec.capt.rbar, status);
+    check(status);
+    status = status_current;
+    physics::ecrit_s(v.ecr, v.alc, v.rcrit, status);
+    check(status);
+    const double mu = rec.za.aa * rec.za.aaa / (rec.za.aa + rec.za.aaa);
+    rec.leg.wavek = std::sqrt(2.0 * mu * rec.ecm.ecm / rec.constant.hb2amu);
+
+    grazing_and_regime();
+    if (rec.leg.ireg != regime_below_barrier) rainbow();
+    fused_system();
+    capture_point();
+    capture_barrier();
+    barrier_distribution();
+    ++profile.energies;
+
+    const bool first = v.nestep == 1;
+    if (first && rec.leg.iout != 0) barrier_table_question();
+    if (v.ibartab == 1) barrier_table();
+    if (first) {
+        if (rec.leg.iout != 0) printout_names();
+        job_type_question();
+    }
+    return EnergyExit::job_type;
+}
+
+RunOutcome energies()
+{
+    RunVars& v = run_vars();
+    for (;;) {
+        if (energy_sequence() == EnergyExit::opening_question) return RunOutcome::opening_question;
+        job_type_0();
+        if (rec.leg.dele == 0.0) {
+            if (!change_energy_question()) return RunOutcome::new_run_question;
+            ++v.nestep;
+            energy_question();
+            energy_header();
+            continue;
+        }
+        if (!next_energy(v.jobtype)) {
+            run_summary();
+            return RunOutcome::new_run_question;
+        }
+    }
+}
+
+} // namespace program

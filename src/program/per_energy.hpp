@@ -1,0 +1,56 @@
+// The computations of one energy of a run: reduction factor, barrier,
+// grazing quantities and energy regime, rainbow angles, the fused system,
+// the capture point with its barrier and the barrier distribution; at the
+// first energy of a run also the questions that hold for the whole run
+// (barrier table, printout names, job type).  Then the loop over the
+// energies of a run.
+#pragma once
+
+#include "program/velmora.hpp"
+
+namespace program {
+
+// Energy regimes kept in `leg.ireg`.
+enum EnergyRegime : int {
+    regime_normal = 1,         // grazing angular momentum and radius found
+    regime_below_barrier = 2,  // E_cm below the s-wave barrier
+    regime_above_critical = 3, // E_cm above the critical energy: no orbiting
+    regime_no_barrier = 4,     // no s-wave barrier, E_cm above the potential at R
+    regime_at_potential = 5,   // no s-wave barrier, E_cm not above the potential at R
+};
+
+// Capture modes kept in `probc.icapm`.
+enum CaptureMode : int {
+    capture_at_lcapt = 1,  // the capture barrier lies at l_capt and E_cm
+    capture_at_l0 = 2,     // capture only for l = 0, at the capture energy
+};
+
+// Where the sequence of one energy goes on.
+enum class EnergyExit {
+    job_type,         // the job type of the run takes over
+    opening_question, // the energy label cannot be formed: back to the opening question
+};
+
+// The per-energy sequence for the energy in `ecm`, `elab` and `epslab`
+// (entered or stepped).  Fatal conditions and a negative job type leave
+// through EndJob.
+EnergyExit energy_sequence();
+
+// The energy regime of lgraz_s's status, with its lines, grazing values and
+// the turning point of central collisions (exposed for tests).
+void grazing_and_regime();
+
+// The energies of a run, from the one just entered, through the job type
+// and the energy changes or steps, to the end of the run.
+RunOutcome energies();
+
+// Wall-clock time spent in the capture search and in the barrier
+// distribution since the job started (for the benchmarks) [s].
+struct EnergyProfile {
+    double capture {0.0};
+    double probbar {0.0};
+    int energies {0};
+};
+EnergyProfile& energy_profile();
+
+} // namespace program
