@@ -16,6 +16,8 @@
 #include "dialogue/questions.hpp"
 #include "program/excitation.hpp"
 #include "program/jobtype0.hpp"
+#include "program/stepping.hpp"
+#include "jobs/common/legs.hpp"
 #include "program/energy.hpp"
 #include "program/run.hpp"
 #include "reaction/barrierpos.hpp"
@@ -450,7 +452,7 @@ void printout_names()
     }
 }
 
-// The job type of the run; true when it is implemented (0 so far).
+// The job type of the run: 0, or 1 to 4 when the routine of that job type is there.
 bool job_type_question()
 {
     RunVars& v = run_vars();
@@ -475,7 +477,9 @@ bool job_type_question()
         if (jobtype < 0) throw EndJob {rt::exit_chosen};
         v.jobtype = jobtype;
         if (jobtype == 0) return true;
-        // Job types 1 to 4 need the trajectory stepping, which is not there yet.
+        // Job types 1 to 4 follow trajectories through the routine of their
+        // job type; without one the option is not there.
+        if (jobs::leg_routine(jobtype) != nullptr) return true;
         rt::write_free(terminal, {" This option is not implemented"});
     }
 }
@@ -563,7 +567,10 @@ RunOutcome energies()
     RunVars& v = run_vars();
     for (;;) {
         if (energy_sequence() == EnergyExit::opening_question) return RunOutcome::opening_question;
-        job_type_0();
+        if (v.jobtype == 0)
+            job_type_0();
+        else
+            trajectories_of_energy(v.jobtype);
         if (rec.leg.dele == 0.0) {
             if (!change_energy_question()) return RunOutcome::new_run_question;
             ++v.nestep;
