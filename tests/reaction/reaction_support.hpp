@@ -108,6 +108,9 @@ protected:
 
     std::vector<std::string> term, main98, rerun;
 
+    // What the terminal has received since the partners were set.
+    const std::string& terminal() const { return terminal_; }
+
 private:
     fs::path dir_, home_;
     std::string terminal_;
