@@ -89,19 +89,6 @@ double turning_point(double l, int status)
     end_job();
 }
 
-// A captured coupled trajectory: the barrier for scattering of its l is
-// raised and its set-up repeated, at most max_barrier_raises times in a row.
-void raise_after_capture()
-{
-    StepVars& s = step_vars();
-    const double l = rec.leg.al;
-    s.retries = l == s.retry_l ? s.retries + 1 : 1;
-    s.retry_l = l;
-    if (s.retries >= max_barrier_raises) no_scattering_barrier(l);
-    s.descatfac *= barrier_raise;
-    rt::write_free(terminal, {" Increasing descat because of capture for l =", l});
-}
-
 // S1: the r step of the energy.
 void start_of_energy()
 {
@@ -312,6 +299,17 @@ void r_step()
 } // namespace
 
 StepVars& step_vars() { return model::job_state<StepVars>(); }
+
+void raise_after_capture()
+{
+    StepVars& s = step_vars();
+    const double l = rec.leg.al;
+    s.retries = l == s.retry_l ? s.retries + 1 : 1;
+    s.retry_l = l;
+    if (s.retries >= max_barrier_raises) no_scattering_barrier(l);
+    s.descatfac *= barrier_raise;
+    rt::write_free(terminal, {" Increasing descat because of capture for l =", l});
+}
 
 void r_step_question()
 {

@@ -66,5 +66,9 @@ void r_step_question();
 void preparation(int jobtype);
 void full_capture_scan();
 void results_system_question();
+// A captured coupled trajectory: raises the barrier for scattering of its l
+// (descatfac by 10 %) before its set-up is repeated; the
+// max_barrier_raises-th capture of the same l in a row ends the job.
+void raise_after_capture();
 
 } // namespace program
