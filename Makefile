@@ -1,5 +1,5 @@
 # velmora_9: build, run and test.
-#   make run    install what is missing, build, run the dialogue on a fresh copy of data/
+#   make run    install what is missing, build, run the dialogue on a copy of data/
 #   make test   the same set-up, then the whole test suite through ctest
 SHELL := /bin/bash
 BUILD ?= build
@@ -24,9 +24,13 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program writes its numbered output files into $(RUNDIR); it reads and
-# extends the data files of a fresh copy there, never data/ itself.
+# extends the data files of a copy there, never data/ itself.  Only missing
+# files are copied, so the collective-state entries typed in earlier runs stay.
 run: build
-	rm -rf $(RUNDIR)/data && mkdir -p $(RUNDIR) && cp -r data $(RUNDIR)/data
+	mkdir -p $(RUNDIR)/data
+	@for f in data/*; do \
+	  [ -e "$(RUNDIR)/data/$${f#data/}" ] || cp -r "$$f" "$(RUNDIR)/data/"; \
+	done
 	cd $(RUNDIR) && VELMORA_DIR="$$(pwd)/data" ../$(BUILD)/velmora_9
 
 test: build

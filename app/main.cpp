@@ -2,6 +2,7 @@
 // near the Coulomb barrier.
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
@@ -10,19 +11,23 @@
 int main()
 {
     int status = rt::exit_chosen;
+    std::string message; // the one line on standard error
     try {
         status = program::velmora_9();
     } catch (const rt::ProgramStop& s) {
         status = s.status;
-        rt::flush_all();
-        rt::close_range(0, 999);
-        if (!s.message.empty()) std::fprintf(stderr, "%s\n", s.message.c_str());
+        message = s.message;
     } catch (const std::exception& e) {
-        rt::flush_all();
-        rt::close_range(0, 999);
-        std::fprintf(stderr, "velmora_9: internal error: %s\n", e.what());
         status = rt::exit_failed;
+        message = std::string("velmora_9: internal error: ") + e.what();
     }
-    std::fflush(stdout);
+    // Whatever ended the job, every unit is flushed and closed; output that
+    // cannot be stored makes a job that had succeeded a failed one.
+    const std::string lost = rt::close_all_units();
+    if (!lost.empty() && status == rt::exit_chosen) {
+        status = rt::exit_platform;
+        message = lost;
+    }
+    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
     return status;
 }

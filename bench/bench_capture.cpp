@@ -10,22 +10,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "model/records.hpp"
 #include "physics/constants.hpp"
-#include "physics/elements.hpp"
 #include "physics/potential.hpp"
 #include "physics/turning.hpp"
 #include "reaction/capture.hpp"
-#include "reaction/qvaletc.hpp"
 #include "runtime/io.hpp"
 
-namespace {
+#include "bench_reaction.hpp"
 
-namespace fs = std::filesystem;
+namespace {
 
 constexpr int n_repeats = 5; // best of these searches is reported
 
@@ -33,63 +29,22 @@ constexpr int n_repeats = 5; // best of these searches is reported
 // 10 to 30 fm (the range the trajectories cross).
 double ueff_ns(double& sink)
 {
-    constexpr int n_points = 2000000;
-    double best = 1e300;
-    for (int rep = 0; rep < n_repeats; ++rep) {
-        double total = 0.0;
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < n_points; ++i) {
+    return bench::time_per_call(
+        [](double r) {
             int s = physics::constants_current;
-            total += physics::ueff(20.0, 10.0 + (i % 1000) * 0.02 + rep * 1e-3, s);
-        }
-        const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-        sink += total;
-        best = std::min(best, spent.count() / n_points);
-    }
-    return best;
-}
-
-// The partners, standard parameters and collective modes of the run.
-bool set_up(const fs::path& data, const fs::path& scratch)
-{
-    auto& r = model::rec;
-    fs::copy_file(data / "be23.dat", scratch / "be23.dat", fs::copy_options::overwrite_existing);
-    r.velmora_files.massfile = (data / "massexp_2004.dat").string();
-    r.velmora_files.mtabfile = (data / "mtablex_2004.dat").string();
-    r.velmora_files.be23file = (scratch / "be23.dat").string();
-    r.iza = {8, 16, 82, 208};
-    r.za = {8.0, 16.0, 82.0, 208.0};
-    int status = 0;
-    physics::element_s(8, 16, r.char_.namea, status);
-    physics::element_s(82, 208, r.char_.nameaa, status);
-    r.salt = {1.6, 1.0, 1.0, 8.0, 8.0, 1.27};
-    r.vdr = {0.0, 1e-4};
-    r.ecm.ecm = 5.0 * 16.0 * 208.0 / 224.0;
-    physics::constant_s();
-    r.capt.iread = rt::unit_stdin;
-    r.capt.runmode = "auto ";
-    status = 0;
-    reaction::qvaletc_s(reaction::qopt_fermi, 0, reaction::inel_low, status);
-    if (status != reaction::qvaletc_ok) return false;
-    r.ecm.ecm = 80.0;
-    physics::constant_s();
-    status = physics::constants_current;
-    physics::ebar_s(r.capt.ebar, r.capt.rbar, status);
-    return status == 0;
+            return physics::ueff(20.0, r, s);
+        },
+        sink, {.lo = 10.0, .hi = 30.0});
 }
 
 } // namespace
 
 int main()
 {
-    const fs::path data = fs::path(__FILE__).parent_path().parent_path() / "data";
-    const fs::path scratch = fs::temp_directory_path() / ("velmora_bench_capture_" + std::to_string(::getpid()));
-    fs::create_directories(scratch);
-    const fs::path home = fs::current_path();
-    fs::current_path(scratch);
+    const bench::Scratch scratch("capture");
     std::string terminal;
     rt::capture_stdout(&terminal);
-    if (!set_up(data, scratch)) {
+    if (!bench::set_up_16o_208pb(scratch, 80.0)) {
         rt::capture_stdout(nullptr);
         std::printf("set-up of 16O + 208Pb failed:\n%s", terminal.c_str());
         return 1;
@@ -112,10 +67,6 @@ int main()
     double sink = 0.0;
     const double t_ueff = ueff_ns(sink);
     rt::capture_stdout(nullptr);
-    rt::close(98);
-    fs::current_path(home);
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
 
     const auto& n = reaction::capture_counts();
     const double per_rhs = best * 1e9 / double(n.rhs_calls);

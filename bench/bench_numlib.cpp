@@ -1,6 +1,9 @@
 // Speed of the Fourier-integral wrapper d01asf against GSL's own QAWF on
-// the same integrand, frequencies and tolerance.  Prints both times and
-// their ratio (the wrapper should stay within 1.2 times GSL).
+// the same integrand, frequencies and tolerance, both set up alike: the
+// moment table of each frequency is set once for the cycle length that QAWF
+// integrates over, (2 floor(omega) + 1) pi/omega, as the wrapper sets it.
+// Prints both times and their ratio (the wrapper should stay within 1.2
+// times GSL).
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_integration.h>
 
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "numlib/quadrature.hpp"
 
@@ -25,8 +29,12 @@ constexpr double epsabs = 1e-8;   // absolute accuracy of each integral
 constexpr int limlst = 50;        // cycles
 constexpr int lw = 2000, liw = 1000;
 constexpr int repetitions = 7;    // the best of these runs counts
+constexpr double goal_ratio = 1.2; // d01asf may take at most this multiple of GSL's time
 
 double frequency(int k) { return 0.05 + 0.05 * k; }
+
+// The length of one cycle of QAWF at frequency omega > 0.
+double cycle_length(double omega) { return (2.0 * std::trunc(omega) + 1.0) * std::numbers::pi / omega; }
 
 double seconds_since(std::chrono::steady_clock::time_point t0)
 {
@@ -50,7 +58,7 @@ int main()
         const auto t0 = std::chrono::steady_clock::now();
         for (int k = 0; k < frequencies; ++k) {
             double r = 0.0, e = 0.0;
-            gsl_integration_qawo_table_set(table, frequency(k), 1.0, GSL_INTEG_COSINE);
+            gsl_integration_qawo_table_set(table, frequency(k), cycle_length(frequency(k)), GSL_INTEG_COSINE);
             gsl_integration_qawf(&fn, 0.0, epsabs, limlst, cycles, inner, table, &r, &e);
             via_gsl[static_cast<std::size_t>(k)] = r;
         }
@@ -86,6 +94,8 @@ int main()
     std::printf("  GSL qawf directly : %10.6f s\n", best_gsl);
     std::printf("  nag::d01asf       : %10.6f s  (%d failures)\n", best_wrapper, failures);
     std::printf("  largest difference of the results: %.2e\n", worst);
-    std::printf("  ratio d01asf / GSL: %.3f (target <= 1.2)\n", best_wrapper / best_gsl);
-    return 0;
+    const double ratio = best_wrapper / best_gsl;
+    std::printf("  ratio d01asf / GSL (both with cycle-length tables): %.3f (goal <= %.1f): %s\n", ratio, goal_ratio,
+                ratio <= goal_ratio ? "met" : "MISSED");
+    return ratio <= goal_ratio ? 0 : 1;
 }

@@ -1,66 +1,62 @@
 // Speed of the barrier distribution probbar_s for 16O+208Pb at 80 MeV,
 // accuracy 1e-4 (the reaction set up by qvaletc_s from a copy of data/):
-//   - a typical call: the 208Pb 3- and 2+ components moderately excited,
-//     representative capture-search outputs (not computed here);
+//   - the typical call: the outputs of the capture search of that energy,
+//     with the capture barrier placed by barrierpos_s, as every energy of a
+//     run computes them;
 //   - the heavy call: 10 selected components of mean phonon number 2.49
 //     (an eleventh at 2.5 is not selected), goal below 10 s.
 // Prints the number of level-10 Poisson terms, the time per term as a ratio
 // to one std::exp call, and the ratio of the heavy to the typical call.
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "model/records.hpp"
-#include "physics/constants.hpp"
-#include "physics/elements.hpp"
+#include "reaction/barrierpos.hpp"
+#include "reaction/capture.hpp"
 #include "reaction/probbar.hpp"
-#include "reaction/qvaletc.hpp"
 #include "runtime/io.hpp"
+
+#include "bench_reaction.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr double goal_seconds = 10.0;
 constexpr double e_cm = 80.0;
+constexpr double accuracy = 1e-4;
 
-// 16O+208Pb with the standard parameters and the low-lying modes, in a
-// scratch directory with a private copy of the collective-state table.
-bool set_up(const fs::path& scratch)
+// What the capture search and the barrier position give the barrier
+// distribution at one energy.
+struct CapturePoint {
+    reaction::ComponentArray et2 {};
+    reaction::CouplingArray rdur {};
+    double phid {0.0};  // angular velocity at capture [MeV]
+    double l_capt {0.0};
+    double r_capt {0.0}; // [fm]
+    double smin {0.0};   // smallest surface distance [fm]
+    double vdrcap {0.0}; // radius shift of the capture barrier [fm]
+};
+
+// The capture search at e_cm with the low-lying modes of both nuclei, then
+// the radius shift that places the barrier of the capture l at e_cm.
+bool capture_point(CapturePoint& c)
 {
-    const fs::path data = fs::path(__FILE__).parent_path().parent_path() / "data";
-    fs::create_directories(scratch);
-    fs::copy_file(data / "be23.dat", scratch / "be23.dat", fs::copy_options::overwrite_existing);
-    fs::current_path(scratch);
     auto& r = model::rec;
-    r.velmora_files.massfile = (data / "massexp_2004.dat").string();
-    r.velmora_files.mtabfile = (data / "mtablex_2004.dat").string();
-    r.velmora_files.be23file = (scratch / "be23.dat").string();
-    r.iza = {8, 16, 82, 208};
-    r.za = {8.0, 16.0, 82.0, 208.0};
+    double rmin = 0, ala = 0, ecapt = 0, theta = 0;
+    model::ModeArray almode {}, emode {};
     int status = 0;
-    physics::element_s(8, 16, r.char_.namea, status);
-    physics::element_s(82, 208, r.char_.nameaa, status);
-    r.salt = {1.6, 1.0, 1.0, 8.0, 8.0, 1.27};
-    r.vdr = {0.0, 1e-4};
-    r.ecm.ecm = 5.0 * 16 * 208 / (16 + 208);
-    physics::constant_s();
-    r.capt.iread = rt::unit_stdin;
-    r.capt.runmode = "auto ";
-    int ierr = 0;
-    reaction::qvaletc_s(reaction::qopt_fermi, 0, reaction::inel_low, ierr);
-    if (ierr != reaction::qvaletc_ok) return false;
-    r.ecm.ecm = e_cm;
-    physics::constant_s();
-    r.probc.adia = 1.0;
-    r.probc.jscale = 1.15;
+    reaction::capture_s(reaction::capture_both_nuclei, reaction::capture_search, 0.0, 12.5, 0.0, rmin, ala, c.smin,
+                        c.l_capt, ecapt, c.et2, c.phid, c.rdur, theta, almode, emode, reaction::capture_call_energy, 1,
+                        0, reaction::inel_low, status);
+    if (status != reaction::capture_ok) return false;
+    if (c.smin < 0.0) c.smin = 0.0;
+    double homega = 0.0;
+    status = 0;
+    reaction::barrierpos_s(c.l_capt, e_cm, 1.0, c.vdrcap, c.r_capt, homega, status);
     r.probc.ecapt = e_cm;
     r.probc.icapm = 1;
-    return true;
+    return status == reaction::barrierpos_ok;
 }
 
 struct Timing {
@@ -69,15 +65,21 @@ struct Timing {
     int status {-1};
 };
 
-Timing run(const reaction::ComponentArray& et2, const reaction::CouplingArray& rdur, double phid)
+// One probbar_s call with the radius shift and accuracy the per-energy
+// sequence gives it.
+Timing run(const CapturePoint& c)
 {
+    auto& r = model::rec;
+    r.vdr.vdr = c.vdrcap - accuracy;
+    r.vdr.accur = accuracy;
     std::string out;
     rt::capture_stdout(&out);
     Timing t;
     const auto t0 = std::chrono::steady_clock::now();
-    reaction::probbar_s(reaction::inel_low, 0, 12.0, 30.0, 1.5, rdur, phid, et2, t.status);
+    reaction::probbar_s(reaction::inel_low, 0, c.r_capt, c.l_capt, c.smin, c.rdur, c.phid, c.et2, t.status);
     const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
     rt::capture_stdout(nullptr);
+    r.vdr.vdr = 0.0;
     t.seconds = dt.count();
     if (std::getenv("BENCH_SHOW")) std::printf("%s", out.c_str()); // the routine's own lines
     const std::string key = "Total number of steps in probbar_s =";
@@ -86,72 +88,43 @@ Timing run(const reaction::ComponentArray& et2, const reaction::CouplingArray& r
     return t;
 }
 
-// Time of one std::exp call [s].
-double exp_time()
-{
-    constexpr int calls = 20000000;
-    volatile double sink = 0.0;
-    double x = -0.5;
-    const auto t0 = std::chrono::steady_clock::now();
-    double s = 0.0;
-    for (int i = 0; i < calls; ++i) {
-        s += std::exp(x);
-        x -= 1e-7;
-    }
-    sink = s;
-    (void)sink;
-    const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
-    return dt.count() / calls;
-}
-
 } // namespace
 
 int main()
 {
-    const fs::path home = fs::current_path();
-    const fs::path scratch = fs::temp_directory_path() / ("velmora_bench_probbar_" + std::to_string(::getpid()));
+    const bench::Scratch scratch("probbar");
     std::string set_up_lines;
     rt::capture_stdout(&set_up_lines);
-    const bool ready = set_up(scratch);
+    CapturePoint typical;
+    const bool ready = bench::set_up_16o_208pb(scratch, e_cm) && capture_point(typical);
     rt::capture_stdout(nullptr);
     if (!ready) {
-        std::printf(" set-up of 16O+208Pb failed\n");
+        std::printf(" set-up of 16O+208Pb failed:\n%s", set_up_lines.c_str());
         return 1;
     }
+    const Timing t_typ = run(typical);
 
-    reaction::CouplingArray rdur {};
-    for (int i = 1; i <= 2; ++i)
-        for (int lam = 2; lam <= 3; ++lam) rdur(i, lam) = 0.5;
-
-    // Typical: 208Pb 3- components about 0.1 to 0.5, 2+ about 0.05 (16O
-    // stays in the Gaussian part).
-    reaction::ComponentArray typical {};
-    const double pb3[4] = {0.45, 0.3, 0.2, 0.1};
-    for (int c = 1; c <= 4; ++c) typical(2, 3, 1, c) = pb3[c - 1];
-    for (int c = 1; c <= 3; ++c) typical(2, 2, 1, c) = 0.05;
-    const Timing t_typ = run(typical, rdur, 0.25);
-
-    // Heavy: ten components at 2.49 and one at 2.5 (not selected).
-    reaction::ComponentArray heavy {};
+    // Heavy: the same capture point with ten components at 2.49 and one at
+    // 2.5 (not selected).
+    CapturePoint heavy = typical;
+    heavy.et2 = {};
     int filled = 0;
     for (int i = 1; i <= 2; ++i)
         for (int lam = 2; lam <= 3; ++lam)
-            for (int c = 1; c <= lam + 1 && filled < 11; ++c, ++filled) heavy(i, lam, 1, c) = filled < 10 ? 2.49 : 2.5;
-    const Timing t_heavy = run(heavy, rdur, 0.25);
+            for (int c = 1; c <= lam + 1 && filled < 11; ++c, ++filled)
+                heavy.et2(i, lam, 1, c) = filled < 10 ? 2.49 : 2.5;
+    const Timing t_heavy = run(heavy);
 
-    const double t_exp = exp_time();
-    std::printf(" probbar_s typical 16O+208Pb at 80 MeV: %10.4f s, %9ld level-10 terms, status %d\n", t_typ.seconds,
-                t_typ.terms, t_typ.status);
+    double sink = 0.0;
+    const double t_exp = bench::exp_ns(sink) * 1e-9;
+    std::printf(" probbar_s typical 16O+208Pb at 80 MeV (l_capt %.2f): %10.4f s, %9ld level-10 terms, status %d\n",
+                typical.l_capt, t_typ.seconds, t_typ.terms, t_typ.status);
     std::printf(" probbar_s 10 slots of mean 2.49:      %10.4f s, %9ld level-10 terms, status %d (goal < %.0f s: %s)\n",
                 t_heavy.seconds, t_heavy.terms, t_heavy.status, goal_seconds,
                 t_heavy.seconds < goal_seconds ? "met" : "MISSED");
     if (t_heavy.terms > 0)
         std::printf(" time per level-10 term / one std::exp (%.2f ns): %8.2f\n", 1e9 * t_exp,
                     t_heavy.seconds / t_heavy.terms / t_exp);
-    std::printf(" heavy / typical call: %10.1f\n", t_heavy.seconds / t_typ.seconds);
-
-    fs::current_path(home);
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
+    std::printf(" heavy / typical call: %10.1f   (checksum %g)\n", t_heavy.seconds / t_typ.seconds, sink);
     return t_heavy.seconds < goal_seconds ? 0 : 1;
 }

@@ -28,12 +28,13 @@ namespace nag {
 namespace {
 
 constexpr double huge = std::numeric_limits<double>::max();
+constexpr double tiny = std::numeric_limits<double>::min(); // smallest normal number
 
 // Gamma(x) overflows above this argument (Gamma(171.6243769563027) = DBL_MAX).
 constexpr double gamma_xmax = 171.6243769563027;
-// Below this argument Gamma(x) is refused as underflowing: |Gamma| drops under
-// the smallest normal number here, and further out it stays under it except
-// within a few hundredths of the poles.
+// Below this argument |Gamma| drops under the smallest normal number, and
+// further out it stays under it except within a few hundredths of the poles:
+// there the value is taken from ln|Gamma|, elsewhere refused as underflowing.
 constexpr double gamma_xneg = -170.5674972726612;
 // For |x| below 1/DBL_MAX, Gamma(x) ~ 1/x overflows.
 constexpr double gamma_xsmall = 1.0 / huge;
@@ -97,12 +98,21 @@ double s14aaf(double x, int& ifail)
              arg_message("X", x, "X is a negative integer, Gamma(X) has a pole"));
         return huge;
     }
+    gsl_sf_result r;
     if (x < gamma_xneg) {
+        // Far out on the negative axis |Gamma| is below the smallest normal
+        // number except close to the poles; ln|Gamma| with its sign tells.
+        double sign = 0.0;
+        gsl_sf_lngamma_sgn_e(x, &r, &sign);
+        const double value = sign * std::exp(r.val);
+        if (std::fabs(value) >= tiny && std::isfinite(value)) {
+            succeed(ifail);
+            return value;
+        }
         fail(ifail, s14aaf_too_large_negative, "S14AAF",
              arg_message("X", x, "X is too large and negative, Gamma(X) underflows"));
         return 0.0;
     }
-    gsl_sf_result r;
     if (x > gsl_gamma_xmax) {
         // Gamma(x) = (x - 1) Gamma(x - 1): one step down into GSL's range.
         gsl_sf_gamma_e(x - 1.0, &r);
@@ -121,6 +131,12 @@ double s14abf(double x, int& ifail)
     if (!(x > 0.0)) {
         fail(ifail, s14abf_failed, "S14ABF", arg_message("X", x, "X <= 0, ln Gamma(X) is undefined"));
         return 0.0;
+    }
+    if (x < tiny) {
+        // Subnormal x: ln Gamma(x) = -ln x - gamma_E x + O(x^2), where only
+        // the first term counts (GSL refuses these arguments).
+        succeed(ifail);
+        return -std::log(x);
     }
     gsl_sf_result r;
     gsl_sf_lngamma_e(x, &r);

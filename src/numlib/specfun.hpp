@@ -18,7 +18,7 @@ namespace nag {
 
 // Error codes of s14aaf.
 inline constexpr int s14aaf_too_large = 1;          // Gamma(x) overflows; value = DBL_MAX
-inline constexpr int s14aaf_too_large_negative = 2; // Gamma(x) underflows; value = 0
+inline constexpr int s14aaf_too_large_negative = 2; // x < -170.567 and |Gamma(x)| below DBL_MIN; value = 0
 inline constexpr int s14aaf_too_close_to_zero = 3;  // 1/x overflows; value = +-DBL_MAX
 inline constexpr int s14aaf_negative_integer = 4;   // pole; value = DBL_MAX
 

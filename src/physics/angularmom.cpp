@@ -27,7 +27,7 @@ bool potential_at_rsum(double& u)
     const double rsum = model::rec.parm.rsum;
     int s = constants_current;
     u = unuc(rsum, s) + coulomb_strength() / rsum;
-    if (s != 0) {
+    if (s != potential_ok) {
         say(" Error in lgraz_s");
         return false;
     }
@@ -56,7 +56,7 @@ double ful(double r)
     int s1 = constants_current;
     int s2 = constants_current;
     const double f = unuc(r, s1) + 0.5 * r * dunuc(r, s2) + coulomb_strength() / (2.0 * r) - model::rec.ecm.ecm;
-    if (s1 != 0 || s2 != 0) {
+    if (s1 != potential_ok || s2 != potential_ok) {
         say("error in ful");
         rt::stop(rt::exit_failed);
     }
@@ -73,7 +73,7 @@ void lgraz_s(double& ecrit, double& lcrit, double& ebar, double& l_gr, double& r
     double rbar = 0.0;
     int sb = constants_current;
     ebar_s(ebar, rbar, sb);
-    if (sb == 1) {
+    if (sb == ebar_error) {
         status = lgraz_error;
         return;
     }
@@ -82,7 +82,7 @@ void lgraz_s(double& ecrit, double& lcrit, double& ebar, double& l_gr, double& r
         status = lgraz_below_barrier;
         return;
     }
-    if (sb == 2) {
+    if (sb == ebar_no_barrier) {
         // No s-wave barrier: every partial wave reaches R.
         double l = 0.0;
         double u = 0.0;
@@ -107,11 +107,11 @@ void lgraz_s(double& ecrit, double& lcrit, double& ebar, double& l_gr, double& r
     double rcrit = rsum;
     int sc = constants_current;
     ecrit_s(ecrit, lcrit, rcrit, sc);
-    if (sc == 1) {
+    if (sc == ecrit_error) {
         status = lgraz_error;
         return;
     }
-    if (sc == 2) {
+    if (sc == ecrit_no_critical) {
         ecrit = ebar;
         lcrit = 0.0;
     }
@@ -149,7 +149,7 @@ void lgraz_s(double& ecrit, double& lcrit, double& ebar, double& l_gr, double& r
 
     int s = constants_current;
     const double slope = dunuc(rg, s);
-    if (s != 0) {
+    if (s != potential_ok) {
         status = lgraz_error;
         return;
     }
@@ -166,7 +166,7 @@ void lgraz_s(double& ecrit, double& lcrit, double& ebar, double& l_gr, double& r
 
 double alofr(double r, int& status)
 {
-    const bool quiet = status == 2; // caller expects r below the barrier
+    const bool quiet = status == alofr_outside_barrier; // caller expects r below the barrier
     refresh_constants(status);
 
     double ecrit = 0.0;
@@ -177,26 +177,26 @@ double alofr(double r, int& status)
     int regime = constants_current;
     lgraz_s(ecrit, lcrit, ebar, l_gr, r_gr, regime);
     if (regime == lgraz_error) {
-        status = 1;
+        status = alofr_error;
         return 0.0;
     }
     if (regime == lgraz_normal && r_gr >= r) {
-        status = 3;
+        status = alofr_inside;
         return 0.0;
     }
 
     int s = constants_current;
     const double t = model::rec.ecm.ecm - unuc(r, s) - coulomb_strength() / r;
-    if (s != 0) {
-        status = 1;
+    if (s != potential_ok) {
+        status = alofr_error;
         return 0.0;
     }
     if (t < 0.0) {
         if (!quiet) say(" rturn below barrier in alofr");
-        status = 2;
+        status = alofr_outside_barrier;
         return 0.0;
     }
-    status = regime == lgraz_above_critical && r_gr > r ? 3 : 0;
+    status = regime == lgraz_above_critical && r_gr > r ? alofr_inside : alofr_normal;
     return l_of_kinetic(r, t);
 }
 

@@ -8,8 +8,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "dialogue/questions.hpp"
 #include "model/records.hpp"
@@ -17,6 +20,7 @@
 #include "physics/datafile.hpp"
 #include "physics/elements.hpp"
 #include "runtime/io.hpp"
+#include "runtime/listread.hpp"
 
 namespace physics {
 namespace {
@@ -58,6 +62,9 @@ public:
             case rt::ReadStatus::error: return Search::unreadable;
             case rt::ReadStatus::ok: break;
             }
+            // An excitation energy that is not positive gives no vibration
+            // (a zero one a NaN mass parameter): the record is unreadable.
+            if (!(e > 0.0) || !std::isfinite(e) || !std::isfinite(b)) return Search::unreadable;
             if (a == ia && z == iz && l == lambda) {
                 out = {e, b};
                 return Search::found;
@@ -65,31 +72,40 @@ public:
         }
     }
 
-    // Appends one record on a line of its own and flushes it; false when the
-    // file cannot be written.
+    // Appends one record on a line of its own; false when the file cannot be
+    // written.  The file is locked for the append (other jobs may append
+    // too), and the record goes out in one write: a write that fails or
+    // stops short (a full disk, a file-size limit) is undone by cutting the
+    // file back to its size before, so no partial record is ever left.
     bool append(std::string_view record)
     {
         rt::close(table_unit);
-        bool needs_line_end = false;
-        {
-            std::ifstream in(path_, std::ios::binary | std::ios::ate);
-            if (!in) return false;
-            if (in.tellg() > 0) {
-                in.seekg(-1, std::ios::end);
-                char last = '\n';
-                in.get(last);
-                needs_line_end = last != '\n';
-            }
-        }
-        std::ofstream out(path_, std::ios::binary | std::ios::app);
-        if (!out) return false;
-        if (needs_line_end) out.put('\n');
-        out << record << '\n';
-        out.flush();
-        return out.good();
+        const int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool ok = ::flock(fd, LOCK_EX) == 0 && append_locked(fd, record);
+        ::close(fd); // releases the lock
+        return ok;
     }
 
 private:
+    static bool append_locked(int fd, std::string_view record)
+    {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) return false;
+        const off_t size_before = st.st_size;
+        std::string text;
+        char last = '\n';
+        if (size_before > 0 && ::pread(fd, &last, 1, size_before - 1) != 1) return false;
+        if (last != '\n') text.push_back('\n');
+        text.append(record);
+        text.push_back('\n');
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0) return true;
+        const int undone = ::ftruncate(fd, size_before);
+        static_cast<void>(undone); // the append has failed either way
+        return false;
+    }
+
     std::string path_;
 };
 
@@ -141,26 +157,30 @@ Answer ask_user(int iz, int ia, int lambda, StateData& data)
 enum class Outcome { found, absent, failed };
 
 // Data of the even-even nucleus (iz, ia): from the table, or entered by the
-// user (appended, then found again) when asking is allowed.
+// user (appended, then taken as the record reads) when asking is allowed.
 Outcome obtain(Be23Table& table, int iz, int ia, int lambda, bool may_ask, StateData& data)
 {
-    for (;;) {
-        switch (table.find(ia, iz, lambda, data)) {
-        case Be23Table::Search::found: return Outcome::found;
-        case Be23Table::Search::unreadable:
-            rt::write(rt::unit_stdout, "(a)", {" Error by reading be23.dat"});
-            return Outcome::failed;
-        case Be23Table::Search::missing: break;
-        }
-        if (!may_ask) return Outcome::absent;
-        StateData entered;
-        if (ask_user(iz, ia, lambda, entered) == Answer::neglect) return Outcome::absent;
-        const auto lines = rt::format_records(record_format, {ia, iz, lambda, entered.e, entered.b});
-        if (!table.append(lines.front())) {
-            rt::write(rt::unit_stdout, "(a)", {" Error by writing on be23.dat"});
-            return Outcome::failed;
-        }
+    switch (table.find(ia, iz, lambda, data)) {
+    case Be23Table::Search::found: return Outcome::found;
+    case Be23Table::Search::unreadable:
+        rt::write(rt::unit_stdout, "(a)", {" Error by reading be23.dat"});
+        return Outcome::failed;
+    case Be23Table::Search::missing: break;
     }
+    if (!may_ask) return Outcome::absent;
+    StateData entered;
+    if (ask_user(iz, ia, lambda, entered) == Answer::neglect) return Outcome::absent;
+    const auto lines = rt::format_records(record_format, {ia, iz, lambda, entered.e, entered.b});
+    if (!table.append(lines.front())) {
+        rt::write(rt::unit_stdout, "(a)", {" Error by writing on be23.dat"});
+        return Outcome::failed;
+    }
+    // The values as every later reader of the table gets them; a record
+    // for this nucleus that another job appended meanwhile does not count.
+    int a = 0, z = 0, l = 0;
+    rt::LineRecords written({lines.front()});
+    rt::parse_list(written, {a, z, l, data.e, data.b});
+    return Outcome::found;
 }
 
 void set_defaults(double& e, double& b, double& c, double& d, double& zp, int& status)

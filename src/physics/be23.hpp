@@ -2,7 +2,9 @@
 // path stands in model::rec.velmora_files.be23file (unit 99).
 //
 // Table records, read in free format: A, Z, lambda, E [MeV], B(E lambda)
-// [e^2 b^lambda]; the first record matching A, Z and lambda wins.  Records
+// [e^2 b^lambda]; the first record matching A, Z and lambda wins.  A record
+// with E not positive, like one that cannot be read, makes the table
+// unreadable (status be23_failed).  Records
 // entered by the user are appended with the layout (3i12,f11.6,e19.7).
 #pragma once
 

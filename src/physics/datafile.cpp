@@ -1,6 +1,9 @@
 // Opening and reading the nuclear data files.
 #include "physics/datafile.hpp"
 
+#include <cerrno>
+#include <cstring>
+
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 
@@ -15,7 +18,7 @@ void open_data_file(int unit, const std::string& path, std::string_view routine)
 {
     if (rt::open_named(unit, path, rt::OpenStatus::old_file)) return;
     rt::stop(rt::exit_platform, "Error in " + std::string(routine) + ": cannot open data file \"" + path +
-                                    "\"" + std::string(location_hint));
+                                    "\": " + std::strerror(errno) + std::string(location_hint));
 }
 
 void data_record_stop(std::string_view routine, const std::string& path, long record)

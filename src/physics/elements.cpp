@@ -43,28 +43,28 @@ void element_s(int iz, int ia, rt::FText<5>& name, int& status)
 {
     if (ia < iz) {
         rt::write(rt::unit_stdout, "(a)", {" ia less than iz in element_s"});
-        status = 1;
+        status = element_unknown;
         return;
     }
     if (iz < 0) {
         rt::write(rt::unit_stdout, "(a)", {" iz less than 0 in element_s"});
-        status = 1;
+        status = element_unknown;
         return;
     }
     if (iz == 0 && ia == 1) {
         name = neutron_name;
-        status = 0;
+        status = element_named;
         return;
     }
     if (ia > max_mass_number) {
         rt::write(rt::unit_stdout, "(a)", {" ia larger than 999 in element_s"});
-        status = 1;
+        status = element_unknown;
         return;
     }
     // Here 0 <= iz <= ia <= 999: the mass number takes one to three digits.
     const std::string_view symbol = iz == 0 ? neutron_symbol : element_symbol(iz);
     name = std::to_string(ia) + std::string(symbol);
-    status = 0;
+    status = element_named;
 }
 
 } // namespace physics

@@ -23,6 +23,26 @@ constexpr long exp_max_records = 10000;
 constexpr long table_max_records = 20000;
 constexpr double kev_per_mev = 1000.0;
 constexpr std::string_view routine = "masse_s";
+// Record layouts and the column where their last field ends: a record cut
+// before it would be padded with blanks and misread (a mass excess of -217
+// keV read as -0.0217 keV).
+constexpr std::string_view exp_format = "(2i5,1f12.4)";
+constexpr std::size_t exp_record_end = 22;
+constexpr std::string_view table_format = "(3i5,1f10.2)";
+constexpr std::size_t table_record_end = 25;
+
+// The next record of a mass table into `line`; false at its end.  A read
+// error or a record cut short stops the program as an unreadable record n.
+bool next_mass_record(int unit, const std::string& path, long n, std::size_t record_end, std::string& line)
+{
+    switch (rt::next_record(unit, line)) {
+    case rt::ReadStatus::eof: return false;
+    case rt::ReadStatus::error: data_record_stop(routine, path, n);
+    case rt::ReadStatus::ok: break;
+    }
+    if (line.size() < record_end) data_record_stop(routine, path, n);
+    return true;
+}
 
 // Experimental file: the mass excess [MeV] of (iz, ia) when present.
 bool search_experimental(int iz, int ia, double& xmass)
@@ -31,10 +51,10 @@ bool search_experimental(int iz, int ia, double& xmass)
     open_data_file(exp_unit, path, routine);
     const UnitCloser closer(exp_unit);
     std::string line;
-    for (long n = 1; n <= exp_max_records && rt::read_record(exp_unit, line); ++n) {
+    for (long n = 1; n <= exp_max_records && next_mass_record(exp_unit, path, n, exp_record_end, line); ++n) {
         int z = 0, a = 0;
         double excess_kev = 0.0;
-        if (rt::read_formatted(line, "(2i5,1f12.4)", {z, a, excess_kev}) != rt::ReadStatus::ok)
+        if (rt::read_formatted(line, exp_format, {z, a, excess_kev}) != rt::ReadStatus::ok)
             data_record_stop(routine, path, n);
         if (z == iz && a == ia) {
             xmass = excess_kev / kev_per_mev;
@@ -52,10 +72,11 @@ bool search_table(int iz, int ia, double& xmass)
     open_data_file(table_unit, path, routine);
     const UnitCloser closer(table_unit);
     std::string line;
-    for (long n = 1; n <= table_max_records && rt::read_record(table_unit, line); ++n) {
+    for (long n = 1; n <= table_max_records && next_mass_record(table_unit, path, n, table_record_end, line);
+         ++n) {
         int z = 0, neutrons = 0, a = 0;
         double excess_mev = 0.0;
-        if (rt::read_formatted(line, "(3i5,1f10.2)", {z, neutrons, a, excess_mev}) != rt::ReadStatus::ok)
+        if (rt::read_formatted(line, table_format, {z, neutrons, a, excess_mev}) != rt::ReadStatus::ok)
             data_record_stop(routine, path, n);
         if (z > iz) return false;
         if (z == iz && a == ia) {

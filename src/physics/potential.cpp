@@ -12,7 +12,7 @@ namespace {
 void refuse(const char* message, int& status)
 {
     rt::write_free(rt::unit_stdout, {message});
-    status = 1;
+    status = potential_refused;
 }
 
 // x = (r - R)/a of the current potential.
@@ -55,7 +55,7 @@ double unuc(double r, int& status)
         refuse(" Error  r.lt.0  in unuc ", status);
         return 0.0;
     }
-    status = 0;
+    status = potential_ok;
     const double x = ws_x(r);
     return x > ws_cut_x ? 0.0 : ws_value(x);
 }
@@ -67,7 +67,7 @@ double dunuc(double r, int& status)
         refuse(" Error r.lt.0 in dunuc ", status);
         return 0.0;
     }
-    status = 0;
+    status = potential_ok;
     const double x = ws_x(r);
     return x > ws_cut_x ? 0.0 : ws_slope(x);
 }
@@ -79,7 +79,7 @@ double d2unuc(double r, int& status)
         refuse("Error r.lt.0 in d2unuc ", status);
         return 0.0;
     }
-    status = 0;
+    status = potential_ok;
     const double y = 0.5 * ws_x(r);
     if (y > ws_cut_y) return 0.0;
     const auto& p = model::rec.parm;
@@ -94,7 +94,7 @@ double d3unuc(double r, int& status)
         refuse("Error r.lt.0 in d3unuc ", status);
         return 0.0;
     }
-    status = 0;
+    status = potential_ok;
     const double y = 0.5 * ws_x(r);
     if (y > ws_cut_y) return 0.0;
     const auto& p = model::rec.parm;
@@ -115,7 +115,7 @@ double effective(double l, double r, int& status, const char* message, Nuclear n
     }
     int nuc_status = constants_current;
     const double v = nuclear(r, nuc_status) + rest(l, r);
-    status = nuc_status == 0 ? 0 : 1;
+    status = nuc_status == potential_ok ? potential_ok : potential_refused;
     return v;
 }
 
@@ -141,7 +141,7 @@ void unuc_c(std::complex<double> r, std::complex<double>& u, std::complex<double
         refuse("Error rx.lt.0 in unuc_c", status);
         return;
     }
-    status = 0;
+    status = potential_ok;
     const auto& p = model::rec.parm;
     const std::complex<double> z = 0.5 * (r - p.rsum) * p.ainv;
     if (std::abs(z) > ws_cut_z) {
@@ -167,11 +167,11 @@ void ueff_c(std::complex<double> l, std::complex<double> r, std::complex<double>
     std::complex<double> dun {};
     unuc_c(r, un, dun, nuc_status);
     if (nuc_status != 0) {
-        status = 1;
+        status = potential_refused;
         return;
     }
     u = coulomb_strength() / r + un + centrifugal_coefficient() * l * l / (2.0 * r * r);
-    status = 0;
+    status = potential_ok;
 }
 
 void unuc_s(double r, double& u, double& du, int& status)
@@ -181,7 +181,7 @@ void unuc_s(double r, double& u, double& du, int& status)
         refuse("Error r.lt.0 in unuc", status);
         return;
     }
-    status = 0;
+    status = potential_ok;
     const double x = ws_x(r);
     if (x > ws_cut_x) {
         u = 0.0;
@@ -204,11 +204,11 @@ void ueff_s(double l, double r, double& u, int& status)
     double dun = 0.0;
     unuc_s(r, un, dun, nuc_status);
     if (nuc_status != 0) {
-        status = 1;
+        status = potential_refused;
         return;
     }
     u = un + coul_cent(l, r);
-    status = 0;
+    status = potential_ok;
 }
 
 } // namespace physics

@@ -13,7 +13,7 @@ void convert_s(int n, rt::FText<5>& text, int& ierr)
     const long m = std::labs(static_cast<long>(n));
     if (m > 9999) {
         rt::write_free(rt::unit_stdout, {" variable.ge.10000 in convert"});
-        ierr = 1;
+        ierr = convert_too_long;
         return;
     }
     // Thousands, hundreds, tens, units; leading zero positions are dropped,
@@ -29,7 +29,7 @@ void convert_s(int n, rt::FText<5>& text, int& ierr)
         s.push_back(static_cast<char>('0' + digits[k]));
     }
     text = s;
-    ierr = 0;
+    ierr = convert_ok;
 }
 
 void condens_s(std::string_view a, char* b, std::size_t blen, int& n)
@@ -53,7 +53,7 @@ void date_s(rt::FText<11>& date)
     static constexpr std::string_view months = "JanFebMarAprMayJunJulAugSepOctNovDec";
     const std::tm t = rt::clock().local_time();
     rt::FText<5> day, year;
-    int ierr = 0;
+    int ierr = convert_ok;
     convert_s(t.tm_mday, day, ierr);
     convert_s(t.tm_year + 1900, year, ierr);
     std::string work;
@@ -68,7 +68,7 @@ void time_s(rt::FText<5>& time)
 {
     const std::tm t = rt::clock().local_time();
     rt::FText<5> hour, minute;
-    int ierr = 0;
+    int ierr = convert_ok;
     convert_s(t.tm_hour, hour, ierr);
     convert_s(t.tm_min, minute, ierr);
     std::string work(hour.view().substr(0, 3));

@@ -14,6 +14,10 @@ namespace physics {
 // ("-42  ").  For |n| >= 10000 writes " variable.ge.10000 in convert" on the
 // terminal, sets ierr = 1 and leaves `text` unchanged; else ierr = 0.
 void convert_s(int n, rt::FText<5>& text, int& ierr);
+enum ConvertStatus : int {
+    convert_ok = 0,
+    convert_too_long = 1, // the number needs more than the field
+};
 
 // Copies the first character of `a` and then every later character that is
 // neither a blank nor code 26 into `b` (blank-padded, never written beyond

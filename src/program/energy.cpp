@@ -5,23 +5,13 @@
 
 #include <cmath>
 
-#include "dialogue/questions.hpp"
-#include "model/records.hpp"
-#include "model/units.hpp"
 #include "physics/potential.hpp"
 #include "physics/turning.hpp"
 #include "program/parameters.hpp"
-#include "program/run.hpp"
+#include "program/stage.hpp"
 #include "program/velmora.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
 
 namespace program {
-
-using namespace dialogue;
-using model::rec;
-using model::unit_main;
-using model::unit_terminal;
 
 namespace {
 
@@ -32,6 +22,11 @@ constexpr double max_reliable_epslab = 10.0;
 // Fraction of the barrier (or of the potential at the sum of radii) below
 // which the collision is pure Coulomb scattering.
 constexpr double coulomb_only_fraction = 0.7;
+
+// The form in which the energy was given (rec.iee.iee).
+constexpr int given_cm = 1;          // centre-of-mass energy
+constexpr int given_lab = 2;         // laboratory energy
+constexpr int given_per_nucleon = 3; // laboratory energy per nucleon
 
 // Asks for the energy in one of its three forms until one is accepted.
 void energy_input()
@@ -49,7 +44,7 @@ void energy_input()
         rt::write(unit_main, "(/)", {});
         if (ecm < 0.0) throw EndJob {rt::exit_chosen};
         if (ecm > acc) {
-            rec.iee.iee = 1;
+            rec.iee.iee = given_cm;
             rec.elab.elab = ecm * (aa / aaa + 1.0);
             vars.epslab = rec.elab.elab / aa;
             return;
@@ -61,7 +56,7 @@ void energy_input()
                                          rec.elab.elab, "      ! Laboratory energy");
         rec.elab.elab = elab;
         if (elab > acc) {
-            rec.iee.iee = 2;
+            rec.iee.iee = given_lab;
             rec.ecm.ecm = elab / (aa / aaa + 1.0);
             vars.epslab = elab / aa;
             return;
@@ -73,7 +68,7 @@ void energy_input()
                                         vars.epslab, "      ! laboratory energy per nucleon");
         vars.epslab = eps;
         if (eps <= 0.0) continue;
-        rec.iee.iee = 3;
+        rec.iee.iee = given_per_nucleon;
         rec.elab.elab = eps * aa;
         rec.ecm.ecm = rec.elab.elab / (aa / aaa + 1.0);
         return;
@@ -96,24 +91,24 @@ void low_energy_block()
     physics::ebar_s(capt.ebar, capt.rbar, status);
     if (status == physics::ebar_error) throw EndJob {rt::exit_failed};
     if (status == physics::ebar_no_barrier) {
-        rt::write_to({unit_main, unit_terminal}, "(a,/a,f6.2,a)",
+        model::write_main_and_terminal("(a,/a,f6.2,a)",
                               {" No Coulomb barrier for this system", "    Sum of nuclear radii =", capt.rbar, " fm"});
         int st = physics::constants_current;
         const double un = physics::unuc(capt.rbar, st);
         if (st == physics::potential_refused) throw EndJob {rt::exit_failed};
         vars.poten = un + rec.za.za * rec.za.zaa * rec.constant.e2 / capt.rbar;
         capt.ebar = vars.poten;
-        rt::write_to({unit_main, unit_terminal}, "(a,f8.2,a)", {"    Potential energy at this distance =", vars.poten, " MeV"});
+        model::write_main_and_terminal("(a,f8.2,a)", {"    Potential energy at this distance =", vars.poten, " MeV"});
     } else {
-        rt::write_to({unit_main, unit_terminal}, "(a,f8.2,a)", {" Height of nominal Coulomb barrier =", capt.ebar, " MeV"});
-        rt::write_to({unit_main, unit_terminal}, "(a,f6.2,a)", {" Radius of nominal Coulomb barrier =", capt.rbar, " fm"});
+        model::write_main_and_terminal("(a,f8.2,a)", {" Height of nominal Coulomb barrier =", capt.ebar, " MeV"});
+        model::write_main_and_terminal("(a,f6.2,a)", {" Radius of nominal Coulomb barrier =", capt.rbar, " fm"});
         int st = physics::constants_current;
         physics::ecrit_s(vars.ecr, vars.alc, vars.rcrit, st);
         if (st == physics::ecrit_error) throw EndJob {rt::exit_failed};
         if (st == physics::ecrit_no_critical) {
             // No real critical angular momentum: there are no critical values
             // to print, only that fact.
-            rt::write_free_to({unit_main, unit_terminal}, {" No critical angular momentum for this system"});
+            model::write_free_main_and_terminal({" No critical angular momentum for this system"});
         } else {
             for (const int unit : {unit_main, unit_terminal}) {
                 rt::write(unit, "(a,f8.2,a)",
@@ -133,12 +128,11 @@ void low_energy_block()
 void energy_question()
 {
     RunVars& vars = run_vars();
-    rt::FText<3>& out = main_state().out;
     for (;;) {
         energy_input();
-        if (rec.iee.iee == 3) rt::write_to({unit_main, unit_terminal}, "(a,f7.1,a)", {" E_lab/A =", vars.epslab, "  MeV/A"});
-        if (rec.iee.iee >= 2) rt::write_to({unit_main, unit_terminal}, "(a,f7.1,a)", {" E_lab =", rec.elab.elab, "  MeV"});
-        rt::write_to({unit_main, unit_terminal}, "(a,f7.1,a)", {" E_cm =", rec.ecm.ecm, " Mev"});
+        if (rec.iee.iee == given_per_nucleon) model::write_main_and_terminal("(a,f7.1,a)", {" E_lab/A =", vars.epslab, "  MeV/A"});
+        if (rec.iee.iee >= given_lab) model::write_main_and_terminal("(a,f7.1,a)", {" E_lab =", rec.elab.elab, "  MeV"});
+        model::write_main_and_terminal("(a,f7.1,a)", {" E_cm =", rec.ecm.ecm, " Mev"});
         rec.leg.ecm0 = rec.ecm.ecm;
 
         bool warned = false;
@@ -150,14 +144,9 @@ void energy_question()
             warned = true;
         }
         if (!warned) return;
-        for (;;) {
-            prompt_free({" Do you really want this? (yes or no)"});
-            read_word(out);
-            record("(a,a)", {out, comment60("      ! Do you really want this energy?")});
-            if (out == "yes") return;
-            if (out == "no") break;
-            rt::write_free(unit_terminal, {" Try again!"});
-        }
+        if (yes_no(rerun_dialogue, "(a)", {"  Do you really want this? (yes or no)"}, main_state().out,
+                   "      ! Do you really want this energy?", " Try again!"))
+            return;
     }
 }
 
@@ -172,7 +161,7 @@ void energy_header()
         rt::write(unit, header, {rec.char_.namea, rec.char_.nameaa, rec.elab.elab, st.ddd, st.ttt});
     static const char* const qtext[] = {" Q-value by average over two steps", " Q-values as difference between Fermi levels",
                                         " Q-value average between options 1 and 2", " Experimental Q-values"};
-    if (vars.iopt >= 1 && vars.iopt <= 4) rt::write_free_to({unit_main, unit_terminal}, {qtext[vars.iopt - 1]});
+    if (vars.iopt >= 1 && vars.iopt <= 4) model::write_free_main_and_terminal({qtext[vars.iopt - 1]});
 
     // The radius shift of this energy is the one the user entered, never a
     // shift left over from the trajectories of an earlier energy.
@@ -182,20 +171,20 @@ void energy_header()
     const double acc = rec.vdr.accur;
     const auto& s = rec.salt;
     if (rec.vdr.vdr != 0.0)
-        rt::write_to({unit_main, unit_terminal}, "(a,f5.2,a)", {" Sum of nuclear radii in potential changed by ", rec.vdr.vdr, " fm"});
+        model::write_main_and_terminal("(a,f5.2,a)", {" Sum of nuclear radii in potential changed by ", rec.vdr.vdr, " fm"});
     if (std::fabs(s.r0 - standard_r0) > acc)
-        rt::write_to({unit_main, unit_terminal}, "(a,f5.2,a)", {" Nuclear radius parameter has been changed to ", s.r0, " fm"});
+        model::write_main_and_terminal("(a,f5.2,a)", {" Nuclear radius parameter has been changed to ", s.r0, " fm"});
     if (rec.probc.adia != 1.0)
-        rt::write_to({unit_main, unit_terminal}, "(a,f8.6)", {" Program running as diffusion with artificial adia = ", rec.probc.adia});
+        model::write_main_and_terminal("(a,f8.6)", {" Program running as diffusion with artificial adia = ", rec.probc.adia});
     if (s.alevn != standard_level_density || s.alevp != standard_level_density)
-        rt::write_to({unit_main, unit_terminal}, "(a,/,2(f5.2,a))", {" The level density parameter a has been changed to", s.alevn,
+        model::write_main_and_terminal("(a,/,2(f5.2,a))", {" The level density parameter a has been changed to", s.alevn,
                                                    " for neutron and ", s.alevp, " for protons"});
     if (std::fabs(s.cckn - 1.0) > acc || std::fabs(s.cckp - 1.0) > acc)
-        rt::write_to({unit_main, unit_terminal}, "(a,/,a,2(f5.3,a))", {" Entered correction factor for overall strength", "   cckn = ",
+        model::write_main_and_terminal("(a,/,a,2(f5.3,a))", {" Entered correction factor for overall strength", "   cckn = ",
                                                      s.cckn, " for neutrons  and cckp = ", s.cckp, " for protons"});
     if (s.aml != standard_aml)
-        rt::write_to({unit_main, unit_terminal}, "(a/a,f4.2)", {" The factor M_l in formfactor has been changed to", "    M_l = ", s.aml});
-    rt::write_free_to({unit_main, unit_terminal}, {" General r-independent information"});
+        model::write_main_and_terminal("(a/a,f4.2)", {" The factor M_l in formfactor has been changed to", "    M_l = ", s.aml});
+    model::write_free_main_and_terminal({" General r-independent information"});
 }
 
 } // namespace program

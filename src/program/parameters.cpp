@@ -3,20 +3,10 @@
 // additional output with its special options.
 #include "program/parameters.hpp"
 
-#include "dialogue/questions.hpp"
-#include "model/records.hpp"
-#include "model/units.hpp"
-#include "program/run.hpp"
+#include "program/stage.hpp"
 #include "reaction/qvaletc.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
 
 namespace program {
-
-using namespace dialogue;
-using model::rec;
-using model::unit_main;
-using model::unit_terminal;
 
 namespace {
 

@@ -2,22 +2,12 @@
 // the reaction set-up.
 #include "program/partners.hpp"
 
-#include "dialogue/questions.hpp"
-#include "model/records.hpp"
-#include "model/units.hpp"
 #include "physics/constants.hpp"
 #include "physics/elements.hpp"
-#include "program/run.hpp"
+#include "program/stage.hpp"
 #include "reaction/qvaletc.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
 
 namespace program {
-
-using namespace dialogue;
-using model::rec;
-using model::unit_main;
-using model::unit_terminal;
 
 namespace {
 

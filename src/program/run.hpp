@@ -11,7 +11,7 @@
 namespace program {
 
 // The main program's own settings of the run (those not in the shared
-// records), kept for the job.
+// records), kept for the job and put back to their start by the job reset.
 struct RunVars {
     double accur0 {1e-4};       // the user's accuracy
     int iopt {2};               // Q-value option 1..4
@@ -19,7 +19,7 @@ struct RunVars {
     double corr {1.0};          // barrier-penetration factor 1 + sc delta
     int icoul {0};              // Coulomb excitation: 0 standard, 2 everywhere, 3 neglected
     int iqvalst {0};            // 1: ask the giant-resonance values
-    int istand {0};             // parameter choice: 0 standard, 1 changed, 2 accuracy only
+    int istand {0};             // parameter choice (ParameterChoice): 0 standard, 1 changed, 2 accuracy only
     int inelas {0};             // inelastic option passed to the reaction set-up
     double camml {1.0};         // entered correction of M_l
     double vdr_entered {0.0};   // the radius shift accepted in the parameter dialogue [fm]

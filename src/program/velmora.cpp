@@ -1,7 +1,10 @@
 #include "program/velmora.hpp"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "model/records.hpp"
 #include "numlib/ifail.hpp"
@@ -12,6 +15,7 @@
 #include "program/run.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/io.hpp"
+#include "runtime/process.hpp"
 #include "runtime/stop.hpp"
 
 namespace program {
@@ -32,11 +36,33 @@ MainState& state = model::job_state<MainState>();
 // Processor time of the job so far [s].
 double processor_time() { return rt::clock().cpu_seconds(); }
 
+// The data directory from VELMORA_DIR, and a check that the three data files
+// open, before the first question: a user should not answer five questions
+// to learn that the data are missing.
+void locate_data_files()
+{
+    const char* env = std::getenv("VELMORA_DIR");
+    std::string value = env ? env : "";
+    value.erase(value.find_last_not_of(' ') + 1);
+    if (value.empty())
+        rt::stop(rt::exit_platform, std::string("velmora_9: VELMORA_DIR is ") + (env ? "empty" : "not set") +
+                                        "; it must name the directory of the data files");
+    form_data_paths(value);
+    const auto& files = model::rec.velmora_files;
+    for (const auto* field : {&files.massfile, &files.mtabfile, &files.be23file}) {
+        const std::string path(field->trimmed());
+        std::FILE* f = std::fopen(path.c_str(), "r");
+        if (!f)
+            rt::stop(rt::exit_platform, "velmora_9: cannot open data file \"" + path + "\": " + std::strerror(errno) +
+                                            " (VELMORA_DIR=\"" + value + "\")");
+        std::fclose(f);
+    }
+}
+
 // Start of the job: data paths, version, the date line and the start time.
 void start_up()
 {
-    const char* env = std::getenv("VELMORA_DIR");
-    form_data_paths(env ? env : "");
+    locate_data_files();
     model::rec.vers.vers = "unix ";
     physics::date_s(state.ddd);
     physics::time_s(state.ttt);
@@ -108,17 +134,30 @@ void end_block()
     rt::close_range(first_closed_unit, last_closed_unit);
 }
 
+// Why a job ends with a non-zero status that has no message of its own: the
+// last line the terminal got, and in a replay the input record reached.
+std::string failure_reason()
+{
+    std::string why(rt::last_stdout_record());
+    why.erase(0, why.find_first_not_of(' '));
+    why.erase(why.find_last_not_of(' ') + 1);
+    std::string line = "velmora_9: the job failed";
+    if (!why.empty()) line += ": " + why;
+    if (!interactive() && rt::stdin_records_read() > 0)
+        line += " (at record " + std::to_string(rt::stdin_records_read()) + " of the input)";
+    return line;
+}
+
 } // namespace
 
 MainState& main_state() { return state; }
 
 void form_data_paths(const std::string& value)
 {
-    // The directory name ends at its first blank; a value that begins with a
-    // blank counts as unset.  Names of any length are taken whole, so a path
-    // is never cut.
+    // Blanks belong to the directory name (names of any length are taken
+    // whole, so a path is never cut); the caller trims trailing ones.
     state.datadir = value;
-    const std::string dir = value.substr(0, value.find(' '));
+    const std::string& dir = value;
     model::rec.velmora_files.massfile = dir + "/massexp_2004.dat";
     model::rec.velmora_files.mtabfile = dir + "/mtablex_2004.dat";
     model::rec.velmora_files.be23file = dir + "/be23.dat";
@@ -126,6 +165,12 @@ void form_data_paths(const std::string& value)
 
 int velmora_9()
 {
+    // Before any file is touched: no file takes the place of a closed
+    // standard descriptor, signals end the job cleanly, and no other job
+    // writes the numbered files of this directory.
+    rt::guard_standard_descriptors();
+    rt::install_signal_handlers();
+    rt::lock_job_directory();
     nag::install_gsl_quiet_handler();
     // A job starts from a clean slate (this matters when one process runs
     // several jobs, as the tests do).
@@ -148,7 +193,11 @@ int velmora_9()
         }
     } catch (const EndJob& e) {
         status = e.status;
+    } catch (rt::ProgramStop& s) {
+        if (s.status != rt::exit_chosen && s.message.empty()) s.message = failure_reason();
+        throw;
     }
+    if (status != rt::exit_chosen) std::fprintf(stderr, "%s\n", failure_reason().c_str());
     end_block();
     return status;
 }

@@ -8,7 +8,8 @@
 
 namespace program {
 
-// The main program's own variables that live for the whole job.
+// The main program's own variables that live for the whole job (put back to
+// their start by the job reset).
 struct MainState {
     rt::FText<60> datadir;  // value of VELMORA_DIR, blank-filled when unset
     rt::FText<13> intpex;   // opening answer

@@ -104,7 +104,7 @@ void giant_mode(int i, int lambda, double z, double s, const GiantFactors& f)
     r.be23.b23(i, lambda, kind_giant) = sum_rule * sf / e / ipow(fm2_per_barn, lambda);
     r.ebe23.e23(i, lambda, kind_giant) = e;
 
-    rt::write_to({unit_main, unit_terminal}, "(a,f7.3,a,i1,a,e12.3,a,i1,a,f5.2,a)",
+    model::write_main_and_terminal("(a,f7.3,a,i1,a,e12.3,a,i1,a,f5.2,a)",
                {" Energy =", e, " MeV   BE", lambda, " =", r.be23.b23(i, lambda, kind_giant), " e^2 b^", lambda,
                 " width = ", fwhm_per_sigma * r.giantwid.gwsig(lambda), " (giant)"});
 }
@@ -126,7 +126,7 @@ LowLying lowlying_mode(int i, int lambda, int iz, int ia, int inelas)
     case physics::be23_interpolated: rt::write_free_to({unit_terminal, unit_main}, {" Interpolated data:"}); break;
     default: break;
     }
-    rt::write_to({unit_main, unit_terminal}, "(a,f7.3,a,i1,a,e12.3,a,i1)",
+    model::write_main_and_terminal("(a,f7.3,a,i1,a,e12.3,a,i1)",
                {" Energy =", r.ebe23.e23(i, lambda, kind_lowlying), " MeV   BE", lambda, " =",
                 r.be23.b23(i, lambda, kind_lowlying), " e^2 b^", lambda});
     return LowLying::present;
@@ -191,7 +191,7 @@ int collective_modes(int iout, int inelas, bool ask_giant)
     const double s[2] = {r.parm.aa13, r.parm.aaa13};
     int without_lowlying = 0; // nuclei without any low-lying state
     for (int i = 1; i <= model::n_nuclei; ++i) {
-        rt::write_to({unit_main, unit_terminal}, "(a,a)", {" Collective states for ", i == 1 ? r.char_.namea : r.char_.nameaa});
+        model::write_main_and_terminal("(a,a)", {" Collective states for ", i == 1 ? r.char_.namea : r.char_.nameaa});
         int absent = 0;
         for (int lambda = lambda_first; lambda <= lambda_last; ++lambda) {
             if (giant) giant_mode(i, lambda, z[i - 1], s[i - 1], factors);

@@ -267,7 +267,7 @@ int transfer_setup(int iopt, int iout)
             rt::write(unit_terminal, "(a,f10.5)", {spec.projectile_text, s_proj[c]});
             rt::write(unit_terminal, "(a,f10.5)", {spec.target_text, s_targ[c]});
         }
-        rt::write_to({unit_main, unit_terminal}, "(a,f7.2,a)", {spec.q_text, one[c].q, " MeV"});
+        model::write_main_and_terminal("(a,f7.2,a)", {spec.q_text, one[c].q, " MeV"});
         calculated_notice(one[c].calculated);
     }
     const double sn_a = s_proj[ns], sn_a1 = s_proj[np], sp_a = s_proj[ps], sp_a1 = s_proj[pp];
@@ -297,7 +297,7 @@ int transfer_setup(int iopt, int iout)
             two_da[c] = two.da / 2;
             two_dA[c] = two.dA / 2;
             aqq[c] = two.q / 2;
-            if (more) rt::write_to({unit_main, unit_terminal}, "(a,f7.2,a)", {spec.average_text, aqq[c], " MeV"});
+            if (more) model::write_main_and_terminal("(a,f7.2,a)", {spec.average_text, aqq[c], " MeV"});
             calculated_notice(two.calculated);
         }
     }
@@ -441,7 +441,7 @@ int transfer_setup(int iopt, int iout)
     }
 
     // 15. The Q-values in use.
-    rt::write_to({unit_main, unit_terminal}, "(a,4f7.3,a)", {" Q-values used: qns,qnp,qps,qpp =", q.qns, q.qnp, q.qps, q.qpp, " MeV"});
+    model::write_main_and_terminal("(a,4f7.3,a)", {" Q-values used: qns,qnp,qps,qpp =", q.qns, q.qnp, q.qps, q.qpp, " MeV"});
     return qvaletc_ok;
 }
 

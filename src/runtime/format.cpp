@@ -45,6 +45,25 @@ namespace rt {
 namespace detail {
 namespace {
 
+// Limits of a format text.  No format of the program comes near them; they
+// keep a malformed or hostile format from taking unbounded time, memory or
+// stack.
+constexpr int max_width = 1000;   // w, d, m of a field, columns of X, k of kP
+constexpr int max_repeat = 10000; // repeat count of a descriptor or group
+constexpr int max_depth = 8;      // groups nested in groups
+
+// True when the nodes hold a descriptor that takes an item or moves the
+// position (X, /): a repeated group without one writes only literals, over
+// and over.
+bool has_data_or_position(const std::vector<FormatNode>& nodes)
+{
+    for (const FormatNode& n : nodes) {
+        if (takes_item(n.op) || n.op == FormatNode::Op::x || n.op == FormatNode::Op::slash) return true;
+        if (n.op == FormatNode::Op::group && has_data_or_position(n.nodes)) return true;
+    }
+    return false;
+}
+
 class FormatParser {
 public:
     explicit FormatParser(std::string_view fmt) : original_(fmt) { normalise(); }
@@ -169,9 +188,13 @@ private:
                 n.repeat = repeat;
                 break;
             case '(':
+                if (++depth_ > max_depth) fail("groups nested too deep");
                 n.op = Op::group;
                 n.repeat = repeat;
                 n.nodes = parse_list();
+                --depth_;
+                if (n.repeat > 1 && !has_data_or_position(n.nodes))
+                    fail("a repeated group holds no data or position descriptor");
                 break;
             case '\'':
             case '"':
@@ -208,6 +231,9 @@ private:
                 fail("unknown edit descriptor");
             }
             if (n.repeat <= 0) fail("a repeat count must be positive");
+            if (n.repeat > max_repeat) fail("a repeat count above 10000");
+            if (n.w > max_width || n.d > max_width || n.m > max_width || std::abs(n.k) > max_width)
+                fail("a width or number of digits above 1000");
             out.push_back(std::move(n));
         }
     }
@@ -216,6 +242,7 @@ private:
     std::string text_;
     std::vector<std::size_t> column_;
     std::size_t pos_ {0};
+    int depth_ {0}; // groups open at the current position
 };
 
 } // namespace
@@ -327,13 +354,17 @@ std::string exponent_text(int e, char letter)
                                 ", d = " + std::to_string(d) + ")");
 }
 
+// Widths and digit counts the editors accept (as the format parser).
+constexpr int max_field = 1000;
+bool field_ok(int w, int d) { return w >= 0 && d >= 0 && w <= max_field && d <= max_field; }
+
 } // namespace
 
 std::string edit_i(long v, int w) { return edit_i(v, w, -1); }
 
 std::string edit_i(long v, int w, int m)
 {
-    if (w < 0) bad_field("negative width of I", w, m);
+    if (!field_ok(w, std::max(m, 0))) bad_field("width of I negative or above 1000", w, m);
     const unsigned long mag = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
     std::string digits = (m == 0 && v == 0) ? std::string() : std::to_string(mag);
     if (m > 0 && digits.size() < static_cast<std::size_t>(m)) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
@@ -343,7 +374,7 @@ std::string edit_i(long v, int w, int m)
 
 std::string edit_f(double v, int w, int d, int scale)
 {
-    if (w < 0 || d < 0) bad_field("negative width or decimals of F", w, d);
+    if (!field_ok(w, d)) bad_field("width or decimals of F negative or above 1000", w, d);
     if (!std::isfinite(v)) return edit_nonfinite(v, w);
     // round(|v| * 10^scale, d decimals) as an integer of digits; the point
     // goes before its last d digits.
@@ -355,14 +386,16 @@ std::string edit_f(double v, int w, int d, int scale)
     out.append(digits, 0, digits.size() - ud);
     out.push_back('.');
     out.append(digits, digits.size() - ud, ud);
-    // The zero before the point is dropped only when the field is too narrow.
-    if (w > 0 && out.size() > static_cast<std::size_t>(w) && out.compare(lead, 2, "0.") == 0) out.erase(lead, 1);
+    // The zero before the point is dropped only when the field is too narrow,
+    // and never when it is the only digit (Fw.0: "." alone is no number).
+    if (w > 0 && ud > 0 && out.size() > static_cast<std::size_t>(w) && out.compare(lead, 2, "0.") == 0)
+        out.erase(lead, 1);
     return fit(std::move(out), w);
 }
 
 std::string edit_e(double v, int w, int d, int scale, char letter)
 {
-    if (w < 0 || d < 0) bad_field("negative width or decimals of E", w, d);
+    if (!field_ok(w, d)) bad_field("width or decimals of E negative or above 1000", w, d);
     if (!std::isfinite(v)) return edit_nonfinite(v, w);
     // Significant digits: d with a scale factor k <= 0 (0.00ddd, |k| zeros),
     // d + 1 with k > 0 (k digits before the point).
@@ -374,10 +407,12 @@ std::string edit_e(double v, int w, int d, int scale, char letter)
     if (a == 0.0) {
         digits.assign(static_cast<std::size_t>(nsig), '0');
     } else {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.*e", nsig - 1, a);
-        const char* e = std::strchr(buf, 'e');
-        for (const char* p = buf; p != e; ++p)
+        // d.ddd...e+xxx: the digits, point, letter, sign and up to three
+        // exponent digits, and the terminating null.
+        std::string buf(static_cast<std::size_t>(nsig) + 8, '\0');
+        std::snprintf(buf.data(), buf.size(), "%.*e", nsig - 1, a);
+        const char* e = std::strchr(buf.c_str(), 'e');
+        for (const char* p = buf.c_str(); p != e; ++p)
             if (*p != '.') digits.push_back(*p);
         // buf is m.mmm * 10^x, i.e. 0.mmmm * 10^(x+1); k digits before the
         // point lower the exponent by k.

@@ -1,6 +1,7 @@
 // The unit table: which file each unit number writes and reads.
 #include "runtime/io.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "runtime/listread.hpp"
+#include "runtime/process.hpp"
 #include "runtime/stop.hpp"
 
 namespace rt {
@@ -18,6 +20,7 @@ struct Unit {
     std::string path;
     bool named {false};   // opened by name (not the default FOR0NN.DAT file)
     bool writing {false}; // last operation on an update file was a write
+    bool written {false}; // written to since it was opened: a failed close loses data
 };
 
 struct UnitTable {
@@ -29,6 +32,9 @@ struct UnitTable {
     std::size_t stdin_pos {0};
     std::string* stdout_sink {nullptr};
     std::string last_stdin;
+    std::string last_stdout;
+    long stdin_records {0};          // records read from standard input so far
+    bool flush_before_read {true};   // flush every unit before reading standard input
 };
 
 UnitTable& table()
@@ -37,10 +43,29 @@ UnitTable& table()
     return t;
 }
 
+// The line that reports a failed operation on a unit, with the system's reason.
+std::string failure_line(int unit, const std::string& path, const char* what)
+{
+    return "velmora_9: cannot " + std::string(what) + " unit " + std::to_string(unit) + " (" + path +
+           "): " + std::strerror(errno);
+}
+
 [[noreturn]] void io_failure(int unit, const std::string& path, const char* what)
 {
-    stop(exit_platform, "velmora_9: cannot " + std::string(what) + " unit " + std::to_string(unit) + " (" +
-                            path + "): " + std::strerror(errno));
+    stop(exit_platform, failure_line(unit, path, what));
+}
+
+// Stops the program before the default file of `unit` is created when that
+// file is the one standard input reads: creating it would truncate the very
+// answers the job is reading.
+void refuse_standard_input(int unit, const std::string& path)
+{
+    if (table().stdin_is_text) return;
+    struct stat in {}, out {};
+    if (::fstat(0, &in) != 0 || ::stat(path.c_str(), &out) != 0) return;
+    if (in.st_dev != out.st_dev || in.st_ino != out.st_ino) return;
+    stop(exit_platform, "velmora_9: standard input is " + path + ", the file unit " + std::to_string(unit) +
+                            " writes; give the answers under another name");
 }
 
 // The open file of an output unit, opening the default file on first use.
@@ -51,6 +76,7 @@ std::FILE* output_file(int unit)
     if (it == t.units.end() || it->second.file == nullptr) {
         Unit u;
         u.path = default_file_name(unit);
+        refuse_standard_input(unit, u.path);
         u.file = std::fopen(u.path.c_str(), "w");
         if (!u.file) io_failure(unit, u.path, "create the file of");
         it = t.units.insert_or_assign(unit, u).first;
@@ -62,6 +88,7 @@ std::FILE* output_file(int unit)
         std::fseek(u.file, 0, SEEK_END);
         u.writing = true;
     }
+    u.written = true;
     return u.file;
 }
 
@@ -69,13 +96,14 @@ void emit(int unit, std::string_view record)
 {
     auto& t = table();
     if (unit == unit_stdout) {
+        t.last_stdout.assign(record);
         if (t.stdout_sink) {
             t.stdout_sink->append(record);
             t.stdout_sink->push_back('\n');
             return;
         }
-        std::fwrite(record.data(), 1, record.size(), stdout);
-        std::fputc('\n', stdout);
+        if (std::fwrite(record.data(), 1, record.size(), stdout) != record.size() || std::fputc('\n', stdout) == EOF)
+            io_failure(unit_stdout, "standard output", "write");
         return;
     }
     std::FILE* f = output_file(unit);
@@ -83,9 +111,25 @@ void emit(int unit, std::string_view record)
         io_failure(unit, t.units[unit].path, "write");
 }
 
+// The next character of the process's standard input, EOF at its end.  A
+// read interrupted by an ending signal stops the program.
+int stdin_char()
+{
+    for (;;) {
+        const int c = std::fgetc(stdin);
+        if (c != EOF || !std::ferror(stdin) || errno != EINTR) return c;
+        std::clearerr(stdin);
+        stop_if_signalled();
+    }
+}
+
 bool next_stdin_record(std::string& line)
 {
     auto& t = table();
+    // What the job has written so far reaches its files before it waits for
+    // an answer, and a job told to end stops here.
+    stop_if_signalled();
+    if (t.flush_before_read) flush_all();
     line.clear();
     if (t.stdin_is_text) {
         if (t.stdin_pos >= t.stdin_text.size()) return false;
@@ -97,14 +141,18 @@ bool next_stdin_record(std::string& line)
         std::fflush(stdout);
         int c;
         bool any = false;
-        while ((c = std::fgetc(stdin)) != EOF) {
+        while ((c = stdin_char()) != EOF) {
             any = true;
             if (c == '\n') break;
             line.push_back(static_cast<char>(c));
         }
         if (!any) return false;
     }
+    // An editor's UTF-8 byte-order mark before the first answer is no part of it.
+    static constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (t.stdin_records == 0 && line.starts_with(bom)) line.erase(0, bom.size());
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++t.stdin_records;
     t.last_stdin = line;
     return true;
 }
@@ -112,10 +160,17 @@ bool next_stdin_record(std::string& line)
 class UnitSource final : public RecordSource {
 public:
     explicit UnitSource(int unit) : unit_(unit) {}
-    bool next(std::string& record) override { return read_record(unit_, record); }
+    bool next(std::string& record) override
+    {
+        const ReadStatus st = next_record(unit_, record);
+        failed_ = failed_ || st == ReadStatus::error;
+        return st == ReadStatus::ok;
+    }
+    bool failed() const { return failed_; }
 
 private:
     int unit_;
+    bool failed_ {false};
 };
 
 [[noreturn]] void end_of_input(int unit)
@@ -204,8 +259,9 @@ void close(int unit)
     auto& t = table();
     const auto it = t.units.find(unit);
     if (it == t.units.end()) return;
-    if (it->second.file) std::fclose(it->second.file);
+    const Unit u = it->second;
     t.units.erase(it);
+    if (u.file && std::fclose(u.file) != 0 && u.written) io_failure(unit, u.path, "write");
 }
 
 void close_range(int lo, int hi)
@@ -215,9 +271,23 @@ void close_range(int lo, int hi)
 
 void flush_all()
 {
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0) io_failure(unit_stdout, "standard output", "write");
     for (auto& [n, u] : table().units)
-        if (u.file) std::fflush(u.file);
+        if (u.file && std::fflush(u.file) != 0) io_failure(n, u.path, "write");
+}
+
+std::string close_all_units()
+{
+    auto& t = table();
+    std::string failure;
+    const auto note = [&failure](int unit, const std::string& path) {
+        if (failure.empty()) failure = failure_line(unit, path, "write");
+    };
+    for (auto& [n, u] : t.units)
+        if (u.file && std::fclose(u.file) != 0 && u.written) note(n, u.path);
+    t.units.clear();
+    if (std::fflush(stdout) != 0) note(unit_stdout, "standard output");
+    return failure;
 }
 
 std::string default_file_name(int unit)
@@ -255,6 +325,8 @@ void reset_units()
     t.stdin_pos = 0;
     t.stdout_sink = nullptr;
     t.last_stdin.clear();
+    t.last_stdout.clear();
+    t.stdin_records = 0;
 }
 
 void set_stdin_text(std::string text)
@@ -269,14 +341,22 @@ void set_stdin_text(std::string text)
 
 const std::string& last_stdin_record() { return table().last_stdin; }
 
-bool read_record(int unit, std::string& line)
+long stdin_records_read() { return table().stdin_records; }
+
+const std::string& last_stdout_record() { return table().last_stdout; }
+
+void set_flush_before_read(bool on) { table().flush_before_read = on; }
+
+bool read_record(int unit, std::string& line) { return next_record(unit, line) == ReadStatus::ok; }
+
+ReadStatus next_record(int unit, std::string& line)
 {
-    if (unit == unit_stdin) return next_stdin_record(line);
+    if (unit == unit_stdin) return next_stdin_record(line) ? ReadStatus::ok : ReadStatus::eof;
     auto& t = table();
     const auto it = t.units.find(unit);
     if (it == t.units.end() || it->second.file == nullptr) {
         line.clear();
-        return false;
+        return ReadStatus::eof;
     }
     Unit& u = it->second;
     if (u.writing) {
@@ -291,15 +371,19 @@ bool read_record(int unit, std::string& line)
         if (c == '\n') break;
         line.push_back(static_cast<char>(c));
     }
-    if (!any) return false;
+    // A read error (an I/O error, a directory in place of the file) is no
+    // end of file: what follows was never seen.
+    if (std::ferror(u.file)) return ReadStatus::error;
+    if (!any) return ReadStatus::eof;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
+    return ReadStatus::ok;
 }
 
 ReadStatus read_list(int unit, Targets targets)
 {
     UnitSource src(unit);
-    return parse_list(src, targets);
+    const ReadStatus st = parse_list(src, targets);
+    return src.failed() ? ReadStatus::error : st;
 }
 
 bool read_answer(int unit, Targets targets)
@@ -315,6 +399,8 @@ bool read_answer(int unit, Targets targets)
 void read_word_line(int unit, std::string& line)
 {
     if (!read_record(unit, line)) end_of_input(unit);
+    // A tab typed after (or in) a word counts as a blank.
+    std::replace(line.begin(), line.end(), '\t', ' ');
 }
 
 } // namespace rt

@@ -46,12 +46,19 @@ enum class OpenStatus { old_file, new_file, unknown, append };
 bool open_named(int unit, const std::string& path, OpenStatus status);
 // True when the unit is connected (opened by name or written to).
 bool is_open(int unit);
-// Closes the unit (flushing it); a unit that is not open is skipped.
+// Closes the unit (flushing it); a unit that is not open is skipped.  When
+// what was written cannot be stored (a full disk), stops the program with
+// exit status 2 and the line "cannot write unit N (file)".
 void close(int unit);
 // Closes the units lo..hi in ascending order.
 void close_range(int lo, int hi);
-// Flushes standard output and every open unit.
+// Flushes standard output and every open unit; a failure stops the program
+// as in `close`.
 void flush_all();
+// Flushes and closes every unit and flushes standard output, at the end of
+// the job whatever ended it.  Never stops: returns the line of the first
+// failure, empty when all went well.
+std::string close_all_units();
 // The file name a unit writes by default: FOR0NN.DAT unless mapped.
 std::string default_file_name(int unit);
 // Maps the default file of `unit` to another name (empty: back to FOR0NN.DAT).
@@ -96,10 +103,20 @@ using Targets = std::initializer_list<Target>;
 ReadStatus read_list(int unit, Targets targets);
 
 // Reads one record into `line` (trailing CR removed).  Returns false at end
-// of file.
+// of file or on a read error.
 bool read_record(int unit, std::string& line);
+// The same, telling a read error (error) from the end of the file (eof).
+ReadStatus next_record(int unit, std::string& line);
 // The last record read from standard input (the line an answer came from).
 const std::string& last_stdin_record();
+// How many records have been read from standard input so far.
+long stdin_records_read();
+// The last record written to standard output (unit 6).
+const std::string& last_stdout_record();
+// Every read of standard input first flushes all units, so that nothing
+// written is lost when the job is ended while it waits; false switches that
+// off (only to measure what it costs).
+void set_flush_before_read(bool on);
 
 // Formatted read of one record with a format of iN, fW.D, aN and nX fields
 // (blanks in a numeric field ignored, implied decimals when the field has no
@@ -112,12 +129,14 @@ ReadStatus read_formatted(std::string_view record, std::string_view fmt, Targets
 
 // ---- the dialogue -----------------------------------------------------------
 // Reads on standard input; the end of the input stops the program with exit
-// status 2 and a one-line message on standard error.
+// status 2 and a one-line message on standard error.  A UTF-8 byte-order mark
+// at the start of the input is dropped; a signal received before or during a
+// read ends the job there (runtime/process.hpp).
 
 // Numeric answer: true when readable, false when not.
 bool read_answer(int unit, Targets targets);
 // Word answer, format (a): the first N characters of the next line,
-// blank-padded.  Also returns the whole line when `line` is given.
+// blank-padded, tabs taken as blanks.  Also returns the whole line when `line` is given.
 void read_word_line(int unit, std::string& line);
 template <std::size_t N>
 void read_word(int unit, FText<N>& word, std::string* line = nullptr)

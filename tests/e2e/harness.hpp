@@ -10,23 +10,19 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "support/count.hpp"
+#include "support/files.hpp"
+#include "support/scratch.hpp"
+#include "support/script.hpp"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
 
-inline std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void spit(const fs::path& p, const std::string& text)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
+inline std::string slurp(const fs::path& p) { return test_support::read_file(p); }
+inline void spit(const fs::path& p, const std::string& text) { test_support::write_file(p, text); }
+using test_support::count;
+using test_support::Script;
 
 struct Result {
     int status {-1};
@@ -37,24 +33,10 @@ struct Result {
 // A fresh working directory with its own copy of the data files.
 class Workdir {
 public:
-    explicit Workdir(const std::string& tag)
-    {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("velmora_e2e_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "data");
-        const char* data = std::getenv("VELMORA_DATA");
-        const fs::path src = data ? fs::path(data) : fs::path(VELMORA_SOURCE_DIR) / "data";
-        for (const char* f : {"massexp_2004.dat", "mtablex_2004.dat", "be23.dat"})
-            fs::copy_file(src / f, dir_ / "data" / f, fs::copy_options::overwrite_existing);
-    }
-    ~Workdir() { fs::remove_all(dir_); }
-    Workdir(const Workdir&) = delete;
-    Workdir& operator=(const Workdir&) = delete;
+    explicit Workdir(const std::string& tag) : scratch_("e2e_" + tag, test_support::ScratchDir::Data::copy) {}
 
-    const fs::path& path() const { return dir_; }
-    fs::path data() const { return dir_ / "data"; }
+    const fs::path& path() const { return scratch_.path(); }
+    fs::path data() const { return scratch_.data(); }
     std::string file(const std::string& name) const { return slurp(dir_ / name); }
     bool has(const std::string& name) const { return fs::exists(dir_ / name); }
 
@@ -78,7 +60,8 @@ public:
     }
 
 private:
-    fs::path dir_;
+    test_support::ScratchDir scratch_;
+    const fs::path& dir_ {scratch_.path()};
 };
 
 // Masks what legitimately changes from run to run: the date and time of the
@@ -94,13 +77,6 @@ inline std::string mask(std::string text)
     text = std::regex_replace(text, job_cpu, "CPU time for this job was <cpu>");
     text = std::regex_replace(text, run_cpu, "CPU-time for this run was <cpu>");
     return text;
-}
-
-inline int count(const std::string& hay, const std::string& needle)
-{
-    int n = 0;
-    for (std::size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
-    return n;
 }
 
 } // namespace e2e

@@ -8,6 +8,7 @@
 namespace {
 
 using e2e::count;
+using e2e::Script;
 using e2e::mask;
 using e2e::Workdir;
 
@@ -17,8 +18,6 @@ std::string c60(const std::string& text)
     c.resize(60, ' ');
     return c;
 }
-
-const std::string standard_run = "8 16 82 208\ns\nno\n1\n100\n";
 
 // Runs `answers` interactively, then replays the rerun file it wrote in a
 // second directory; both must end alike and write the same main output.
@@ -31,7 +30,7 @@ Pair interactive_and_replay(const std::string& answers)
 {
     Pair p;
     Workdir a("inter"), b("replay");
-    p.inter = a.run("OK\n" + answers);
+    p.inter = a.run(Script().opening() + answers);
     p.rerun = a.file("FOR010.DAT");
     p.main_inter = mask(a.file("FOR098.DAT"));
     p.replay = b.run(p.rerun);
@@ -49,7 +48,7 @@ void expect_same_job(const Pair& p)
 
 TEST(Dialogue, StandardRunRecordsEveryAnswerAndReplaysToTheSameOutput)
 {
-    const Pair p = interactive_and_replay(standard_run + "no\n");
+    const Pair p = interactive_and_replay(Script().run().end());
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
     const std::string expected = "auto\n"
@@ -79,11 +78,15 @@ TEST(Dialogue, StandardRunRecordsEveryAnswerAndReplaysToTheSameOutput)
 
 TEST(Dialogue, ChangeMenuLettersAreRecordedAndReplayed)
 {
-    const std::string answers = "8 16 82 208\nc\n"
-                                "Q\n5\nQ\n4\n"      // 5 is out of range: asked again without a message
-                                "I\n0.1\nR\n1.28\nD\n7 9\nF\n1.1 0.9\n1.2\nP\n2 4\nL\n.6 1.1\n8\nB\n0.5\n"
-                                "C\n1\nA\n0.05\n0.0005\nx\nN\n"
-                                "yes\n1\n100\nno\n";
+    const std::string answers = Script()
+                                    .partners()
+                                    .change({"Q", "5", "Q", "4", // 5 is out of range: asked again without a message
+                                             "I", "0.1", "R", "1.28", "D", "7 9", "F", "1.1 0.9", "1.2", "P", "2 4",
+                                             "L", ".6 1.1", "8", "B", "0.5", "C", "1", "A", "0.05", "0.0005", "x"})
+                                    .additional_output()
+                                    .inelastic(1)
+                                    .energy("100")
+                                    .end();
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
@@ -106,10 +109,15 @@ TEST(Dialogue, TwoRunsResetTheParametersOfTheFirst)
 {
     // Run 1 changes parameters and asks for the giant-resonance values (G);
     // run 2 takes the standard parameters and asks nothing of the sort.
-    const std::string run1 = "8 16 82 208\nc\nG\nF\n1.1 0.9\n1.2\nI\n0.1\nA\n0.0005\nN\nno\n2\n"
-                             "60 94\n.8 .4\n2.5 6.0\n100\n";
-    const std::string run2 = "8 16 82 208\ns\nno\n2\n100\n";
-    const Pair p = interactive_and_replay(run1 + "yes\n" + run2 + "no\n");
+    const std::string run1 = Script()
+                                 .partners()
+                                 .change({"G", "F", "1.1 0.9", "1.2", "I", "0.1", "A", "0.0005"})
+                                 .no_output()
+                                 .inelastic(2)
+                                 .giant("60 94", ".8 .4", "2.5 6.0")
+                                 .energy("100");
+    const std::string run2 = Script().partners().standard().no_output().inelastic(2).energy("100");
+    const Pair p = interactive_and_replay(run1 + Script().new_run() + run2 + Script().end());
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
     const std::size_t second = p.main_inter.find(" Standard parameters overall");
@@ -130,7 +138,14 @@ TEST(Dialogue, TwoRunsResetTheParametersOfTheFirst)
 TEST(Dialogue, RefusedPopulationsAnswerReplaysTheSamePath)
 {
     // "both", 0.5, "maybe": refused, the additional-output question again.
-    const std::string answers = "8 16 82 208\ns\nboth\n0.5\nmaybe\nboth\n0.5\nyes\n1\n100\nno\n";
+    const std::string answers = Script()
+                                    .partners()
+                                    .standard()
+                                    .special_options("0.5", "maybe", "both")
+                                    .special_options("0.5", "yes", "both")
+                                    .inelastic(1)
+                                    .energy("100")
+                                    .end();
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
@@ -143,8 +158,15 @@ TEST(Dialogue, UnreadableAnswersThatGoBackAreRecordedAndReplayedAlike)
 {
     // An unreadable adiabaticity after "opt" and unreadable second answers
     // of the letters F and L.
-    const std::string answers = "8 16 82 208\nc\nF\n1 1\nnone\n1 1\n1\nL\n.5 1\nsix\n.5 1\n6\nN\n"
-                                "opt\nslow\nopt\n1\nno\n1\n100\nno\n";
+    const std::string answers = Script()
+                                    .partners()
+                                    .change({"F", "1 1", "none", "1 1", "1", "L", ".5 1", "six", ".5 1", "6"})
+                                    .line("opt")
+                                    .line("slow") // unreadable: back to the additional-output question
+                                    .special_options("1", "no")
+                                    .inelastic(1)
+                                    .energy("100")
+                                    .end();
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
@@ -157,7 +179,8 @@ TEST(Dialogue, UnreadableAnswersThatGoBackAreRecordedAndReplayedAlike)
 TEST(Dialogue, ValuesTheRecordCannotHoldAreRecordedInFull)
 {
     // k_n = 12 overflows f6.4, an adiabaticity of 0.00004 rounds to 0.0000.
-    const std::string answers = "8 16 82 208\nc\nF\n12 1\n1\nN\nopt\n0.00004\nno\n1\n100\nno\n";
+    const std::string answers =
+        Script().partners().change({"F", "12 1", "1"}).special_options("0.00004", "no").inelastic(1).energy("100").end();
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
@@ -170,7 +193,17 @@ TEST(Dialogue, ValuesTheRecordCannotHoldAreRecordedInFull)
 
 TEST(Dialogue, ValuesThatWouldDivideByZeroAreRefused)
 {
-    const std::string answers = "1 1 82 208\n8 16 82 208\nc\nD\n0 8\n8 8\nN\nopt\n0\n1\nno\n1\n100\nno\n";
+    const std::string answers = Script()
+                                    .partners("1 1 82 208")
+                                    .partners()
+                                    .change({"D", "0 8", "8 8"})
+                                    .line("opt")
+                                    .line("0") // refused: the adiabaticity alone is asked again
+                                    .line("1")
+                                    .line("no")
+                                    .inelastic(1)
+                                    .energy("100")
+                                    .end();
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
@@ -183,18 +216,19 @@ TEST(Dialogue, ValuesThatWouldDivideByZeroAreRefused)
 TEST(Dialogue, LaboratoryEnergyIsConvertedToTheCentreOfMass)
 {
     Workdir w("elab");
-    const auto r = w.run("OK\n8 16 82 208\ns\nno\n1\n0\n90\nno\n");
+    const auto r = w.run(Script().opening().partners().standard().no_output().inelastic(1).lab_energy("90").end());
     EXPECT_EQ(r.status, 0) << r.err;
     // 90 MeV x 208/224 = 83.5714 MeV.
     EXPECT_NE(r.out.find(" E_lab =   90.0  MeV\n E_cm =   83.6 Mev\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("E_lab/A"), std::string::npos);
-    const auto r3 = w.run("OK\n8 16 82 208\ns\nno\n1\n0\n0\n6\nno\n");
+    const auto r3 = w.run(Script().opening().partners().standard().no_output().inelastic(1).energy_per_nucleon("6").end());
     EXPECT_NE(r3.out.find(" E_lab/A =    6.0  MeV/A\n E_lab =   96.0  MeV\n"), std::string::npos) << r3.out;
 }
 
 TEST(Dialogue, LowEnergyAsksForConfirmationAndRecordsTheAnswer)
 {
-    const Pair p = interactive_and_replay("8 16 82 208\ns\nno\n1\n40\nYes\nno\n100\nno\n");
+    const Pair p = interactive_and_replay(
+        Script().partners().standard().no_output().inelastic(1).energy("40").confirm("Yes").confirm("no").energy("100").end());
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
     EXPECT_EQ(count(p.inter.out, " Bombarding energy very low (pure Coulomb scattering)\n"), 1);
@@ -205,7 +239,7 @@ TEST(Dialogue, LowEnergyAsksForConfirmationAndRecordsTheAnswer)
 TEST(Dialogue, SystemWithoutCriticalAngularMomentumSaysSo)
 {
     Workdir w("nocrit");
-    const auto r = w.run("OK\n50 115 82 208\ns\nno\n-1\n-1\n");
+    const auto r = w.run(Script().opening().partners("50 115 82 208").standard().no_output().inelastic(-1).energy("-1"));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(" No critical angular momentum for this system\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Critical energy ="), std::string::npos);
@@ -215,8 +249,8 @@ TEST(Dialogue, SystemWithoutCriticalAngularMomentumSaysSo)
 TEST(ExitStatus, EndsChosenByTheUserReturnZero)
 {
     Workdir w("exit0");
-    EXPECT_EQ(w.run("OK\n8 16 82 208\ne\n").status, 0);
-    const auto r = w.run("OK\n8 16 82 208\ns\nno\n1\n-1\n");
+    EXPECT_EQ(w.run(Script().opening().partners().exit_choice()).status, 0);
+    const auto r = w.run(Script().opening().partners().standard().no_output().inelastic(1).energy("-1"));
     EXPECT_EQ(r.status, 0);
     // The negative energy is recorded, and the main output gets its two empty lines.
     EXPECT_NE(w.file("FOR010.DAT").find("  -1.00000" + c60("      ! Center of mass energy")), std::string::npos);
@@ -226,10 +260,10 @@ TEST(ExitStatus, EndsChosenByTheUserReturnZero)
 TEST(ExitStatus, SixthUnreadableAnswerEndsTheJobWithStatusOne)
 {
     Workdir w("exit1");
-    const auto five = w.run("OK\na\nb\nc\nd\ne\n8 16 82 208\ne\n");
+    const auto five = w.run(Script().opening().line("a").line("b").line("c").line("d").line("e").partners().exit_choice());
     EXPECT_EQ(five.status, 0);
     EXPECT_EQ(count(five.out, " your entry was not four numbers\n"), 5);
-    const auto six = w.run("OK\na\nb\nc\nd\ne\nf\n");
+    const auto six = w.run(Script().opening().line("a").line("b").line("c").line("d").line("e").line("f"));
     EXPECT_EQ(six.status, 1);
     EXPECT_EQ(count(six.out, " your entry was not four numbers\n"), 6);
     EXPECT_NE(six.out.find(" " + std::string(51, '-') + "\n"), std::string::npos);
@@ -238,7 +272,7 @@ TEST(ExitStatus, SixthUnreadableAnswerEndsTheJobWithStatusOne)
 TEST(ExitStatus, CutInputStopsWithStatusTwoAndKeepsTheFiles)
 {
     Workdir w("cut");
-    const auto r = w.run("OK\n8 16 82 208\ns\n");
+    const auto r = w.run(Script().opening().partners().standard());
     EXPECT_EQ(r.status, 2);
     EXPECT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line on standard error";
@@ -251,7 +285,7 @@ TEST(ExitStatus, MissingDataDirectoryStopsWithStatusTwoNamingThePath)
 {
     Workdir w("nodata");
     const std::string nowhere = (w.path() / "nowhere").string();
-    const auto r = w.run("OK\n8 16 82 208\ns\nno\n1\n100\nno\n", &nowhere);
+    const auto r = w.run(Script().opening().run().end(), &nowhere);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(nowhere + "/"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("VELMORA_DIR"), std::string::npos) << r.err;
@@ -266,7 +300,7 @@ TEST(Dialogue, WithoutLowLyingDataTheRunDropsThoseModes)
     // Neither 10B nor 208Bi has low-lying collective data: option 2 becomes
     // option 0 for the rest of the run, in the interactive job and its replay
     // alike (the replay passes the option raised by 2 and asks nothing).
-    const Pair p = interactive_and_replay("5 10 83 208\ns\nno\n2\n60\nno\n");
+    const Pair p = interactive_and_replay(Script().partners("5 10 83 208").standard().no_output().inelastic(2).energy("60").end());
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
     EXPECT_NE(p.inter.out.find("  No low-lying data were found\n    so low-lying modes not included, and capture is "

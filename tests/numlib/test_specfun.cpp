@@ -65,6 +65,31 @@ TEST(Gamma, HalfIntegersAndEdgesOfTheRange)
     }
 }
 
+TEST(Gamma, NextToPolesBeyondTheUnderflowLimitValuesAreRepresentable)
+{
+    // Gamma(-n + eps) = (-1)^n / (n! eps) (1 + eps psi(n + 1) + O(eps^2)),
+    // psi(n + 1) = H_n - Euler's gamma.
+    for (const int n : {171, 172, 180}) {
+        for (const double eps : {-1e-7, 1e-7, -1e-9}) {
+            const double x = -n + eps;
+            const double d = x + n; // the exact distance of the double x from the pole
+            double harmonic = 0.0;
+            for (int k = 1; k <= n; ++k) harmonic += 1.0 / k;
+            const double psi = harmonic - std::numbers::egamma;
+            const double magnitude = std::exp(-std::lgamma(n + 1.0) - std::log(std::fabs(d))); // 1 / (n! |eps|)
+            const double value = ((n % 2 == 1) != (d < 0) ? -1.0 : 1.0) * magnitude * (1.0 + d * psi);
+            int ifail = nag::soft_silent;
+            const double g = nag::s14aaf(x, ifail);
+            if (std::fabs(value) < std::numeric_limits<double>::min()) {
+                EXPECT_EQ(ifail, nag::s14aaf_too_large_negative) << "n = " << n << ", eps = " << eps;
+                continue;
+            }
+            EXPECT_EQ(ifail, 0) << "n = " << n << ", eps = " << eps;
+            EXPECT_NEAR(g, value, 1e-10 * std::fabs(value)) << "n = " << n << ", eps = " << eps;
+        }
+    }
+}
+
 TEST(Gamma, EachFailureHasItsCodeAndValue)
 {
     struct Case { double x; int code; double value; };
@@ -124,6 +149,8 @@ TEST(LogGamma, ClosedFormsAndReferenceValues)
         {101.0, 363.73937555556347, "ln 100!, mpmath"},
         {1e10, 220258509288.81058, "mpmath"},
         {1e-300, 690.7755278982137, "mpmath (-ln x)"},
+        {1e-310, -std::log(1e-310), "-ln x (subnormal x)"},
+        {std::numeric_limits<double>::denorm_min(), -std::log(std::numeric_limits<double>::denorm_min()), "-ln x"},
         {2.5e305, 1.7555118602376452e+308, "mpmath"},
     };
     for (const Case& c : cases) {

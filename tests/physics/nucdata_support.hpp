@@ -13,6 +13,8 @@
 #include <string>
 
 #include "model/records.hpp"
+#include "support/files.hpp"
+#include "support/scratch.hpp"
 #include "runtime/io.hpp"
 
 namespace nucdata_test {
@@ -21,42 +23,12 @@ inline std::string source_path(const std::string& rel) { return std::string(VELM
 inline std::string data_file(const std::string& name) { return source_path("data/" + name); }
 inline std::string fixture_file(const std::string& name) { return source_path("tests/fixtures/" + name); }
 
-inline std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void write_file(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+inline std::string read_file(const std::string& path) { return test_support::read_file(path); }
+inline void write_file(const std::string& path, const std::string& text) { test_support::write_file(path, text); }
 
 // A fresh directory under the system's temporary directory, removed with
 // its contents at the end of the test.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "velmora_nucdata_XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using test_support::ScratchDir;
 
 // Captures everything written on unit 6 into `out`; sets the data-file paths
 // to the shipped files and restores the previous paths afterwards.

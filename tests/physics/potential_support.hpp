@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "model/job.hpp"
 #include "model/records.hpp"
 #include "physics/constants.hpp"
 #include "physics/potential.hpp"
@@ -52,13 +53,13 @@ class PotentialTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        model::reset_records();
+        model::reset_job();
         rt::capture_stdout(&out_);
     }
     void TearDown() override
     {
         rt::capture_stdout(nullptr);
-        model::reset_records();
+        model::reset_job();
     }
 
     // Partners, energy (default: reduction factor 1), accuracy, radius shift,

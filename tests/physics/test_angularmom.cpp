@@ -3,7 +3,8 @@
 //
 // Reference values marked "independent evaluation" come from a separate
 // Python transcription of the model's formulas (own bisection, same
-// reduction factor as the program at that energy); the others are the
+// reduction factor as the program at that energy), committed beside this
+// file as make_angularmom_reference.py; the others are the
 // defining conditions (barrier top of l_gr at r_gr with height E), energy
 // conservation and Rutherford orbits.
 

@@ -2,7 +2,7 @@
 //
 // Reference values marked "independent evaluation" come from a separate
 // Python transcription of the model's formulas with its own bisection root
-// finder, at reduction factor 1; the others are closed forms (Rutherford
+// finder, at reduction factor 1 (make_angularmom_reference.py); the others are closed forms (Rutherford
 // orbits) and the defining conditions of the landmarks (dU_eff/dr = 0 at a
 // barrier top, E = U_eff at a turning point).
 
@@ -11,6 +11,7 @@
 
 #include "physics/constants.hpp"
 #include "physics/potential.hpp"
+#include "numlib/roots.hpp"
 #include "physics/turning.hpp"
 #include "potential_support.hpp"
 #include "runtime/stop.hpp"
@@ -398,6 +399,54 @@ TEST_F(TurningTest, BarrierSearchRecomputesStaleConstants)
     ebar_s(e_fresh, r_fresh, s);
     EXPECT_EQ(s, 0);
     EXPECT_NEAR(e_fresh, 76.5750, 1e-3) << "reduced depth at 100 MeV (independent evaluation)";
+}
+
+// A search nested inside another search's root function leaves both
+// results intact: (1) the angular momentum whose outer turning point lies at
+// a given radius, each evaluation running the searches of turnp_s; checked
+// against the defining condition E = U_eff(l, r).  (2) An outer turning
+// point found with fuk of one l while every evaluation runs turnp_s for
+// another l; both agree with the stand-alone results.
+TEST_F(TurningTest, NestedSearchesKeepTheirOwnAngularMomentum)
+{
+    const double e = 100.0;
+    setup(o16_pb208, e);
+    auto outer_point = [](double l) {
+        double rin = 0, rinside = 0, rout = 0, eb = 0, em = 0;
+        int s = constants_current;
+        turnp_s(l, rin, rinside, rout, eb, em, s);
+        return rout;
+    };
+    const double eps = 1e-8;
+
+    // (1) l with rout(l) = 13 fm; U_eff(l, r) = E gives l^2 = 2 r^2 (E - U_N - Z Z e^2/r)/c.
+    const double r_target = 13.0;
+    double l_found = 0.0;
+    int ifail = 0;
+    nag::c05adf(10.0, 60.0, eps, 0.0, [&](double l) { return outer_point(l) - r_target; }, l_found, ifail);
+    ASSERT_EQ(ifail, 0);
+    int su = constants_current;
+    const double un = unuc(r_target, su);
+    const double l_closed =
+        std::sqrt(2.0 * r_target * r_target * (e - un - coulomb_strength() / r_target) / centrifugal_coefficient());
+    EXPECT_NEAR(l_found, l_closed, 1e-5) << "r_target = " << r_target;
+
+    // (2) The outer search of l = 40 with a nested turnp_s of l = 10 in its
+    // root function.
+    const double l_outer = 40.0, l_inner = 10.0;
+    const double alone_outer = outer_point(l_outer);
+    const double alone_inner = outer_point(l_inner);
+    double nested_inner = 0.0;
+    double r_found = 0.0;
+    nag::c05adf(alone_outer - 1.0, alone_outer + 1.0, eps, 0.0,
+                [&](double r) {
+                    nested_inner = outer_point(l_inner);
+                    return fuk(l_outer, r);
+                },
+                r_found, ifail);
+    ASSERT_EQ(ifail, 0);
+    EXPECT_NEAR(r_found, alone_outer, 1e-6) << "l = " << l_outer;
+    EXPECT_NEAR(nested_inner, alone_inner, 1e-12) << "l = " << l_inner;
 }
 
 // The root functions stop the program when the potential refuses r.

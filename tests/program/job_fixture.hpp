@@ -11,12 +11,15 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "model/job.hpp"
 #include "model/records.hpp"
 #include "program/velmora.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "script.hpp"
+#include "support/files.hpp"
+#include "support/scratch.hpp"
 
 namespace job_fixture {
 
@@ -43,36 +46,24 @@ private:
     double t_ {0.0};
 };
 
-inline std::string read_file(const fs::path& p)
-{
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 // Runs a whole job in a scratch directory on the given answers.
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("velmora_frame_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-        model::reset_records();
+        scratch_.enter();
+        dir_ = scratch_.path();
+        model::reset_job();
         rt::reset_units();
-        const char* data = std::getenv("VELMORA_DATA");
-        ::setenv("VELMORA_DIR", data ? data : VELMORA_SOURCE_DIR "/data", 1);
+        ::setenv("VELMORA_DIR", test_support::data_source().c_str(), 1);
     }
     void TearDown() override
     {
         rt::reset_units();
         rt::set_clock(nullptr);
-        fs::current_path(old_);
-        fs::remove_all(dir_);
+        scratch_.leave();
     }
     int job(const std::string& answers, rt::Clock& clock)
     {
@@ -92,7 +83,8 @@ protected:
     std::string main_output() const { return read_file(dir_ / "FOR098.DAT"); }
     std::string rerun() const { return read_file(dir_ / "FOR010.DAT"); }
 
-    fs::path dir_, old_;
+    test_support::ScratchDir scratch_ {"frame"};
+    fs::path dir_;
     std::string terminal_;
 };
 

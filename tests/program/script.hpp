@@ -4,17 +4,16 @@
 
 #include <string>
 
+#include "support/count.hpp"
+#include "support/script.hpp"
+
 namespace test_script {
+
+using test_support::count;
+using test_support::Script;
 
 // A standard run of 16O + 208Pb with low-lying modes at E_cm = 100 MeV,
 // which ends at the new-run question.
-inline std::string quit_run() { return "8 16 82 208\ns\nno\n1\n100\n"; }
-
-inline int count(const std::string& hay, const std::string& needle)
-{
-    int n = 0;
-    for (std::size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
-    return n;
-}
+inline std::string quit_run() { return Script().run(); }
 
 } // namespace test_script

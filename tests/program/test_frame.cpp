@@ -12,14 +12,14 @@ namespace fs = std::filesystem;
 TEST_F(FrameTest, DateLineUsesTheJobsStartDateAndTime)
 {
     SteppingClock clock(0.001);
-    EXPECT_EQ(job("OK\n" + test_script::quit_run() + "no\n", clock), 0);
+    EXPECT_EQ(job(test_script::Script().opening().run().end(), clock), 0);
     EXPECT_EQ(main_output().substr(0, main_output().find('\n')), "  This output generated on : 5-Jan-2026  at 9:05 ");
 }
 
 TEST_F(FrameTest, ShortJobPrintsNoProcessorTimeLine)
 {
     SteppingClock clock(0.001); // a few readings: well below 0.01 s
-    EXPECT_EQ(job("OK\n" + test_script::quit_run() + "no\n", clock), 0);
+    EXPECT_EQ(job(test_script::Script().opening().run().end(), clock), 0);
     const std::string out = main_output();
     EXPECT_NE(out.find(" " + std::string(51, '-') + "\n"), std::string::npos);
     EXPECT_EQ(out.find("CPU time for this job"), std::string::npos);
@@ -35,7 +35,7 @@ TEST_F(FrameTest, LongJobPrintsMinutesInThreeAndSecondsInTwoColumns)
         std::tm local_time() override { return std::tm {}; }
         int n_ {0};
     } clock;
-    EXPECT_EQ(job("OK\n" + test_script::quit_run() + "no\n", clock), 0);
+    EXPECT_EQ(job(test_script::Script().opening().run().end(), clock), 0);
     EXPECT_NE(main_output().find(" CPU time for this job was   2 min  5 sec.\n"), std::string::npos) << main_output();
     EXPECT_NE(terminal_.find(" CPU time for this job was   2 min  5 sec.\n"), std::string::npos);
 }
@@ -44,7 +44,7 @@ TEST_F(FrameTest, OpeningAnswerMustBeExactlyOkOrAuto)
 {
     SteppingClock clock(0.001);
     // Lower case, a leading blank and a longer word are all wrong answers.
-    EXPECT_EQ(job("ok\n OK\nOKAY\nOK\n" + test_script::quit_run() + "no\n", clock), 0);
+    EXPECT_EQ(job(test_script::Script().line("ok").line(" OK").line("OKAY").opening().run().end(), clock), 0);
     EXPECT_EQ(test_script::count(terminal_, " wrong input, try again!\n"), 3);
     // The description appears once per question, in both files.
     EXPECT_EQ(test_script::count(main_output(), " This program calculates distributions"), 4);
@@ -55,7 +55,7 @@ TEST_F(FrameTest, OpeningAnswerMustBeExactlyOkOrAuto)
 TEST_F(FrameTest, ReplayModeShowsNoPromptsAndWritesNoRerunFile)
 {
     SteppingClock clock(0.001);
-    EXPECT_EQ(job("auto\n" + test_script::quit_run() + "no\n", clock), 0);
+    EXPECT_EQ(job(test_script::Script().opening("auto").run().end(), clock), 0);
     EXPECT_EQ(terminal_.find("Do you want make a new run"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "FOR010.DAT"));
 }
@@ -63,8 +63,7 @@ TEST_F(FrameTest, ReplayModeShowsNoPromptsAndWritesNoRerunFile)
 TEST_F(FrameTest, NewRunQuestionRepeatsSilentlyUntilYesOrNo)
 {
     SteppingClock clock(0.001);
-    const std::string run = test_script::quit_run();
-    EXPECT_EQ(job("OK\n" + run + "YES\ny\nyes\n" + run + "no please\n", clock), 0);
+    EXPECT_EQ(job(test_script::Script().opening().run().line("YES").line("y").new_run().run().line("no please"), clock), 0);
     const std::string dashes = " " + std::string(62, '-') + "\n";
     EXPECT_EQ(test_script::count(terminal_, dashes + dashes), 1);
     EXPECT_EQ(test_script::count(main_output(), dashes + dashes), 1);
@@ -78,7 +77,7 @@ TEST_F(FrameTest, NewRunQuestionRepeatsSilentlyUntilYesOrNo)
 TEST_F(FrameTest, EndOfInputStopsWithStatusTwoAndKeepsWhatWasWritten)
 {
     SteppingClock clock(0.001);
-    EXPECT_EQ(job("OK\n", clock), rt::exit_platform);
+    EXPECT_EQ(job(test_script::Script().opening(), clock), rt::exit_platform);
     EXPECT_NE(main_output().find(" The trajectory is calculated using the Akyuz potential"), std::string::npos);
     EXPECT_EQ(rerun(), "auto\n");
 }
@@ -91,7 +90,7 @@ struct PathCase {
 
 class DataPaths : public ::testing::TestWithParam<PathCase> {};
 
-TEST_P(DataPaths, DirectoryEndsAtFirstBlankAndIsNeverCut)
+TEST_P(DataPaths, DirectoryIsTakenWholeBlanksIncluded)
 {
     model::reset_records();
     program::form_data_paths(GetParam().value);
@@ -101,8 +100,8 @@ TEST_P(DataPaths, DirectoryEndsAtFirstBlankAndIsNeverCut)
 INSTANTIATE_TEST_SUITE_P(
     Values, DataPaths,
     ::testing::Values(PathCase {"", "/massexp_2004.dat"}, PathCase {"/opt/data", "/opt/data/massexp_2004.dat"},
-                      PathCase {"/opt/my data", "/opt/my/massexp_2004.dat"},
-                      PathCase {" /opt/data", "/massexp_2004.dat"},
+                      PathCase {"/opt/my data", "/opt/my data/massexp_2004.dat"},
+                      PathCase {" /opt/data", " /opt/data/massexp_2004.dat"},
                       PathCase {"/" + std::string(120, 'd'), "/" + std::string(120, 'd') + "/massexp_2004.dat"}));
 
 } // namespace

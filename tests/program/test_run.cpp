@@ -12,11 +12,12 @@ namespace {
 using job_fixture::FrameTest;
 using job_fixture::SteppingClock;
 using model::rec;
+using test_script::Script;
 
 TEST_F(FrameTest, LaboratoryEnergyGivesTheCentreOfMassEnergy)
 {
     SteppingClock clock(0.001);
-    ASSERT_EQ(job("OK\n8 16 82 208\ns\nno\n1\n0\n90\nno\n", clock), 0);
+    ASSERT_EQ(job(Script().opening().partners().standard().no_output().inelastic(1).lab_energy("90").end(), clock), 0);
     // Non-relativistic kinematics: E_cm = E_lab A_A / (A_a + A_A).
     EXPECT_NEAR(rec.ecm.ecm, 90.0 * 208.0 / 224.0, 1e-12);
     EXPECT_NEAR(rec.ecm.ecm, 83.5714, 5e-5);
@@ -30,8 +31,13 @@ TEST_F(FrameTest, EveryParameterChoiceStartsFromStandardValues)
     // Run 1 changes the Coulomb option, the giant-resonance switch, the
     // penetration correction, the shift, adiabaticity and populations; run 2
     // takes the standard parameters.
-    const std::string run1 = "8 16 82 208\nc\nC\n1\nG\nB\n0.5\nI\n0.2\nN\nopt\n0.5\nyes\n1\n100\n";
-    ASSERT_EQ(job("OK\n" + run1 + "yes\n" + test_script::quit_run() + "no\n", clock), 0);
+    const Script run1 = Script()
+                            .partners()
+                            .change({"C", "1", "G", "B", "0.5", "I", "0.2"})
+                            .special_options("0.5", "yes")
+                            .inelastic(1)
+                            .energy("100");
+    ASSERT_EQ(job(Script().opening() + run1 + Script().new_run().run().end(), clock), 0);
     const auto& v = program::run_vars();
     EXPECT_EQ(v.icoul, 0);
     EXPECT_EQ(v.iqvalst, 0);
@@ -49,27 +55,27 @@ TEST_F(FrameTest, WordAnswersDoNotResetTheErrorCount)
     // An unreadable adiabaticity sends the dialogue back to the word question
     // of additional output; five such rounds and a sixth end the job, since
     // only an accepted number resets the count.
-    std::string answers = "OK\n8 16 82 208\ns\n";
-    for (int k = 0; k < 5; ++k) answers += "opt\nslow\n";
-    EXPECT_EQ(job(answers + "opt\n0.5\nno\n1\n100\nno\n", clock), 0);
+    Script answers = Script().opening().partners().standard();
+    for (int k = 0; k < 5; ++k) answers.line("opt").line("slow");
+    EXPECT_EQ(job(answers + Script().special_options("0.5", "no").inelastic(1).energy("100").end(), clock), 0);
     EXPECT_EQ(dialogue::icheck(), 0);
-    EXPECT_EQ(job(answers + "opt\nslow\n", clock), rt::exit_failed);
+    EXPECT_EQ(job(answers + Script().line("opt").line("slow"), clock), rt::exit_failed);
     EXPECT_EQ(test_script::count(terminal_, " your entry was not a number\n"), 5 + 6);
 }
 
 TEST_F(FrameTest, InelasticOptionIsLoweredWhenNoLowLyingDataExist)
 {
     SteppingClock clock(0.001);
-    ASSERT_EQ(job("OK\n5 10 83 208\ns\nno\n2\n60\nno\n", clock), 0);
+    ASSERT_EQ(job(Script().opening().partners("5 10 83 208").standard().no_output().inelastic(2).energy("60").end(), clock), 0);
     EXPECT_EQ(rec.inel.inel, 0);
-    ASSERT_EQ(job("OK\n5 10 83 208\ns\nno\n1\n60\nno\n", clock), 0);
+    ASSERT_EQ(job(Script().opening().partners("5 10 83 208").standard().no_output().inelastic(1).energy("60").end(), clock), 0);
     EXPECT_EQ(rec.inel.inel, -1);
 }
 
 TEST_F(FrameTest, EachEnergyTakesTheRadiusShiftTheUserEntered)
 {
     SteppingClock clock(0.001);
-    ASSERT_EQ(job("OK\n8 16 82 208\nc\nI\n0.3\nN\nno\n1\n100\n", clock), rt::exit_platform); // input ends
+    ASSERT_EQ(job(Script().opening().partners().change({"I", "0.3"}).no_output().inelastic(1).energy("100"), clock), rt::exit_platform); // input ends
     EXPECT_EQ(rec.vdr.vdr, 0.3);
     EXPECT_EQ(program::run_vars().vdr0, 0.3);
 }
@@ -82,13 +88,14 @@ using job_fixture::FrameTest;
 using job_fixture::SteppingClock;
 using model::rec;
 using test_script::count;
+using test_script::Script;
 
 TEST_F(FrameTest, SlashKeepsTheQValueOptionInUse)
 {
     SteppingClock clock(0.001);
     // Q 3, then Q answered by "/" alone: the option in use (3) stays and is
     // accepted, so the next line is the menu letter N again.
-    ASSERT_EQ(job("OK\n8 16 82 208\nc\nQ\n3\nQ\n/\nN\nno\n1\n100\nno\n", clock), 0) << terminal_;
+    ASSERT_EQ(job(Script().opening().partners().change({"Q", "3", "Q", "/"}).no_output().inelastic(1).energy("100").end(), clock), 0) << terminal_;
     EXPECT_EQ(program::run_vars().iopt, 3);
     EXPECT_EQ(count(terminal_, " your entry was not a number\n"), 0);
     EXPECT_EQ(count(rerun(), "    3" + dialogue::comment60("      ! Q-value option") + "\n"), 2) << rerun();
@@ -101,8 +108,10 @@ TEST_F(FrameTest, EnergyEntrySwitchesFormsAtTheAccuracy)
     // E_cm equal to the accuracy asks for E_lab; E_lab -1 goes back to E_cm;
     // E_lab within the accuracy of 0 asks for E_lab/A; E_lab/A 0 goes back
     // to E_cm; E_lab/A 10 is taken without a warning.
-    const std::string energies = "0.0001\n-1\n0\n0.00005\n0\n0\n0\n10\n";
-    ASSERT_EQ(job("OK\n8 16 82 208\ns\nno\n1\n" + energies + "no\n", clock), 0) << terminal_;
+    const Script energies =
+        Script().energy("0.0001").line("-1").lab_energy("0.00005").line("0").energy_per_nucleon("10");
+    const Script start = Script().opening().partners().standard().no_output().inelastic(1);
+    ASSERT_EQ(job(start + energies + Script().end(), clock), 0) << terminal_;
     EXPECT_EQ(count(terminal_, " Enter center of mass energy in MeV.\n"), 3);
     EXPECT_EQ(count(terminal_, " Enter laboratory bombarding energy in MeV.\n"), 3);
     EXPECT_EQ(count(terminal_, " Enter laboratory energy per nucleon in MeV.\n"), 2);
@@ -118,7 +127,7 @@ TEST_F(FrameTest, EnergyEntrySwitchesFormsAtTheAccuracy)
     EXPECT_NE(rerun().find("  10.00000" + dialogue::comment60("      ! laboratory energy per nucleon") + "\n"), std::string::npos);
 
     // 10.01 MeV per nucleon is too high: warning and confirmation.
-    ASSERT_EQ(job("OK\n8 16 82 208\ns\nno\n1\n0\n0\n10.01\nyes\nno\n", clock), 0) << terminal_;
+    ASSERT_EQ(job(start + Script().energy_per_nucleon("10.01").confirm().end(), clock), 0) << terminal_;
     EXPECT_EQ(count(terminal_, " Results may be unreliable: Bombarding energy too high!\n"), 1);
     EXPECT_EQ(count(terminal_, " Do you really want this? (yes or no)\n"), 1);
 }
@@ -126,7 +135,7 @@ TEST_F(FrameTest, EnergyEntrySwitchesFormsAtTheAccuracy)
 TEST_F(FrameTest, LetterERestartsTheRunAndTheStandardValuesReturn)
 {
     SteppingClock clock(0.001);
-    ASSERT_EQ(job("OK\n8 16 82 208\nc\nI\n0.3\nE\n8 16 82 208\ns\nno\n1\n100\nno\n", clock), 0) << terminal_;
+    ASSERT_EQ(job(Script().opening().partners().change_and_exit({"I", "0.3"}).run().end(), clock), 0) << terminal_;
     EXPECT_EQ(count(terminal_, " Enter projectile charge and mass numbers"), 2);
     EXPECT_EQ(rec.vdr.vdr, 0.0);
     EXPECT_EQ(program::run_vars().vdr0, 0.0);

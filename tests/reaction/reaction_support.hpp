@@ -15,7 +15,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "model/job.hpp"
 #include "model/records.hpp"
+#include "support/files.hpp"
+#include "support/scratch.hpp"
 #include "physics/constants.hpp"
 #include "physics/elements.hpp"
 #include "reaction/qvaletc.hpp"
@@ -25,29 +28,17 @@ namespace reaction_test {
 
 namespace fs = std::filesystem;
 
-inline std::vector<std::string> split_lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
+using test_support::split_lines;
 
 class ReactionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        model::reset_records();
+        model::reset_job();
         rt::reset_units();
-        static int serial = 0;
-        dir_ = fs::temp_directory_path() /
-               ("velmora_reaction_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        fs::create_directories(dir_);
-        home_ = fs::current_path();
-        fs::current_path(dir_); // FOR098.DAT and FOR010.DAT land here
-
-        const char* env = std::getenv("VELMORA_DATA");
-        const fs::path data = env ? fs::path(env) : fs::path(VELMORA_SOURCE_DIR) / "data";
+        scratch_.enter(); // FOR098.DAT and FOR010.DAT land here
+        const fs::path& dir_ = scratch_.path();
+        const fs::path data = test_support::data_source();
         // The collective-state table may grow: work on a private copy.
         fs::copy_file(data / "be23.dat", dir_ / "be23.dat");
         auto& f = model::rec.velmora_files;
@@ -61,9 +52,7 @@ protected:
     {
         rt::capture_stdout(nullptr);
         rt::reset_units();
-        fs::current_path(home_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        scratch_.leave();
     }
 
     // The partners and the standard parameters of a run, as the main program
@@ -98,13 +87,7 @@ protected:
         return status;
     }
 
-    static std::string slurp(const fs::path& p)
-    {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string slurp(const fs::path& p) { return test_support::read_file(p); }
 
     std::vector<std::string> term, main98, rerun;
 
@@ -112,7 +95,7 @@ protected:
     const std::string& terminal() const { return terminal_; }
 
 private:
-    fs::path dir_, home_;
+    test_support::ScratchDir scratch_ {"reaction"};
     std::string terminal_;
 };
 

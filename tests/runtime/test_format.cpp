@@ -38,6 +38,10 @@ TEST(EditDescriptors, SingleFieldsMatchHandWorkedValues)
         {"F5.0 of 2.5: tie to even, point kept", rt::edit_f(2.5, 5, 0), "   2."},
         {"F5.0 of 3.5: tie to even", rt::edit_f(3.5, 5, 0), "   4."},
         {"F5.0 of 0.4", rt::edit_f(0.4, 5, 0), "   0."},
+        {"F1.0 of 0.3: the only digit would go", rt::edit_f(0.3, 1, 0), "*"},
+        {"F2.0 of -0.3: the only digit would go", rt::edit_f(-0.3, 2, 0), "**"},
+        {"F2.0 of 0.3", rt::edit_f(0.3, 2, 0), "0."},
+        {"F2.1 of 0.3: leading zero dropped", rt::edit_f(0.3, 2, 1), ".3"},
         {"F8.2 with 1P: value times 10", rt::edit_f(3.25, 8, 2, 1), "   32.50"},
         {"F5.0 with -1P of 25: 2.5 ties to 2", rt::edit_f(25.0, 5, 0, -1), "   2."},
         {"F5.0 with -1P of 35: 3.5 ties to 4", rt::edit_f(35.0, 5, 0, -1), "   4."},
@@ -109,6 +113,43 @@ TEST(FormatText, FaultyTextsAreRefusedWithTheirColumn)
             EXPECT_NE(std::strstr(e.what(), "column"), nullptr) << f << ": " << e.what();
         }
     }
+}
+
+TEST(EditDescriptors, ManyDigitsKeepTheWholeExponent)
+{
+    const std::string e68 = rt::edit_e(1.5e100, 68, 58);
+    EXPECT_EQ(e68.size(), 68u) << e68;
+    EXPECT_EQ(e68.substr(0, 12), "    0.149999") << "the exact binary value";
+    EXPECT_EQ(e68.substr(64), "+101") << e68;
+    EXPECT_EQ(rt::edit_e(1.0, 1, 77, 0, 'D'), "*");
+    const std::string e1000 = rt::edit_e(1.0 / 3.0, 1000, 994);
+    EXPECT_EQ(e1000.substr(0, 24), "0.3333333333333333148296") << "the exact binary value";
+    EXPECT_EQ(e1000.substr(996), "E+00");
+    EXPECT_THROW(rt::edit_e(1.0, 1002, 1001), std::invalid_argument);
+    EXPECT_THROW(rt::edit_f(1.0, 1001, 2), std::invalid_argument);
+}
+
+TEST(FormatText, FormatsBeyondTheLimitsAreRefusedAndThoseAtThemAccepted)
+{
+    // Widths and digits up to 1000, repeat counts up to 10000, groups nested
+    // 8 deep; a repeated group must hold a data or position descriptor.
+    const std::string deep8 = "(((((((((a)))))))))", deep9 = "(" + deep8 + ")"; // groups inside the format's own parentheses
+    const std::string bad[] = {"(f0.99999999)", "(f1001.2)", "(e12.1001)", "(i5.1001)", "(1001x)", "(1001p,f5.1)",
+                               "(10001a)", "(10001(a))", deep9, "(3(2('ab')),a)", "(a,2(('x')))"};
+    for (const std::string& f : bad) {
+        try {
+            rt::format_records(f, {"v"});
+            ADD_FAILURE() << "format " << f << " was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::strstr(e.what(), "column"), nullptr) << f << ": " << e.what();
+        }
+        double x = 0.0;
+        EXPECT_THROW(rt::read_formatted("1", f, {x}), std::invalid_argument) << f;
+    }
+    EXPECT_EQ(lines(rt::format_records(deep8, {"v"})), "v|");
+    EXPECT_EQ(lines(rt::format_records("(2('x',1x),a)", {"v"})), "x x v|");
+    EXPECT_EQ(rt::format_records("(10000(a))", {"v"}).size(), 1u);
+    EXPECT_EQ(rt::format_records("(f1000.2)", {1.0}).front().size(), 1000u);
 }
 
 TEST(FormatText, ItemsLeftWithoutDataDescriptorAreRefused)

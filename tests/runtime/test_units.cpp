@@ -10,38 +10,30 @@
 
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/files.hpp"
+#include "support/scratch.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p)
-{
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 class Units : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("velmora_units_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
+        scratch_.enter();
+        dir_ = scratch_.path();
         rt::reset_units();
     }
     void TearDown() override
     {
         rt::reset_units();
-        fs::current_path(old_);
-        fs::remove_all(dir_);
+        scratch_.leave();
     }
-    fs::path dir_, old_;
+    test_support::ScratchDir scratch_ {"units"};
+    fs::path dir_;
 };
 
 TEST_F(Units, DefaultFileHasTwoDigitNameAndIsCreatedAnewAfterClose)

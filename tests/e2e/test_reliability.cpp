@@ -1,0 +1,391 @@
+// Whole jobs of the built program under adverse conditions: a full disk, a
+// file-size limit, signals, a closed or broken standard output, two jobs in
+// one directory, bad data files and bad settings.  Nothing may be lost or
+// reported as success, and every non-zero exit says why on standard error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+#include "harness.hpp"
+
+namespace {
+
+using e2e::count;
+using e2e::slurp;
+using e2e::mask;
+using e2e::Workdir;
+namespace fs = std::filesystem;
+
+const std::string good = "OK\n8 16 82 208\ns\nno\n1\n80\nno\n";
+const std::string banner_end = " The trajectory is calculated using the Akyuz potential";
+// 100Sn has no low-lying data: option 2 asks for its 2+ state.
+const std::string sn100_to_question = "OK\n50 100 82 208\ns\nno\n2\n";
+const std::string sn100_question = " For Z = 50 A = 100 Enter Energy in MeV , B(E2) in e^2 b^2";
+
+// Polls `cond` for up to ten seconds.
+template <class Cond>
+bool eventually(Cond cond)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (cond()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return cond();
+}
+
+// How a job started by hand is set up.
+struct JobSetup {
+    std::optional<std::string> velmora_dir; // unset in the job's environment when empty
+    enum class Out { file, closed, broken_pipe } out {Out::file};
+    long file_size_limit {-1}; // bytes; negative: none
+};
+
+// A job started by hand, for what Workdir::run cannot do: answers sent while
+// it runs, signals, a closed or broken standard output, a file-size limit.
+// Standard output and error go to stdout.txt and stderr.txt.
+class Job {
+public:
+    Job(const Workdir& w, const JobSetup& s)
+    {
+        std::signal(SIGPIPE, SIG_IGN); // this test process writes to the job's input
+        int in[2], out[2] = {-1, -1};
+        if (::pipe(in) != 0 || (s.out == JobSetup::Out::broken_pipe && ::pipe(out) != 0)) return;
+        pid_ = ::fork();
+        if (pid_ == 0) child(w, s, in, out);
+        ::close(in[0]);
+        input_ = in[1];
+        // The reading end goes at once: every write of the job meets a closed pipe.
+        if (out[0] >= 0) ::close(out[0]), ::close(out[1]);
+    }
+    ~Job()
+    {
+        if (input_ >= 0) ::close(input_);
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    void send(const std::string& text)
+    {
+        ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void end_input()
+    {
+        ::close(input_);
+        input_ = -1;
+    }
+    void signal(int sig) { ::kill(pid_, sig); }
+    // The exit status, or -1 when the job did not exit by itself within ten seconds.
+    int wait()
+    {
+        int st = 0;
+        const bool done = eventually([&] { return ::waitpid(pid_, &st, WNOHANG) == pid_; });
+        reaped_ = done;
+        return done && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+
+private:
+    [[noreturn]] static void child(const Workdir& w, const JobSetup& s, const int in[2], const int out[2])
+    {
+        if (::chdir(w.path().c_str()) != 0) ::_exit(126);
+        ::dup2(in[0], 0);
+        ::close(in[0]);
+        ::close(in[1]);
+        // Standard error first: with descriptor 1 closed, its file would take that place.
+        ::dup2(::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        switch (s.out) {
+        case JobSetup::Out::file: ::dup2(::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 1); break;
+        case JobSetup::Out::closed: ::close(1); break;
+        case JobSetup::Out::broken_pipe:
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
+            break;
+        }
+        if (s.file_size_limit >= 0) {
+            const rlimit lim {static_cast<rlim_t>(s.file_size_limit), static_cast<rlim_t>(s.file_size_limit)};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+        }
+        for (const int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) std::signal(sig, SIG_DFL);
+        if (s.velmora_dir && !s.velmora_dir->empty())
+            ::setenv("VELMORA_DIR", s.velmora_dir->c_str(), 1);
+        else
+            ::unsetenv("VELMORA_DIR");
+        ::execl(VELMORA_BINARY, VELMORA_BINARY, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+
+    pid_t pid_ {-1};
+    int input_ {-1};
+    bool reaped_ {false};
+};
+
+JobSetup in(const Workdir& w) { return JobSetup {w.data().string()}; }
+
+bool one_line(const std::string& err) { return !err.empty() && err.find('\n') == err.size() - 1; }
+
+// ---- full disk, broken pipe, signals --------------------------------------------
+
+TEST(Reliability, OutputFileOnAFullDiskFailsWithStatusTwo)
+{
+    for (const std::string name : {"FOR098.DAT", "FOR010.DAT"}) {
+        Workdir w("full");
+        fs::create_symlink("/dev/full", w.path() / name);
+        const auto r = w.run(good);
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_EQ(r.err, "velmora_9: cannot write unit " + name.substr(4, 2) + " (" + name +
+                             "): No space left on device\n")
+            << name;
+    }
+}
+
+TEST(Reliability, ClosedOrBrokenStandardOutputLosesNothing)
+{
+    // A closed pipe is a write failure after the files are flushed; a closed
+    // descriptor 1 is taken by /dev/null, not by the first file opened.
+    struct Case {
+        JobSetup::Out out;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {JobSetup::Out::broken_pipe, 2, "velmora_9: cannot write unit 6 (standard output): Broken pipe\n"},
+        {JobSetup::Out::closed, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Workdir w("stdout");
+        JobSetup s = in(w);
+        s.out = c.out;
+        Job job(w, s);
+        job.send(good);
+        EXPECT_EQ(job.wait(), c.status) << c.err;
+        EXPECT_EQ(w.file("stderr.txt"), c.err);
+        const std::string main = w.file("FOR098.DAT");
+        EXPECT_NE(main.find(banner_end), std::string::npos) << c.err;
+        EXPECT_EQ(main.find("Write OK if this is OK"), std::string::npos) << "a terminal line in the main file";
+    }
+}
+
+TEST(Reliability, EndingSignalStopsAtTheNextReadWithEverythingWritten)
+{
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        Workdir w("signal");
+        Job job(w, in(w));
+        job.send("OK\n8 16 82 208\n");
+        // Flushed before the job waits for its next answer.
+        ASSERT_TRUE(eventually([&] { return w.file("FOR010.DAT").find("Z_a,A_a") != std::string::npos; }));
+        job.signal(sig);
+        EXPECT_EQ(job.wait(), 128 + sig) << "signal " << sig;
+        const std::string err = w.file("stderr.txt");
+        EXPECT_TRUE(one_line(err)) << err;
+        EXPECT_NE(err.find("(signal " + std::to_string(sig) + ")"), std::string::npos) << err;
+        EXPECT_NE(w.file("FOR098.DAT").find(banner_end), std::string::npos) << "signal " << sig;
+        EXPECT_EQ(w.file("FOR010.DAT"), "auto\n    8   16   82  208      ! Z_a,A_a,Z_A,A_A \n");
+    }
+}
+
+// ---- one job per directory ------------------------------------------------------
+
+TEST(Reliability, SecondJobInTheSameDirectoryStopsBeforeTouchingAnything)
+{
+    Workdir w("lock");
+    Job first(w, in(w));
+    ASSERT_TRUE(eventually([&] { return w.has("FOR098.DAT"); }));
+    const std::string main_before = w.file("FOR098.DAT");
+    const auto second = w.run(good);
+    EXPECT_EQ(second.status, 2);
+    EXPECT_TRUE(one_line(second.err)) << second.err;
+    EXPECT_NE(second.err.find(w.path().string()), std::string::npos) << second.err;
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(w.file("FOR098.DAT"), main_before);
+    first.send(good);
+    EXPECT_EQ(first.wait(), 0);
+    // In another directory a job runs alongside.
+    Workdir other("lock_other");
+    EXPECT_EQ(other.run(good).status, 0);
+}
+
+TEST(Reliability, EnteredCollectiveDataAreUsedEvenIfAnotherJobAppendedFirst)
+{
+    Workdir w("append");
+    Job job(w, in(w));
+    job.send(sn100_to_question);
+    ASSERT_TRUE(eventually([&] { return w.file("stdout.txt").find(sn100_question) != std::string::npos; }));
+    // Another job (another directory, the same data) enters 100Sn meanwhile.
+    const std::string foreign = "         100          50           2   2.500000      0.3000000E+00\n";
+    { std::ofstream(w.data() / "be23.dat", std::ios::app) << foreign; }
+    job.send("1.5 0.2\nyes\n");
+    job.end_input();
+    EXPECT_EQ(job.wait(), 2); // the end of the input
+    EXPECT_NE(w.file("stdout.txt").find(" Energy =  1.500 MeV   BE2 =   0.200E+00 e^2 b^2\n"), std::string::npos);
+    const std::string table = slurp(w.data() / "be23.dat");
+    EXPECT_EQ(table.substr(table.size() - 2 * foreign.size()),
+              foreign + "         100          50           2   1.500000      0.2000000E+00\n");
+}
+
+TEST(Reliability, AppendCutByAFileSizeLimitLeavesTheTableAsItWas)
+{
+    Workdir w("fsize");
+    const std::string original = slurp(w.data() / "be23.dat");
+    JobSetup s = in(w);
+    s.file_size_limit = static_cast<long>(original.size()) + 20; // less than one record more
+    Job job(w, s);
+    job.send(sn100_to_question + "1.5 0.2\nyes\n");
+    job.end_input();
+    EXPECT_EQ(job.wait(), 1);
+    EXPECT_EQ(slurp(w.data() / "be23.dat"), original);
+    EXPECT_NE(w.file("stdout.txt").find(" Error by writing on be23.dat\n"), std::string::npos);
+    EXPECT_EQ(w.file("stderr.txt"), "velmora_9: the job failed: Error by writing on be23.dat\n");
+}
+
+// ---- standard input and descriptors ----------------------------------------------
+
+TEST(Reliability, AnswersReadFromTheRerunFileItselfAreRefused)
+{
+    Workdir w("stdin_rerun");
+    e2e::spit(w.path() / "FOR010.DAT", good);
+    fs::create_hard_link(w.path() / "FOR010.DAT", w.path() / "stdin.txt"); // run() reads stdin.txt
+    const auto r = w.run(good);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(one_line(r.err)) << r.err;
+    EXPECT_NE(r.err.find("FOR010.DAT"), std::string::npos) << r.err;
+    EXPECT_EQ(w.file("FOR010.DAT"), good);
+}
+
+TEST(Reliability, ByteOrderMarkAndTabsInAnswersAreHarmless)
+{
+    Workdir plain("plain"), marked("marked");
+    const auto a = plain.run(good);
+    const auto b = marked.run("\xEF\xBB\xBFOK\n8\t16\t82\t208\ns\t\nno\t\n1\n80\nno\t\n");
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(marked.file("FOR010.DAT"), plain.file("FOR010.DAT"));
+    EXPECT_EQ(mask(marked.file("FOR098.DAT")), mask(plain.file("FOR098.DAT")));
+    EXPECT_EQ(a.status, 0);
+}
+
+// ---- data files and their directory -----------------------------------------------
+
+// Replaces data record `n` (1-based) of `file` by `record`.
+void replace_record(const fs::path& file, int n, const std::string& record)
+{
+    std::istringstream in(slurp(file));
+    std::string line, text;
+    for (int i = 1; std::getline(in, line); ++i) text += (i == n ? record : line) + "\n";
+    e2e::spit(file, text);
+}
+
+struct BadData {
+    const char* what;
+    const char* file;
+    int record;             // record replaced, 0: the file becomes a directory
+    const char* replacement;
+    int status;
+    const char* err;        // expected on standard error
+};
+
+TEST(Reliability, BadDataRecordsAreUnreadableNeverMisread)
+{
+    const BadData cases[] = {
+        {"208Pb cut before the end of its mass excess", "massexp_2004.dat", 0, nullptr, 2, nullptr},
+        {"mass-table record cut short", "mtablex_2004.dat", 1, "    0    1    1", 2, "unreadable record 1 of"},
+        {"directory in place of the mass table", "massexp_2004.dat", 0, "", 2, "unreadable record 1 of"},
+        {"directory in place of be23.dat", "be23.dat", 0, "", 1, "Error by reading be23.dat"},
+        {"be23 energy zero", "be23.dat", 1, "  10  4  2  0.0  0.005", 1, "Error by reading be23.dat"},
+        {"be23 energy negative", "be23.dat", 1, "  10  4  2  -1.0  0.005", 1, "Error by reading be23.dat"},
+    };
+    for (const BadData& c : cases) {
+        Workdir w("bad");
+        const fs::path file = w.data() / c.file;
+        std::string err_expected = c.err ? c.err : "";
+        if (c.replacement && *c.replacement == '\0') {
+            fs::remove(file);
+            fs::create_directory(file);
+        } else if (c.replacement) {
+            replace_record(file, c.record, c.replacement);
+        } else {
+            // The record of 208Pb, cut inside its mass excess.
+            const std::string text = slurp(file);
+            const std::size_t at = text.find("   82  208 ");
+            const std::size_t n = static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n')) + 1;
+            replace_record(file, static_cast<int>(n), text.substr(at, 17));
+            err_expected = "unreadable record " + std::to_string(n) + " of";
+        }
+        const auto r = w.run(good);
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+        EXPECT_TRUE(one_line(r.err)) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(err_expected), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
+TEST(Reliability, DataDirectoryNameIsTakenWholeAndEveryFailureSaysWhich)
+{
+    Workdir w("blank");
+    const fs::path spaced = w.path() / "my data";
+    fs::rename(w.data(), spaced);
+    for (const std::string& dir : {spaced.string(), spaced.string() + "  "})
+        EXPECT_EQ(w.run(good, &dir).status, 0) << "VELMORA_DIR=\"" << dir << "\"";
+
+    struct Case {
+        std::optional<std::string> dir;
+        std::string err;
+    };
+    const std::string nowhere = (w.path() / "nowhere").string();
+    const Case cases[] = {
+        {std::nullopt, "VELMORA_DIR is not set"},
+        {nowhere, "\"" + nowhere + "/massexp_2004.dat\": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        Job job(w, JobSetup {c.dir});
+        job.send(good);
+        EXPECT_EQ(job.wait(), 2) << c.err;
+        const std::string err = w.file("stderr.txt");
+        EXPECT_TRUE(one_line(err)) << err;
+        EXPECT_NE(err.find(c.err), std::string::npos) << err;
+        EXPECT_EQ(w.file("stdout.txt"), "") << "stopped before the first question";
+    }
+    const std::string empty;
+    const auto r = w.run(good, &empty);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("VELMORA_DIR is empty"), std::string::npos) << r.err;
+}
+
+// ---- reasons of failed jobs --------------------------------------------------------
+
+TEST(Reliability, EveryFailedJobSaysWhyOnStandardError)
+{
+    struct Case {
+        std::string answers;
+        std::string reason;
+        bool replayed; // unreadable answers are not recorded for a replay
+    };
+    const Case cases[] = {
+        {"OK\na\nb\nc\nd\ne\nf\n", "your entry was not four numbers", false},
+        {"OK\n8 16 82 300\ns\nno\n1\n80\nno\n", "Mass of 300Pb could not be found in MTABLEX.DAT", true},
+    };
+    for (const Case& c : cases) {
+        Workdir w("reason");
+        const auto r = w.run(c.answers);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "velmora_9: the job failed: " + c.reason + "\n");
+        if (!c.replayed) continue;
+        // The replay names the record it had reached.
+        Workdir again("reason_replay");
+        const auto replay = again.run(w.file("FOR010.DAT"));
+        EXPECT_EQ(replay.status, 1);
+        const long records = count(w.file("FOR010.DAT"), "\n");
+        EXPECT_EQ(replay.err, "velmora_9: the job failed: " + c.reason + " (at record " + std::to_string(records) +
+                                  " of the input)\n");
+    }
+}
+
+} // namespace
