@@ -23,11 +23,6 @@ constexpr double max_reliable_epslab = 10.0;
 // which the collision is pure Coulomb scattering.
 constexpr double coulomb_only_fraction = 0.7;
 
-// The form in which the energy was given (rec.iee.iee).
-constexpr int given_cm = 1;          // centre-of-mass energy
-constexpr int given_lab = 2;         // laboratory energy
-constexpr int given_per_nucleon = 3; // laboratory energy per nucleon
-
 // Asks for the energy in one of its three forms until one is accepted.
 void energy_input()
 {

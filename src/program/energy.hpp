@@ -4,6 +4,13 @@
 
 namespace program {
 
+// The form in which the energy was given (rec.iee.iee).
+enum EnergyForm : int {
+    given_cm = 1,          // centre-of-mass energy
+    given_lab = 2,         // laboratory energy
+    given_per_nucleon = 3, // laboratory energy per nucleon
+};
+
 // General information for low energy (barrier, critical point, half-density
 // radii); a failed search ends the job.
 void low_energy_block();

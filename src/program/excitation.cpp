@@ -4,22 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "model/records.hpp"
-#include "model/units.hpp"
 #include "numlib/clock.hpp"
-#include "dialogue/questions.hpp"
-#include "program/run.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
+#include "program/stage.hpp"
 
 namespace program {
 
-using namespace dialogue;
-
 namespace {
 
-using model::rec;
-constexpr int terminal = rt::unit_stdout;
 constexpr double time_share = 0.7; // share of the allowed time the estimate may reach
 
 bool follows_trajectories(int jobtype) { return jobtype >= 1 && jobtype <= 4; }
@@ -94,12 +85,12 @@ void excitation_questions(int jobtype)
             return;
         }
         if (de * (e_end - rec.leg.ecm0) < 0.0) {
-            rt::write_free(terminal, {" Try again"});
+            rt::write_free(unit_terminal, {" Try again"});
             continue;
         }
         v.neestim = energy_count(rec.leg.ecm0, e_end, de);
         if (v.neestim > max_energies) {
-            rt::write_free(terminal, {" Too many steps!"});
+            rt::write_free(unit_terminal, {" Too many steps!"});
             continue;
         }
         allowed_time();
@@ -118,17 +109,17 @@ bool next_energy(int jobtype)
     rec.elab.elab = lab_factor() * e;
     v.epslab = rec.elab.elab / rec.za.aa;
     if ((de < 0.0 && e < st.ecmm - acc) || (de > 0.0 && e > st.ecmm + acc)) return false;
-    rt::write_to({model::unit_main, terminal}, "(/a,f7.1,a)", {" E_cm =", e, " Mev"});
-    rt::write_to({model::unit_main, terminal}, "(a,f7.1,a)", {" E_lab =", rec.elab.elab, "  MeV"});
+    rt::write_to({unit_main, unit_terminal}, "(/a,f7.1,a)", {" E_cm =", e, " Mev"});
+    rt::write_to({unit_main, unit_terminal}, "(a,f7.1,a)", {" E_lab =", rec.elab.elab, "  MeV"});
     st.tend = nag::x05baf();
     st.cpu = st.tend - st.tstart;
     // Right after the first energy: the time of the run so far, scaled by
     // the number of energies, against the allowance.
     if (follows_trajectories(jobtype) && std::fabs(rec.leg.ecm0 - e + de) < acc) {
         v.timeest = st.cpu * v.neestim / 60.0;
-        rt::write(terminal, "(a,f6.1,a)", {" Estimated time for job = ", v.timeest, " min"});
+        rt::write(unit_terminal, "(a,f6.1,a)", {" Estimated time for job = ", v.timeest, " min"});
         if (v.timeest > time_share * v.timemax) {
-            rt::write_free(terminal, {" The job will presumably exceed the time alloted"});
+            rt::write_free(unit_terminal, {" The job will presumably exceed the time alloted"});
             throw EndJob {rt::exit_failed};
         }
     }
@@ -141,8 +132,8 @@ void run_summary()
     MainState& st = main_state();
     st.tend = nag::x05baf();
     st.cpu = st.tend - st.tstart;
-    rt::write_free_to({terminal, model::unit_main}, {std::string(49, '-')});
-    rt::write_to({model::unit_main, terminal}, "(a,f8.2,a)", {" CPU-time for this run was ", st.cpu, " sec."});
+    rt::write_free_to({unit_terminal, unit_main}, {std::string(49, '-')});
+    rt::write_to({unit_main, unit_terminal}, "(a,f8.2,a)", {" CPU-time for this run was ", st.cpu, " sec."});
 }
 
 } // namespace program

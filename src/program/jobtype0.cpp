@@ -4,28 +4,20 @@
 #include <cmath>
 #include <string>
 
-#include "model/records.hpp"
-#include "model/units.hpp"
-#include "dialogue/questions.hpp"
-#include "program/per_energy.hpp"
 #include "program/excitation.hpp"
-#include "program/run.hpp"
-#include "runtime/io.hpp"
+#include "program/per_energy.hpp"
+#include "program/stage.hpp"
 
 namespace program {
 
-using namespace dialogue;
-
 namespace {
 
-using model::rec;
-constexpr int terminal = rt::unit_stdout;
 const char* const filler = "------"; // a column without value
 constexpr int yrast_lines = 31;      // l = 0 to the largest l of the table
 
 void headers()
 {
-    rt::write_to({terminal, model::unit_main}, "(a/a)",
+    rt::write_to({unit_terminal, unit_main}, "(a/a)",
                  {" You get a printout of quantities relevant for capture", "   in the FOR088.DAT and FOR089.DAT files"});
     const RunVars& v = run_vars();
     rt::write(model::unit_yrast, "(a,a5/a)",
@@ -147,7 +139,7 @@ bool change_energy_question()
     if (!yes_no(rerun_dialogue, "(/a)", {" Do you want to change the energy? yes or no"}, word, "      ! New energy",
                 nullptr))
         return false;
-    rt::write_free_to({terminal, model::unit_main}, {std::string(62, '-')});
+    rt::write_free_to({unit_terminal, unit_main}, {std::string(62, '-')});
     return true;
 }
 

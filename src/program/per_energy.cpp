@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "model/records.hpp"
-#include "model/units.hpp"
 #include "numlib/clock.hpp"
 #include "physics/angularmom.hpp"
 #include "physics/constants.hpp"
@@ -13,39 +11,38 @@
 #include "physics/rainbow.hpp"
 #include "physics/textutil.hpp"
 #include "physics/turning.hpp"
-#include "dialogue/questions.hpp"
+#include "jobs/common/legs.hpp"
+#include "model/job.hpp"
+#include "program/energy.hpp"
 #include "program/excitation.hpp"
 #include "program/jobtype0.hpp"
+#include "program/stage.hpp"
 #include "program/stepping.hpp"
-#include "jobs/common/legs.hpp"
-#include "program/energy.hpp"
-#include "program/run.hpp"
 #include "reaction/barrierpos.hpp"
 #include "reaction/capture.hpp"
+#include "reaction/collective.hpp"
 #include "reaction/probbar.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
+#include "reaction/qvaletc.hpp"
 
 namespace program {
 
-using namespace dialogue;
-
 namespace {
 
-using model::rec;
-constexpr int terminal = rt::unit_stdout;
 constexpr int status_current = physics::constants_current;
-constexpr int status_fatal = 1;           // the failure status of every called routine
 constexpr double probbar_accuracy = 1e-4; // the accuracy the barrier distribution is computed with
 constexpr double capture_accuracy = 1e-4; // the coarsest accuracy of the capture search
 constexpr int coulomb_neglected = 3;      // RunVars::icoul: Coulomb excitation neglected
+// Mean-field reduction zeta = exp(-zeta_slope (E_lab/A_a - zeta_reference)).
+constexpr double zeta_slope = 0.008;     // [1/MeV]
+constexpr double zeta_reference = 5.0;   // [MeV per nucleon]
+constexpr double no_rainbow = 180.0;     // rainbow angle of an energy without rainbow [degree]
 
-EnergyProfile profile;
+EnergyProfile& profile = model::job_state<EnergyProfile>();
 
-// Ends the job when a called routine reports failure (its own lines said why).
-void check(int status)
+// Ends the job when a called routine has failed (its own lines said why).
+void end_job_if(bool failed)
 {
-    if (status == status_fatal) throw EndJob {rt::exit_failed};
+    if (failed) throw EndJob {rt::exit_failed};
 }
 
 double seconds_since(std::chrono::steady_clock::time_point t0)
@@ -59,7 +56,7 @@ double outer_turning_point(double l)
     double rin = 0.0, rinside = 0.0, rout = 0.0, etop = 0.0, emin = 0.0;
     int status = status_current;
     physics::turnp_s(l, rin, rinside, rout, etop, emin, status);
-    check(status);
+    end_job_if(status == physics::turnp_error);
     return rout;
 }
 
@@ -68,7 +65,7 @@ double l_of_r(double r)
 {
     int status = status_current;
     const double l = physics::alofr(r, status);
-    check(status);
+    end_job_if(status == physics::alofr_error);
     return l;
 }
 
@@ -80,9 +77,9 @@ int energy_label()
     const RunVars& v = run_vars();
     double x = 0.0;
     switch (rec.iee.iee) {
-    case 1: x = rec.ecm.ecm + 1e-6; break;
-    case 2: x = rec.elab.elab + 1e-6; break;
-    case 3: x = 10.0 * v.epslab + 1e-7; break;
+    case given_cm: x = rec.ecm.ecm + 1e-6; break;
+    case given_lab: x = rec.elab.elab + 1e-6; break;
+    case given_per_nucleon: x = 10.0 * v.epslab + 1e-7; break;
     default: break;
     }
     constexpr double too_large = 100000.0;
@@ -98,7 +95,7 @@ bool run_tag()
     rt::FText<5> text;
     int status = 0;
     physics::convert_s(energy_label(), text, status);
-    if (status == status_fatal) return false;
+    if (status == physics::convert_too_long) return false;
     const std::string tag = std::string(rec.char_.namea.view()) + "_" + std::string(rec.char_.nameaa.view()) + "_" +
                             std::string(text.view().substr(0, 4));
     int n = 0;
@@ -119,19 +116,19 @@ void no_barrier_regime()
 {
     RunVars& v = run_vars();
     auto& t = rec.trans;
-    rt::write(terminal, "(a,a)", {"  ** Warning: Capture cross section not well", " defined since no real barrier exist"});
+    rt::write(unit_terminal, "(a,a)", {"  ** Warning: Capture cross section not well", " defined since no real barrier exist"});
     v.potr0 = v.ecr; // lgraz_s leaves the potential at the sum of radii there
     if (rec.ecm.ecm > v.ecr) {
         t.r_graz = rec.parm.rsum;
         t.l_graz = l_of_r(rec.parm.rsum);
-        rt::write_to({terminal, model::unit_main}, "(a,/a,f5.2,a,f7.2)",
+        rt::write_to({unit_terminal, unit_main}, "(a,/a,f5.2,a,f7.2)",
                      {" No barrier even for central collisions", " Minimum safe distance = ", rec.parm.rsum,
                       " fm, minimum l = ", t.l_graz});
         rec.leg.ireg = regime_no_barrier;
         return;
     }
     central_turning_point();
-    rt::write_to({terminal, model::unit_main}, "(a,/a,f5.2,a)",
+    rt::write_to({unit_terminal, unit_main}, "(a,/a,f5.2,a)",
                  {" No barrier", " Turning point = ", t.rturn, " fm outside r0 even for l = 0"});
     t.l_graz = 0.0;
     rec.leg.ireg = regime_at_potential;
@@ -143,33 +140,33 @@ void rainbow()
 {
     RunVars& v = run_vars();
     const double t0 = nag::x05baf();
-    rt::write_free(terminal, {" Calculating rainbow angles"});
+    rt::write_free(unit_terminal, {" Calculating rainbow angles"});
     rec.vdr.accur = 10.0 * v.accur0;
     int status = status_current;
     physics::rainbow_s(v.rainbc, v.rainbn, v.alrc, v.alrn, status);
     rec.vdr.accur = v.accur0;
-    rt::write(terminal, "(a,f7.2,a)", {"  CPU time for rainbow =", nag::x05baf() - t0, "sec."});
+    rt::write(unit_terminal, "(a,f7.2,a)", {"  CPU time for rainbow =", nag::x05baf() - t0, "sec."});
     const double deg = 180.0 / rec.constant.pi;
     switch (status) {
     case physics::rainbow_error:
-        rt::write_free_to({terminal, model::unit_main}, {" Could not find rainbow angle"});
-        rec.leg.thrain = 180.0;
+        rt::write_free_to({unit_terminal, unit_main}, {" Could not find rainbow angle"});
+        rec.leg.thrain = no_rainbow;
         break;
     case physics::rainbow_none:
-        rt::write_free(terminal, {" No rainbow - below barrier (should not happen!)"});
-        rt::write_free(model::unit_main, {" No rainbow - below barrier(should not happen!)"});
-        rec.leg.thrain = 180.0;
+        rt::write_free(unit_terminal, {" No rainbow - below barrier (should not happen!)"});
+        rt::write_free(unit_main, {" No rainbow - below barrier(should not happen!)"});
+        rec.leg.thrain = no_rainbow;
         break;
     case physics::rainbow_one:
     case physics::rainbow_both:
     case physics::rainbow_coulomb:
         rec.leg.thrain = v.rainbc * deg;
-        rt::write_to({model::unit_main, terminal}, "(a,f6.1,a)", {" Coulomb rainbow angle =", rec.leg.thrain, " degrees"});
-        rt::write_to({model::unit_main, terminal}, "(a,f7.1,a)", {" Rainbow angular momentum =", v.alrc, " hbar"});
-        rt::write_to({model::unit_main, terminal}, "(a,f7.3,a)", {" Rainbow distance =", outer_turning_point(v.alrc), " fm"});
+        rt::write_to({unit_main, unit_terminal}, "(a,f6.1,a)", {" Coulomb rainbow angle =", rec.leg.thrain, " degrees"});
+        rt::write_to({unit_main, unit_terminal}, "(a,f7.1,a)", {" Rainbow angular momentum =", v.alrc, " hbar"});
+        rt::write_to({unit_main, unit_terminal}, "(a,f7.3,a)", {" Rainbow distance =", outer_turning_point(v.alrc), " fm"});
         if (status == physics::rainbow_both) {
-            rt::write_to({model::unit_main, terminal}, "(a,f6.1,a)", {" Nuclear rainbow angle =", v.rainbn * deg, " degrees"});
-            rt::write_to({model::unit_main, terminal}, "(a,f7.3,a)",
+            rt::write_to({unit_main, unit_terminal}, "(a,f6.1,a)", {" Nuclear rainbow angle =", v.rainbn * deg, " degrees"});
+            rt::write_to({unit_main, unit_terminal}, "(a,f7.3,a)",
                          {" Nuclear rainbow distance =", outer_turning_point(v.alrn), " fm"});
         }
         break;
@@ -192,7 +189,7 @@ void fused_system()
     rec.leg1.e_ex = rec.mml.qfus + rec.ecm.ecm;
     v.thbarp = zc * rec.constant.e2 / (1.07 * (std::pow(double(ac), 0.3333) + 1.0) + 2.72) + rec.mml.spcn;
     if (!(std::fabs(rec.mml.qfus) > v.accur0)) return;
-    rt::write_to({terminal, model::unit_main}, "(a,a5,a,f6.2,a/a,f6.2,a/a,f6.2,a)",
+    rt::write_to({unit_terminal, unit_main}, "(a,a5,a,f6.2,a/a,f6.2,a/a,f6.2,a)",
                  {"  Excitation energy of fused system ", v.elmc, " is ", rec.leg1.e_ex, " MeV",
                   "   Threshhold for neutron evaporation = ", rec.mml.sncn, " MeV",
                   "   Barrier for proton evaporation = ", v.thbarp, " MeV"});
@@ -207,25 +204,26 @@ void capture_modes()
 {
     RunVars& v = run_vars();
     int& inel = rec.inel.inel;
-    if (inel < 1) return;
-    const auto b = [](int i, int lambda) { return rec.be23.b23(i, lambda, 1); };
+    if (inel < reaction::inel_low) return;
+    constexpr int projectile = 1, target = 2;
+    constexpr int low = reaction::kind_lowlying;
+    // Strength of the low-lying modes of nucleus i; R_i^2 (5/D_2 + 7/D_3).
+    const auto has_modes = [](int i) { return !(rec.be23.b23(i, 2, low) == 0.0 && rec.be23.b23(i, 3, low) == 0.0); };
+    const auto t = [](int i, double r) { return r * r * (5.0 / rec.cd.d23(i, 2, low) + 7.0 / rec.cd.d23(i, 3, low)); };
     const double m = rec.za.aa * rec.za.aaa / (rec.za.aa + rec.za.aaa);
-    const auto t = [](int i, double r) { return r * r * (5.0 / rec.cd.d23(i, 2, 1) + 7.0 / rec.cd.d23(i, 3, 1)); };
     const double norm = m / (4.0 * rec.constant.pi * rec.constant.hb2amu);
-    const bool projectile = !(b(1, 2) == 0.0 && b(1, 3) == 0.0);
-    const bool target = !(b(2, 2) == 0.0 && b(2, 3) == 0.0);
-    if (!projectile) {
-        v.ipt = 2;
-        if (!target)
+    if (!has_modes(projectile)) {
+        v.ipt = reaction::capture_target_only;
+        if (!has_modes(target))
             inel -= 2;
         else
-            v.delta = norm * t(2, rec.parm.raa);
-    } else if (!target) {
-        v.ipt = 1;
-        v.delta = norm * t(1, rec.parm.ra);
+            v.delta = norm * t(target, rec.parm.raa);
+    } else if (!has_modes(target)) {
+        v.ipt = reaction::capture_projectile_only;
+        v.delta = norm * t(projectile, rec.parm.ra);
     } else {
-        v.ipt = 0;
-        v.delta = norm * (t(1, rec.parm.ra) + t(2, rec.parm.raa));
+        v.ipt = reaction::capture_both_nuclei;
+        v.delta = norm * (t(projectile, rec.parm.ra) + t(target, rec.parm.raa));
     }
 }
 
@@ -273,32 +271,32 @@ void capture_search()
     profile.capture += seconds_since(t0);
     if (v.sminn < 0.0) v.sminn = 0.0;
     rec.vdr.accur = v.accur0;
-    check(status);
+    end_job_if(status == reaction::capture_error);
 
     auto& c = rec.leg3;
     auto& p = rec.probc;
     if (status == reaction::capture_too_low) {
-        rt::write_free_to({terminal, model::unit_main}, {" No classical capture at this low energy"});
-        rt::write_to({terminal, model::unit_main}, "(a,f7.2,a/a,f5.2,a)",
+        rt::write_free_to({unit_terminal, unit_main}, {" No classical capture at this low energy"});
+        rt::write_to({unit_terminal, unit_main}, "(a,f7.2,a/a,f5.2,a)",
                      {"  Lowest capture energy =", e_c, " MeV at l=0", "   with capture distance = ", r_min, " fm"});
         p.ecapt = e_c;
         c.l_capt = 0.0;
         p.icapm = capture_at_l0;
         return;
     }
-    rt::write(terminal, "(/a,f6.1,/,a,f5.2,a)", {" Capture angular momentum = ", l_c, "  capture distance = ", r_min, " fm"});
-    rt::write(terminal, "(a,f6.1)", {"  Orbital angular momentum at capture distance = ", t.l_at_r});
-    rt::write(model::unit_main, "(/a,f6.1,/,a,f5.2,a)", {" Capture angular momentum = ", l_c, "  capture distance = ", r_min, " fm"});
-    rt::write(model::unit_main, "(a,f6.1)", {" Orbital angular momentum at capture distance = ", t.l_at_r});
+    rt::write(unit_terminal, "(/a,f6.1,/,a,f5.2,a)", {" Capture angular momentum = ", l_c, "  capture distance = ", r_min, " fm"});
+    rt::write(unit_terminal, "(a,f6.1)", {"  Orbital angular momentum at capture distance = ", t.l_at_r});
+    rt::write(unit_main, "(/a,f6.1,/,a,f5.2,a)", {" Capture angular momentum = ", l_c, "  capture distance = ", r_min, " fm"});
+    rt::write(unit_main, "(a,f6.1)", {" Orbital angular momentum at capture distance = ", t.l_at_r});
     p.ecapt = rec.ecm.ecm;
     c.l_capt = l_c;
     p.icapm = capture_at_lcapt;
     const double r_unperturbed = outer_turning_point(c.l_capt);
     if (c.l_capt > t.l_graz) {
-        rt::write(terminal, "(a,f7.4,a,/)", {"  Unperturbed turning point for l=l_capt ", r_unperturbed, " fm"});
-        rt::write(model::unit_main, "(a,f7.4,a)", {"  Unperturbed turning point for l=l_capt ", r_unperturbed, " fm"});
+        rt::write(unit_terminal, "(a,f7.4,a,/)", {"  Unperturbed turning point for l=l_capt ", r_unperturbed, " fm"});
+        rt::write(unit_main, "(a,f7.4,a)", {"  Unperturbed turning point for l=l_capt ", r_unperturbed, " fm"});
     } else {
-        rt::write_free_to({terminal, model::unit_main}, {" l_capt is smaller than l_graz"});
+        rt::write_free_to({unit_terminal, unit_main}, {" l_capt is smaller than l_graz"});
     }
 }
 
@@ -308,19 +306,19 @@ void capture_point()
     RunVars& v = run_vars();
     capture_modes();
     switch (rec.inel.inel) {
-    case -1:
+    case reaction::inel_none:
         capture_point_of_regime();
         // No search ran: the barrier distribution gets the smallest surface
         // distance of a job without any search, not a value of an earlier
         // energy or system.
         v.sminn = 0.0;
         return;
-    case 0:
-        rt::write_free(terminal, {" capture unrealistic: low-lying collective states not included"});
-        v.ipt = 0;
+    case reaction::inel_giant:
+        rt::write_free(unit_terminal, {" capture unrealistic: low-lying collective states not included"});
+        v.ipt = reaction::capture_both_nuclei;
         v.delta = 0.0;
         break;
-    case 2: v.ipt = 0; break;
+    case reaction::inel_both: v.ipt = reaction::capture_both_nuclei; break;
     default: break;
     }
     capture_search();
@@ -337,10 +335,10 @@ void capture_barrier()
     reaction::barrierpos_s(c.l_capt, rec.probc.ecapt, v.corr, v.vdrcap, c.r_capt, t.homegg, status);
     switch (status) {
     case reaction::barrierpos_failed:
-        rt::write_free(terminal, {" Error in barrierpos_s - uno-"});
+        rt::write_free(unit_terminal, {" Error in barrierpos_s - uno-"});
         throw EndJob {rt::exit_failed};
     case reaction::barrierpos_ok:
-        for (const int unit : {terminal, model::unit_main}) {
+        for (const int unit : {unit_terminal, unit_main}) {
             if (rec.probc.icapm == capture_at_lcapt)
                 rt::write(unit, "(a,f7.4,a)", {" Shift of radius to make capture at this l = ", v.vdrcap, " fm"});
             else if (rec.probc.icapm == capture_at_l0)
@@ -350,7 +348,7 @@ void capture_barrier()
         }
         break;
     case reaction::barrierpos_no_barrier:
-        rt::write_to({terminal, model::unit_main}, "(3(a,f7.4,a/))",
+        rt::write_to({unit_terminal, unit_main}, "(3(a,f7.4,a/))",
                      {" No barrier i.e. homegg = ", t.homegg, "MeV", "  For l = l_capt capture is at r = ", c.r_capt,
                       " fm", "  with shift of radius vdrcapt = ", v.vdrcap, " fm"});
         break;
@@ -372,7 +370,7 @@ void barrier_distribution()
     profile.probbar += seconds_since(t0);
     rec.vdr.accur = v.accur0;
     rec.vdr.vdr = v.vdr0;
-    check(status);
+    end_job_if(status == reaction::probbar_fatal);
 }
 
 // ---- questions of the first energy -------------------------------------------------
@@ -390,7 +388,7 @@ void barrier_table_question()
             record("(a,a)", {out, comment60("      !  printout of barrier distribution")});
             return;
         }
-        rt::write_free(terminal, {" Try again"});
+        rt::write_free(unit_terminal, {" Try again"});
     }
 }
 
@@ -400,13 +398,15 @@ void barrier_table()
     const auto& pb = rec.probbar;
     for (int n = 1; n <= model::n_barrier; ++n)
         if (pb.bdens(n) > v.accur0 / 10.0) rt::write(model::unit_bartab, "(2f12.7)", {pb.bshift(n), pb.bdens(n)});
-    rt::write(terminal, "(a,a35)", {" Barrier distribution stored in ", rt::default_file_name(model::unit_bartab)});
-    const auto& w = rec.widcin.wid2cinm;
-    rt::write(model::unit_main, "(a,2(/a,f6.3,a,f6.3))",
-              {" Inelastic widths (MeV) at capture for low-lying states:", " 2+ proj. widc_2a = ", std::sqrt(w(1, 2, 1)),
-               " 2+ targ. widc_2A = ", std::sqrt(w(2, 2, 1)), " 3+ proj. widc_3a = ", std::sqrt(w(1, 3, 1)),
-               " 3+ targ. widc_3A = ", std::sqrt(w(2, 3, 1))});
-    rt::write(model::unit_main, "(a,/,2(a,f6.3))",
+    rt::FText<35> file; // the file name in its 35-character field
+    file = rt::default_file_name(model::unit_bartab);
+    rt::write(unit_terminal, "(a,a35)", {" Barrier distribution stored in ", file});
+    const auto width = [](int i, int lambda) { return std::sqrt(rec.widcin.wid2cinm(i, lambda, reaction::kind_lowlying)); };
+    rt::write(unit_main, "(a,2(/a,f6.3,a,f6.3))",
+              {" Inelastic widths (MeV) at capture for low-lying states:", " 2+ proj. widc_2a = ", width(1, 2),
+               " 2+ targ. widc_2A = ", width(2, 2), " 3+ proj. widc_3a = ", width(1, 3), " 3+ targ. widc_3A = ",
+               width(2, 3)});
+    rt::write(unit_main, "(a,/,2(a,f6.3))",
               {" Widths (MeV) at capture for transfer of", "  neutrons widc_n = ", std::sqrt(rec.widcns.wid2cn),
                " and protons widc_p= ", std::sqrt(rec.widcns.wid2cp)});
 }
@@ -438,7 +438,7 @@ void printout_names()
         rt::FText<7> name;
         read_word(name);
         if (!printout_name(name)) {
-            rt::write_free(terminal, {" wrong spelling, try again!"});
+            rt::write_free(unit_terminal, {" wrong spelling, try again!"});
             continue;
         }
         v.outgen[iout - 1] = name;
@@ -452,8 +452,10 @@ void printout_names()
     }
 }
 
-// The job type of the run: 0, or 1 to 4 when the routine of that job type is there.
-bool job_type_question()
+// The job type of the run: asked until it is one that is implemented (0,
+// or 1 to 4 when the routine of that job type is there); a negative type
+// ends the job.
+void job_type_question()
 {
     RunVars& v = run_vars();
     for (;;) {
@@ -476,11 +478,11 @@ bool job_type_question()
         record_numbers("(i4,a)", {jobtype}, comment60("      ! leg,  cannot be changed"));
         if (jobtype < 0) throw EndJob {rt::exit_chosen};
         v.jobtype = jobtype;
-        if (jobtype == 0) return true;
+        if (jobtype == 0) return;
         // Job types 1 to 4 follow trajectories through the routine of their
         // job type; without one the option is not there.
-        if (jobs::leg_routine(jobtype) != nullptr) return true;
-        rt::write_free(terminal, {" This option is not implemented"});
+        if (jobs::leg_routine(jobtype) != nullptr) return;
+        rt::write_free(unit_terminal, {" This option is not implemented"});
     }
 }
 
@@ -497,26 +499,26 @@ void grazing_and_regime()
     switch (status) {
     case physics::lgraz_normal:
         rec.leg.ireg = regime_normal;
-        rt::write(model::unit_main, "(a,f7.2,a)", {" Grazing l-value =", t.l_graz, " hbar"});
-        rt::write(model::unit_main, "(a,f7.2,a)", {" Grazing radius =", t.r_graz, " fm"});
-        rt::write(terminal, "(a,f7.2,a)", {" Grazing l-value =", t.l_graz, " hbar"});
-        rt::write(terminal, "(a,f6.2,a)", {" Grazing radius =", t.r_graz, " fm"});
+        rt::write(unit_main, "(a,f7.2,a)", {" Grazing l-value =", t.l_graz, " hbar"});
+        rt::write(unit_main, "(a,f7.2,a)", {" Grazing radius =", t.r_graz, " fm"});
+        rt::write(unit_terminal, "(a,f7.2,a)", {" Grazing l-value =", t.l_graz, " hbar"});
+        rt::write(unit_terminal, "(a,f6.2,a)", {" Grazing radius =", t.r_graz, " fm"});
         break;
     case physics::lgraz_below_barrier:
         rec.leg.ireg = regime_below_barrier;
-        rt::write_free_to({model::unit_main, terminal}, {" Energy below barrier"});
+        rt::write_free_to({unit_main, unit_terminal}, {" Energy below barrier"});
         t.l_graz = 0.0;
         central_turning_point();
-        rt::write(model::unit_main, "(a,f5.2,a)", {"   Turning point for central collisions = ", t.rturn, " fm"});
-        rt::write(terminal, "(a,f5.2,a)", {"   Turning point for central collisions =", t.rturn, " fm"});
-        rec.leg.thrain = 180.0;
+        rt::write(unit_main, "(a,f5.2,a)", {"   Turning point for central collisions = ", t.rturn, " fm"});
+        rt::write(unit_terminal, "(a,f5.2,a)", {"   Turning point for central collisions =", t.rturn, " fm"});
+        rec.leg.thrain = no_rainbow;
         break;
     case physics::lgraz_above_critical:
         rec.leg.ireg = regime_above_critical;
-        rt::write_free_to({model::unit_main, terminal}, {" Energy above E_critical: No orbiting"});
+        rt::write_free_to({unit_main, unit_terminal}, {" Energy above E_critical: No orbiting"});
         t.r_graz = rec.parm.rsum;
         t.l_graz = l_of_r(rec.parm.rsum);
-        rt::write_to({terminal, model::unit_main}, "(a,f5.2,a,f7.2)",
+        rt::write_to({unit_terminal, unit_main}, "(a,f5.2,a,f7.2)",
                      {" Minimum safe distance = ", rec.parm.rsum, " fm, minimum l = ", t.l_graz});
         break;
     case physics::lgraz_no_barrier: no_barrier_regime(); break;
@@ -529,18 +531,18 @@ EnergyExit energy_sequence()
     RunVars& v = run_vars();
     // Every energy starts from the user's radius shift, also a stepped one.
     rec.vdr.vdr = v.vdr0;
-    v.zeta = std::exp(-0.008 * (v.epslab - 5.0));
-    rt::write_to({model::unit_main, terminal}, "(a,f5.3)", {" Mean field reduction factor zeta = ", v.zeta});
+    v.zeta = std::exp(-zeta_slope * (v.epslab - zeta_reference));
+    rt::write_to({unit_main, unit_terminal}, "(a,f5.3)", {" Mean field reduction factor zeta = ", v.zeta});
     // The label comes before the barrier searches: an energy too large for
     // it would make them fail before the run could go back to the start.
     if (!run_tag()) return EnergyExit::opening_question;
     physics::constant_s();
     int status = status_current;
     physics::ebar_s(rec.capt.ebar, rec.capt.rbar, status);
-    check(status);
+    end_job_if(status == physics::ebar_error);
     status = status_current;
     physics::ecrit_s(v.ecr, v.alc, v.rcrit, status);
-    check(status);
+    end_job_if(status == physics::ecrit_error);
     const double mu = rec.za.aa * rec.za.aaa / (rec.za.aa + rec.za.aaa);
     rec.leg.wavek = std::sqrt(2.0 * mu * rec.ecm.ecm / rec.constant.hb2amu);
 

@@ -44,12 +44,11 @@ void grazing_and_regime();
 // and the energy changes or steps, to the end of the run.
 RunOutcome energies();
 
-// Wall-clock time spent in the capture search and in the barrier
-// distribution since the job started (for the benchmarks) [s].
+// Where the time of the energies of a job goes (for the benchmarks).
 struct EnergyProfile {
-    double capture {0.0};
-    double probbar {0.0};
-    int energies {0};
+    double capture {0.0}; // wall-clock time in the capture searches [s]
+    double probbar {0.0}; // wall-clock time in the barrier distributions [s]
+    int energies {0};     // energies computed
 };
 EnergyProfile& energy_profile();
 

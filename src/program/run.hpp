@@ -6,6 +6,7 @@
 
 #include "model/records.hpp"
 #include "program/velmora.hpp"
+#include "reaction/modearrays.hpp"
 #include "runtime/fixed.hpp"
 
 namespace program {
@@ -42,9 +43,9 @@ struct RunVars {
     int ipt {0};                // nuclei with modes in the capture calls: 0 both, 1 projectile, 2 target
     double delta {0.0};         // mass-parameter term of the barrier-penetration correction
     double sminn {0.0};         // smallest surface distance of the capture search, at least 0 [fm]
-    rt::FArray<double, model::n_nuclei, model::n_lambda, model::n_kinds, 4> et2 {}; // squared mode amplitudes at closest approach
-    double phid {0.0};          // hbar phidot at closest approach [MeV]
-    rt::FArray<double, model::n_nuclei, model::n_lambda> rdur {}; // coupling strengths at closest approach
+    reaction::ComponentArray et2 {}; // squared mode amplitudes at the closest approach of the search
+    double phid {0.0};          // hbar phidot there [MeV]
+    reaction::CouplingArray rdur {}; // coupling strengths there [MeV]
     model::ModeArray alt {};    // angular momentum taken up by each mode [hbar]
     model::ModeArray hvt {};    // energy taken up by each mode [MeV]
     double vdrcap {0.0};        // radius shift, relative to the user's, that puts the capture barrier at ecapt [fm]

@@ -3,6 +3,11 @@
 // same main output file (dates and processor times masked).
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "harness.hpp"
 
 namespace {
@@ -20,10 +25,12 @@ std::string c60(const std::string& text)
 }
 
 // Runs `answers` interactively, then replays the rerun file it wrote in a
-// second directory; both must end alike and write the same main output.
+// second directory; both must end alike and write the same main output and
+// the same tables of job type 0.
 struct Pair {
     e2e::Result inter, replay;
     std::string rerun, main_inter, main_replay;
+    std::string yrast_inter, yrast_replay, capture_inter, capture_replay, bartab_inter, bartab_replay;
 };
 
 Pair interactive_and_replay(const std::string& answers)
@@ -33,8 +40,14 @@ Pair interactive_and_replay(const std::string& answers)
     p.inter = a.run(Script().opening() + answers);
     p.rerun = a.file("FOR010.DAT");
     p.main_inter = mask(a.file("FOR098.DAT"));
+    p.yrast_inter = a.file("FOR088.DAT");
+    p.capture_inter = a.file("FOR089.DAT");
+    p.bartab_inter = a.file("FOR011.DAT");
     p.replay = b.run(p.rerun);
     p.main_replay = mask(b.file("FOR098.DAT"));
+    p.yrast_replay = b.file("FOR088.DAT");
+    p.capture_replay = b.file("FOR089.DAT");
+    p.bartab_replay = b.file("FOR011.DAT");
     EXPECT_FALSE(b.has("FOR010.DAT")) << "a replay writes no rerun file";
     return p;
 }
@@ -43,6 +56,9 @@ void expect_same_job(const Pair& p)
 {
     EXPECT_EQ(p.inter.status, p.replay.status);
     EXPECT_EQ(p.main_inter, p.main_replay);
+    EXPECT_EQ(p.yrast_inter, p.yrast_replay);
+    EXPECT_EQ(p.capture_inter, p.capture_replay);
+    EXPECT_EQ(p.bartab_inter, p.bartab_replay);
     EXPECT_FALSE(p.main_inter.empty());
 }
 
@@ -58,6 +74,9 @@ TEST(Dialogue, StandardRunRecordsEveryAnswerAndReplaysToTheSameOutput)
                                  "no  " + c60("     !additional output, special options, don`t change") + "\n" +
                                  "   1" + c60("   !inelastic options") + "\n" +
                                  " 100.00000" + c60("      ! Center of mass energy") + "\n" +
+                                 "   0" + c60("      ! leg,  cannot be changed") + "\n" +
+                                 "   0.0000   0.0000" + c60("      ! Step in E_cm and maximum(or minimum)") + "\n" +
+                                 "no " + c60("      ! New energy") + "\n" +
                                  "no " + c60("      ! new run enters at Z_a,A_aetc") + "\n";
     EXPECT_EQ(p.rerun, expected);
     // The terminal of the replay shows no prompt; the comment-only record
@@ -86,6 +105,9 @@ TEST(Dialogue, ChangeMenuLettersAreRecordedAndReplayed)
                                     .additional_output()
                                     .inelastic(1)
                                     .energy("100")
+                                    .barrier_table()
+                                    .printout()
+                                    .job0()
                                     .end();
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
@@ -115,8 +137,9 @@ TEST(Dialogue, TwoRunsResetTheParametersOfTheFirst)
                                  .no_output()
                                  .inelastic(2)
                                  .giant("60 94", ".8 .4", "2.5 6.0")
-                                 .energy("100");
-    const std::string run2 = Script().partners().standard().no_output().inelastic(2).energy("100");
+                                 .energy("100")
+                                 .job0();
+    const std::string run2 = Script().partners().standard().no_output().inelastic(2).energy("100").job0();
     const Pair p = interactive_and_replay(run1 + Script().new_run() + run2 + Script().end());
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
@@ -145,6 +168,9 @@ TEST(Dialogue, RefusedPopulationsAnswerReplaysTheSamePath)
                                     .special_options("0.5", "yes", "both")
                                     .inelastic(1)
                                     .energy("100")
+                                    .barrier_table()
+                                    .printout()
+                                    .job0()
                                     .end();
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
@@ -166,6 +192,7 @@ TEST(Dialogue, UnreadableAnswersThatGoBackAreRecordedAndReplayedAlike)
                                     .special_options("1", "no")
                                     .inelastic(1)
                                     .energy("100")
+                                    .job0()
                                     .end();
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
@@ -180,7 +207,7 @@ TEST(Dialogue, ValuesTheRecordCannotHoldAreRecordedInFull)
 {
     // k_n = 12 overflows f6.4, an adiabaticity of 0.00004 rounds to 0.0000.
     const std::string answers =
-        Script().partners().change({"F", "12 1", "1"}).special_options("0.00004", "no").inelastic(1).energy("100").end();
+        Script().partners().change({"F", "12 1", "1"}).special_options("0.00004", "no").inelastic(1).energy("100").job0().end();
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
@@ -203,6 +230,7 @@ TEST(Dialogue, ValuesThatWouldDivideByZeroAreRefused)
                                     .line("no")
                                     .inelastic(1)
                                     .energy("100")
+                                    .job0()
                                     .end();
     const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
@@ -216,19 +244,19 @@ TEST(Dialogue, ValuesThatWouldDivideByZeroAreRefused)
 TEST(Dialogue, LaboratoryEnergyIsConvertedToTheCentreOfMass)
 {
     Workdir w("elab");
-    const auto r = w.run(Script().opening().partners().standard().no_output().inelastic(1).lab_energy("90").end());
+    const auto r = w.run(Script().opening().partners().standard().no_output().inelastic(1).lab_energy("90").job0().end());
     EXPECT_EQ(r.status, 0) << r.err;
     // 90 MeV x 208/224 = 83.5714 MeV.
     EXPECT_NE(r.out.find(" E_lab =   90.0  MeV\n E_cm =   83.6 Mev\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("E_lab/A"), std::string::npos);
-    const auto r3 = w.run(Script().opening().partners().standard().no_output().inelastic(1).energy_per_nucleon("6").end());
+    const auto r3 = w.run(Script().opening().partners().standard().no_output().inelastic(1).energy_per_nucleon("6").job0().end());
     EXPECT_NE(r3.out.find(" E_lab/A =    6.0  MeV/A\n E_lab =   96.0  MeV\n"), std::string::npos) << r3.out;
 }
 
 TEST(Dialogue, LowEnergyAsksForConfirmationAndRecordsTheAnswer)
 {
     const Pair p = interactive_and_replay(
-        Script().partners().standard().no_output().inelastic(1).energy("40").confirm("Yes").confirm("no").energy("100").end());
+        Script().partners().standard().no_output().inelastic(1).energy("40").confirm("Yes").confirm("no").energy("100").job0().end());
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
     EXPECT_EQ(count(p.inter.out, " Bombarding energy very low (pure Coulomb scattering)\n"), 1);
@@ -300,7 +328,7 @@ TEST(Dialogue, WithoutLowLyingDataTheRunDropsThoseModes)
     // Neither 10B nor 208Bi has low-lying collective data: option 2 becomes
     // option 0 for the rest of the run, in the interactive job and its replay
     // alike (the replay passes the option raised by 2 and asks nothing).
-    const Pair p = interactive_and_replay(Script().partners("5 10 83 208").standard().no_output().inelastic(2).energy("60").end());
+    const Pair p = interactive_and_replay(Script().partners("5 10 83 208").standard().no_output().inelastic(2).energy("60").job0().end());
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
     EXPECT_NE(p.inter.out.find("  No low-lying data were found\n    so low-lying modes not included, and capture is "
@@ -308,6 +336,182 @@ TEST(Dialogue, WithoutLowLyingDataTheRunDropsThoseModes)
               std::string::npos)
         << p.inter.out;
     EXPECT_NE(p.replay.out.find("   so low-lying modes not included"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Whole jobs of job type 0, interactive and replayed: the per-energy lines in
+// the main output file, the capture table (FOR089.DAT) and the yrast table
+// (FOR088.DAT).
+struct Job0Case {
+    const char* name;
+    std::string answers;                // after the opening answer
+    int capture_lines;                  // lines of FOR089.DAT, its two header lines included
+    int yrast_lines;                    // lines of FOR088.DAT, its two header lines included
+    std::vector<std::string> main_has;  // lines of the main output file
+    std::vector<std::string> main_lacks;
+    bool confirmation;                  // the energy asks " Do you really want this?"
+    friend void PrintTo(const Job0Case& c, std::ostream* os) { *os << c.name; }
+};
+
+// Standard runs up to the energy: 16O + 208Pb and 208Pb + 208Pb with low-lying modes.
+Script oxygen_lead(const std::string& ecm) { return Script().partners().standard().no_output().inelastic(1).energy(ecm); }
+Script lead_lead(const std::string& ecm)
+{
+    return Script().partners("82 208 82 208").standard().no_output().inelastic(1).energy(ecm);
+}
+
+class JobTypeZero : public ::testing::TestWithParam<Job0Case> {};
+
+TEST_P(JobTypeZero, TablesAndMainOutputReplayAlike)
+{
+    const Job0Case& c = GetParam();
+    const Pair p = interactive_and_replay(c.answers);
+    EXPECT_EQ(p.inter.status, 0) << p.inter.out << p.inter.err;
+    expect_same_job(p);
+    EXPECT_EQ(count(p.capture_inter, "\n"), c.capture_lines) << p.capture_inter;
+    EXPECT_EQ(count(p.yrast_inter, "\n"), c.yrast_lines);
+    for (const auto& line : c.main_has) EXPECT_NE(p.main_inter.find(line), std::string::npos) << line;
+    for (const auto& line : c.main_lacks) EXPECT_EQ(p.main_inter.find(line), std::string::npos) << line;
+    EXPECT_EQ(count(p.inter.out, " Do you really want this? (yes or no)"), c.confirmation ? 1 : 0);
+    EXPECT_EQ(p.capture_inter.substr(p.capture_inter.find('\n') + 1, 63),
+              "  E_ex   l_capt  r_capt l_at_r  l_graz  r_graz widcbar sigcest\n");
+}
+
+const std::string dashes49 = " " + std::string(49, '-') + "\n";
+
+std::string case_name(const ::testing::TestParamInfo<Job0Case>& param) { return param.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Energies, JobTypeZero,
+    ::testing::Values(
+        Job0Case {"one_energy", oxygen_lead("80").job0().end(), 3, 33,
+                  {" Mean field reduction factor zeta = 0.997\n", " Grazing l-value =  18.16 hbar\n",
+                   " Grazing radius =  11.51 fm\n", " Coulomb rainbow angle =",
+                   "  Excitation energy of fused system 224Th is  33.52 MeV\n", " Capture angular momentum =",
+                   " Shift of radius to make capture at this l =",
+                   " You get a printout of quantities relevant for capture\n   in the FOR088.DAT and FOR089.DAT files\n"},
+                  {dashes49},
+                  false},
+        Job0Case {"excitation_function", oxygen_lead("80").job_type(0).excitation("5 100").end(), 7, 33,
+                  {"\n E_cm =   85.0 Mev\n E_lab =   91.5  MeV\n", "\n E_cm =  100.0 Mev\n",
+                   " Grazing l-value =  35.37 hbar\n", " Grazing radius =  11.31 fm\n",
+                   dashes49 + " CPU-time for this run was <cpu>"},
+                  {" E_cm =  105.0 Mev"},
+                  false},
+        Job0Case {"below_barrier", oxygen_lead("76").job0().end(), 2, 33,
+                  {"  Energy below barrier\n", "   Turning point for central collisions = "},
+                  {" Coulomb rainbow angle", " Grazing l-value"},
+                  false},
+        Job0Case {"above_critical", oxygen_lead("145").job0().end(), 3, 33,
+                  {"  Energy above E_critical: No orbiting\n", " Coulomb rainbow angle =  37.8 degrees\n"},
+                  {" Grazing l-value"},
+                  false},
+        Job0Case {"confirmed_high_energy", oxygen_lead("150").confirm().job0().end(), 3, 33,
+                  {"  Energy above E_critical: No orbiting\n"}, {}, true},
+        Job0Case {"no_swave_barrier", lead_lead("700").job0().end(), 3, 33,
+                  {" No Coulomb barrier for this system\n",
+                   " No barrier even for central collisions\n Minimum safe distance = 14.04 fm, minimum l = "},
+                  {"  Excitation energy of fused system"},
+                  false},
+        Job0Case {"below_potential_at_contact", lead_lead("600").job0().end(), 2, 33,
+                  {"  Energy below barrier\n", "  No classical capture at this low energy\n",
+                   " Shift of radius to make capture at this energy ="},
+                  {}, false},
+        Job0Case {"energy_changed", oxygen_lead("80").job_type(0).excitation().change_energy().energy("90").keep_energy().end(), 4, 64,
+                  {" " + std::string(62, '-') + "\n", " Grazing l-value =  35.37 hbar\n"}, {}, false},
+        Job0Case {"label_too_large", oxygen_lead("10000").confirm().opening() + oxygen_lead("80").job0().end(), 3, 33,
+                  {" Mean field reduction factor zeta = 0.005\n"}, {}, true}),
+    case_name);
+
+// Just above the critical energy (138.1 MeV at this energy's reduction
+// factor) the deflection function stops in its integration around the
+// turning point of the grazing l; these cases wait for it.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_NearCritical, JobTypeZero,
+    ::testing::Values(Job0Case {"above_critical", oxygen_lead("140").job0().end(), 3, 33,
+                                {"  Energy above E_critical: No orbiting\n",
+                                 " Minimum safe distance =  9.95 fm, minimum l =   73.39\n"},
+                                {" Grazing l-value"},
+                                false}),
+    case_name);
+
+TEST(Dialogue, EnergyTooLargeForTheLabelGoesBackToTheOpeningQuestion)
+{
+    const Pair p = interactive_and_replay(oxygen_lead("10000").confirm().opening() + oxygen_lead("-1"));
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    EXPECT_EQ(count(p.inter.out, "  variable.ge.10000 in convert\n"), 1);
+    EXPECT_EQ(count(p.inter.out, "  Write OK if this is OK\n"), 2);
+    EXPECT_EQ(count(p.rerun, "auto\n"), 2) << "the second OK is recorded too";
+    EXPECT_EQ(count(p.replay.out, "  variable.ge.10000 in convert\n"), 1);
+}
+
+TEST(Dialogue, RecordsThatWouldNotReadBackAreWrittenInFull)
+{
+    // Job type 12345 is refused; a step of 0.00004 MeV (below the accuracy,
+    // so no excitation function) and an end of 1e5 MeV do not fit 2f9.4.
+    const Pair p = interactive_and_replay(oxygen_lead("80").job_type(12345).job_type(0).excitation("0.00004 100000").keep_energy().end());
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    EXPECT_NE(p.rerun.find("\n12345" + c60("      ! leg,  cannot be changed") + "\n"), std::string::npos) << p.rerun;
+    EXPECT_NE(p.rerun.find("\n4e-05 1e+05" + c60("      ! Step in E_cm and maximum(or minimum)") + "\n"),
+              std::string::npos)
+        << p.rerun;
+    EXPECT_EQ(count(p.inter.out, " This option is not implemented\n"), 1);
+    EXPECT_EQ(count(p.replay.out, " This option is not implemented\n"), 1);
+    EXPECT_EQ(count(p.inter.out, " Do you want to change the energy? yes or no"), 1);
+}
+
+TEST(ExitStatus, NegativeJobTypeEndsTheJobWithStatusZero)
+{
+    Workdir w("leg");
+    const auto r = w.run(Script().opening() + oxygen_lead("80").job_type(-1));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(w.file("FOR010.DAT").find("  -1" + c60("      ! leg,  cannot be changed")), std::string::npos);
+    const auto six = w.run(Script().opening() + oxygen_lead("80").line("a").line("b").line("c").line("d").line("e").line("f"));
+    EXPECT_EQ(six.status, 1);
+    EXPECT_EQ(count(six.out, " your entry was not a number\n"), 6);
+}
+
+TEST(Dialogue, BarrierTableIsWrittenAtEveryEnergyOfEveryRunUntilAskedAgain)
+{
+    // Run 1 with additional output asks for the barrier table ("yes") and the
+    // printout names (one misspelt); its two energies and the one energy of
+    // run 2, which has no additional output and so keeps the choice, all
+    // append their tables to FOR011.DAT.
+    const Script run1 = Script()
+                            .partners()
+                            .standard()
+                            .additional_output()
+                            .inelastic(1)
+                            .energy("80")
+                            .barrier_table("yes")
+                            .printout({"homega", "HOMEGA", "dta"})
+                            .job_type(0)
+                            .excitation("5 85");
+    const Pair p = interactive_and_replay(run1 + Script().new_run() + oxygen_lead("90").job0().end());
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    expect_same_job(p);
+    EXPECT_EQ(count(p.inter.out, " Barrier distribution stored in FOR011.DAT" + std::string(25, ' ') + "\n"), 3);
+    EXPECT_EQ(count(p.main_inter, " Inelastic widths (MeV) at capture for low-lying states:\n 2+ proj. widc_2a = "), 3);
+    EXPECT_EQ(count(p.main_inter, " Widths (MeV) at capture for transfer of\n  neutrons widc_n = "), 3);
+    // Each table runs upwards in the barrier shift; a new one starts lower.
+    int tables = 0;
+    double previous = 1e300;
+    std::istringstream lines(p.bartab_inter);
+    for (double shift, density; lines >> shift >> density; previous = shift) {
+        if (shift < previous) ++tables;
+        EXPECT_GT(density, 1e-5) << "only densities above a tenth of the accuracy are listed";
+    }
+    EXPECT_EQ(tables, 3);
+    EXPECT_EQ(count(p.inter.out, " wrong spelling, try again!\n"), 1);
+    EXPECT_EQ(count(p.replay.out, " wrong spelling, try again!\n"), 0) << "a refused name is not recorded";
+    for (const char* name : {"homega ", "dta    ", "no     "})
+        EXPECT_NE(p.rerun.find(name + c60("      !  variable for printout, no = no more")), std::string::npos) << name;
+    EXPECT_NE(p.rerun.find("yes" + c60("      !  printout of barrier distribution")), std::string::npos);
 }
 
 } // namespace

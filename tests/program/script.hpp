@@ -12,8 +12,8 @@ namespace test_script {
 using test_support::count;
 using test_support::Script;
 
-// A standard run of 16O + 208Pb with low-lying modes at E_cm = 100 MeV,
-// which ends at the new-run question.
+// A standard run of 16O + 208Pb with low-lying modes and job type 0 at
+// E_cm = 100 MeV, which ends at the new-run question.
 inline std::string quit_run() { return Script().run(); }
 
 } // namespace test_script

@@ -17,7 +17,7 @@ using test_script::Script;
 TEST_F(FrameTest, LaboratoryEnergyGivesTheCentreOfMassEnergy)
 {
     SteppingClock clock(0.001);
-    ASSERT_EQ(job(Script().opening().partners().standard().no_output().inelastic(1).lab_energy("90").end(), clock), 0);
+    ASSERT_EQ(job(Script().opening().partners().standard().no_output().inelastic(1).lab_energy("90").job0().end(), clock), 0);
     // Non-relativistic kinematics: E_cm = E_lab A_A / (A_a + A_A).
     EXPECT_NEAR(rec.ecm.ecm, 90.0 * 208.0 / 224.0, 1e-12);
     EXPECT_NEAR(rec.ecm.ecm, 83.5714, 5e-5);
@@ -36,7 +36,8 @@ TEST_F(FrameTest, EveryParameterChoiceStartsFromStandardValues)
                             .change({"C", "1", "G", "B", "0.5", "I", "0.2"})
                             .special_options("0.5", "yes")
                             .inelastic(1)
-                            .energy("100");
+                            .energy("100")
+                            .job0();
     ASSERT_EQ(job(Script().opening() + run1 + Script().new_run().run().end(), clock), 0);
     const auto& v = program::run_vars();
     EXPECT_EQ(v.icoul, 0);
@@ -57,7 +58,7 @@ TEST_F(FrameTest, WordAnswersDoNotResetTheErrorCount)
     // only an accepted number resets the count.
     Script answers = Script().opening().partners().standard();
     for (int k = 0; k < 5; ++k) answers.line("opt").line("slow");
-    EXPECT_EQ(job(answers + Script().special_options("0.5", "no").inelastic(1).energy("100").end(), clock), 0);
+    EXPECT_EQ(job(answers + Script().special_options("0.5", "no").inelastic(1).energy("100").job0().end(), clock), 0);
     EXPECT_EQ(dialogue::icheck(), 0);
     EXPECT_EQ(job(answers + Script().line("opt").line("slow"), clock), rt::exit_failed);
     EXPECT_EQ(test_script::count(terminal_, " your entry was not a number\n"), 5 + 6);
@@ -66,9 +67,9 @@ TEST_F(FrameTest, WordAnswersDoNotResetTheErrorCount)
 TEST_F(FrameTest, InelasticOptionIsLoweredWhenNoLowLyingDataExist)
 {
     SteppingClock clock(0.001);
-    ASSERT_EQ(job(Script().opening().partners("5 10 83 208").standard().no_output().inelastic(2).energy("60").end(), clock), 0);
+    ASSERT_EQ(job(Script().opening().partners("5 10 83 208").standard().no_output().inelastic(2).energy("60").job0().end(), clock), 0);
     EXPECT_EQ(rec.inel.inel, 0);
-    ASSERT_EQ(job(Script().opening().partners("5 10 83 208").standard().no_output().inelastic(1).energy("60").end(), clock), 0);
+    ASSERT_EQ(job(Script().opening().partners("5 10 83 208").standard().no_output().inelastic(1).energy("60").job0().end(), clock), 0);
     EXPECT_EQ(rec.inel.inel, -1);
 }
 
@@ -95,7 +96,7 @@ TEST_F(FrameTest, SlashKeepsTheQValueOptionInUse)
     SteppingClock clock(0.001);
     // Q 3, then Q answered by "/" alone: the option in use (3) stays and is
     // accepted, so the next line is the menu letter N again.
-    ASSERT_EQ(job(Script().opening().partners().change({"Q", "3", "Q", "/"}).no_output().inelastic(1).energy("100").end(), clock), 0) << terminal_;
+    ASSERT_EQ(job(Script().opening().partners().change({"Q", "3", "Q", "/"}).no_output().inelastic(1).energy("100").job0().end(), clock), 0) << terminal_;
     EXPECT_EQ(program::run_vars().iopt, 3);
     EXPECT_EQ(count(terminal_, " your entry was not a number\n"), 0);
     EXPECT_EQ(count(rerun(), "    3" + dialogue::comment60("      ! Q-value option") + "\n"), 2) << rerun();
@@ -111,7 +112,7 @@ TEST_F(FrameTest, EnergyEntrySwitchesFormsAtTheAccuracy)
     const Script energies =
         Script().energy("0.0001").line("-1").lab_energy("0.00005").line("0").energy_per_nucleon("10");
     const Script start = Script().opening().partners().standard().no_output().inelastic(1);
-    ASSERT_EQ(job(start + energies + Script().end(), clock), 0) << terminal_;
+    ASSERT_EQ(job(start + energies + Script().job0().end(), clock), 0) << terminal_;
     EXPECT_EQ(count(terminal_, " Enter center of mass energy in MeV.\n"), 3);
     EXPECT_EQ(count(terminal_, " Enter laboratory bombarding energy in MeV.\n"), 3);
     EXPECT_EQ(count(terminal_, " Enter laboratory energy per nucleon in MeV.\n"), 2);
@@ -127,7 +128,7 @@ TEST_F(FrameTest, EnergyEntrySwitchesFormsAtTheAccuracy)
     EXPECT_NE(rerun().find("  10.00000" + dialogue::comment60("      ! laboratory energy per nucleon") + "\n"), std::string::npos);
 
     // 10.01 MeV per nucleon is too high: warning and confirmation.
-    ASSERT_EQ(job(start + Script().energy_per_nucleon("10.01").confirm().end(), clock), 0) << terminal_;
+    ASSERT_EQ(job(start + Script().energy_per_nucleon("10.01").confirm().job0().end(), clock), 0) << terminal_;
     EXPECT_EQ(count(terminal_, " Results may be unreliable: Bombarding energy too high!\n"), 1);
     EXPECT_EQ(count(terminal_, " Do you really want this? (yes or no)\n"), 1);
 }

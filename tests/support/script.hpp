@@ -65,9 +65,27 @@ public:
     Script& energy_per_nucleon(const std::string& eps) { return line("0").line("0").line(eps); }
     // The confirmation of a doubtful energy.
     Script& confirm(const std::string& word = "yes") { return line(word); }
+    // With additional output, at the first energy of a run: the barrier
+    // table ("yes" or "no") and the printout names, closed by "no".
+    Script& barrier_table(const std::string& word = "no") { return line(word); }
+    Script& printout(std::initializer_list<std::string> names = {})
+    {
+        for (const auto& n : names) line(n);
+        return line("no");
+    }
+    // The job type, at the first energy of a run (0 to 4, negative ends the job).
+    Script& job_type(int type = 0) { return line(std::to_string(type)); }
+    // The excitation function: step and end energy, "0 0" for none.
+    Script& excitation(const std::string& step_and_end = "0 0") { return line(step_and_end); }
+    // After an energy without excitation function: keep it (the run ends)
+    // or change it (the energy question follows).
+    Script& keep_energy() { return line("no"); }
+    Script& change_energy() { return line("yes"); }
+    // Job type 0 at a single energy, which the run keeps.
+    Script& job0() { return job_type(0).excitation().keep_energy(); }
     // A standard run: 16O + 208Pb, standard parameters, no additional output,
-    // low-lying modes, E_cm = 100 MeV.
-    Script& run() { return partners().standard().no_output().inelastic().energy(); }
+    // low-lying modes, job type 0 at E_cm = 100 MeV.
+    Script& run() { return partners().standard().no_output().inelastic().energy().job0(); }
     // The new-run question: another run follows.
     Script& new_run() { return line("yes"); }
     // The new-run question: the job ends.
