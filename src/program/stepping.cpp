@@ -7,47 +7,33 @@
 #include <cmath>
 #include <string>
 
-#include "dialogue/questions.hpp"
 #include "jobs/common/legs.hpp"
 #include "model/job.hpp"
-#include "model/records.hpp"
-#include "model/units.hpp"
 #include "physics/angularmom.hpp"
 #include "physics/constants.hpp"
 #include "physics/turning.hpp"
 #include "program/excitation.hpp"
+#include "program/failure.hpp"
 #include "program/parameters.hpp"
 #include "program/per_energy.hpp"
-#include "program/run.hpp"
+#include "program/stage.hpp"
 #include "program/trajectory.hpp"
 #include "reaction/barrierpos.hpp"
 #include "reaction/nzdistri.hpp"
 #include "reaction/transm.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
+#include "runtime/process.hpp"
 
 namespace program {
 
-using namespace dialogue;
-using model::rec;
-
 namespace {
 
-constexpr int terminal = rt::unit_stdout;
+constexpr int terminal = unit_terminal;
 constexpr int status_current = physics::constants_current;
-constexpr int status_fatal = 1;
 constexpr double capped_accuracy = 1e-4; // coarsest accuracy of the capture-probability and trajectory calls
 constexpr double l_step = 2.0;           // step of the l stepping [hbar]
 constexpr double barrier_raise = 1.1;    // factor by which descatfac grows at a time
 constexpr double no_full_capture = -1e-20; // sig_merg when not even l = 0 is fully captured [mb]
 constexpr double grazing_margin = 0.2;   // above the critical energy: the minimum l is taken at R + this [fm]
-
-[[noreturn]] void end_job() { throw EndJob {rt::exit_failed}; }
-
-void check(int status)
-{
-    if (status == status_fatal) end_job();
-}
 
 // Sets the accuracy to at most capped_accuracy for one call and back to the
 // user's accuracy afterwards.
@@ -69,7 +55,7 @@ void capture_probability(double l, double& p, const char* where)
     reaction::transm_s(l, rec.ecm.ecm, c.r_capt, c.l_capt, rec.probc.ecapt, p, s.descat, status);
     if (status == reaction::transm_not_normalised) {
         rt::write_free(terminal, {std::string(" Error in transm for l = ") + where});
-        end_job();
+        end_job_failed();
     }
 }
 
@@ -78,7 +64,7 @@ double turning_point(double l, int status)
 {
     double rin = 0.0, rinside = 0.0, rout = 0.0, etop = 0.0, emin = 0.0;
     physics::turnp_s(l, rin, rinside, rout, etop, emin, status);
-    check(status);
+    end_on_failure(status);
     return rout;
 }
 
@@ -86,7 +72,7 @@ double turning_point(double l, int status)
 [[noreturn]] void no_scattering_barrier(double l)
 {
     rt::write_free(terminal, {" Error: no scattering barrier for l = ", l});
-    end_job();
+    end_job_failed();
 }
 
 // S1: the r step of the energy.
@@ -101,7 +87,7 @@ void start_of_energy()
     } else {
         rec.leg.delr = s.delrinit;
     }
-    rt::write_to({model::unit_main, terminal}, "(a,f5.3,a)",
+    rt::write_to({unit_main, terminal}, "(a,f5.3,a)",
                  {" Total cross sections are calculated with stepwidth =", s.delrinit, " fm"});
 }
 
@@ -120,7 +106,7 @@ void preparation_barrier()
         reaction::barrierpos_s(l, s.ebarscat, v.corr, s.vdral, s.rcal, s.homal, status);
         if (status == reaction::barrierpos_failed) {
             rt::write_free(terminal, {" Error in barrierpos_s -due-"});
-            end_job();
+            end_job_failed();
         }
         const char* first = status == reaction::barrierpos_no_barrier ? "   No barrier. Capture at r = "
                                                                         : "   Radius for this barrier = ";
@@ -149,10 +135,10 @@ void per_l_setup()
     s.descat *= s.descatfac;
     leg.ppscat = std::max(0.0, 1.0 - leg.ppcapt);
     s.pplim = acc / 1000.0;
-    if (s.pplim > leg.ppscat) rt::write_free_to({terminal, model::unit_main}, {" Full capture for l = ", leg.al});
+    if (s.pplim > leg.ppscat) rt::write_free_to({terminal, unit_main}, {" Full capture for l = ", leg.al});
     if (leg.ppcapt < s.pplim && leg.irstep == 0) leg.irstep = 1;
     rec.vdr.vdr = v.vdr0;
-    int status = 0;
+    int status = status_recompute;
     physics::elbar_s(leg.al, s.ebaral, s.rbaral, status);
     s.ebarscat = s.ebaral + s.descat;
     rt::write(terminal, "(/,3(a,f12.7/),a,f12.7)",
@@ -164,7 +150,7 @@ void per_l_setup()
     reaction::barrierpos_s(leg.al, s.ebarscat, v.corr, s.vdral, s.rcal, s.homal, status);
     if (status == reaction::barrierpos_failed) {
         rt::write_free(terminal, {" Warning: Error in barrierpos for l = ", leg.al});
-        end_job();
+        end_job_failed();
     }
     if (leg.iout == 1) {
         if (status == reaction::barrierpos_ok)
@@ -178,9 +164,9 @@ void per_l_setup()
     }
     rec.vdr.vdr = v.vdr0 + s.vdral;
     RunVars& rv = run_vars();
-    status = 0;
+    status = status_recompute;
     physics::lgraz_s(rv.ecr, rv.alc, rec.capt.ebar, rec.trans.l_graz, rec.trans.r_graz, status);
-    check(status);
+    end_on_failure(status);
     s.rtur = turning_point(leg.al, status);
     rt::write_free(terminal, {"      Actual turning point = ", s.rtur});
     leg.r = s.rtur;
@@ -194,7 +180,7 @@ void regime_block()
     auto& t = rec.trans;
     auto& leg = rec.leg;
     const double rsum = rec.parm.rsum;
-    int status = 0;
+    int status = status_recompute;
     physics::lgraz_s(v.ecr, v.alc, rec.capt.ebar, t.l_graz, t.r_graz, status);
     switch (status) {
     case physics::lgraz_normal:
@@ -204,7 +190,7 @@ void regime_block()
         break;
     case physics::lgraz_error:
         rt::write_free(terminal, {" Error in lgraz in main"});
-        end_job();
+        end_job_failed();
     case physics::lgraz_below_barrier:
         leg.ireg = regime_below_barrier;
         rt::write_free(terminal, {" Energy below barrier(for l=0)"});
@@ -214,11 +200,11 @@ void regime_block()
         break;
     case physics::lgraz_above_critical: {
         leg.ireg = regime_above_critical;
-        rt::write_free(model::unit_main, {" Energy above E_critical: No orbiting"});
+        rt::write_free(unit_main, {" Energy above E_critical: No orbiting"});
         t.r_graz = rsum + grazing_margin;
         int s = status_current;
         t.l_graz = physics::alofr(t.r_graz, s);
-        check(s);
+        end_on_failure(s);
         rt::write(terminal, "(a,f7.2,a,f5.2)", {" No barrier: Minimum l = ", t.l_graz, " for r = ", rsum});
         break;
     }
@@ -228,7 +214,7 @@ void regime_block()
             t.r_graz = rsum;
             int s = status_current;
             t.l_graz = physics::alofr(rsum, s);
-            check(s);
+            end_on_failure(s);
             rt::write(terminal, "(a,/a,f7.2,a,f5.2)",
                       {"  No barrier even for central collisions", "  Minimum l = ", t.l_graz, " for r = ", rsum});
             leg.ireg = regime_no_barrier;
@@ -269,7 +255,7 @@ void full_capture_region()
     } else {
         leg.sig_merg = 10.0 * pi * (s.l_full / k) * (s.l_full / k);
         if (s.l_full > 0.0)
-            rt::write_to({terminal, model::unit_main}, "(a,f7.2,a)", {"  Full capture for l < ", s.l_full});
+            rt::write_to({terminal, unit_main}, "(a,f7.2,a)", {"  Full capture for l < ", s.l_full});
     }
     s.nndl = std::max(1, std::min(static_cast<int>(leg.al / s.delal + 0.1), model::n_lgrid) - 1);
     rt::write_free(terminal, {" al,delal,nndl ===", leg.al, s.delal, s.nndl});
@@ -288,10 +274,10 @@ void r_step()
     auto& leg = rec.leg;
     rec.vdr.vdr = run_vars().vdr0;
     leg.r += leg.delr;
-    int status = 0;
+    int status = status_recompute;
     leg.al = physics::alofr(leg.r, status);
-    if (leg.al > max_l) end_job();
-    check(status);
+    if (leg.al > max_l) end_job_failed();
+    end_on_failure(status);
     CappedAccuracy capped;
     capture_probability(leg.al, leg.ppcapt, "al");
 }
@@ -345,22 +331,22 @@ void preparation(int jobtype)
     else if (rec.probc.icapm == capture_at_l0)
         rt::write(terminal, "(a,f12.7)", {"   Capture probability at l = 0 is ", s.ppcapbar});
     rec.vdr.vdr = v.vdr0;
-    int status = 0;
+    int status = status_recompute;
     physics::elbar_s(l_capt, s.elba, s.rba, status);
-    check(status);
+    end_on_failure(status);
     rt::write(terminal, "(a,f12.7)", {"   Height of barrier  = ", s.elba});
     preparation_barrier();
 
     rec.vdr.vdr = v.vdr0 + s.vdral;
-    s.rtur = turning_point(l_capt, 0);
+    s.rtur = turning_point(l_capt, status_recompute);
     if (leg.iout != 0 && rec.probc.icapm == capture_at_lcapt)
         rt::write_free(terminal, {"  Turning point for scattering at barrier = ", s.rtur});
     if (rec.probc.icapm == capture_at_l0) rt::write_free(terminal, {"  Turning point for scattering at l = 0 is ", s.rtur});
-    status = 0;
+    status = status_recompute;
     physics::alofr(s.rtur + s.delrinit, status);
-    if (status == status_fatal) {
+    if (status == physics::alofr_error) {
         rt::write_free(terminal, {" Error in delal"});
-        end_job();
+        end_job_failed();
     }
     s.delal = l_step;
     rt::write(terminal, "(a,f8.3)", {" Suggested step in l: delal = ", s.delal});
@@ -380,7 +366,7 @@ void preparation(int jobtype)
     int nmax = 0, nmin = 0, zmax = 0, zmin = 0;
     status = leg.iout;
     reaction::nzdistri_s(t.irangen, t.irangep, nmax, nmin, zmax, zmin, status);
-    check(status);
+    end_on_failure(status);
     t.inmin = nmin, t.inmax = nmax, t.izmin = zmin, t.izmax = zmax;
     rec.vdr.vdr = v.vdr0;
     physics::constant_s();
@@ -453,20 +439,21 @@ void trajectories_of_energy(int jobtype)
     if (v.nestep == 1) results_system_question();
     per_l_setup();
     for (;;) {
+        rt::stop_if_signalled();
         trajectory(TrajectoryScope::everything);
         int status = jobs::leg_energy_done;
         jobs::call_leg(jobtype, v.nestep, status);
         switch (status) {
-        case jobs::leg_fatal: end_job();
+        case jobs::leg_fatal: end_job_failed();
         case jobs::leg_energy_done: return;
         case jobs::leg_next: break;
         default:
             rt::write_free(terminal, {" leg outside allowed range"});
-            end_job();
+            end_job_failed();
         }
         if (leg.irstep > max_irstep || leg.istep > max_istep) {
             rt::write_free(terminal, {" program stop because istep or irstep >istep_max"});
-            end_job();
+            end_job_failed();
         }
         if (leg.irstep == 0) {
             leg.al += step_vars().delal;

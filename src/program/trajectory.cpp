@@ -7,26 +7,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialogue/conventions.hpp"
 #include "model/job.hpp"
-#include "model/records.hpp"
-#include "model/units.hpp"
 #include "physics/potential.hpp"
-#include "program/run.hpp"
+#include "program/failure.hpp"
+#include "program/stage.hpp"
 #include "reaction/capture.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
 
 namespace program {
 
-using dialogue::EndJob;
-using model::rec;
-
 namespace {
 
-constexpr int terminal = rt::unit_stdout;
+constexpr int terminal = unit_terminal;
 constexpr int status_current = physics::constants_current;
-constexpr int status_fatal = 1;
 
 constexpr int inel_none = -1;           // inelastic option: no collective modes
 constexpr int inel_giant = 0;           // giant resonances only
@@ -45,11 +37,6 @@ constexpr double surface_offset = 0.18; // offset of the transfer surface distan
 constexpr double phidot2_floor = 1e-12; // (hbar phidot)^2 of a trajectory just at its turning point [MeV^2]
 
 const char* const channel_names[n_channels] = {"ns", "np", "ps", "pp"};
-
-void check(int status)
-{
-    if (status == status_fatal) throw EndJob {rt::exit_failed};
-}
 
 // q / (1 - p), or 0 when the divisor is within divisor_floor of 0.
 double per_non_elastic(double q, double p)
@@ -92,7 +79,7 @@ TrajectoryOutcome coupled_trajectory(TrajectoryVars& t)
     reaction::capture_s(ipoint, reaction::capture_single, rec.leg.al, rec.leg.r, rsingle, rmin, ala, t.smin, alcapt,
                         ecapt, amp2, phid, rdur, theta, t.alt, t.hvt, reaction::capture_call_trajectory, v.nestep,
                         rec.leg.iout, rec.inel.inel, status);
-    check(status);
+    end_on_failure(status);
     if (status == reaction::capture_captured) return TrajectoryOutcome::captured;
     // Without collective modes no coupled trajectory is followed: the
     // smallest surface distance is that of the uncoupled orbit at its
@@ -109,11 +96,11 @@ void frequencies(TrajectoryVars& t, double l, double r, double h2m)
     t.cappap = 0.5 * rec.cap.slopep;
     int status = status_current;
     const double d = physics::dueff(l, r, status);
-    check(status);
+    end_on_failure(status);
     t.hom2 = -d * t.cappan * h2m;
     if (!(t.hom2 > 0.0)) {
         rt::write_free(terminal, {" Error: hom2 = ", t.hom2});
-        throw EndJob {rt::exit_failed};
+        end_job_failed();
     }
     auto& leg1 = rec.leg1;
     leg1.homega_n = std::sqrt(t.hom2) * rec.probc.adia;
@@ -126,11 +113,11 @@ void angular_velocity(TrajectoryVars& t, double r, double h2m, double acc)
 {
     int status = status_current;
     const double u = physics::unuc(r, status);
-    check(status);
+    end_on_failure(status);
     t.phidot2 = 2.0 * h2m * (rec.ecm.ecm - u - physics::coulomb_strength() / r) / (r * r);
     if (t.phidot2 < -acc) {
         rt::write_free(terminal, {" Error: phidot^2 = ", t.phidot2});
-        throw EndJob {rt::exit_failed};
+        end_job_failed();
     }
     if (t.phidot2 < 0.0) t.phidot2 = phidot2_floor;
     t.phidot = std::sqrt(t.phidot2);
@@ -217,7 +204,7 @@ void transfer_exponents(TrajectoryVars& t, double acc)
         }
         int status = physics::gn_auto;
         physics::gn_s(j, 3, ch.gg, acc / 1000.0, status);
-        check(status);
+        end_on_failure(status);
         if (status != physics::gn_auto)
             rt::write_free(terminal, {std::string(" Warning: no convergence in gn_s for ") + channel_names[c]});
         for (int k = 0; k <= 3; ++k) ch.g[k] = ch.gg[k] * ch.efac;

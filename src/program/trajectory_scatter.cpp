@@ -6,35 +6,22 @@
 #include <cmath>
 #include <string_view>
 
-#include "dialogue/conventions.hpp"
-#include "model/records.hpp"
-#include "model/units.hpp"
 #include "physics/deflection.hpp"
 #include "physics/potential.hpp"
-#include "program/run.hpp"
+#include "program/failure.hpp"
+#include "program/stage.hpp"
 #include "program/trajectory.hpp"
 #include "reaction/population.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
 
 namespace program {
 
-using dialogue::EndJob;
-using model::rec;
-
 namespace {
 
-constexpr int terminal = rt::unit_stdout;
+constexpr int terminal = unit_terminal;
 constexpr int status_current = physics::constants_current;
-constexpr int status_fatal = 1;
 constexpr int inel_low = 1;              // inelastic option: low-lying states only
 constexpr double population_alert = 0.5; // population change above which the trajectory is flagged
 constexpr double near_one = 1e-5;        // |1 - pel| below this: no reaction
-
-void check(int status)
-{
-    if (status == status_fatal) throw EndJob {rt::exit_failed};
-}
 
 // Step 15: the mean change of the distance of closest approach from the
 // energy and angular momentum lost and the charge and mass moved.
@@ -43,7 +30,7 @@ int distance_change(TrajectoryVars& t, double l, double r)
 {
     int status = status_current;
     const double d = physics::dueff(l, r, status);
-    check(status);
+    end_on_failure(status);
     t.forc = -d;
     auto& leg = rec.leg;
     const auto& za = rec.za;
@@ -76,7 +63,7 @@ void deflection(TrajectoryVars& t, int status)
     const double acc = rec.vdr.accur;
     const double deg = 180.0 / pi;
     physics::scatangle_s(leg.al, t.thetcoul, leg.thetael, leg.dthetadrho, status);
-    check(status);
+    end_on_failure(status);
     const double theta = leg.thetael;
     const double s = std::sin(theta);
     leg.thetaeldg = theta * deg;
@@ -116,14 +103,14 @@ void populations(const TrajectoryVars& t)
     if (rec.leg.ipop == 0) return;
     int status = status_current;
     reaction::population_s(status);
-    check(status);
+    end_on_failure(status);
     rt::write(terminal, "(a)", {" Table of single particle population stored in FOR019.DAT"});
 }
 
 // One chosen printout name: its lines on the main output file.
 void printout(std::string_view name, const TrajectoryVars& t)
 {
-    constexpr int out = model::unit_main;
+    constexpr int out = unit_main;
     const auto& leg1 = rec.leg1;
     if (name == "dta") {
         const auto& p = rec.pop;
@@ -202,11 +189,11 @@ void printouts()
     rt::write(terminal, "(/a,2(f7.2,a))", {" Calculating for l = ", leg.al, "( r = ", leg.r, " fm)"});
     const auto& p = rec.pop;
     if (p.dtann > population_alert || p.dtaann > population_alert)
-        rt::write(model::unit_main, "(a/a,4f6.3)",
+        rt::write(unit_main, "(a/a,4f6.3)",
                   {" Warning: Maximum change in neutron single particle", "    populations in projectile  and target = ",
                    p.dtann, p.dtaann});
     if (p.dtanp > population_alert || p.dtaanp > population_alert)
-        rt::write(model::unit_main, "(a/a,4f6.3)",
+        rt::write(unit_main, "(a/a,4f6.3)",
                   {" Warning: Maximum change in proton single particle", "    populations in projectile and target = ",
                    p.dtanp, p.dtaanp});
     const auto& names = run_vars().outgen;
