@@ -46,12 +46,7 @@ int main()
 {
     const bench::Scratch scratch("trajectory");
     std::string terminal;
-    rt::capture_stdout(&terminal);
-    if (!bench::set_up_16o_208pb(scratch, 80.0)) {
-        rt::capture_stdout(nullptr);
-        std::printf("set-up of 16O + 208Pb failed:\n%s", terminal.c_str());
-        return 1;
-    }
+    if (!bench::set_up_16o_208pb_quietly(scratch, 80.0, terminal)) return 1;
     auto& r = model::rec;
     auto& v = program::run_vars();
     v.accur0 = r.vdr.accur;

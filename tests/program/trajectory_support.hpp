@@ -33,18 +33,14 @@ protected:
         v.nestep = 1;
         ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_low), reaction::qvaletc_ok);
         r.inel.inel = reaction::inel_low;
-        energy(80.0);
+        energy_and_wave_number(80.0);
     }
 
     // The energy with its constants, s-wave barrier and wave number.
-    void energy(double e)
+    void energy_and_wave_number(double e)
     {
+        energy(e);
         auto& r = model::rec;
-        r.ecm.ecm = e;
-        physics::constant_s();
-        int st = physics::constants_current;
-        physics::ebar_s(r.capt.ebar, r.capt.rbar, st);
-        ASSERT_EQ(st, 0);
         const double mu = r.za.aa * r.za.aaa / (r.za.aa + r.za.aaa);
         r.leg.wavek = std::sqrt(2.0 * mu * e / r.constant.hb2amu);
     }

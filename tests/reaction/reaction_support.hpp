@@ -21,6 +21,7 @@
 #include "support/scratch.hpp"
 #include "physics/constants.hpp"
 #include "physics/elements.hpp"
+#include "physics/turning.hpp"
 #include "reaction/qvaletc.hpp"
 #include "runtime/io.hpp"
 
@@ -72,6 +73,17 @@ protected:
         r.capt.iread = rt::unit_stdin;
         r.capt.runmode = runmode;
         terminal_.clear();
+    }
+
+    // The energy with its potential constants and s-wave barrier.
+    void energy(double e)
+    {
+        auto& r = model::rec;
+        r.ecm.ecm = e;
+        physics::constant_s();
+        int st = physics::constants_current;
+        physics::ebar_s(r.capt.ebar, r.capt.rbar, st);
+        ASSERT_EQ(st, physics::ebar_found);
     }
 
     // Calls qvaletc_s; the terminal and the two files are kept as lines.
