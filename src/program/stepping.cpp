@@ -91,35 +91,6 @@ void start_of_energy()
                  {" Total cross sections are calculated with stepwidth =", s.delrinit, " fm"});
 }
 
-// S2.4 to S2.6: the radius shift that puts the barrier of l_capt at the
-// mean barrier for scattering, raised while it would lie outside.
-void preparation_barrier()
-{
-    StepVars& s = step_vars();
-    const RunVars& v = run_vars();
-    const double l = rec.leg3.l_capt;
-    for (int passes = 0;; ++passes) {
-        s.ebarscat = s.elba + s.descat;
-        rt::write(terminal, "(a,f12.7)", {"   Mean height of barrier for scattering = ", s.ebarscat});
-        rec.vdr.vdr = v.vdr0;
-        int status = reaction::barrierpos_ok;
-        reaction::barrierpos_s(l, s.ebarscat, v.corr, s.vdral, s.rcal, s.homal, status);
-        if (status == reaction::barrierpos_failed) {
-            rt::write_free(terminal, {" Error in barrierpos_s -due-"});
-            end_job_failed();
-        }
-        const char* first = status == reaction::barrierpos_no_barrier ? "   No barrier. Capture at r = "
-                                                                        : "   Radius for this barrier = ";
-        rt::write(terminal, "(a,f7.4,a/a,f7.4,a)",
-                  {first, s.rcal, " fm", "   Corresponding radiusshift vdral = ", s.vdral, " fm"});
-        if (!(rec.probc.icapm == capture_at_lcapt && s.vdral > 0.0)) return;
-        if (passes + 1 >= max_barrier_raises) no_scattering_barrier(l);
-        s.descatfac *= barrier_raise;
-        s.descat *= s.descatfac;
-        rt::write_free(terminal, {" descatfac changed to ", s.descatfac});
-    }
-}
-
 // S5: the set-up of the l in `leg.al`: capture probability, barrier for
 // scattering, the radius shift that places it, and the turning point.
 void per_l_setup()
@@ -316,6 +287,33 @@ void r_step_question()
         break;
     }
     s.delrinit = delr;
+}
+
+void preparation_barrier()
+{
+    StepVars& s = step_vars();
+    const RunVars& v = run_vars();
+    const double l = rec.leg3.l_capt;
+    for (int passes = 0;; ++passes) {
+        s.ebarscat = s.elba + s.descat;
+        rt::write(terminal, "(a,f12.7)", {"   Mean height of barrier for scattering = ", s.ebarscat});
+        rec.vdr.vdr = v.vdr0;
+        int status = reaction::barrierpos_ok;
+        reaction::barrierpos_s(l, s.ebarscat, v.corr, s.vdral, s.rcal, s.homal, status);
+        if (status == reaction::barrierpos_failed) {
+            rt::write_free(terminal, {" Error in barrierpos_s -due-"});
+            end_job_failed();
+        }
+        const char* first = status == reaction::barrierpos_no_barrier ? "   No barrier. Capture at r = "
+                                                                        : "   Radius for this barrier = ";
+        rt::write(terminal, "(a,f7.4,a/a,f7.4,a)",
+                  {first, s.rcal, " fm", "   Corresponding radiusshift vdral = ", s.vdral, " fm"});
+        if (!(rec.probc.icapm == capture_at_lcapt && s.vdral > 0.0)) return;
+        if (passes + 1 >= max_barrier_raises) no_scattering_barrier(l);
+        s.descatfac *= barrier_raise;
+        s.descat *= s.descatfac;
+        rt::write_free(terminal, {" descatfac changed to ", s.descatfac});
+    }
 }
 
 void preparation(int jobtype)

@@ -63,6 +63,11 @@ void trajectories_of_energy(int jobtype);
 
 // Parts of the stepping, in their order (exposed for tests).
 void r_step_question();
+// The radius shift `vdral` that puts the barrier of l_capt at the mean
+// barrier for scattering `elba` + `descat`; with capture at l_capt the
+// shift must not be outward, and the barrier shift is raised (descatfac by
+// 10 %) until it is not, at most max_barrier_raises times.
+void preparation_barrier();
 void preparation(int jobtype);
 void full_capture_scan();
 void results_system_question();

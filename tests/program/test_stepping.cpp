@@ -15,7 +15,10 @@
 #include "model/records.hpp"
 #include "program/stepping.hpp"
 #include "runtime/stop.hpp"
+#include "physics/turning.hpp"
+#include "program/per_energy.hpp"
 #include "script.hpp"
+#include "trajectory_support.hpp"
 
 namespace {
 
@@ -261,6 +264,49 @@ TEST(CaptureRetry, FiftyCapturesOfOneLEndTheJob)
     rt::capture_stdout(nullptr);
     EXPECT_EQ(count(out, " Increasing descat because of capture for l ="), 98);
     EXPECT_EQ(count(out, " Error: no scattering barrier for l = "), 1);
+}
+
+} // namespace
+
+namespace {
+
+class PreparationTest : public trajectory_test::SystemTest {};
+
+TEST_F(PreparationTest, AnOutwardBarrierThatNoRaiseMovesEndsTheJob)
+{
+    // With capture at l_capt and no barrier shift for scattering, a barrier
+    // height below that of l_capt needs an outward radius shift at every
+    // pass: the raises of descatfac cannot help.
+    rec.leg3.l_capt = 20.0;
+    rec.probc.icapm = program::capture_at_lcapt;
+    auto& s = program::step_vars();
+    double rb = 0.0;
+    int st = 0;
+    physics::elbar_s(rec.leg3.l_capt, s.elba, rb, st);
+    s.elba -= 1.0;
+    s.descat = 0.0;
+    EXPECT_THROW(program::preparation_barrier(), dialogue::EndJob);
+    EXPECT_GT(s.vdral, 0.0);
+    EXPECT_EQ(count(terminal(), " descatfac changed to "), program::max_barrier_raises - 1);
+    EXPECT_EQ(count(terminal(), " Error: no scattering barrier for l = "), 1);
+}
+
+TEST(LegTable, OnlyJobTypes1To4HoldRoutines)
+{
+    const auto mine = [](int&, int& status) { status = jobs::leg_fatal; };
+    for (int jobtype : {0, 5, -1}) {
+        EXPECT_EQ(jobs::set_leg_routine(jobtype, mine), nullptr) << jobtype;
+        EXPECT_EQ(jobs::leg_routine(jobtype), nullptr) << jobtype;
+    }
+    EXPECT_EQ(jobs::leg_routine(4), nullptr);
+    EXPECT_EQ(jobs::set_leg_routine(4, mine), nullptr);
+    int nestep = 1, status = 0;
+    jobs::call_leg(4, nestep, status);
+    EXPECT_EQ(status, jobs::leg_fatal);
+    EXPECT_EQ(jobs::set_leg_routine(4, nullptr), +mine);
+    status = 0;
+    jobs::call_leg(4, nestep, status);
+    EXPECT_EQ(status, jobs::leg_fatal) << "without a routine the call fails";
 }
 
 } // namespace
