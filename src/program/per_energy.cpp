@@ -23,6 +23,7 @@
 #include "reaction/collective.hpp"
 #include "reaction/probbar.hpp"
 #include "reaction/qvaletc.hpp"
+#include "runtime/process.hpp"
 
 namespace program {
 
@@ -568,6 +569,7 @@ RunOutcome energies()
 {
     RunVars& v = run_vars();
     for (;;) {
+        rt::stop_if_signalled(); // an interrupted job ends between energies
         if (energy_sequence() == EnergyExit::opening_question) return RunOutcome::opening_question;
         if (v.jobtype == 0)
             job_type_0();

@@ -23,7 +23,7 @@ using e2e::mask;
 using e2e::Workdir;
 namespace fs = std::filesystem;
 
-const std::string good = "OK\n8 16 82 208\ns\nno\n1\n80\nno\n";
+const std::string good = e2e::Script().opening().partners().standard().no_output().inelastic(1).energy("80").job0().end();
 const std::string banner_end = " The trajectory is calculated using the Akyuz potential";
 // 100Sn has no low-lying data: option 2 asks for its 2+ state.
 const std::string sn100_to_question = "OK\n50 100 82 208\ns\nno\n2\n";
@@ -266,7 +266,7 @@ TEST(Reliability, ByteOrderMarkAndTabsInAnswersAreHarmless)
 {
     Workdir plain("plain"), marked("marked");
     const auto a = plain.run(good);
-    const auto b = marked.run("\xEF\xBB\xBFOK\n8\t16\t82\t208\ns\t\nno\t\n1\n80\nno\t\n");
+    const auto b = marked.run("\xEF\xBB\xBFOK\n8\t16\t82\t208\ns\t\nno\t\n1\n80\n0\n0\t0\nno\t\nno\t\n");
     EXPECT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(marked.file("FOR010.DAT"), plain.file("FOR010.DAT"));
     EXPECT_EQ(mask(marked.file("FOR098.DAT")), mask(plain.file("FOR098.DAT")));

@@ -22,6 +22,7 @@ using job_fixture::SteppingClock;
 using model::rec;
 using test_script::count;
 using test_script::Script;
+using test_support::read_file;
 
 constexpr double none = std::numeric_limits<double>::quiet_NaN(); // no reference value
 
@@ -323,6 +324,58 @@ TEST_F(FrameTest, PrintoutNamesEndAtNoOrAtTheTwentiethName)
     EXPECT_EQ(rec.leg.iout, 20);
     EXPECT_EQ(program::run_vars().outgen[19], "qs");
     EXPECT_EQ(count(terminal_, " wrong spelling"), 0);
+}
+
+TEST_F(FrameTest, EveryEnergyEndsWithTheUsersAccuracyAndRadiusShift)
+{
+    // The rainbow search, the capture search and the barrier distribution
+    // get their own accuracy and the barrier distribution its own shift;
+    // each energy of an excitation function ends with the user's values.
+    SteppingClock clock(0.001);
+    const Script run = Script()
+                           .opening()
+                           .partners()
+                           .change({"I", "0.3", "A", "0.01"})
+                           .no_output()
+                           .inelastic(1)
+                           .energy("80")
+                           .job_type(0)
+                           .excitation("5 85")
+                           .end();
+    ASSERT_EQ(job(run, clock), 0) << terminal_;
+    EXPECT_EQ(rec.vdr.accur, 0.01);
+    EXPECT_EQ(rec.vdr.vdr, 0.3);
+    EXPECT_EQ(program::run_vars().vdr0, 0.3);
+    EXPECT_EQ(count(main_output(), " Sum of nuclear radii in potential changed by  0.30 fm\n"), 1);
+}
+
+TEST_F(FrameTest, FusedSystemIsThatOfTheCurrentRun)
+{
+    // 416 is in neither mass table: no fusion Q-value, no fused-system
+    // lines, but the excitation energy and the name of the tables are those
+    // of 208Pb + 208Pb, not of the run before.
+    SteppingClock clock(0.001);
+    const Script lead = Script().partners("82 208 82 208").standard().no_output().inelastic(1).energy("700").job0();
+    ASSERT_EQ(job(Script().opening().run().new_run() + lead + Script().end(), clock), 0) << terminal_;
+    EXPECT_EQ(rec.mml.qfus, 0.0);
+    EXPECT_EQ(rec.leg1.e_ex, 700.0);
+    EXPECT_EQ(program::run_vars().elmc, "416Xx");
+    EXPECT_EQ(count(main_output(), "  Excitation energy of fused system "), 1) << "printed in the first run only";
+    EXPECT_EQ(count(read_file(dir_ / "FOR089.DAT"), "\n700.00"), 1) << read_file(dir_ / "FOR089.DAT");
+}
+
+TEST_F(FrameTest, YrastTableOfAFusedSystemWithoutExcitationEnergyStaysAtRest)
+{
+    // E_cm = 40 MeV lies below -Q_fus = 46.5 MeV: no angular momentum is
+    // reached, and the table says so instead of printing undefined numbers.
+    SteppingClock clock(0.001);
+    const Script low =
+        Script().opening().partners().standard().no_output().inelastic(1).energy("40").confirm().job0().end();
+    ASSERT_EQ(job(low, clock), 0) << terminal_;
+    ASSERT_LT(rec.leg1.e_ex, 0.0);
+    const std::string yrast = read_file(dir_ / "FOR088.DAT");
+    EXPECT_EQ(count(yrast, "\n      0.00      0.00"), 31) << yrast;
+    EXPECT_EQ(yrast.find("NaN"), std::string::npos);
 }
 
 } // namespace
