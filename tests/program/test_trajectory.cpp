@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "physics/angularmom.hpp"
@@ -213,6 +214,35 @@ TEST_F(TrajectoryTest, PreparationStopsAfterTheAngularMomenta)
     EXPECT_NE(rec.mav.avmatr, 0.0);
     EXPECT_NE(terminal().find(" Surface distance increased by "), std::string::npos);
     EXPECT_EQ(terminal().find(" Calculating for l = "), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+std::string fixed(const char* fmt, double a, double b = 0, double c = 0, double d = 0)
+{
+    char buf[200];
+    std::snprintf(buf, sizeof buf, fmt, a, b, c, d);
+    return buf;
+}
+
+TEST_F(TrajectoryTest, PrintoutLinesFollowTheChosenNames)
+{
+    rec.leg.iout = 4;
+    auto& names = program::run_vars().outgen;
+    names[0] = "f0", names[1] = "nosuch", names[2] = "homega", names[3] = "f0";
+    near_grazing();
+    rt::close(98);
+    const std::string out = slurp("FOR098.DAT");
+    const auto& f = rec.f0;
+    const std::string f0 = fixed(" F0_ns,F0_np,F0_ps,F0_pp =%8.4f%8.4f%8.4f%8.4f\n", f.f0_ns, f.f0_np, f.f0_ps, f.f0_pp) +
+                           fixed(" F0_in^a, F0_in^A =%7.2f%7.2f\n", f.f0_ina, f.f0_inaa);
+    const std::string homega =
+        fixed(" homega_n =%5.2f MeV,  homega_p =%5.2f MeV\n", rec.leg1.homega_n, rec.leg1.homega_p);
+    EXPECT_NE(out.find(f0 + homega + f0), std::string::npos) << out;
+    EXPECT_NE(terminal().find(fixed("\n Calculating for l = %7.2f( r = %7.2f fm)\n", rec.leg.al, rec.leg.r)),
+              std::string::npos);
 }
 
 } // namespace
