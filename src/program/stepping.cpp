@@ -75,7 +75,7 @@ double turning_point(double l, int status)
     end_job_failed();
 }
 
-// S1: the r step of the energy.
+// The r step of the energy.
 void start_of_energy()
 {
     StepVars& s = step_vars();
@@ -91,12 +91,12 @@ void start_of_energy()
                  {" Total cross sections are calculated with stepwidth =", s.delrinit, " fm"});
 }
 
-// S5: the set-up of the l in `leg.al`: capture probability, barrier for
+// The set-up of the l in `leg.al`: capture probability, barrier for
 // scattering, the radius shift that places it, and the turning point.
 void per_l_setup()
 {
     StepVars& s = step_vars();
-    const RunVars& v = run_vars();
+    RunVars& v = run_vars();
     auto& leg = rec.leg;
     const double acc = v.accur0;
     {
@@ -134,9 +134,8 @@ void per_l_setup()
                        " fm"});
     }
     rec.vdr.vdr = v.vdr0 + s.vdral;
-    RunVars& rv = run_vars();
     status = status_recompute;
-    physics::lgraz_s(rv.ecr, rv.alc, rec.capt.ebar, rec.trans.l_graz, rec.trans.r_graz, status);
+    physics::lgraz_s(v.ecr, v.alc, rec.capt.ebar, rec.trans.l_graz, rec.trans.r_graz, status);
     end_on_failure(status);
     s.rtur = turning_point(leg.al, status);
     rt::write_free(terminal, {"      Actual turning point = ", s.rtur});
@@ -144,7 +143,7 @@ void per_l_setup()
     rec.pop.rpop = 0.0;
 }
 
-// S6: the energy regime of the trajectory's potential, with its lines.
+// The energy regime of the trajectory's potential, with its lines.
 void regime_block()
 {
     RunVars& v = run_vars();
@@ -213,7 +212,7 @@ void trajectory(TrajectoryScope scope)
     }
 }
 
-// S3.3 and S3.4: the full-capture cross section below the first trajectory
+// The full-capture cross section below the first trajectory
 // and the l grid of the full-capture region.
 void full_capture_region()
 {
@@ -239,7 +238,7 @@ void full_capture_region()
     }
 }
 
-// S8: the next r step; the l of the new r and its capture probability.
+// The next r step; the l of the new r and its capture probability.
 void r_step()
 {
     auto& leg = rec.leg;

@@ -66,7 +66,7 @@ bool kind_treated(int kind)
     }
 }
 
-// Step 2: the coupled trajectory in single mode.
+// The coupled trajectory in single mode.
 TrajectoryOutcome coupled_trajectory(TrajectoryVars& t)
 {
     const RunVars& v = run_vars();
@@ -88,7 +88,7 @@ TrajectoryOutcome coupled_trajectory(TrajectoryVars& t)
     return TrajectoryOutcome::computed;
 }
 
-// Step 4: hbar omega of transfer from the curvature of the effective
+// The hbar omega of transfer from the curvature of the effective
 // potential, and of the nuclear inelastic coupling.
 void frequencies(TrajectoryVars& t, double l, double r, double h2m)
 {
@@ -108,7 +108,7 @@ void frequencies(TrajectoryVars& t, double l, double r, double h2m)
     t.homegain = std::sqrt(t.hom2 * rec.parm.ainv / t.cappan);
 }
 
-// Step 5: hbar times the angular velocity at r.
+// The angular velocity at r, times hbar.
 void angular_velocity(TrajectoryVars& t, double r, double h2m, double acc)
 {
     int status = status_current;
@@ -123,7 +123,7 @@ void angular_velocity(TrajectoryVars& t, double r, double h2m, double acc)
     t.phidot = std::sqrt(t.phidot2);
 }
 
-// Step 6: adiabaticity and form-factor factors.
+// Adiabaticity and form-factor factors.
 void form_factors(TrajectoryVars& t, double r)
 {
     const auto& b = rec.ba;
@@ -147,7 +147,7 @@ void form_factors(TrajectoryVars& t, double r)
     rec.bhom.bhomp = rec.leg1.homega_p * t.bbp;
 }
 
-// Step 7: surface distances and the Fermi factors of the strengths.
+// Surface distances and the Fermi factors of the strengths.
 void surface_and_fermi(TrajectoryVars& t, double r)
 {
     t.smiun = r - rec.cap.rrsum - rec.vdr.vdr;
@@ -164,7 +164,7 @@ void surface_and_fermi(TrajectoryVars& t, double r)
     }
 }
 
-// Steps 8 and 9: strength factors and reduced Q-values.
+// Strength factors and reduced Q-values.
 void strengths_and_q(TrajectoryVars& t, double r)
 {
     const double zeta2 = run_vars().zeta * run_vars().zeta;
@@ -179,7 +179,7 @@ void strengths_and_q(TrajectoryVars& t, double r)
     t.qs[channel_pp] = -(q.qpp + t.qoptps) / rec.bhom.bhomp;
 }
 
-// Step 10: the transfer exponent of each channel and i^k erfc of it.
+// The transfer exponent of each channel and i^k erfc of it.
 void transfer_exponents(TrajectoryVars& t, double acc)
 {
     const auto& b = rec.ba;
@@ -213,7 +213,7 @@ void transfer_exponents(TrajectoryVars& t, double acc)
     e.ejns = t.ch[channel_ns].ej, e.ejnp = t.ch[channel_np].ej, e.ejps = t.ch[channel_ps].ej, e.ejpp = t.ch[channel_pp].ej;
 }
 
-// Step 11: transfer strengths and the probabilities of no transfer, no
+// Transfer strengths and the probabilities of no transfer, no
 // inelastic excitation and elastic scattering.
 void probabilities(TrajectoryVars& t, double acc)
 {
@@ -245,7 +245,7 @@ void probabilities(TrajectoryVars& t, double acc)
     ex.pel = ex.p0tr * ex.p0in;
 }
 
-// Steps 12 and 13: drifts, widths, energy losses and variances.
+// Drifts, widths, energy losses and variances.
 void energies_and_widths(TrajectoryVars& t)
 {
     const auto& f = rec.f0;
@@ -295,7 +295,7 @@ void energies_and_widths(TrajectoryVars& t)
     w.wid2aa0 = variance_non_elastic(w.wid2aa, ex.pelaa, e.eavaa0);
 }
 
-// Step 14: angular momenta taken up by ejectile and recoil, with the check
+// Angular momenta taken up by ejectile and recoil, with the check
 // of their sum against its closed form.
 void angular_momenta(TrajectoryVars& t, double r, double acc)
 {
@@ -388,7 +388,7 @@ TrajectoryOutcome trajectory_s(TrajectoryScope scope)
     const double r = leg.r, l = leg.al;
     const double h2m = physics::centrifugal_coefficient();
 
-    // Step 1: kinematics.
+    // Impact parameter and the probability of not being captured.
     const double mu = rec.za.aa * rec.za.aaa / (rec.za.aa + rec.za.aaa);
     const double k = std::sqrt(2.0 * mu * rec.ecm.ecm / rec.constant.hb2amu);
     leg.rhoimp = l / k;

@@ -23,7 +23,7 @@ constexpr int inel_low = 1;              // inelastic option: low-lying states o
 constexpr double population_alert = 0.5; // population change above which the trajectory is flagged
 constexpr double near_one = 1e-5;        // |1 - pel| below this: no reaction
 
-// Step 15: the mean change of the distance of closest approach from the
+// The mean change of the distance of closest approach from the
 // energy and angular momentum lost and the charge and mass moved.
 // Returns the status of the dueff call (0).
 int distance_change(TrajectoryVars& t, double l, double r)
@@ -44,7 +44,7 @@ int distance_change(TrajectoryVars& t, double l, double r)
     return status;
 }
 
-// Step 16: k exp(L) exp(-J^2) of each channel.
+// The transfer coefficient k exp(L) exp(-J^2) of each channel.
 void transfer_coefficients(const TrajectoryVars& t)
 {
     auto& c = rec.c1;
@@ -55,7 +55,7 @@ void transfer_coefficients(const TrajectoryVars& t)
     c.c1pp = sp * t.ch[channel_pp].efac;
 }
 
-// Step 17: deflection angle and cross sections.
+// Deflection angle and cross sections.
 void deflection(TrajectoryVars& t, int status)
 {
     auto& leg = rec.leg;
@@ -87,7 +87,7 @@ void deflection(TrajectoryVars& t, int status)
     leg.dsigreaclab = leg.preacnc * leg.dsigcllab;
 }
 
-// Step 18: the largest single-particle population changes, and the table
+// The largest single-particle population changes, and the table
 // when asked.
 void populations(const TrajectoryVars& t)
 {
