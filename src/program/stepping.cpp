@@ -212,32 +212,6 @@ void trajectory(TrajectoryScope scope)
     }
 }
 
-// The full-capture cross section below the first trajectory
-// and the l grid of the full-capture region.
-void full_capture_region()
-{
-    StepVars& s = step_vars();
-    auto& leg = rec.leg;
-    const double pi = rec.constant.pi;
-    const double k = leg.wavek;
-    if (s.l_full < 0.0) {
-        leg.sig_merg = no_full_capture;
-    } else {
-        leg.sig_merg = 10.0 * pi * (s.l_full / k) * (s.l_full / k);
-        if (s.l_full > 0.0)
-            rt::write_to({terminal, unit_main}, "(a,f7.2,a)", {"  Full capture for l < ", s.l_full});
-    }
-    s.nndl = std::max(1, std::min(static_cast<int>(leg.al / s.delal + 0.1), model::n_lgrid) - 1);
-    rt::write_free(terminal, {" al,delal,nndl ===", leg.al, s.delal, s.nndl});
-    const double dl = leg.al / s.nndl;
-    auto& g = rec.leg1;
-    for (int j = 1; j <= model::n_lgrid; ++j) g.dsigcapl(j) = 0.0;
-    for (int j = 1; j <= s.nndl; ++j) {
-        g.algrid(j) = (j - 1) * dl;
-        g.dsigcapl(j) = 20.0 * pi * g.algrid(j) / (k * k);
-    }
-}
-
 // The next r step; the l of the new r and its capture probability.
 void r_step()
 {
@@ -368,6 +342,30 @@ void preparation(int jobtype)
     rec.vdr.vdr = v.vdr0;
     physics::constant_s();
     if (v.nestep == 1) excitation_questions(jobtype);
+}
+
+void full_capture_region()
+{
+    StepVars& s = step_vars();
+    auto& leg = rec.leg;
+    const double pi = rec.constant.pi;
+    const double k = leg.wavek;
+    if (s.l_full < 0.0) {
+        leg.sig_merg = no_full_capture;
+    } else {
+        leg.sig_merg = 10.0 * pi * (s.l_full / k) * (s.l_full / k);
+        if (s.l_full > 0.0)
+            rt::write_to({terminal, unit_main}, "(a,f7.2,a)", {"  Full capture for l < ", s.l_full});
+    }
+    s.nndl = std::max(1, std::min(static_cast<int>(leg.al / s.delal + 0.1), model::n_lgrid) - 1);
+    rt::write_free(terminal, {" al,delal,nndl ===", leg.al, s.delal, s.nndl});
+    const double dl = leg.al / s.nndl;
+    auto& g = rec.leg1;
+    for (int j = 1; j <= model::n_lgrid; ++j) g.dsigcapl(j) = 0.0;
+    for (int j = 1; j <= s.nndl; ++j) {
+        g.algrid(j) = (j - 1) * dl;
+        g.dsigcapl(j) = 20.0 * pi * g.algrid(j) / (k * k);
+    }
 }
 
 void full_capture_scan()

@@ -70,6 +70,10 @@ void r_step_question();
 void preparation_barrier();
 void preparation(int jobtype);
 void full_capture_scan();
+// From the scan's last fully captured l (`l_full`, -1 for none) and the l
+// after the scan in `leg.al`: the full-capture cross section `sig_merg`
+// with its line, and the l grid of the full-capture region in `leg1`.
+void full_capture_region();
 void results_system_question();
 // A captured coupled trajectory: raises the barrier for scattering of its l
 // (descatfac by 10 %) before its set-up is repeated; the

@@ -18,6 +18,7 @@
 #include "physics/turning.hpp"
 #include "program/per_energy.hpp"
 #include "script.hpp"
+#include "support/scratch.hpp"
 #include "trajectory_support.hpp"
 
 namespace {
@@ -307,6 +308,59 @@ TEST(LegTable, OnlyJobTypes1To4HoldRoutines)
     status = 0;
     jobs::call_leg(4, nestep, status);
     EXPECT_EQ(status, jobs::leg_fatal) << "without a routine the call fails";
+}
+
+} // namespace
+
+namespace {
+
+struct FullCaptureCase {
+    double l_full, al_after; // last fully captured l (-1: none), l after the scan
+    int nndl;
+    const char* line; // the full-capture line, or none
+};
+
+TEST(FullCaptureRegion, DiscGridAndLineFollowTheScan)
+{
+    const FullCaptureCase cases[] = {
+        {4.0, 8.0, 3, "  Full capture for l <    4.00\n"},
+        {-1.0, 2.0, 1, nullptr},
+        {0.0, 4.0, 1, nullptr},
+        {36.0, 40.0, 10, "  Full capture for l <   36.00\n"},
+        {56.0, 60.0, 10, "  Full capture for l <   56.00\n"},
+    };
+    test_support::ScratchDir dir("fullcapture"); // the line goes to FOR098.DAT too
+    dir.enter();
+    for (const FullCaptureCase& c : cases) {
+        SCOPED_TRACE("l_full = " + std::to_string(c.l_full));
+        model::reset_job();
+        rec.constant.pi = M_PI;
+        rec.leg.wavek = 8.0;
+        rec.leg1.algrid(11) = 99.0;
+        program::step_vars().delal = 2.0;
+        program::step_vars().l_full = c.l_full;
+        rec.leg.al = c.al_after;
+        std::string out;
+        rt::capture_stdout(&out);
+        program::full_capture_region();
+        rt::capture_stdout(nullptr);
+        const double k2 = 64.0;
+        EXPECT_DOUBLE_EQ(rec.leg.sig_merg, c.l_full < 0.0 ? -1e-20 : 10.0 * M_PI * c.l_full * c.l_full / k2);
+        EXPECT_EQ(program::step_vars().nndl, c.nndl);
+        for (int j = 1; j <= c.nndl; ++j) {
+            EXPECT_NEAR(rec.leg1.algrid(j), (j - 1) * c.al_after / c.nndl, 1e-12) << j;
+            EXPECT_NEAR(rec.leg1.dsigcapl(j), 20.0 * M_PI * rec.leg1.algrid(j) / k2, 1e-12) << j;
+        }
+        EXPECT_EQ(rec.leg1.dsigcapl(11), 0.0);
+        EXPECT_EQ(rec.leg1.algrid(11), 99.0) << "slots beyond the grid keep their contents";
+        EXPECT_EQ(count(out, "Full capture for l <"), c.line ? 1 : 0) << out;
+        rt::close(model::unit_main);
+        if (c.line) {
+            EXPECT_NE(out.find(c.line), std::string::npos) << out;
+            EXPECT_EQ(job_fixture::read_file(dir.path() / "FOR098.DAT"), c.line);
+        }
+    }
+    rt::reset_units();
 }
 
 } // namespace
