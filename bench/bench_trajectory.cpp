@@ -75,7 +75,8 @@ int main()
     const long rhs_single = reaction::capture_counts().rhs_calls;
 
     program::TrajectoryOutcome outcome = program::TrajectoryOutcome::computed;
-    const double t_trajectory = best_seconds([&] { outcome = program::trajectory_s(program::TrajectoryScope::everything); });
+    const double t_trajectory =
+        best_seconds([&] { outcome = program::trajectory_s(program::TrajectoryScope::everything); });
     const long rhs_trajectory = reaction::capture_counts().rhs_calls;
     rt::capture_stdout(nullptr);
 

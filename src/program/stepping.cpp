@@ -126,8 +126,8 @@ void per_l_setup()
     if (leg.iout == 1) {
         if (status == reaction::barrierpos_ok)
             rt::write(terminal, "(a,f7.4,a/,a,f7.4,a)",
-                      {"       Radius for scattering barrier = ", s.rcal, " fm", "       Barrierposition shift vdral = ",
-                       s.vdral, " fm"});
+                      {"       Radius for scattering barrier = ", s.rcal, " fm",
+                       "       Barrierposition shift vdral = ", s.vdral, " fm"});
         else if (status == reaction::barrierpos_no_barrier)
             rt::write(terminal, "(a,f7.4,a/a,f7.4,a)",
                       {"       No barrier. Capture at r = ", s.rcal, " fm", "       Shift of radius vdral = ", s.vdral,
@@ -190,7 +190,8 @@ void regime_block()
             leg.ireg = regime_no_barrier;
         } else {
             t.rturn = turning_point(0.0, status_current);
-            rt::write(terminal, "(a,/a,f5.2,a)", {" No barrier", " Turning point = ", t.rturn, " fm outside r0 even for l = 0"});
+            rt::write(terminal, "(a,/a,f5.2,a)",
+                      {" No barrier", " Turning point = ", t.rturn, " fm outside r0 even for l = 0"});
             t.l_graz = 0.0;
             leg.ireg = regime_at_potential;
         }
@@ -312,7 +313,8 @@ void preparation(int jobtype)
     s.rtur = turning_point(l_capt, status_recompute);
     if (leg.iout != 0 && rec.probc.icapm == capture_at_lcapt)
         rt::write_free(terminal, {"  Turning point for scattering at barrier = ", s.rtur});
-    if (rec.probc.icapm == capture_at_l0) rt::write_free(terminal, {"  Turning point for scattering at l = 0 is ", s.rtur});
+    if (rec.probc.icapm == capture_at_l0)
+        rt::write_free(terminal, {"  Turning point for scattering at l = 0 is ", s.rtur});
     status = status_recompute;
     physics::alofr(s.rtur + s.delrinit, status);
     if (status == physics::alofr_error) {

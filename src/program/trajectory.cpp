@@ -210,7 +210,8 @@ void transfer_exponents(TrajectoryVars& t, double acc)
         for (int k = 0; k <= 3; ++k) ch.g[k] = ch.gg[k] * ch.efac;
     }
     auto& e = rec.ej;
-    e.ejns = t.ch[channel_ns].ej, e.ejnp = t.ch[channel_np].ej, e.ejps = t.ch[channel_ps].ej, e.ejpp = t.ch[channel_pp].ej;
+    e.ejns = t.ch[channel_ns].ej, e.ejnp = t.ch[channel_np].ej;
+    e.ejps = t.ch[channel_ps].ej, e.ejpp = t.ch[channel_pp].ej;
 }
 
 // Transfer strengths and the probabilities of no transfer, no
@@ -328,9 +329,11 @@ void angular_momenta(TrajectoryVars& t, double r, double acc)
     a.avmkn = (b.bn_a - b.bn_A) * t.cn / t.ddn;
     a.avmkp = (b.bp_a - b.bp_A) * t.cp / t.ddp;
     const double total = m.avmatr + m.avmaatr;
-    t.avmch = 2.0 * sn * (a.avmrn + a.avmkn * t.ch[channel_ns].ej) + 2.0 * sp * (a.avmrp + a.avmkp * t.ch[channel_ps].ej);
+    t.avmch = 2.0 * sn * (a.avmrn + a.avmkn * t.ch[channel_ns].ej) +
+              2.0 * sp * (a.avmrp + a.avmkp * t.ch[channel_ps].ej);
     if (run_vars().iopt <= iopt_checked && std::fabs(total - t.avmch) > acc)
-        rt::write(terminal, "(2(a,f12.6/a,f10.5))", {" Warning: avmtr = ", total, " avmch = ", t.avmch, "     for r = ", r});
+        rt::write(terminal, "(2(a,f12.6/a,f10.5))",
+                  {" Warning: avmtr = ", total, " avmch = ", t.avmch, "     for r = ", r});
     const auto& ex = rec.ex;
     m.avma0 = per_non_elastic(m.avma, ex.pela);
     m.avmaa0 = per_non_elastic(m.avmaa, ex.pelaa);

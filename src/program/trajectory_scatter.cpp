@@ -114,7 +114,8 @@ void printout(std::string_view name, const TrajectoryVars& t)
     const auto& leg1 = rec.leg1;
     if (name == "dta") {
         const auto& p = rec.pop;
-        rt::write(out, "(a/,4f6.3)", {" Maximum change in single particle populations =", p.dtann, p.dtaann, p.dtanp, p.dtaanp});
+        rt::write(out, "(a/,4f6.3)",
+                  {" Maximum change in single particle populations =", p.dtann, p.dtaann, p.dtanp, p.dtaanp});
     } else if (name == "homega") {
         rt::write(out, "(a,f5.2,a,f5.2,a)", {" homega_n =", leg1.homega_n, " MeV,  homega_p =", leg1.homega_p, " MeV"});
     } else if (name == "phidot") {
@@ -190,8 +191,8 @@ void printouts()
     const auto& p = rec.pop;
     if (p.dtann > population_alert || p.dtaann > population_alert)
         rt::write(unit_main, "(a/a,4f6.3)",
-                  {" Warning: Maximum change in neutron single particle", "    populations in projectile  and target = ",
-                   p.dtann, p.dtaann});
+                  {" Warning: Maximum change in neutron single particle",
+                   "    populations in projectile  and target = ", p.dtann, p.dtaann});
     if (p.dtanp > population_alert || p.dtaanp > population_alert)
         rt::write(unit_main, "(a/a,4f6.3)",
                   {" Warning: Maximum change in proton single particle", "    populations in projectile and target = ",

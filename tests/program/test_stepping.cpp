@@ -242,6 +242,27 @@ TEST_F(SteppingTest, SmallRStepAnswersKeepTheDefault)
     EXPECT_EQ(count(terminal_, " Total cross sections are calculated with stepwidth =0.200 fm\n"), 1);
 }
 
+TEST_F(SteppingTest, BarrierPositionLinesOnlyWithOnePrintoutName)
+{
+    // With additional output, iout is the number of printout names.
+    const struct {
+        const char* names;
+        int lines;
+    } cases[] = {{"f0\nno\n", 1}, {"f0\nc0\nej\nno\n", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names);
+        leg_test::Installed leg({.end_at_istep = 2});
+        SteppingClock clock(0.001);
+        terminal_.clear();
+        const std::string answers =
+            "OK\n8 16 82 208\ns\nyes\n1\n100\nno\n" + std::string(c.names) + "1\n0 0\ncm\nno\nno\n";
+        ASSERT_EQ(job(answers, clock), 0) << tail();
+        EXPECT_EQ(count(terminal_, "  Turning point for scattering at barrier = "), 1);
+        EXPECT_EQ(count(terminal_, "       Radius for scattering barrier = "), 2 * c.lines);
+        EXPECT_EQ(count(terminal_, " Calculating for l = "), 2);
+    }
+}
+
 TEST_F(SteppingTest, JobTypesWithoutRoutineAreNotImplemented)
 {
     SteppingClock clock(0.001);

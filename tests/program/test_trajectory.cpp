@@ -178,7 +178,8 @@ TEST(LabConversion, AnglesAndSolidAnglesTransformAsTheKinematicsSay)
         EXPECT_NEAR(lab.theta_lab, std::atan2(std::sin(c.theta), c.ratio + std::cos(c.theta)), 1e-14);
         const double h = 1e-6;
         const auto cos_lab = [&](double t) { return std::cos(program::lab_conversion(t, c.ratio, 1e-4).theta_lab); };
-        const double dcos = (std::cos(c.theta + h) - std::cos(c.theta - h)) / (cos_lab(c.theta + h) - cos_lab(c.theta - h));
+        const double dcos =
+            (std::cos(c.theta + h) - std::cos(c.theta - h)) / (cos_lab(c.theta + h) - cos_lab(c.theta - h));
         EXPECT_NEAR(lab.jacobian / dcos, 1.0, 1e-6);
         if (c.ratio == 1.0) {
             EXPECT_NEAR(lab.theta_lab, c.theta / 2.0, 1e-14);
@@ -236,8 +237,9 @@ TEST_F(TrajectoryTest, PrintoutLinesFollowTheChosenNames)
     rt::close(98);
     const std::string out = slurp("FOR098.DAT");
     const auto& f = rec.f0;
-    const std::string f0 = fixed(" F0_ns,F0_np,F0_ps,F0_pp =%8.4f%8.4f%8.4f%8.4f\n", f.f0_ns, f.f0_np, f.f0_ps, f.f0_pp) +
-                           fixed(" F0_in^a, F0_in^A =%7.2f%7.2f\n", f.f0_ina, f.f0_inaa);
+    const std::string f0 =
+        fixed(" F0_ns,F0_np,F0_ps,F0_pp =%8.4f%8.4f%8.4f%8.4f\n", f.f0_ns, f.f0_np, f.f0_ps, f.f0_pp) +
+        fixed(" F0_in^a, F0_in^A =%7.2f%7.2f\n", f.f0_ina, f.f0_inaa);
     const std::string homega =
         fixed(" homega_n =%5.2f MeV,  homega_p =%5.2f MeV\n", rec.leg1.homega_n, rec.leg1.homega_p);
     EXPECT_NE(out.find(f0 + homega + f0), std::string::npos) << out;
