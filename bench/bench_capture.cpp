@@ -43,12 +43,7 @@ int main()
 {
     const bench::Scratch scratch("capture");
     std::string terminal;
-    rt::capture_stdout(&terminal);
-    if (!bench::set_up_16o_208pb(scratch, 80.0)) {
-        rt::capture_stdout(nullptr);
-        std::printf("set-up of 16O + 208Pb failed:\n%s", terminal.c_str());
-        return 1;
-    }
+    if (!bench::set_up_16o_208pb_quietly(scratch, 80.0, terminal)) return 1;
 
     double rmin = 0, ala = 0, smin = 0, alcapt = 0, ecapt = 0, phid = 0, theta = 0;
     reaction::ComponentArray amp2 {};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -82,6 +83,18 @@ inline bool set_up_16o_208pb(const Scratch& scratch, double e_cm)
     status = physics::constants_current;
     physics::ebar_s(r.capt.ebar, r.capt.rbar, status);
     return status == 0;
+}
+
+// The set-up of 16O+208Pb at e_cm with the terminal captured into
+// `terminal` (the caller releases it).  On failure the terminal is released
+// and its lines are printed after a headline.
+inline bool set_up_16o_208pb_quietly(const Scratch& scratch, double e_cm, std::string& terminal)
+{
+    rt::capture_stdout(&terminal);
+    if (set_up_16o_208pb(scratch, e_cm)) return true;
+    rt::capture_stdout(nullptr);
+    std::printf("set-up of 16O + 208Pb failed:\n%s", terminal.c_str());
+    return false;
 }
 
 // Best time of one std::exp call [ns], by the shared timing loop.

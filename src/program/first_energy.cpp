@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "jobs/common/legs.hpp"
 #include "program/stage.hpp"
 #include "reaction/collective.hpp"
 
@@ -126,7 +127,9 @@ void job_type_question()
         if (jobtype < 0) throw EndJob {rt::exit_chosen};
         v.jobtype = jobtype;
         if (jobtype == 0) return;
-        // Job types 1 to 4 need the trajectory stepping, which is not there yet.
+        // Job types 1 to 4 follow trajectories through the routine of their
+        // job type; without one the option is not there.
+        if (jobs::leg_routine(jobtype) != nullptr) return;
         rt::write_free(unit_terminal, {" This option is not implemented"});
     }
 }

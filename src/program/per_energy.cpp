@@ -11,12 +11,14 @@
 #include "physics/rainbow.hpp"
 #include "physics/textutil.hpp"
 #include "physics/turning.hpp"
+#include "jobs/common/legs.hpp"
 #include "model/job.hpp"
 #include "program/energy.hpp"
 #include "program/excitation.hpp"
 #include "program/first_energy.hpp"
 #include "program/jobtype0.hpp"
 #include "program/stage.hpp"
+#include "program/stepping.hpp"
 #include "reaction/barrierpos.hpp"
 #include "reaction/capture.hpp"
 #include "reaction/collective.hpp"
@@ -470,7 +472,10 @@ RunOutcome energies()
     for (;;) {
         rt::stop_if_signalled(); // an interrupted job ends between energies
         if (energy_sequence() == EnergyExit::opening_question) return RunOutcome::opening_question;
-        job_type_0();
+        if (v.jobtype == 0)
+            job_type_0();
+        else
+            trajectories_of_energy(v.jobtype);
         if (rec.leg.dele == 0.0) {
             if (!change_energy_question()) return RunOutcome::new_run_question;
             ++v.nestep;

@@ -21,6 +21,7 @@
 #include "support/scratch.hpp"
 #include "physics/constants.hpp"
 #include "physics/elements.hpp"
+#include "physics/turning.hpp"
 #include "reaction/qvaletc.hpp"
 #include "runtime/io.hpp"
 
@@ -74,6 +75,17 @@ protected:
         terminal_.clear();
     }
 
+    // The energy with its potential constants and s-wave barrier.
+    void energy(double e)
+    {
+        auto& r = model::rec;
+        r.ecm.ecm = e;
+        physics::constant_s();
+        int st = physics::constants_current;
+        physics::ebar_s(r.capt.ebar, r.capt.rbar, st);
+        ASSERT_EQ(st, physics::ebar_found);
+    }
+
     // Calls qvaletc_s; the terminal and the two files are kept as lines.
     int run(int iopt, int iout, int inelas, int status_in = 0)
     {
@@ -90,6 +102,9 @@ protected:
     static std::string slurp(const fs::path& p) { return test_support::read_file(p); }
 
     std::vector<std::string> term, main98, rerun;
+
+    // What the terminal has received since the partners were set.
+    const std::string& terminal() const { return terminal_; }
 
 private:
     test_support::ScratchDir scratch_ {"reaction"};

@@ -57,17 +57,6 @@ protected:
         ReactionTest::TearDown();
     }
 
-    // The energy with its potential constants and s-wave barrier.
-    void energy(double e)
-    {
-        auto& r = model::rec;
-        r.ecm.ecm = e;
-        physics::constant_s();
-        int st = physics::constants_current;
-        physics::ebar_s(r.capt.ebar, r.capt.rbar, st);
-        ASSERT_EQ(st, 0);
-    }
-
     // Every collective mode absent: the trajectory feels only the potential.
     static void no_modes()
     {

@@ -1,0 +1,92 @@
+// Cost of the quantities of one trajectory of job types 1 to 4: 16O + 208Pb
+// at E_cm = 80 MeV with the low-lying modes, l = 30 at its turning point
+// (outside the grazing l, not captured).  The trajectory coupled to the
+// surface vibrations dominates; the rest (transfer exponents with their
+// generating functions, deflection angle, cross sections) is printed as the
+// ratio of the whole to one single coupled trajectory of `capture_s`, set
+// up alike, with the count of coupled-ODE right-hand sides of each.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "model/job.hpp"
+#include "model/records.hpp"
+#include "physics/turning.hpp"
+#include "program/run.hpp"
+#include "program/trajectory.hpp"
+#include "reaction/capture.hpp"
+#include "runtime/io.hpp"
+
+#include "bench_reaction.hpp"
+
+namespace {
+
+constexpr int n_repeats = 20; // best of these calls is reported
+constexpr double l_bench = 30.0;
+
+template <class F>
+double best_seconds(F&& f)
+{
+    double best = 1e300;
+    for (int rep = 0; rep < n_repeats; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    }
+    return best;
+}
+
+} // namespace
+
+int main()
+{
+    const bench::Scratch scratch("trajectory");
+    std::string terminal;
+    if (!bench::set_up_16o_208pb_quietly(scratch, 80.0, terminal)) return 1;
+    auto& r = model::rec;
+    auto& v = program::run_vars();
+    v.accur0 = r.vdr.accur;
+    v.nestep = 1;
+    r.inel.inel = reaction::inel_low;
+    const double mu = r.za.aa * r.za.aaa / (r.za.aa + r.za.aaa);
+    r.leg.wavek = std::sqrt(2.0 * mu * r.ecm.ecm / r.constant.hb2amu);
+    double rin = 0, rinside = 0, rout = 0, etop = 0, emin = 0;
+    int status = 0;
+    physics::turnp_s(l_bench, rin, rinside, rout, etop, emin, status);
+    r.leg.al = l_bench;
+    r.leg.r = rout;
+    r.leg.ppcapt = 0.0;
+
+    // One coupled trajectory alone, with the arguments the trajectory uses.
+    double rmin = 0, ala = 0, smin = 0, alcapt = 0, ecapt = 0, phid = 0, theta = 0;
+    reaction::ComponentArray amp2 {};
+    reaction::CouplingArray rdur {};
+    model::ModeArray almode {}, emode {};
+    const double t_single = best_seconds([&] {
+        int st = 0;
+        reaction::capture_s(reaction::capture_both_nuclei, reaction::capture_single, l_bench, rout, rout, rmin, ala,
+                            smin, alcapt, ecapt, amp2, phid, rdur, theta, almode, emode,
+                            reaction::capture_call_trajectory, 1, 0, reaction::inel_low, st);
+    });
+    const long rhs_single = reaction::capture_counts().rhs_calls;
+
+    program::TrajectoryOutcome outcome = program::TrajectoryOutcome::computed;
+    const double t_trajectory =
+        best_seconds([&] { outcome = program::trajectory_s(program::TrajectoryScope::everything); });
+    const long rhs_trajectory = reaction::capture_counts().rhs_calls;
+    rt::capture_stdout(nullptr);
+
+    std::printf("one trajectory of 16O + 208Pb, E_cm = 80 MeV, l = %.1f, r = %.4f fm (%s)\n", l_bench, rout,
+                outcome == program::TrajectoryOutcome::computed ? "computed" : "captured");
+    std::printf("  pel = %.6f  F0_n = %.5f  F0_p = %.5f  theta = %.3f deg\n", r.ex.pel, r.ex.f0_n, r.ex.f0_p,
+                r.leg.thetaeldg);
+    std::printf("trajectory quantities  %8.3f ms  coupled-ODE right-hand sides %6ld\n", t_trajectory * 1e3,
+                rhs_trajectory);
+    std::printf("capture_s single       %8.3f ms  coupled-ODE right-hand sides %6ld\n", t_single * 1e3, rhs_single);
+    std::printf("ratio                  %8.2f (best of %d)\n", t_trajectory / t_single, n_repeats);
+    return 0;
+}

@@ -1,0 +1,464 @@
+// The trajectories of one energy for job types 1 to 4: r step, preparation
+// at the capture angular momentum, full-capture scan, results system, and
+// the stepping in l and then in r with the call of the job-type routine.
+#include "program/stepping.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "jobs/common/legs.hpp"
+#include "model/job.hpp"
+#include "physics/angularmom.hpp"
+#include "physics/constants.hpp"
+#include "physics/turning.hpp"
+#include "program/excitation.hpp"
+#include "program/failure.hpp"
+#include "program/parameters.hpp"
+#include "program/per_energy.hpp"
+#include "program/stage.hpp"
+#include "program/trajectory.hpp"
+#include "reaction/barrierpos.hpp"
+#include "reaction/nzdistri.hpp"
+#include "reaction/transm.hpp"
+#include "runtime/process.hpp"
+
+namespace program {
+
+namespace {
+
+constexpr int terminal = unit_terminal;
+constexpr int status_current = physics::constants_current;
+constexpr double capped_accuracy = 1e-4; // coarsest accuracy of the capture-probability and trajectory calls
+constexpr double l_step = 2.0;           // step of the l stepping [hbar]
+constexpr double barrier_raise = 1.1;    // factor by which descatfac grows at a time
+constexpr double no_full_capture = -1e-20; // sig_merg when not even l = 0 is fully captured [mb]
+constexpr double grazing_margin = 0.2;   // above the critical energy: the minimum l is taken at R + this [fm]
+
+// Sets the accuracy to at most capped_accuracy for one call and back to the
+// user's accuracy afterwards.
+class CappedAccuracy {
+public:
+    CappedAccuracy() { rec.vdr.accur = std::min(rec.vdr.accur, capped_accuracy); }
+    ~CappedAccuracy() { rec.vdr.accur = run_vars().accur0; }
+    CappedAccuracy(const CappedAccuracy&) = delete;
+    CappedAccuracy& operator=(const CappedAccuracy&) = delete;
+};
+
+// Capture probability of l into p and the barrier shift for scattering
+// into descat; `where` names l in the error line.
+void capture_probability(double l, double& p, const char* where)
+{
+    StepVars& s = step_vars();
+    const auto& c = rec.leg3;
+    int status = reaction::transm_ok;
+    reaction::transm_s(l, rec.ecm.ecm, c.r_capt, c.l_capt, rec.probc.ecapt, p, s.descat, status);
+    if (status == reaction::transm_not_normalised) {
+        rt::write_free(terminal, {std::string(" Error in transm for l = ") + where});
+        end_job_failed();
+    }
+}
+
+// The outer turning point of l with the current radius shift [fm].
+double turning_point(double l, int status)
+{
+    double rin = 0.0, rinside = 0.0, rout = 0.0, etop = 0.0, emin = 0.0;
+    physics::turnp_s(l, rin, rinside, rout, etop, emin, status);
+    end_on_failure(status);
+    return rout;
+}
+
+// No scattering barrier: raising descatfac does not move the barrier of l.
+[[noreturn]] void no_scattering_barrier(double l)
+{
+    rt::write_free(terminal, {" Error: no scattering barrier for l = ", l});
+    end_job_failed();
+}
+
+// The r step of the energy.
+void start_of_energy()
+{
+    StepVars& s = step_vars();
+    s.descatfac = 1.0;
+    s.retry_l = -1.0;
+    s.retries = 0;
+    if (run_vars().nestep == 1) {
+        r_step_question();
+    } else {
+        rec.leg.delr = s.delrinit;
+    }
+    rt::write_to({unit_main, terminal}, "(a,f5.3,a)",
+                 {" Total cross sections are calculated with stepwidth =", s.delrinit, " fm"});
+}
+
+// The set-up of the l in `leg.al`: capture probability, barrier for
+// scattering, the radius shift that places it, and the turning point.
+void per_l_setup()
+{
+    StepVars& s = step_vars();
+    RunVars& v = run_vars();
+    auto& leg = rec.leg;
+    const double acc = v.accur0;
+    {
+        CappedAccuracy capped;
+        capture_probability(leg.al, leg.ppcapt, "al");
+    }
+    s.descat *= s.descatfac;
+    leg.ppscat = std::max(0.0, 1.0 - leg.ppcapt);
+    s.pplim = acc / 1000.0;
+    if (s.pplim > leg.ppscat) rt::write_free_to({terminal, unit_main}, {" Full capture for l = ", leg.al});
+    if (leg.ppcapt < s.pplim && leg.irstep == 0) leg.irstep = 1;
+    rec.vdr.vdr = v.vdr0;
+    int status = status_recompute;
+    physics::elbar_s(leg.al, s.ebaral, s.rbaral, status);
+    s.ebarscat = s.ebaral + s.descat;
+    rt::write(terminal, "(/,3(a,f12.7/),a,f12.7)",
+              {"     For l = ", leg.al, "       Capture probability = ", leg.ppcapt,
+               "       Mean barrier for scattering = ", s.ebarscat, "       Mean shift in barrier for scattering = ",
+               s.descat});
+    status = reaction::barrierpos_ok;
+    rec.vdr.vdr = v.vdr0;
+    reaction::barrierpos_s(leg.al, s.ebarscat, v.corr, s.vdral, s.rcal, s.homal, status);
+    if (status == reaction::barrierpos_failed) {
+        rt::write_free(terminal, {" Warning: Error in barrierpos for l = ", leg.al});
+        end_job_failed();
+    }
+    if (leg.iout == 1) {
+        if (status == reaction::barrierpos_ok)
+            rt::write(terminal, "(a,f7.4,a/,a,f7.4,a)",
+                      {"       Radius for scattering barrier = ", s.rcal, " fm",
+                       "       Barrierposition shift vdral = ", s.vdral, " fm"});
+        else if (status == reaction::barrierpos_no_barrier)
+            rt::write(terminal, "(a,f7.4,a/a,f7.4,a)",
+                      {"       No barrier. Capture at r = ", s.rcal, " fm", "       Shift of radius vdral = ", s.vdral,
+                       " fm"});
+    }
+    rec.vdr.vdr = v.vdr0 + s.vdral;
+    status = status_recompute;
+    physics::lgraz_s(v.ecr, v.alc, rec.capt.ebar, rec.trans.l_graz, rec.trans.r_graz, status);
+    end_on_failure(status);
+    s.rtur = turning_point(leg.al, status);
+    rt::write_free(terminal, {"      Actual turning point = ", s.rtur});
+    leg.r = s.rtur;
+    rec.pop.rpop = 0.0;
+}
+
+// The energy regime of the trajectory's potential, with its lines.
+void regime_block()
+{
+    RunVars& v = run_vars();
+    auto& t = rec.trans;
+    auto& leg = rec.leg;
+    const double rsum = rec.parm.rsum;
+    int status = status_recompute;
+    physics::lgraz_s(v.ecr, v.alc, rec.capt.ebar, t.l_graz, t.r_graz, status);
+    switch (status) {
+    case physics::lgraz_normal:
+        leg.ireg = regime_normal;
+        rt::write(terminal, "(a,f7.2,a)", {" Grazing l-value =", t.l_graz, " hbar"});
+        rt::write(terminal, "(a,f6.2,a)", {" Grazing radius =", t.r_graz, " fm"});
+        break;
+    case physics::lgraz_error:
+        rt::write_free(terminal, {" Error in lgraz in main"});
+        end_job_failed();
+    case physics::lgraz_below_barrier:
+        leg.ireg = regime_below_barrier;
+        rt::write_free(terminal, {" Energy below barrier(for l=0)"});
+        t.l_graz = 0.0;
+        t.rturn = turning_point(0.0, status_current);
+        rt::write(terminal, "(a,f5.2,a)", {"   Turning point for central collisions =", t.rturn, " fm"});
+        break;
+    case physics::lgraz_above_critical: {
+        leg.ireg = regime_above_critical;
+        rt::write_free(unit_main, {" Energy above E_critical: No orbiting"});
+        t.r_graz = rsum + grazing_margin;
+        int s = status_current;
+        t.l_graz = physics::alofr(t.r_graz, s);
+        end_on_failure(s);
+        rt::write(terminal, "(a,f7.2,a,f5.2)", {" No barrier: Minimum l = ", t.l_graz, " for r = ", rsum});
+        break;
+    }
+    case physics::lgraz_no_barrier:
+        // lgraz_s has left the potential at R in ecr.
+        if (rec.ecm.ecm > v.ecr) {
+            t.r_graz = rsum;
+            int s = status_current;
+            t.l_graz = physics::alofr(rsum, s);
+            end_on_failure(s);
+            rt::write(terminal, "(a,/a,f7.2,a,f5.2)",
+                      {"  No barrier even for central collisions", "  Minimum l = ", t.l_graz, " for r = ", rsum});
+            leg.ireg = regime_no_barrier;
+        } else {
+            t.rturn = turning_point(0.0, status_current);
+            rt::write(terminal, "(a,/a,f5.2,a)",
+                      {" No barrier", " Turning point = ", t.rturn, " fm outside r0 even for l = 0"});
+            t.l_graz = 0.0;
+            leg.ireg = regime_at_potential;
+        }
+        break;
+    default: break;
+    }
+}
+
+// The regime block (while the r stepping has not gone past its first step)
+// and the trajectory's quantities; a captured trajectory repeats the set-up
+// of its l until one is not captured.
+void trajectory(TrajectoryScope scope)
+{
+    for (;;) {
+        if (rec.leg.irstep <= 2) regime_block();
+        if (trajectory_s(scope) == TrajectoryOutcome::computed) return;
+        raise_after_capture();
+        per_l_setup();
+    }
+}
+
+// The next r step; the l of the new r and its capture probability.
+void r_step()
+{
+    auto& leg = rec.leg;
+    rec.vdr.vdr = run_vars().vdr0;
+    leg.r += leg.delr;
+    int status = status_recompute;
+    leg.al = physics::alofr(leg.r, status);
+    if (leg.al > max_l) end_job_failed();
+    end_on_failure(status);
+    CappedAccuracy capped;
+    capture_probability(leg.al, leg.ppcapt, "al");
+}
+
+} // namespace
+
+StepVars& step_vars() { return model::job_state<StepVars>(); }
+
+void raise_after_capture()
+{
+    StepVars& s = step_vars();
+    const double l = rec.leg.al;
+    s.retries = l == s.retry_l ? s.retries + 1 : 1;
+    s.retry_l = l;
+    if (s.retries >= max_barrier_raises) no_scattering_barrier(l);
+    s.descatfac *= barrier_raise;
+    rt::write_free(terminal, {" Increasing descat because of capture for l =", l});
+}
+
+void r_step_question()
+{
+    StepVars& s = step_vars();
+    const RunVars& v = run_vars();
+    auto& delr = rec.leg.delr;
+    for (;;) {
+        delr = 2.0 * std::pow(v.accur0, 0.25);
+        s.dllr = delr;
+        if (v.istand != parameters_changed) break;
+        prompt("(/a,f5.3,a/a)", {" To keep stated accuracy you should use delr = ", delr, " fm.",
+                                 "   Enter 0 if so. Otherwise enter delr in fm"});
+        double answer = s.dllr;
+        if (!read_numbers({answer}, not_a_number)) continue;
+        s.dllr = answer;
+        record_numbers("(f6.4,a)", {s.dllr}, comment60(" ! stepwidth in r for total cross section (0 = default)"));
+        if (s.dllr > 0.001) delr = s.dllr;
+        break;
+    }
+    s.delrinit = delr;
+}
+
+void preparation_barrier()
+{
+    StepVars& s = step_vars();
+    const RunVars& v = run_vars();
+    const double l = rec.leg3.l_capt;
+    for (int passes = 0;; ++passes) {
+        s.ebarscat = s.elba + s.descat;
+        rt::write(terminal, "(a,f12.7)", {"   Mean height of barrier for scattering = ", s.ebarscat});
+        rec.vdr.vdr = v.vdr0;
+        int status = reaction::barrierpos_ok;
+        reaction::barrierpos_s(l, s.ebarscat, v.corr, s.vdral, s.rcal, s.homal, status);
+        if (status == reaction::barrierpos_failed) {
+            rt::write_free(terminal, {" Error in barrierpos_s -due-"});
+            end_job_failed();
+        }
+        const char* first = status == reaction::barrierpos_no_barrier ? "   No barrier. Capture at r = "
+                                                                        : "   Radius for this barrier = ";
+        rt::write(terminal, "(a,f7.4,a/a,f7.4,a)",
+                  {first, s.rcal, " fm", "   Corresponding radiusshift vdral = ", s.vdral, " fm"});
+        if (!(rec.probc.icapm == capture_at_lcapt && s.vdral > 0.0)) return;
+        if (passes + 1 >= max_barrier_raises) no_scattering_barrier(l);
+        s.descatfac *= barrier_raise;
+        s.descat *= s.descatfac;
+        rt::write_free(terminal, {" descatfac changed to ", s.descatfac});
+    }
+}
+
+void preparation(int jobtype)
+{
+    StepVars& s = step_vars();
+    const RunVars& v = run_vars();
+    auto& leg = rec.leg;
+    const double l_capt = rec.leg3.l_capt;
+    capture_probability(l_capt, s.ppcapbar, "alcapt");
+    rt::write_free(terminal, {" Prepares total cross sections by calculating"});
+    if (rec.probc.icapm == capture_at_lcapt)
+        rt::write(terminal, "(a,f12.7)", {"   Capture probability at capture barrier = ", s.ppcapbar});
+    else if (rec.probc.icapm == capture_at_l0)
+        rt::write(terminal, "(a,f12.7)", {"   Capture probability at l = 0 is ", s.ppcapbar});
+    rec.vdr.vdr = v.vdr0;
+    int status = status_recompute;
+    physics::elbar_s(l_capt, s.elba, s.rba, status);
+    end_on_failure(status);
+    rt::write(terminal, "(a,f12.7)", {"   Height of barrier  = ", s.elba});
+    preparation_barrier();
+
+    rec.vdr.vdr = v.vdr0 + s.vdral;
+    s.rtur = turning_point(l_capt, status_recompute);
+    if (leg.iout != 0 && rec.probc.icapm == capture_at_lcapt)
+        rt::write_free(terminal, {"  Turning point for scattering at barrier = ", s.rtur});
+    if (rec.probc.icapm == capture_at_l0)
+        rt::write_free(terminal, {"  Turning point for scattering at l = 0 is ", s.rtur});
+    status = status_recompute;
+    physics::alofr(s.rtur + s.delrinit, status);
+    if (status == physics::alofr_error) {
+        rt::write_free(terminal, {" Error in delal"});
+        end_job_failed();
+    }
+    s.delal = l_step;
+    rt::write(terminal, "(a,f8.3)", {" Suggested step in l: delal = ", s.delal});
+
+    leg.al = l_capt;
+    leg.r = s.rtur;
+    rec.vdr.vdr = v.vdr0 + s.vdral;
+    s.ieprep = 1;
+    rt::write(terminal, "(/a,f8.3,a/)", {" calculating for l = ", l_capt, " for preparation:"});
+    trajectory(TrajectoryScope::transfer);
+
+    // The neutron and proton ranges of the energy, fixed anew.
+    s.ieprep = 0;
+    auto& t = rec.tot;
+    t.irangen = 0;
+    t.irangep = 0;
+    int nmax = 0, nmin = 0, zmax = 0, zmin = 0;
+    status = leg.iout;
+    reaction::nzdistri_s(t.irangen, t.irangep, nmax, nmin, zmax, zmin, status);
+    end_on_failure(status);
+    t.inmin = nmin, t.inmax = nmax, t.izmin = zmin, t.izmax = zmax;
+    rec.vdr.vdr = v.vdr0;
+    physics::constant_s();
+    if (v.nestep == 1) excitation_questions(jobtype);
+}
+
+void full_capture_region()
+{
+    StepVars& s = step_vars();
+    auto& leg = rec.leg;
+    const double pi = rec.constant.pi;
+    const double k = leg.wavek;
+    if (s.l_full < 0.0) {
+        leg.sig_merg = no_full_capture;
+    } else {
+        leg.sig_merg = 10.0 * pi * (s.l_full / k) * (s.l_full / k);
+        if (s.l_full > 0.0)
+            rt::write_to({terminal, unit_main}, "(a,f7.2,a)", {"  Full capture for l < ", s.l_full});
+    }
+    s.nndl = std::max(1, std::min(static_cast<int>(leg.al / s.delal + 0.1), model::n_lgrid) - 1);
+    rt::write_free(terminal, {" al,delal,nndl ===", leg.al, s.delal, s.nndl});
+    const double dl = leg.al / s.nndl;
+    auto& g = rec.leg1;
+    for (int j = 1; j <= model::n_lgrid; ++j) g.dsigcapl(j) = 0.0;
+    for (int j = 1; j <= s.nndl; ++j) {
+        g.algrid(j) = (j - 1) * dl;
+        g.dsigcapl(j) = 20.0 * pi * g.algrid(j) / (k * k);
+    }
+}
+
+void full_capture_scan()
+{
+    StepVars& s = step_vars();
+    auto& leg = rec.leg;
+    const double acc = run_vars().accur0;
+    leg.istep = 0;
+    leg.irstep = 0;
+    s.l_full = -1.0;
+    leg.al = 0.0;
+    for (;;) {
+        {
+            CappedAccuracy capped;
+            rt::write_free(terminal, {" prima di transm_s"});
+            capture_probability(leg.al, leg.ppcapt, "al");
+            rt::write_free(terminal, {" dopo di transm_s"});
+        }
+        s.descat *= s.descatfac;
+        leg.ppscat = std::max(0.0, 1.0 - leg.ppcapt);
+        s.pplim = std::min(10.0 * acc, 0.001);
+        rt::write_free(terminal, {" pplim  ==", s.pplim});
+        rt::write_free(terminal, {" ppscat ==", leg.ppscat});
+        const bool full = s.pplim > leg.ppscat;
+        if (full) s.l_full = leg.al;
+        leg.al += s.delal;
+        if (!full) break;
+    }
+    rt::write_free(terminal, {" al ==", leg.al});
+    full_capture_region();
+    rec.leg2.sigcapt = leg.sig_merg;
+    leg.irstep = 0;
+    leg.istep = 1;
+    rec.pop.rpop = 0.0;
+}
+
+void results_system_question()
+{
+    for (;;) {
+        prompt("(/a/a/a)", {" Do you want results in the laboratory system?",
+                            " Enter: lab (for laboratory), cm (for center of mass),",
+                            "        both (for both systems)(not always implemented)"});
+        rt::FText<4> word;
+        read_word(word);
+        int ilab = -1;
+        if (word == "lab") ilab = 1;
+        if (word == "cm") ilab = 0;
+        if (word == "both") ilab = 2;
+        if (ilab < 0) {
+            rt::write_free(terminal, {" Wrong spelling"});
+            continue;
+        }
+        rec.leg.ilab = ilab;
+        record("(a,a)", {word, comment60("  ! lab=lab, cm=center of mass, both=both system")});
+        return;
+    }
+}
+
+void trajectories_of_energy(int jobtype)
+{
+    RunVars& v = run_vars();
+    auto& leg = rec.leg;
+    start_of_energy();
+    preparation(jobtype);
+    full_capture_scan();
+    if (v.nestep == 1) results_system_question();
+    per_l_setup();
+    for (;;) {
+        rt::stop_if_signalled();
+        trajectory(TrajectoryScope::everything);
+        int status = jobs::leg_energy_done;
+        jobs::call_leg(jobtype, v.nestep, status);
+        switch (status) {
+        case jobs::leg_fatal: end_job_failed();
+        case jobs::leg_energy_done: return;
+        case jobs::leg_next: break;
+        default:
+            rt::write_free(terminal, {" leg outside allowed range"});
+            end_job_failed();
+        }
+        if (leg.irstep > max_irstep || leg.istep > max_istep) {
+            rt::write_free(terminal, {" program stop because istep or irstep >istep_max"});
+            end_job_failed();
+        }
+        if (leg.irstep == 0) {
+            leg.al += step_vars().delal;
+            per_l_setup();
+        } else {
+            r_step();
+        }
+    }
+}
+
+} // namespace program

@@ -1,0 +1,134 @@
+// A job-type routine for tests of the trajectory stepping: it follows the
+// protocol of the job-type routines (weight, reaction and capture sums, the
+// doubling of the r step, the counters) and ends the energy when the
+// elastic probability is 1 within the accuracy.  Every call is logged.
+//
+// Weight of a trajectory (mb): while stepping in l the strip
+// 20 pi l (l - l_before)/k^2 (0 when l_before < 0, halved when it is below
+// the accuracy; l_before = k sqrt(sig_merg/(10 pi)) at the first
+// trajectory); in r a Simpson rule of S(r) = d/dr [10 pi r^2 (1 - V(r)/E)]
+// whose step doubles after every ten r steps, joined to the l strips at
+// the first r step.
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+#include "jobs/common/legs.hpp"
+#include "model/records.hpp"
+#include "physics/potential.hpp"
+
+namespace leg_test {
+
+struct Call {
+    int nestep, istep, irstep;
+    double al, r, delr, ppcapt, pel, vdr, sig_merg, weight, s_of_r;
+};
+
+// What the routine does besides the protocol (all off by default).
+struct Script {
+    int end_at_istep {0};      // return 0 at this trajectory
+    int status_at_istep {0};   // return `status` at this trajectory
+    int status {0};
+    int jump_istep_to {0};     // set istep to this after the first trajectory
+    int jump_irstep_to {0};    // set irstep to this at the first r step
+    double delr_at_r_step {0}; // set delr to this at the first r step
+};
+
+struct State {
+    Script script;
+    std::vector<Call> calls;
+    double alpr {0.0};
+};
+
+inline State& state()
+{
+    static State s;
+    return s;
+}
+
+// S(r) = 20 pi r (E - Z_a Z_A e^2/(2r) - U_N(r) - r U_N'(r)/2)/E [mb/fm].
+inline double s_of_r(double r)
+{
+    const auto& rec = model::rec;
+    const double e = rec.ecm.ecm;
+    int st = 0;
+    const double u = physics::unuc(r, st);
+    st = physics::constants_current;
+    const double du = physics::dunuc(r, st);
+    return 20.0 * rec.constant.pi * r * (e - physics::coulomb_strength() / (2.0 * r) - u - r * du / 2.0) / e;
+}
+
+// 10 pi r^2 (1 - V(r)/E) [mb], V the Coulomb plus nuclear potential.
+inline double disc(double r)
+{
+    const auto& rec = model::rec;
+    int st = 0;
+    const double v = physics::coulomb_strength() / r + physics::unuc(r, st);
+    return 10.0 * rec.constant.pi * r * r * (1.0 - v / rec.ecm.ecm);
+}
+
+inline void routine(int& nestep, int& status)
+{
+    auto& rec = model::rec;
+    auto& leg = rec.leg;
+    State& s = state();
+    const double pi = rec.constant.pi, k = leg.wavek, acc = rec.vdr.accur;
+    if (leg.istep == 1) {
+        leg.sig_reac = 0.0;
+        rec.leg2.sigcapt = leg.sig_merg;
+        s.alpr = leg.sig_merg < 0.0 ? -1e-20 : k * std::sqrt(leg.sig_merg / (10.0 * pi));
+    }
+    const double strip = 20.0 * pi * leg.al * (leg.al - s.alpr) / (k * k);
+    double w = 0.0, sr = 0.0;
+    if (leg.irstep == 0) {
+        w = s.alpr < 0.0 ? 0.0 : s.alpr < acc ? strip / 2.0 : strip;
+    } else if (leg.irstep == 1) {
+        sr = s_of_r(leg.r);
+        w = strip + leg.delr / 3.0 * sr;
+    } else {
+        sr = s_of_r(leg.r);
+        const int m = leg.irstep - 1;
+        if (m % 10 == 0) {
+            w = leg.delr * sr;
+            leg.delr *= 2.0;
+        } else {
+            w = leg.delr * (m % 2 ? 4.0 : 2.0) / 3.0 * sr;
+        }
+    }
+    s.calls.push_back({nestep, leg.istep, leg.irstep, leg.al, leg.r, leg.delr, leg.ppcapt, rec.ex.pel, rec.vdr.vdr,
+                       leg.sig_merg, w, sr});
+    leg.sig_reac += w * (1.0 - rec.ex.pel) * leg.ppscat;
+    rec.leg2.sigcapt += w * (1.0 - leg.ppscat);
+
+    const Script& sc = s.script;
+    if (leg.irstep == 1 && sc.delr_at_r_step > 0.0) leg.delr = sc.delr_at_r_step;
+    if (leg.irstep == 1 && sc.jump_irstep_to > 0) leg.irstep = sc.jump_irstep_to - 1;
+    const int istep = leg.istep;
+    if (leg.irstep != 0) ++leg.irstep;
+    ++leg.istep;
+    if (istep == 1 && sc.jump_istep_to > 0) leg.istep = sc.jump_istep_to;
+    s.alpr = leg.al;
+    status = std::fabs(1.0 - rec.ex.pel) < acc ? jobs::leg_energy_done : jobs::leg_next;
+    if (istep == sc.end_at_istep) status = jobs::leg_energy_done;
+    if (istep == sc.status_at_istep) status = sc.status;
+}
+
+// Installs the routine for job type 1 for the life of the object.
+class Installed {
+public:
+    explicit Installed(Script script = {})
+    {
+        state() = State {};
+        state().script = script;
+        previous_ = jobs::set_leg_routine(1, &routine);
+    }
+    ~Installed() { jobs::set_leg_routine(1, previous_); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+
+private:
+    jobs::LegRoutine previous_;
+};
+
+} // namespace leg_test

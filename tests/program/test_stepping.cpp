@@ -1,0 +1,387 @@
+// The trajectory stepping of job types 1 to 4, driven through the job-type
+// protocol by the test routine of leg_support.hpp in whole jobs of
+// 16O + 208Pb with low-lying modes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dialogue/conventions.hpp"
+#include "job_fixture.hpp"
+#include "leg_support.hpp"
+#include "model/job.hpp"
+#include "model/records.hpp"
+#include "program/stepping.hpp"
+#include "runtime/stop.hpp"
+#include "physics/turning.hpp"
+#include "program/per_energy.hpp"
+#include "script.hpp"
+#include "support/scratch.hpp"
+#include "trajectory_support.hpp"
+
+namespace {
+
+using job_fixture::FrameTest;
+using job_fixture::SteppingClock;
+using model::rec;
+using test_script::count;
+
+// The run up to the job-type question: standard parameters, no additional
+// output, low-lying modes, E_cm in MeV.
+std::string run_at(const std::string& ecm, const std::string& choice = "s\n")
+{
+    return "OK\n8 16 82 208\n" + choice + "no\n1\n" + ecm + "\n";
+}
+// Job type 1, one energy, c.m. results; no further energy, no new run.
+const std::string one_energy = run_at("100") + "1\n0 0\ncm\nno\nno\n";
+
+// The number after `label` in the first line of `text` that holds it.
+double value_after(const std::string& text, const std::string& label)
+{
+    const auto p = text.find(label);
+    return p == std::string::npos ? NAN : std::strtod(text.c_str() + p + label.size(), nullptr);
+}
+
+class SteppingTest : public FrameTest {
+protected:
+    const std::vector<leg_test::Call>& calls() const { return leg_test::state().calls; }
+    std::string tail() const { return terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0); }
+};
+
+TEST_F(SteppingTest, LGridStartsAboveFullCaptureAndSwitchesToR)
+{
+    leg_test::Installed leg;
+    SteppingClock clock(0.001);
+    ASSERT_EQ(job(one_energy, clock), 0) << tail();
+    const auto& c = calls();
+    ASSERT_GT(c.size(), 14u);
+    const double k = rec.leg.wavek, pi = M_PI;
+    // The full-capture line, on both units, and the disc it stands for.
+    const double l_f = value_after(terminal_, "  Full capture for l < ");
+    EXPECT_EQ(value_after(main_output(), "  Full capture for l < "), l_f);
+    ASSERT_GT(l_f, 0.0);
+    EXPECT_NEAR(c[0].sig_merg, 10.0 * pi * l_f * l_f / (k * k), 1e-9 * c[0].sig_merg);
+    // The scan reaches l_f + 2, not fully captured; stepping starts after it.
+    EXPECT_DOUBLE_EQ(c[0].al, l_f + 4.0);
+    const double acc = 1e-4;
+    std::size_t i = 0;
+    for (; c[i].irstep == 0; ++i) {
+        SCOPED_TRACE("trajectory " + std::to_string(i + 1));
+        EXPECT_EQ(c[i].istep, int(i) + 1);
+        EXPECT_GE(c[i].ppcapt, acc / 1000.0);
+        if (i > 0) {
+            EXPECT_DOUBLE_EQ(c[i].al, c[i - 1].al + 2.0);
+        }
+        EXPECT_NE(c[i].vdr, 0.0) << "l stepping takes the barrier shift of its l";
+    }
+    // The last l step is the first with negligible capture; then r steps
+    // with the user's radius shift, each r the previous one plus delr.
+    EXPECT_EQ(c[i].irstep, 1);
+    EXPECT_LT(c[i].ppcapt, acc / 1000.0);
+    EXPECT_DOUBLE_EQ(c[i].al, c[i - 1].al + 2.0);
+    for (std::size_t j = i + 1; j < c.size(); ++j) {
+        EXPECT_EQ(c[j].irstep, c[j - 1].irstep + 1);
+        EXPECT_NEAR(c[j].r, c[j - 1].r + c[j - 1].delr, 1e-12);
+        EXPECT_EQ(c[j].vdr, 0.0);
+    }
+    // The l grid of the full-capture region: al = l_f + 4 after the scan.
+    const int nndl = std::min(int((l_f + 4.0) / 2.0 + 0.1), 11) - 1;
+    for (int j = 1; j <= nndl; ++j) {
+        EXPECT_NEAR(rec.leg1.algrid(j), (j - 1) * (l_f + 4.0) / nndl, 1e-12);
+        EXPECT_NEAR(rec.leg1.dsigcapl(j), 20.0 * pi * rec.leg1.algrid(j) / (k * k), 1e-9);
+    }
+    // The energy ends where the routine said so.
+    EXPECT_LT(std::fabs(1.0 - c.back().pel), acc);
+    EXPECT_EQ(count(terminal_, " Total cross sections are calculated with stepwidth =0.200 fm\n"), 1);
+    EXPECT_NE(rerun().find("    " + dialogue::comment60("    !If you change to Step.ne.0 enter maxtime(min) here")),
+              std::string::npos);
+    EXPECT_NE(rerun().find("cm  " + dialogue::comment60("  ! lab=lab, cm=center of mass, both=both system")),
+              std::string::npos);
+}
+
+TEST_F(SteppingTest, WeightsAreStripsInLAndSimpsonInR)
+{
+    leg_test::Installed leg;
+    SteppingClock clock(0.001);
+    ASSERT_EQ(job(one_energy, clock), 0) << tail();
+    const auto& c = calls();
+    const double k = rec.leg.wavek, pi = M_PI;
+    // Strips in l continue the full-capture disc: sig_merg plus the strips
+    // is the right-endpoint rule for 10 pi l^2/k^2.
+    double sum = c[0].sig_merg, excess = 0.0, l_prev = std::sqrt(c[0].sig_merg * k * k / (10.0 * pi));
+    std::size_t i = 0;
+    for (; c[i].irstep == 0; ++i) {
+        sum += c[i].weight;
+        excess += (c[i].al - l_prev) * (c[i].al - l_prev);
+        l_prev = c[i].al;
+    }
+    EXPECT_NEAR(sum, 10.0 * pi * (l_prev * l_prev + excess) / (k * k), 1e-9 * sum);
+    // Ten r intervals of the first step h, closed by h/3 at the eleventh
+    // point: Simpson's rule for the integral of S(r), which is
+    // 10 pi Delta[r^2 (1 - V(r)/E)].
+    ASSERT_GE(c.size(), i + 12);
+    // The first r point is the last l step, computed (and weighed) with the
+    // radius shift of its l; the closed form takes the user's shift there.
+    const double h = c[i].delr;
+    EXPECT_NE(c[i].vdr, 0.0);
+    double simpson = h / 3.0 * leg_test::s_of_r(c[i].r);
+    for (std::size_t j = i + 1; j < i + 10; ++j) simpson += c[j].weight;
+    simpson += h / 3.0 * c[i + 10].s_of_r;
+    const double exact = leg_test::disc(c[i + 10].r) - leg_test::disc(c[i].r);
+    // Simpson's error is of order h^4 (2e-7 here).
+    EXPECT_NEAR(simpson / exact, 1.0, 1e-6) << "h = " << h << ", r = " << c[i].r << " .. " << c[i + 10].r;
+    EXPECT_NEAR(c[i + 11].r - c[i + 10].r, 2.0 * h, 1e-12);
+}
+
+TEST_F(SteppingTest, NoFullCaptureGivesANegativeDiscAndNoLine)
+{
+    leg_test::Installed leg;
+    SteppingClock clock(0.001);
+    ASSERT_EQ(job(run_at("70") + "1\n0 0\ncm\nno\nno\n", clock), 0) << tail();
+    const auto& c = calls();
+    ASSERT_FALSE(c.empty());
+    EXPECT_EQ(c[0].sig_merg, -1e-20);
+    EXPECT_EQ(c[0].al, 2.0);
+    EXPECT_EQ(c[0].weight, 0.0);
+    EXPECT_EQ(terminal_.find("Full capture for l <"), std::string::npos);
+    EXPECT_EQ(rec.leg1.algrid(1), 0.0);
+}
+
+struct BoundCase {
+    const char* name;
+    leg_test::Script script;
+    const char* line; // the loop's line, or none
+};
+
+TEST_F(SteppingTest, BoundsAndBadStatusesEndTheJob)
+{
+    const BoundCase cases[] = {
+        {"istep", {.jump_istep_to = 301}, " program stop because istep or irstep >istep_max"},
+        {"irstep", {.jump_irstep_to = 801}, " program stop because istep or irstep >istep_max"},
+        {"l above 3111", {.delr_at_r_step = 1e5}, nullptr},
+        {"unknown status", {.status_at_istep = 3, .status = 7}, " leg outside allowed range"},
+        {"fatal status", {.status_at_istep = 3, .status = 1}, nullptr},
+    };
+    for (const BoundCase& b : cases) {
+        SCOPED_TRACE(b.name);
+        leg_test::Installed leg(b.script);
+        SteppingClock clock(0.001);
+        terminal_.clear();
+        EXPECT_EQ(job(one_energy, clock), rt::exit_failed) << tail();
+        for (const char* l : {" program stop because istep or irstep >istep_max", " leg outside allowed range"})
+            EXPECT_EQ(count(terminal_, std::string(l) + "\n"), b.line && std::string(l) == b.line ? 1 : 0) << l;
+        if (b.script.delr_at_r_step > 0.0) {
+            EXPECT_GT(rec.leg.al, 3111.0);
+        }
+    }
+}
+
+TEST_F(SteppingTest, AnEnergyAfterOneEndedInLSteppingStartsFromTheUserShift)
+{
+    SteppingClock clock(0.001);
+    const std::string shift = " Shift of radius to make capture at this l = ";
+    std::string second;
+    {
+        leg_test::Installed leg({.end_at_istep = 2});
+        ASSERT_EQ(job(run_at("100") + "1\n2 102\n100\ncm\nno\n", clock), 0) << tail();
+        ASSERT_EQ(calls().size(), 4u);
+        EXPECT_NE(calls()[1].vdr, 0.0) << "the first energy ends with the shift of an l";
+        EXPECT_EQ(calls()[2].nestep, 2);
+        second = terminal_.substr(terminal_.find(shift, terminal_.find(shift) + 1));
+    }
+    terminal_.clear();
+    {
+        leg_test::Installed leg({.end_at_istep = 2});
+        ASSERT_EQ(job(run_at("102") + "1\n0 0\ncm\nno\nno\n", clock), 0) << tail();
+    }
+    const std::string direct = terminal_.substr(terminal_.find(shift));
+    EXPECT_EQ(second.substr(0, second.find('\n')), direct.substr(0, direct.find('\n')));
+}
+
+TEST_F(SteppingTest, ExcitationFunctionQuestionsAndTimeLimit)
+{
+    leg_test::Installed leg({.end_at_istep = 2});
+    SteppingClock clock(1.0);
+    // Too many energies, then the wrong direction, then two energies with
+    // an allowance the first energy already exhausts.
+    EXPECT_EQ(job(run_at("100") + "1\n1 200\n-1 200\n2 102\n0.01\ncm\n", clock), rt::exit_failed) << tail();
+    EXPECT_EQ(count(terminal_, " Too many steps!\n"), 1);
+    EXPECT_EQ(count(terminal_, " Try again\n"), 1);
+    EXPECT_EQ(count(terminal_, " The job will presumably exceed the time alloted\n"), 1);
+    EXPECT_NE(rerun().find("  0.01" + dialogue::comment60("      ! Allowed time in min. Delete line if Step is 0.")),
+              std::string::npos)
+        << rerun();
+    EXPECT_EQ(calls().size(), 2u) << "only the first energy ran";
+}
+
+TEST_F(SteppingTest, RStepAndResultsSystemQuestions)
+{
+    leg_test::Installed leg({.end_at_istep = 2});
+    SteppingClock clock(0.001);
+    // Changed parameters (no change made) ask the r step; a wrong word at
+    // the results-system question is asked again.
+    ASSERT_EQ(job(run_at("100", "c\nN\n") + "1\nx\n0.5\n0 0\nlabo\nboth\nno\nno\n", clock), 0) << tail();
+    EXPECT_EQ(count(terminal_, " your entry was not a number\n"), 1);
+    EXPECT_EQ(count(terminal_, " Total cross sections are calculated with stepwidth =0.500 fm\n"), 1);
+    EXPECT_NE(rerun().find("0.5000" + dialogue::comment60(" ! stepwidth in r for total cross section (0 = default)")),
+              std::string::npos)
+        << rerun();
+    EXPECT_EQ(count(terminal_, " Wrong spelling\n"), 1);
+    EXPECT_EQ(rec.leg.ilab, 2);
+    EXPECT_NE(rerun().find("both" + dialogue::comment60("  ! lab=lab, cm=center of mass, both=both system")),
+              std::string::npos);
+}
+
+TEST_F(SteppingTest, SmallRStepAnswersKeepTheDefault)
+{
+    leg_test::Installed leg({.end_at_istep = 2});
+    SteppingClock clock(0.001);
+    ASSERT_EQ(job(run_at("100", "c\nN\n") + "1\n0.0005\n0 0\ncm\nno\nno\n", clock), 0) << tail();
+    EXPECT_EQ(count(terminal_, " Total cross sections are calculated with stepwidth =0.200 fm\n"), 1);
+}
+
+TEST_F(SteppingTest, BarrierPositionLinesOnlyWithOnePrintoutName)
+{
+    // With additional output, iout is the number of printout names.
+    const struct {
+        const char* names;
+        int lines;
+    } cases[] = {{"f0\nno\n", 1}, {"f0\nc0\nej\nno\n", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names);
+        leg_test::Installed leg({.end_at_istep = 2});
+        SteppingClock clock(0.001);
+        terminal_.clear();
+        const std::string answers =
+            "OK\n8 16 82 208\ns\nyes\n1\n100\nno\n" + std::string(c.names) + "1\n0 0\ncm\nno\nno\n";
+        ASSERT_EQ(job(answers, clock), 0) << tail();
+        EXPECT_EQ(count(terminal_, "  Turning point for scattering at barrier = "), 1);
+        EXPECT_EQ(count(terminal_, "       Radius for scattering barrier = "), 2 * c.lines);
+        EXPECT_EQ(count(terminal_, " Calculating for l = "), 2);
+    }
+}
+
+TEST_F(SteppingTest, JobTypesWithoutRoutineAreNotImplemented)
+{
+    SteppingClock clock(0.001);
+    ASSERT_EQ(job(run_at("100") + "1\n0\n0 0\nno\nno\n", clock), 0);
+    EXPECT_EQ(count(terminal_, " This option is not implemented\n"), 1);
+}
+
+TEST(CaptureRetry, FiftyCapturesOfOneLEndTheJob)
+{
+    model::reset_job();
+    std::string out;
+    rt::capture_stdout(&out);
+    auto& s = program::step_vars();
+    rec.leg.al = 10.0;
+    for (int n = 0; n < 49; ++n) program::raise_after_capture();
+    rec.leg.al = 12.0;
+    program::raise_after_capture(); // another l starts its own count
+    for (int n = 0; n < 48; ++n) program::raise_after_capture();
+    EXPECT_NEAR(s.descatfac, std::pow(1.1, 98), 1e-9 * s.descatfac);
+    EXPECT_THROW(program::raise_after_capture(), dialogue::EndJob);
+    rt::capture_stdout(nullptr);
+    EXPECT_EQ(count(out, " Increasing descat because of capture for l ="), 98);
+    EXPECT_EQ(count(out, " Error: no scattering barrier for l = "), 1);
+}
+
+} // namespace
+
+namespace {
+
+class PreparationTest : public trajectory_test::SystemTest {};
+
+TEST_F(PreparationTest, AnOutwardBarrierThatNoRaiseMovesEndsTheJob)
+{
+    // With capture at l_capt and no barrier shift for scattering, a barrier
+    // height below that of l_capt needs an outward radius shift at every
+    // pass: the raises of descatfac cannot help.
+    rec.leg3.l_capt = 20.0;
+    rec.probc.icapm = program::capture_at_lcapt;
+    auto& s = program::step_vars();
+    double rb = 0.0;
+    int st = 0;
+    physics::elbar_s(rec.leg3.l_capt, s.elba, rb, st);
+    s.elba -= 1.0;
+    s.descat = 0.0;
+    EXPECT_THROW(program::preparation_barrier(), dialogue::EndJob);
+    EXPECT_GT(s.vdral, 0.0);
+    EXPECT_EQ(count(terminal(), " descatfac changed to "), program::max_barrier_raises - 1);
+    EXPECT_EQ(count(terminal(), " Error: no scattering barrier for l = "), 1);
+}
+
+TEST(LegTable, OnlyJobTypes1To4HoldRoutines)
+{
+    const auto mine = [](int&, int& status) { status = jobs::leg_fatal; };
+    for (int jobtype : {0, 5, -1}) {
+        EXPECT_EQ(jobs::set_leg_routine(jobtype, mine), nullptr) << jobtype;
+        EXPECT_EQ(jobs::leg_routine(jobtype), nullptr) << jobtype;
+    }
+    EXPECT_EQ(jobs::leg_routine(4), nullptr);
+    EXPECT_EQ(jobs::set_leg_routine(4, mine), nullptr);
+    int nestep = 1, status = 0;
+    jobs::call_leg(4, nestep, status);
+    EXPECT_EQ(status, jobs::leg_fatal);
+    EXPECT_EQ(jobs::set_leg_routine(4, nullptr), +mine);
+    status = 0;
+    jobs::call_leg(4, nestep, status);
+    EXPECT_EQ(status, jobs::leg_fatal) << "without a routine the call fails";
+}
+
+} // namespace
+
+namespace {
+
+struct FullCaptureCase {
+    double l_full, al_after; // last fully captured l (-1: none), l after the scan
+    int nndl;
+    const char* line; // the full-capture line, or none
+};
+
+TEST(FullCaptureRegion, DiscGridAndLineFollowTheScan)
+{
+    const FullCaptureCase cases[] = {
+        {4.0, 8.0, 3, "  Full capture for l <    4.00\n"},
+        {-1.0, 2.0, 1, nullptr},
+        {0.0, 4.0, 1, nullptr},
+        {36.0, 40.0, 10, "  Full capture for l <   36.00\n"},
+        {56.0, 60.0, 10, "  Full capture for l <   56.00\n"},
+    };
+    test_support::ScratchDir dir("fullcapture"); // the line goes to FOR098.DAT too
+    dir.enter();
+    for (const FullCaptureCase& c : cases) {
+        SCOPED_TRACE("l_full = " + std::to_string(c.l_full));
+        model::reset_job();
+        rec.constant.pi = M_PI;
+        rec.leg.wavek = 8.0;
+        rec.leg1.algrid(11) = 99.0;
+        program::step_vars().delal = 2.0;
+        program::step_vars().l_full = c.l_full;
+        rec.leg.al = c.al_after;
+        std::string out;
+        rt::capture_stdout(&out);
+        program::full_capture_region();
+        rt::capture_stdout(nullptr);
+        const double k2 = 64.0;
+        EXPECT_DOUBLE_EQ(rec.leg.sig_merg, c.l_full < 0.0 ? -1e-20 : 10.0 * M_PI * c.l_full * c.l_full / k2);
+        EXPECT_EQ(program::step_vars().nndl, c.nndl);
+        for (int j = 1; j <= c.nndl; ++j) {
+            EXPECT_NEAR(rec.leg1.algrid(j), (j - 1) * c.al_after / c.nndl, 1e-12) << j;
+            EXPECT_NEAR(rec.leg1.dsigcapl(j), 20.0 * M_PI * rec.leg1.algrid(j) / k2, 1e-12) << j;
+        }
+        EXPECT_EQ(rec.leg1.dsigcapl(11), 0.0);
+        EXPECT_EQ(rec.leg1.algrid(11), 99.0) << "slots beyond the grid keep their contents";
+        EXPECT_EQ(count(out, "Full capture for l <"), c.line ? 1 : 0) << out;
+        rt::close(model::unit_main);
+        if (c.line) {
+            EXPECT_NE(out.find(c.line), std::string::npos) << out;
+            EXPECT_EQ(job_fixture::read_file(dir.path() / "FOR098.DAT"), c.line);
+        }
+    }
+    rt::reset_units();
+}
+
+} // namespace
