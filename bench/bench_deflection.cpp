@@ -12,6 +12,7 @@
 #include <complex>
 #include <cstdio>
 
+#include "bench_constants.hpp"
 #include "bench_timing.hpp"
 #include "model/records.hpp"
 #include "numlib/ifail.hpp"
@@ -58,10 +59,7 @@ double direct_phi(double l, double rturn, long& calls)
 
 int main()
 {
-    model::rec.za = {8.0, 16.0, 82.0, 208.0};
-    model::rec.ecm.ecm = 90.0;
-    model::rec.vdr.accur = 1e-4;
-    physics::constant_s();
+    bench::constants_16o_208pb(90.0);
     double sink = 0.0;
 
     // One angle, and its contour left in the shared record.

@@ -8,18 +8,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bench_constants.hpp"
 #include "bench_timing.hpp"
-#include "model/records.hpp"
 #include "physics/constants.hpp"
 #include "physics/potential.hpp"
 
 int main()
 {
-    // 16O + 208Pb at 100 MeV.
-    model::rec.za = {8.0, 16.0, 82.0, 208.0};
-    model::rec.ecm.ecm = 100.0;
-    model::rec.vdr.accur = 1e-4;
-    physics::constant_s();
+    bench::constants_16o_208pb(100.0);
 
     double sink = 0.0;
     const double t_exp = bench::time_per_call([](double r) { return std::exp(-0.3 * r); }, sink);

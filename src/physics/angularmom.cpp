@@ -49,6 +49,20 @@ bool l_at_rsum(double& l, double& u)
     return true;
 }
 
+// The end of `lgraz_s` in a regime without grazing orbit: r_gr = `r`, l_gr
+// the l of the full kinetic energy at R and u the potential energy there
+// [MeV]; returns `regime`, or `lgraz_error` (l_gr and u kept) when R fails.
+int without_grazing_orbit(double r, int regime, double& l_gr, double& r_gr, double& u)
+{
+    double l = 0.0;
+    double u_rsum = 0.0;
+    r_gr = r;
+    if (!l_at_rsum(l, u_rsum)) return lgraz_error;
+    l_gr = l;
+    u = u_rsum;
+    return regime;
+}
+
 } // namespace
 
 double ful(double r)
@@ -84,16 +98,7 @@ void lgraz_s(double& ecrit, double& lcrit, double& ebar, double& l_gr, double& r
     }
     if (sb == ebar_no_barrier) {
         // No s-wave barrier: every partial wave reaches R.
-        double l = 0.0;
-        double u = 0.0;
-        r_gr = rsum;
-        if (!l_at_rsum(l, u)) {
-            status = lgraz_error;
-            return;
-        }
-        l_gr = l;
-        ecrit = u;
-        status = lgraz_no_barrier;
+        status = without_grazing_orbit(rsum, lgraz_no_barrier, l_gr, r_gr, ecrit);
         return;
     }
 
@@ -116,15 +121,8 @@ void lgraz_s(double& ecrit, double& lcrit, double& ebar, double& l_gr, double& r
         lcrit = 0.0;
     }
     if (e > ecrit) {
-        double l = 0.0;
-        double u = 0.0;
-        r_gr = rcrit;
-        if (!l_at_rsum(l, u)) {
-            status = lgraz_error;
-            return;
-        }
-        l_gr = l;
-        status = lgraz_above_critical;
+        double u_rsum = 0.0;
+        status = without_grazing_orbit(rcrit, lgraz_above_critical, l_gr, r_gr, u_rsum);
         return;
     }
 

@@ -15,6 +15,19 @@ void refuse(const char* message, int& status)
     status = potential_refused;
 }
 
+// Entry of every routine here: brings the constants up to date (unless the
+// entry status says they are current) and refuses a negative radius or
+// angular momentum `arg` with `message`; false when refused.
+bool accepted(double arg, const char* message, int& status)
+{
+    refresh_constants(status);
+    if (arg < 0.0) {
+        refuse(message, status);
+        return false;
+    }
+    return true;
+}
+
 // x = (r - R)/a of the current potential.
 inline double ws_x(double r)
 {
@@ -50,11 +63,7 @@ inline double d2coul_cent(double l, double r)
 
 double unuc(double r, int& status)
 {
-    refresh_constants(status);
-    if (r < 0.0) {
-        refuse(" Error  r.lt.0  in unuc ", status);
-        return 0.0;
-    }
+    if (!accepted(r, " Error  r.lt.0  in unuc ", status)) return 0.0;
     status = potential_ok;
     const double x = ws_x(r);
     return x > ws_cut_x ? 0.0 : ws_value(x);
@@ -62,11 +71,7 @@ double unuc(double r, int& status)
 
 double dunuc(double r, int& status)
 {
-    refresh_constants(status);
-    if (r < 0.0) {
-        refuse(" Error r.lt.0 in dunuc ", status);
-        return 0.0;
-    }
+    if (!accepted(r, " Error r.lt.0 in dunuc ", status)) return 0.0;
     status = potential_ok;
     const double x = ws_x(r);
     return x > ws_cut_x ? 0.0 : ws_slope(x);
@@ -74,11 +79,7 @@ double dunuc(double r, int& status)
 
 double d2unuc(double r, int& status)
 {
-    refresh_constants(status);
-    if (r < 0.0) {
-        refuse("Error r.lt.0 in d2unuc ", status);
-        return 0.0;
-    }
+    if (!accepted(r, "Error r.lt.0 in d2unuc ", status)) return 0.0;
     status = potential_ok;
     const double y = 0.5 * ws_x(r);
     if (y > ws_cut_y) return 0.0;
@@ -89,11 +90,7 @@ double d2unuc(double r, int& status)
 
 double d3unuc(double r, int& status)
 {
-    refresh_constants(status);
-    if (r < 0.0) {
-        refuse("Error r.lt.0 in d3unuc ", status);
-        return 0.0;
-    }
+    if (!accepted(r, "Error r.lt.0 in d3unuc ", status)) return 0.0;
     status = potential_ok;
     const double y = 0.5 * ws_x(r);
     if (y > ws_cut_y) return 0.0;
@@ -108,11 +105,7 @@ double d3unuc(double r, int& status)
 template <class Nuclear, class Rest>
 double effective(double l, double r, int& status, const char* message, Nuclear nuclear, Rest rest)
 {
-    refresh_constants(status);
-    if (l < 0.0) {
-        refuse(message, status);
-        return 0.0;
-    }
+    if (!accepted(l, message, status)) return 0.0;
     int nuc_status = constants_current;
     const double v = nuclear(r, nuc_status) + rest(l, r);
     status = nuc_status == potential_ok ? potential_ok : potential_refused;
@@ -136,11 +129,7 @@ double d2ueff(double l, double r, int& status)
 
 void unuc_c(std::complex<double> r, std::complex<double>& u, std::complex<double>& du, int& status)
 {
-    refresh_constants(status);
-    if (r.real() < 0.0) {
-        refuse("Error rx.lt.0 in unuc_c", status);
-        return;
-    }
+    if (!accepted(r.real(), "Error rx.lt.0 in unuc_c", status)) return;
     status = potential_ok;
     const auto& p = model::rec.parm;
     const std::complex<double> z = 0.5 * (r - p.rsum) * p.ainv;
@@ -157,11 +146,7 @@ void unuc_c(std::complex<double> r, std::complex<double>& u, std::complex<double
 
 void ueff_c(std::complex<double> l, std::complex<double> r, std::complex<double>& u, int& status)
 {
-    refresh_constants(status);
-    if (l.real() < 0.0) {
-        refuse("error lx.lt.0 in ueff", status);
-        return;
-    }
+    if (!accepted(l.real(), "error lx.lt.0 in ueff", status)) return;
     int nuc_status = constants_current;
     std::complex<double> un {};
     std::complex<double> dun {};
@@ -176,11 +161,7 @@ void ueff_c(std::complex<double> l, std::complex<double> r, std::complex<double>
 
 void unuc_s(double r, double& u, double& du, int& status)
 {
-    refresh_constants(status);
-    if (r < 0.0) {
-        refuse("Error r.lt.0 in unuc", status);
-        return;
-    }
+    if (!accepted(r, "Error r.lt.0 in unuc", status)) return;
     status = potential_ok;
     const double x = ws_x(r);
     if (x > ws_cut_x) {
@@ -194,11 +175,7 @@ void unuc_s(double r, double& u, double& du, int& status)
 
 void ueff_s(double l, double r, double& u, int& status)
 {
-    refresh_constants(status);
-    if (l < 0.0) {
-        refuse("error l.lt.0 in ueff", status);
-        return;
-    }
+    if (!accepted(l, "error l.lt.0 in ueff", status)) return;
     int nuc_status = constants_current;
     double un = 0.0;
     double dun = 0.0;

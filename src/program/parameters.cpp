@@ -4,18 +4,10 @@
 #include "program/parameters.hpp"
 
 #include "program/stage.hpp"
+#include "reaction/capture.hpp"
 #include "reaction/qvaletc.hpp"
 
 namespace program {
-
-namespace {
-
-// Coulomb-excitation options kept in RunVars::icoul.
-constexpr int coulomb_standard = 0; // neglected at large impact parameters
-constexpr int coulomb_everywhere = 2;
-constexpr int coulomb_neglected = 3;
-
-} // namespace
 
 void parameter_choice()
 {
@@ -332,6 +324,12 @@ void additional_output()
         }
         rt::write_free(unit_terminal, {" Try again!"});
     }
+}
+
+int capture_nuclei()
+{
+    const RunVars& v = run_vars();
+    return v.icoul == coulomb_neglected ? v.ipt + reaction::capture_point_charge : v.ipt;
 }
 
 } // namespace program

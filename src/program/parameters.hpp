@@ -12,6 +12,13 @@ enum ParameterChoice : int {
     parameters_accuracy = 2, // standard parameters but the accuracy
 };
 
+// Coulomb-excitation option of a run (RunVars::icoul).
+enum CoulombOption : int {
+    coulomb_standard = 0,   // neglected at large impact parameters
+    coulomb_everywhere = 2, // included for all impact parameters
+    coulomb_neglected = 3,  // neglected: point charges in the capture calls
+};
+
 // Standard values of the model parameters that the energy header reports
 // when changed.
 inline constexpr double standard_accuracy = 1e-4;   // overall accuracy
@@ -29,5 +36,9 @@ bool change_menu();
 void accuracy_question();
 // Asks for additional output and the special options.
 void additional_output();
+
+// First argument of the capture calls of this run: the nuclei whose modes
+// move (RunVars::ipt), as point charges when Coulomb excitation is neglected.
+int capture_nuclei();
 
 } // namespace program

@@ -15,8 +15,10 @@
 #include "model/job.hpp"
 #include "program/energy.hpp"
 #include "program/excitation.hpp"
+#include "program/failure.hpp"
 #include "program/first_energy.hpp"
 #include "program/jobtype0.hpp"
+#include "program/parameters.hpp"
 #include "program/stage.hpp"
 #include "program/stepping.hpp"
 #include "reaction/barrierpos.hpp"
@@ -33,19 +35,12 @@ namespace {
 constexpr int status_current = physics::constants_current;
 constexpr double probbar_accuracy = 1e-4; // the accuracy the barrier distribution is computed with
 constexpr double capture_accuracy = 1e-4; // the coarsest accuracy of the capture search
-constexpr int coulomb_neglected = 3;      // RunVars::icoul: Coulomb excitation neglected
 // Mean-field reduction zeta = exp(-zeta_slope (E_lab/A_a - zeta_reference)).
 constexpr double zeta_slope = 0.008;     // [1/MeV]
 constexpr double zeta_reference = 5.0;   // [MeV per nucleon]
 constexpr double no_rainbow = 180.0;     // rainbow angle of an energy without rainbow [degree]
 
 EnergyProfile& profile = model::job_state<EnergyProfile>();
-
-// Ends the job when a called routine has failed (its own lines said why).
-void end_job_if(bool failed)
-{
-    if (failed) throw EndJob {rt::exit_failed};
-}
 
 // Wall-clock time since t0 [s].
 double seconds_since(std::chrono::steady_clock::time_point t0)
@@ -59,7 +54,7 @@ double outer_turning_point(double l)
     double rin = 0.0, rinside = 0.0, rout = 0.0, etop = 0.0, emin = 0.0;
     int status = status_current;
     physics::turnp_s(l, rin, rinside, rout, etop, emin, status);
-    end_job_if(status == physics::turnp_error);
+    if (status == physics::turnp_error) end_job_failed();
     return rout;
 }
 
@@ -68,7 +63,7 @@ double l_of_r(double r)
 {
     int status = status_current;
     const double l = physics::alofr(r, status);
-    end_job_if(status == physics::alofr_error);
+    if (status == physics::alofr_error) end_job_failed();
     return l;
 }
 
@@ -269,7 +264,7 @@ void capture_search()
     const double r_start = from_l0 ? t.rturn : t.r_graz;
     if (rec.vdr.accur > capture_accuracy) rec.vdr.accur = capture_accuracy;
 
-    const int ipoint = v.icoul == coulomb_neglected ? v.ipt + reaction::capture_point_charge : v.ipt;
+    const int ipoint = capture_nuclei();
     double theta = 0.0;
     double r_min = 0.0, l_c = 0.0, e_c = 0.0;
     int status = v.istand;
@@ -280,7 +275,7 @@ void capture_search()
     profile.capture += seconds_since(t0);
     if (v.sminn < 0.0) v.sminn = 0.0;
     rec.vdr.accur = v.accur0;
-    end_job_if(status == reaction::capture_error);
+    if (status == reaction::capture_error) end_job_failed();
 
     auto& c = rec.leg3;
     auto& p = rec.probc;
@@ -345,7 +340,7 @@ void capture_barrier()
     switch (status) {
     case reaction::barrierpos_failed:
         rt::write_free(unit_terminal, {" Error in barrierpos_s - uno-"});
-        throw EndJob {rt::exit_failed};
+        end_job_failed();
     case reaction::barrierpos_ok:
         for (const int unit : {unit_terminal, unit_main}) {
             if (rec.probc.icapm == capture_at_lcapt)
@@ -379,7 +374,7 @@ void barrier_distribution()
     profile.probbar += seconds_since(t0);
     rec.vdr.accur = v.accur0;
     rec.vdr.vdr = v.vdr0;
-    end_job_if(status == reaction::probbar_fatal);
+    if (status == reaction::probbar_fatal) end_job_failed();
 }
 
 } // namespace
@@ -419,7 +414,7 @@ void grazing_and_regime()
                      {" Minimum safe distance = ", rec.parm.rsum, " fm, minimum l = ", t.l_graz});
         break;
     case physics::lgraz_no_barrier: no_barrier_regime(); break;
-    default: throw EndJob {rt::exit_failed};
+    default: end_job_failed();
     }
 }
 
@@ -438,10 +433,10 @@ EnergyExit energy_sequence()
     physics::constant_s();
     int status = status_current;
     physics::ebar_s(rec.capt.ebar, rec.capt.rbar, status);
-    end_job_if(status == physics::ebar_error);
+    if (status == physics::ebar_error) end_job_failed();
     status = status_current;
     physics::ecrit_s(v.ecr, v.alc, v.rcrit, status);
-    end_job_if(status == physics::ecrit_error);
+    if (status == physics::ecrit_error) end_job_failed();
     const double mu = rec.za.aa * rec.za.aaa / (rec.za.aa + rec.za.aaa);
     rec.leg.wavek = std::sqrt(2.0 * mu * rec.ecm.ecm / rec.constant.hb2amu);
 

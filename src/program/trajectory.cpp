@@ -10,6 +10,7 @@
 #include "model/job.hpp"
 #include "physics/potential.hpp"
 #include "program/failure.hpp"
+#include "program/parameters.hpp"
 #include "program/stage.hpp"
 #include "reaction/capture.hpp"
 
@@ -23,8 +24,6 @@ constexpr int status_current = physics::constants_current;
 constexpr int inel_none = -1;           // inelastic option: no collective modes
 constexpr int inel_giant = 0;           // giant resonances only
 constexpr int inel_low = 1;             // low-lying states only
-constexpr int coulomb_standard = 0;     // RunVars::icoul: Coulomb excitation neglected far out
-constexpr int coulomb_neglected = 3;    // RunVars::icoul: point charges in the coupled trajectory
 constexpr int iopt_checked = 3;         // Q-value options up to this one have the angular-momentum check
 
 constexpr double channel_off = 8.0;     // |J| above this: exp(-J^2) taken as 0
@@ -70,7 +69,7 @@ bool kind_treated(int kind)
 TrajectoryOutcome coupled_trajectory(TrajectoryVars& t)
 {
     const RunVars& v = run_vars();
-    const int ipoint = v.icoul == coulomb_neglected ? v.ipt + reaction::capture_point_charge : v.ipt;
+    const int ipoint = capture_nuclei();
     double rsingle = rec.leg.r;
     double rmin = 0.0, ala = 0.0, alcapt = 0.0, ecapt = 0.0, phid = 0.0, theta = 0.0;
     reaction::ComponentArray amp2 {};

@@ -402,19 +402,18 @@ int transfer_setup(int iopt, int iout)
     case qopt_mean: {
         // Mean of the two-step averages and the one-step values made
         // antisymmetric between stripping and pick-up.
+        // The reverse of a channel moves the same nucleon the other way.
+        constexpr Channel reverse[n_channels] = {np, ns, pp, ps};
         auto mean = [](double x1, double x2, double two) { return ((x1 - x2) / 2 + two) / 2; };
-        q.qns = mean(one[ns].q, one[np].q, aqq[ns]);
-        q.qnp = mean(one[np].q, one[ns].q, aqq[np]);
-        q.qps = mean(one[ps].q, one[pp].q, aqq[ps]);
-        q.qpp = mean(one[pp].q, one[ps].q, aqq[pp]);
-        em.dans = mean(one[ns].da, one[np].da, two_da[ns]);
-        em.danp = mean(one[np].da, one[ns].da, two_da[np]);
-        em.daans = mean(one[ns].dA, one[np].dA, two_dA[ns]);
-        em.daanp = mean(one[np].dA, one[ns].dA, two_dA[np]);
-        em.daps = mean(one[ps].da, one[pp].da, two_da[ps]);
-        em.dapp = mean(one[pp].da, one[ps].da, two_da[pp]);
-        em.daaps = mean(one[ps].dA, one[pp].dA, two_dA[ps]);
-        em.daapp = mean(one[pp].dA, one[ps].dA, two_dA[pp]);
+        double mean_q[n_channels] {}, mean_da[n_channels] {}, mean_dA[n_channels] {};
+        for (int c = ns; c < n_channels; ++c) {
+            const StepMasses& rev = one[reverse[c]];
+            mean_q[c] = mean(one[c].q, rev.q, aqq[c]);
+            mean_da[c] = mean(one[c].da, rev.da, two_da[c]);
+            mean_dA[c] = mean(one[c].dA, rev.dA, two_dA[c]);
+        }
+        q = {mean_q[ns], mean_q[np], mean_q[ps], mean_q[pp]};
+        set_differences(em, mean_da, mean_dA);
         break;
     }
     case qopt_one_step:

@@ -46,11 +46,18 @@ void expect_same_job(const Pair& p)
     EXPECT_FALSE(p.main_inter.empty());
 }
 
-TEST(Dialogue, StandardRunRecordsEveryAnswerAndReplaysToTheSameOutput)
+// A job that ends with status 0 and replays to the same output.
+Pair completed_and_replayed(const std::string& answers)
 {
-    const Pair p = interactive_and_replay(Script().run().end());
+    const Pair p = interactive_and_replay(answers);
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
+    return p;
+}
+
+TEST(Dialogue, StandardRunRecordsEveryAnswerAndReplaysToTheSameOutput)
+{
+    const Pair p = completed_and_replayed(Script().run().end());
     const std::string expected = "auto\n"
                                  "    8   16   82  208      ! Z_a,A_a,Z_A,A_A \n"
                                  "s " + c60("      !  cannot be changed") + "\n" +
@@ -93,9 +100,7 @@ TEST(Dialogue, ChangeMenuLettersAreRecordedAndReplayed)
                                     .printout()
                                     .job0()
                                     .end();
-    const Pair p = interactive_and_replay(answers);
-    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
-    expect_same_job(p);
+    const Pair p = completed_and_replayed(answers);
     EXPECT_EQ(count(p.inter.out, " Accuracy must be less than .01\n"), 1);
     EXPECT_EQ(count(p.inter.out, " Wrong spelling, try again!\n"), 1);
     EXPECT_EQ(count(p.replay.out, " Wrong spelling, try again!\n"), 1);
@@ -124,9 +129,7 @@ TEST(Dialogue, TwoRunsResetTheParametersOfTheFirst)
                                  .energy("100")
                                  .job0();
     const std::string run2 = Script().partners().standard().no_output().inelastic(2).energy("100").job0();
-    const Pair p = interactive_and_replay(run1 + Script().new_run() + run2 + Script().end());
-    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
-    expect_same_job(p);
+    const Pair p = completed_and_replayed(run1 + Script().new_run() + run2 + Script().end());
     const std::size_t second = p.main_inter.find(" Standard parameters overall");
     ASSERT_NE(second, std::string::npos);
     const std::string run2_main = p.main_inter.substr(second);
@@ -156,9 +159,7 @@ TEST(Dialogue, RefusedPopulationsAnswerReplaysTheSamePath)
                                     .printout()
                                     .job0()
                                     .end();
-    const Pair p = interactive_and_replay(answers);
-    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
-    expect_same_job(p);
+    const Pair p = completed_and_replayed(answers);
     EXPECT_EQ(count(p.inter.out, " Try again!\n"), 1);
     EXPECT_EQ(count(p.replay.out, " Try again!\n"), 1);
     EXPECT_NE(p.rerun.find("may" + c60("      ! option to calculate populations") + "\n"), std::string::npos);
@@ -178,9 +179,7 @@ TEST(Dialogue, UnreadableAnswersThatGoBackAreRecordedAndReplayedAlike)
                                     .energy("100")
                                     .job0()
                                     .end();
-    const Pair p = interactive_and_replay(answers);
-    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
-    expect_same_job(p);
+    const Pair p = completed_and_replayed(answers);
     EXPECT_EQ(count(p.inter.out, " your entry was not a number\n"), 3);
     EXPECT_EQ(count(p.replay.out, " your entry was not a number\n"), 3);
     EXPECT_NE(p.rerun.find("slow" + c60("      ! adiabaticity parameter") + "\n"), std::string::npos);
@@ -192,9 +191,7 @@ TEST(Dialogue, ValuesTheRecordCannotHoldAreRecordedInFull)
     // k_n = 12 overflows f6.4, an adiabaticity of 0.00004 rounds to 0.0000.
     const std::string answers =
         Script().partners().change({"F", "12 1", "1"}).special_options("0.00004", "no").inelastic(1).energy("100").job0().end();
-    const Pair p = interactive_and_replay(answers);
-    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
-    expect_same_job(p);
+    const Pair p = completed_and_replayed(answers);
     EXPECT_NE(p.rerun.find("\n12 1" + c60("      ! transfer formfactor corrections to  k_n,k_p") + "\n"),
               std::string::npos)
         << p.rerun;
@@ -216,9 +213,7 @@ TEST(Dialogue, ValuesThatWouldDivideByZeroAreRefused)
                                     .energy("100")
                                     .job0()
                                     .end();
-    const Pair p = interactive_and_replay(answers);
-    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
-    expect_same_job(p);
+    const Pair p = completed_and_replayed(answers);
     EXPECT_EQ(count(p.inter.out, " The projectile is unknown!\n"), 1);
     EXPECT_EQ(count(p.inter.out, " Try again!\n"), 2);
     EXPECT_EQ(count(p.inter.out, " Try again\n"), 0) << "the adiabaticity alone is asked again";
@@ -261,10 +256,8 @@ TEST(Dialogue, LaboratoryEnergyIsConvertedToTheCentreOfMass)
 
 TEST(Dialogue, LowEnergyAsksForConfirmationAndRecordsTheAnswer)
 {
-    const Pair p = interactive_and_replay(
+    const Pair p = completed_and_replayed(
         Script().partners().standard().no_output().inelastic(1).energy("40").confirm("Yes").confirm("no").energy("100").job0().end());
-    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
-    expect_same_job(p);
     EXPECT_EQ(count(p.inter.out, " Bombarding energy very low (pure Coulomb scattering)\n"), 1);
     EXPECT_EQ(count(p.replay.out, " Try again!\n"), 1);
     EXPECT_NE(p.rerun.find("Yes" + c60("      ! Do you really want this energy?")), std::string::npos);
@@ -334,9 +327,7 @@ TEST(Dialogue, WithoutLowLyingDataTheRunDropsThoseModes)
     // Neither 10B nor 208Bi has low-lying collective data: option 2 becomes
     // option 0 for the rest of the run, in the interactive job and its replay
     // alike (the replay passes the option raised by 2 and asks nothing).
-    const Pair p = interactive_and_replay(Script().partners("5 10 83 208").standard().no_output().inelastic(2).energy("60").job0().end());
-    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
-    expect_same_job(p);
+    const Pair p = completed_and_replayed(Script().partners("5 10 83 208").standard().no_output().inelastic(2).energy("60").job0().end());
     EXPECT_NE(p.inter.out.find("  No low-lying data were found\n    so low-lying modes not included, and capture is "
                                "unrealistic\n"),
               std::string::npos)
@@ -459,9 +450,7 @@ TEST(Dialogue, RecordsThatWouldNotReadBackAreWrittenInFull)
 {
     // Job type 12345 is refused; a step of 0.00004 MeV (below the accuracy,
     // so no excitation function) and an end of 1e5 MeV do not fit 2f9.4.
-    const Pair p = interactive_and_replay(oxygen_lead("80").job_type(12345).job_type(0).excitation("0.00004 100000").keep_energy().end());
-    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
-    expect_same_job(p);
+    const Pair p = completed_and_replayed(oxygen_lead("80").job_type(12345).job_type(0).excitation("0.00004 100000").keep_energy().end());
     EXPECT_NE(p.rerun.find("\n12345" + c60("      ! leg,  cannot be changed") + "\n"), std::string::npos) << p.rerun;
     EXPECT_NE(p.rerun.find("\n4e-05 1e+05" + c60("      ! Step in E_cm and maximum(or minimum)") + "\n"),
               std::string::npos)
@@ -498,9 +487,7 @@ TEST(Dialogue, BarrierTableIsWrittenAtEveryEnergyOfEveryRunUntilAskedAgain)
                             .printout({"homega", "HOMEGA", "dta"})
                             .job_type(0)
                             .excitation("5 85");
-    const Pair p = interactive_and_replay(run1 + Script().new_run() + oxygen_lead("90").job0().end());
-    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
-    expect_same_job(p);
+    const Pair p = completed_and_replayed(run1 + Script().new_run() + oxygen_lead("90").job0().end());
     EXPECT_EQ(count(p.inter.out, " Barrier distribution stored in FOR011.DAT" + std::string(25, ' ') + "\n"), 3);
     EXPECT_EQ(count(p.main_inter, " Inelastic widths (MeV) at capture for low-lying states:\n 2+ proj. widc_2a = "), 3);
     EXPECT_EQ(count(p.main_inter, " Widths (MeV) at capture for transfer of\n  neutrons widc_n = "), 3);

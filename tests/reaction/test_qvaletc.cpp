@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -49,6 +50,19 @@ long count_of(const std::vector<std::string>& lines, const std::string& line)
 
 using QvaletcTest = reaction_test::ReactionTest;
 
+// A computed value beside its value worked out by hand [MeV].
+struct HandValue {
+    const char* what;
+    double value, reference;
+};
+
+// Each value within 1e-9 MeV of its hand value.
+void expect_hand_values(std::initializer_list<HandValue> cases)
+{
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.value, c.reference, 1e-9) << c.what << ": got " << c.value << ", hand value " << c.reference;
+}
+
 // Lines written in free format: one blank, then the text (which itself
 // begins with a blank).
 
@@ -63,11 +77,7 @@ TEST_F(QvaletcTest, OneStepQValuesOf16OOn208PbAreMassTableDifferences)
     partners(8, 16, 82, 208);
     ASSERT_EQ(run(reaction::qopt_one_step, 0, reaction::inel_none), reaction::qvaletc_ok);
     const auto& r = model::rec;
-    struct Case {
-        const char* what;
-        double value, reference;
-    };
-    const Case cases[] = {
+    expect_hand_values({
         // M(16O) + M(208Pb) - M(neighbour of 16O) - M(neighbour of 208Pb)
         {"qns", r.q.qns, -11.7266214},
         {"qnp", r.q.qnp, -3.2247384},
@@ -84,9 +94,7 @@ TEST_F(QvaletcTest, OneStepQValuesOf16OOn208PbAreMassTableDifferences)
         {"emcoraa", r.emas.emcoraa, m_208pb},
         {"dans", r.emas.dans, m_16o - m_15o},
         {"daans", r.emas.daans, m_208pb - -17.61444},
-    };
-    for (const auto& c : cases)
-        EXPECT_NEAR(c.value, c.reference, 1e-9) << c.what << ": got " << c.value << ", hand value " << c.reference;
+    });
 
     // Each Q-value line goes to the main output file and to the terminal;
     // no calculated mass was used, so no notice follows.
@@ -184,11 +192,7 @@ TEST_F(QvaletcTest, CalculatedOnlyTargetUsesTheCalculatedTableThroughout)
     partners(8, 16, 82, 220);
     ASSERT_EQ(run(reaction::qopt_one_step, 0, reaction::inel_none), reaction::qvaletc_ok);
     const auto& r = model::rec;
-    struct Case {
-        const char* what;
-        double value, reference;
-    };
-    const Case cases[] = {
+    expect_hand_values({
         {"qns", r.q.qns, m_16o + 25.00 - m_15o - 30.97},
         {"qnp", r.q.qnp, m_16o + 25.00 - -0.808813 - 21.60},
         {"qps", r.q.qps, m_16o + 25.00 - 0.1014381 - 25.08},
@@ -196,9 +200,7 @@ TEST_F(QvaletcTest, CalculatedOnlyTargetUsesTheCalculatedTableThroughout)
         {"qfus", r.mml.qfus, -4.84 + 25.00 - 46.79},
         {"sncn", r.mml.sncn, 44.62 + m_n - 46.79},
         {"spcn", r.mml.spcn, 48.00 + m_h - 46.79},
-    };
-    for (const auto& c : cases)
-        EXPECT_NEAR(c.value, c.reference, 1e-9) << c.what << ": got " << c.value << ", hand value " << c.reference;
+    });
     EXPECT_THAT(term, Contains(" Mass of 220Pb could not be found in MASSEXP.DAT"));
     EXPECT_EQ(count_of(main98, "       Calculated values were used"), 4);
     EXPECT_THAT(term, Not(Contains("       Calculated values were used")));
