@@ -122,13 +122,27 @@ struct Phases {
 };
 Phases phases(double e2, double e3, double t, double phi)
 {
-    const double th[8] = {0.0, e2 * t + 2.0 * phi, e2 * t, e2 * t - 2.0 * phi, e3 * t + 3.0 * phi,
-                          e3 * t + phi, e3 * t - phi, e3 * t - 3.0 * phi};
+    // Three sine-cosine pairs and the addition theorems give all seven.
+    const double ca = std::cos(e2 * t), sa = std::sin(e2 * t); // E2 t
+    const double cb = std::cos(e3 * t), sb = std::sin(e3 * t); // E3 t
+    const double c1 = std::cos(phi), s1 = std::sin(phi);       // phi
+    const double c2 = c1 * c1 - s1 * s1, s2 = 2.0 * s1 * c1;   // 2 phi
+    const double c3 = c2 * c1 - s2 * s1, s3 = s2 * c1 + c2 * s1; // 3 phi
     Phases p;
-    for (int k = 1; k <= 7; ++k) {
-        p.c[k] = std::cos(th[k]);
-        p.s[k] = std::sin(th[k]);
-    }
+    p.c[1] = ca * c2 - sa * s2;
+    p.s[1] = sa * c2 + ca * s2;
+    p.c[2] = ca;
+    p.s[2] = sa;
+    p.c[3] = ca * c2 + sa * s2;
+    p.s[3] = sa * c2 - ca * s2;
+    p.c[4] = cb * c3 - sb * s3;
+    p.s[4] = sb * c3 + cb * s3;
+    p.c[5] = cb * c1 - sb * s1;
+    p.s[5] = sb * c1 + cb * s1;
+    p.c[6] = cb * c1 + sb * s1;
+    p.s[6] = sb * c1 - cb * s1;
+    p.c[7] = cb * c3 + sb * s3;
+    p.s[7] = sb * c3 - cb * s3;
     return p;
 }
 
