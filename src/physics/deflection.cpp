@@ -216,6 +216,33 @@ void derivative_integrands(T r, T d, T t, T v, double rho, double* f)
     }
 }
 
+// Checks of the circle of scatangleder_s around the turning point.
+constexpr int circle_points = 64;          // points of the circle tested
+constexpr double largest_phase = M_PI / 2; // largest |arg g| on the circle [rad]
+constexpr int circle_halvings = 8;         // at most rad / 2^8
+
+// True when the circle of radius rad around rturn encloses no zero of
+// t = 1 - U_eff(l, r)/E but rturn: g = t/(r - rturn) keeps its phase within
+// +-pi/2 at every tested point, so sqrt(g) is continuous along the circle
+// and the root of `dnphidang` stays on one sheet.  Next to an orbiting
+// angular momentum a complex pair of turning points approaches rturn; a
+// circle around it as well would take the root onto the wrong sheet.
+bool circle_clear(double l, double rturn, double rad)
+{
+    if (rturn <= rad) return true; // the circle would reach r <= 0: left to the integration
+    const double e = model::rec.ecm.ecm;
+    for (int j = 0; j < circle_points; ++j) {
+        const cplx circle = rad * std::exp(cplx(0.0, 2.0 * M_PI * j / circle_points));
+        cplx u;
+        int s = constants_current;
+        ueff_c(cplx(l, 0.0), rturn + circle, u, s);
+        if (s != 0) return true; // refused: the integration reports it
+        const cplx g = (e - u) / (e * circle);
+        if (std::abs(std::arg(g)) > largest_phase) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void dnphidw2(double w, const double* y, double* f)
@@ -253,14 +280,22 @@ void dnphidang(double ang, const double* y, double* f)
     }
     const double e = model::rec.ecm.ecm;
     const cplx t = (e - u) / e;
-    // The branch with negative imaginary part: the circle starts on the
-    // opposite sheet to the outer path and ends on the same one.
-    cplx v = std::sqrt(t);
-    if (v.imag() >= 0.0) v = -v;
+    // The root continued along the circle: it starts at -sqrt(t) on the
+    // positive real axis, opposite to the outer path, and ends on the same
+    // sheet as that path.  Near the turning point t = (r - rturn) g(r) with
+    // g free of zeros inside the circle, so v = -sqrt(r - rturn) sqrt(g)
+    // with sqrt(r - rturn) = sqrt(rad) exp(i ang/2) is continuous in ang.
+    // (Choosing the root by the sign of its imaginary part is the same while
+    // arg t stays within (0, pi) on the upper half circle, but flips the
+    // sheet where t touches the positive real axis, as it does when a
+    // complex pair of turning points lies just outside the circle, next to
+    // an orbiting angular momentum.)
+    const cplx half_turn = std::sqrt(loc.rad) * std::exp(cplx(0.0, 0.5 * ang));
+    const cplx v = -half_turn * std::sqrt(t / circle);
     derivative_integrands(r, d, t, v, loc.rho, f);
 }
 
-void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double& dphi3, int& status)
+void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double& dphi3, int& status, int ifail)
 {
     refresh_constants(status);
     auto& loc = model::rec.scatangleloc;
@@ -289,6 +324,7 @@ void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double&
         && inside_r < rad)
         rad = inside_r;
     if (tp.status == Turning::normal && (rturn - tp.rinside) / 2.0 < rad) rad = (rturn - tp.rinside) / 2.0;
+    for (int i = 0; i < circle_halvings && !circle_clear(l, rturn, rad); ++i) rad /= 2.0;
     const double tol = (rad1 / rad) * (rad1 / rad) * acc;
     loc.rturn = rturn;
     loc.rad = rad;
@@ -317,16 +353,24 @@ void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double&
     std::array<double, nag::d02bbf_work_per_equation * n_derivatives> work {};
     double x = -wup;
     double tol_path = tol; // each integration gets its own copy of the tolerance
-    int ifail = nag::hard;
+    const int mode = ifail;
     nag::d02bbf(x, 0.0, n_derivatives, y, tol_path, nag::d02bbf_mixed, dnphidw2, f_out, work, ifail);
+    if (ifail != 0) {
+        status = scatangle_error;
+        return;
+    }
     const std::array<double, 4> p {y[0], y[2], y[4], y[6]};
 
     // Circle around the turning point.
     x = 0.0;
     double tol_circle = tol;
-    ifail = nag::hard;
+    ifail = mode;
     nag::d02bbf(x, 2.0 * model::rec.constant.pi, n_derivatives, y, tol_circle, nag::d02bbf_mixed, dnphidang, f_out,
                 work, ifail);
+    if (ifail != 0) {
+        status = scatangle_error;
+        return;
+    }
 
     const double k = orbit.k;
     phi = y[0] + p[0];

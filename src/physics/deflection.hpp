@@ -23,6 +23,8 @@
 //     sec. 3.10 (Rutherford orbit).
 #pragma once
 
+#include "numlib/ifail.hpp"
+
 namespace physics {
 
 // Statuses of the deflection routines on return.
@@ -45,8 +47,11 @@ void scatangle_s(double l, double& aux, double& theta, double& dphi, int& status
 
 // scatangleder_s: Phi [rad] and its first three derivatives with respect to
 // l.  Status in: the potential convention (1 constants current); status out:
-// ScatangleStatus.
-void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double& dphi3, int& status);
+// ScatangleStatus.  ifail is the failure mode of the two integrations
+// (numlib/ifail.hpp): hard by default (a failure ends the program); in a soft
+// mode a failed integration returns status 1 with the outputs unchanged.
+void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double& dphi3, int& status,
+                    int ifail = nag::hard);
 
 // Right-hand sides of the angle integrations (independent variable, solution,
 // derivatives), on 0-based arrays:

@@ -26,6 +26,9 @@ constexpr double coulomb_scan_step = 1.0;
 constexpr double nuclear_scan_step = 0.3;
 // Largest distance beyond R the scans go before giving up (no rainbow).
 constexpr double scan_limit = 200.0;
+// Rounding margin of the scan ends [fm]: R - 0.6 + 3 x 0.3 lands a few ulps
+// beyond R + 0.3, and that point must still be looked at.
+constexpr double scan_rounding = 1e-9;
 
 constexpr int one_rainbow_steps = 100; // zero_s steps of the one-rainbow search
 constexpr int search_steps = 20;       // of every other search
@@ -51,11 +54,14 @@ class RainbowSearch {
 public:
     explicit RainbowSearch(double acc) : acc_(acc) {}
 
-    // Derivatives at l; false (after the error line) when scatangleder_s fails.
+    // Derivatives at l; false (after the error line) when scatangleder_s
+    // fails.  Its integrations run soft: a failure there (next to an orbiting
+    // angular momentum, where the deflection function has a spike) means no
+    // rainbow found, not the end of the program.
     bool derivatives(double l, Phis& p)
     {
         int s = constants_current;
-        scatangleder_s(l, p.phi, p.d1, p.d2, p.d3, s);
+        scatangleder_s(l, p.phi, p.d1, p.d2, p.d3, s, nag::soft_noisy);
         if (s == scatangle_error) return failed();
         return true;
     }
@@ -258,7 +264,7 @@ int two_rainbows(RainbowSearch& rs, int regime, double& thC, double& thN, double
         if (p.d2 > 0.0) {
             m.lposN = l;
             r += nuclear_scan_step;
-            if (p.d3 >= 0.0 && r > rsum + nuclear_scan_step) return rainbow_none;
+            if (p.d3 >= 0.0 && r > rsum + nuclear_scan_step + scan_rounding) return rainbow_none;
             if (r > rsum + scan_limit) return rainbow_none;
             continue;
         }

@@ -424,14 +424,22 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 // Just above the critical energy (138.1 MeV at this energy's reduction
-// factor) the deflection function stops in its integration around the
-// turning point of the grazing l; these cases wait for it.
+// factor) the nuclear rainbow sits on the orbiting spike of the deflection
+// function.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_NearCritical, JobTypeZero,
+    NearCritical, JobTypeZero,
     ::testing::Values(Job0Case {"above_critical", oxygen_lead("140").job0().end(), 3, 33,
                                 {"  Energy above E_critical: No orbiting\n",
-                                 " Minimum safe distance =  9.95 fm, minimum l =   73.39\n"},
-                                {" Grazing l-value"},
+                                 " Minimum safe distance =  9.95 fm, minimum l =   73.39\n",
+                                 " Coulomb rainbow angle =  39.8 degrees\n Rainbow angular momentum =   86.1 hbar\n",
+                                 " Nuclear rainbow angle =-19", " Nuclear rainbow distance = 10.0"},
+                                {" Grazing l-value", " Could not find rainbow angle"},
+                                false},
+                      Job0Case {"just_above_critical", oxygen_lead("139").job0().end(), 3, 33,
+                                {"  Energy above E_critical: No orbiting\n",
+                                 " Coulomb rainbow angle =  40.2 degrees\n Rainbow angular momentum =   85.4 hbar\n",
+                                 " Nuclear rainbow angle =-2"},
+                                {" Grazing l-value", " Could not find rainbow angle"},
                                 false}),
     case_name);
 

@@ -45,10 +45,10 @@ struct Derivatives {
     int status {constants_current};
 };
 
-Derivatives derivatives(double l)
+Derivatives derivatives(double l, int ifail = nag::hard)
 {
     Derivatives d;
-    scatangleder_s(l, d.phi, d.d1, d.d2, d.d3, d.status);
+    scatangleder_s(l, d.phi, d.d1, d.d2, d.d3, d.status, ifail);
     return d;
 }
 
@@ -133,6 +133,50 @@ TEST_F(DeflectionTest, DerivativesAgreeWithFiniteDifferences)
         const double k = std::sqrt(2.0 * 90.0 / centrifugal_coefficient());
         EXPECT_NEAR(a.dphi, k * d.d1, 1e-3 * (1 + std::abs(a.dphi)));
     }
+}
+
+// Next to an orbiting l (16O+208Pb just above the critical energy) theta(l)
+// has a spike below -180 degrees and a complex pair of turning points comes
+// within a few tenths of a fm of the real one.  Through the spike Phi agrees
+// with scatangle_s and the direct quadrature, dPhi/dl with dPhi/drho / k.
+TEST_F(DeflectionTest, DerivativesThroughAnOrbitingSpike)
+{
+    struct Case {
+        double e, l;
+    };
+    const Case cases[] = {{139.0, 72.94}, {139.0, 72.95}, {139.0, 72.97}, {140.0, 73.39},
+                          {140.0, 73.42}, {140.0, 73.44}, {140.0, 73.46}, {140.0, 73.50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("E = " + std::to_string(c.e) + " l = " + std::to_string(c.l));
+        setup(o16_pb208, c.e);
+        model::rec.vdr.accur = 1e-3;
+        const Derivatives d = derivatives(c.l);
+        ASSERT_NE(d.status, scatangle_error);
+        const Angle a = angle(c.l);
+        EXPECT_NEAR(d.phi, M_PI - a.theta, 2e-5);
+        EXPECT_NEAR(M_PI - d.phi, direct_theta(c.l), 1e-4);
+        const double k = std::sqrt(2.0 * c.e / centrifugal_coefficient());
+        EXPECT_NEAR(a.dphi, k * d.d1, 1e-3 * (1 + std::abs(a.dphi)));
+    }
+}
+
+// The integrations fail at an accuracy they cannot reach: by default that
+// ends the program; in a soft mode status 1, the outputs untouched.
+TEST_F(DeflectionTest, FailedIntegrationHardOrSoft)
+{
+    setup(o16_pb208, 140.0);
+    model::rec.vdr.accur = 1e-10;
+    try {
+        derivatives(73.39);
+        ADD_FAILURE() << "no stop";
+    } catch (const rt::ProgramStop& stop) {
+        EXPECT_EQ(stop.status, rt::exit_failed);
+    }
+    EXPECT_NE(take_output().find(" ** NAG hard failure - execution terminated"), std::string::npos);
+    Derivatives d = derivatives(73.39, nag::soft_silent);
+    EXPECT_EQ(d.status, scatangle_error);
+    EXPECT_EQ(d.phi, 0.0);
+    EXPECT_EQ(take_output(), "");
 }
 
 // Far outside the nucleus the Rutherford values hold exactly; a head-on

@@ -1,7 +1,8 @@
 // Rainbow angles.
 //
 // References: the extremum of a brute-force scan of theta(l) with
-// scatangle_s (steps of 0.01 hbar, parabola through the best three points),
+// scatangle_s (steps of 0.01 hbar, 0.0005 on an orbiting spike; parabola
+// through the best three points),
 // and the values of 16O+208Pb at E_cm 90 MeV (normal regime) and 160 MeV
 // (above the critical energy) found that way.
 
@@ -49,9 +50,8 @@ double theta_of(double l)
 
 // Extremum of theta(l) in [lo, hi] by a scan (maximum when sign = 1,
 // minimum when -1), refined by a parabola: (l, theta).
-std::pair<double, double> scan_extremum(double lo, double hi, double sign)
+std::pair<double, double> scan_extremum(double lo, double hi, double sign, double step = 0.01)
 {
-    const double step = 0.01;
     double best_l = lo;
     double best = -1e300;
     for (double l = lo; l <= hi; l += step) {
@@ -102,6 +102,47 @@ TEST_F(RainbowTest, NuclearAndCoulombRainbowsAboveTheCriticalEnergy)
     EXPECT_NEAR(r.thC * deg, 33.027, 0.01);
     expect_at_scan_extremum(r.lN, r.thN, 80.0, 84.0, -1.0);
     expect_at_scan_extremum(r.lC, r.thC, 97.0, 101.0, 1.0);
+}
+
+// Just above the critical energy the nuclear rainbow sits on the orbiting
+// spike of theta(l), a few hundredths of hbar wide and beyond -180 degrees.
+// Its l lies within the search tolerance (accuracy times l) of the minimum
+// of a fine scan; its angle is theta at that l; the Coulomb rainbow is where
+// the scan has its maximum.
+TEST_F(RainbowTest, BothRainbowsJustAboveTheCriticalEnergy)
+{
+    struct Case {
+        double e, spike_lo, spike_hi;
+    };
+    for (const Case c : {Case {139.0, 72.90, 73.00}, Case {140.0, 73.38, 73.48}}) {
+        SCOPED_TRACE("E_cm = " + std::to_string(c.e));
+        setup_rainbow(o16_pb208, c.e);
+        Rainbow r;
+        r.run();
+        ASSERT_EQ(r.status, rainbow_both) << take_output();
+        EXPECT_EQ(take_output(), "");
+        const auto [ls, ths] = scan_extremum(c.spike_lo, c.spike_hi, -1.0, 0.0005);
+        EXPECT_NEAR(r.lN, ls, model::rec.vdr.accur * ls);
+        EXPECT_LT(ths * deg, -180.0) << "orbiting: more than half a turn";
+        EXPECT_GE(r.thN, ths);
+        EXPECT_NEAR(r.thN, theta_of(r.lN), 1e-5);
+        expect_at_scan_extremum(r.lC, r.thC, 84.0, 88.0, 1.0);
+    }
+}
+
+// A failed integration of the deflection function ends the search with
+// status 1 (here forced by an accuracy the integrator cannot reach).
+TEST_F(RainbowTest, FailedIntegrationMeansNoRainbowFound)
+{
+    setup_rainbow(o16_pb208, 140.0);
+    model::rec.vdr.accur = 1e-10;
+    Rainbow r;
+    r.run();
+    EXPECT_EQ(r.status, rainbow_error);
+    EXPECT_EQ(r.thC, untouched);
+    const std::string out = take_output();
+    EXPECT_NE(out.find(" ** NAG soft failure - control returned\n error in rainbow_s\n"), std::string::npos)
+        << out;
 }
 
 // Below the s-wave barrier: no rainbow, no search, nothing written.
