@@ -14,13 +14,6 @@ namespace physics {
 
 namespace {
 
-// Angular momenta of the latest turnp_s (after the clamp at 0) and elbar_s
-// calls, for the one-argument root functions only: the searches of those
-// routines capture their own l, so that a search nested inside another
-// search's root function leaves the outer one intact.
-double turnploc = 0.0;
-double elbarloc = 0.0;
-
 // Fixed brackets of the searches [fm].
 constexpr double r_innermost = 0.001;     // lower end of the inner searches
 constexpr double r_outermost = 50.0;      // upper end of the outer searches
@@ -97,11 +90,6 @@ double forcel(double l, double r)
     return dueff(l, r, s);
 }
 
-double fuk(double r) { return fuk(turnploc, r); }
-double eforce(double r) { return eforce(turnploc, r); }
-double e2force(double r) { return e2force(turnploc, r); }
-double forcel(double r) { return forcel(elbarloc, r); }
-
 double force(double r)
 {
     int s = constants_current;
@@ -126,8 +114,8 @@ void turnp_s(double l, double& rin, double& rinside, double& rout, double& ebar,
         say(" l was lt. 0 in turnp_s. Have put l = 0");
         l = 0.0;
     }
-    turnploc = l;
-    // Root functions of this call's searches, with l captured.
+    // Root functions of this call's searches, with l captured (a search
+    // nested inside another search's root function leaves the outer one intact).
     const auto fuk_l = [l](double r) { return fuk(l, r); };
     const auto eforce_l = [l](double r) { return eforce(l, r); };
     const auto e2force_l = [l](double r) { return e2force(l, r); };
@@ -271,7 +259,6 @@ void ebar_s(double& ebar, double& rbar, int& status)
 void elbar_s(double l, double& ebar, double& rbar, int& status)
 {
     refresh_constants(status);
-    elbarloc = l;
     const auto forcel_l = [l](double r) { return forcel(l, r); };
     if (model::rec.vdr.accur <= 0.0) {
         accuracy_missing(status);

@@ -47,20 +47,14 @@ enum ElbarStatus : int { elbar_found = 0, elbar_error = 1, elbar_search_failed =
 void ecrit_s(double& ecrit, double& lcrit, double& rcrit, int& status);
 enum EcritStatus : int { ecrit_found = 0, ecrit_error = 1, ecrit_no_critical = 2 };
 
-// Root functions of the searches above.  The two-argument forms take l
-// explicitly (the searches capture it); the one-argument forms take l of the
-// latest `turnp_s` or `elbar_s` call.  `fuk`,
-// `eforce`, `e2force` and `fun` stop the program after a one-line message
-// when the potential refuses r.
-double fuk(double r);     // E - U_eff(l, r), l of turnp_s
-double eforce(double r);  // dU_eff/dr (l, r), l of turnp_s
-double e2force(double r); // d2U_eff/dr2 (l, r), l of turnp_s
-double force(double r);   // dU_eff/dr (0, r)
-double forcel(double r);  // dU_eff/dr (l, r), l of elbar_s
-double fuk(double l, double r);
-double eforce(double l, double r);
-double e2force(double l, double r);
-double forcel(double l, double r);
+// Root functions of the searches above; the searches capture their own l.
+// `fuk`, `eforce`, `e2force` and `fun` stop the program after a one-line
+// message when the potential refuses r.
+double fuk(double l, double r);     // E - U_eff(l, r)
+double eforce(double l, double r);  // dU_eff/dr (l, r)
+double e2force(double l, double r); // d2U_eff/dr2 (l, r)
+double force(double r);             // dU_eff/dr (0, r)
+double forcel(double l, double r);  // dU_eff/dr (l, r)
 // d2U_N/dr2 + (3/r) dU_N/dr - 2 Z_a Z_A e^2/r^3: zero at the critical radius.
 // The Coulomb term carries the factor 2 of the model's definition of the
 // critical point, so there d2U_eff/dr2 = Z_a Z_A e^2/r^3 rather than 0.

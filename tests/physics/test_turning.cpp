@@ -459,9 +459,9 @@ TEST_F(TurningTest, RootFunctionsStopOnRefusedRadius)
         const char* line;
     };
     const Case cases[] = {
-        {"fuk", fuk, " Error in fuk\n"},
-        {"eforce", eforce, " Error in eforce\n"},
-        {"e2force", e2force, " Error in e2force\n"},
+        {"fuk", [](double r) { return fuk(0.0, r); }, " Error in fuk\n"},
+        {"eforce", [](double r) { return eforce(0.0, r); }, " Error in eforce\n"},
+        {"e2force", [](double r) { return e2force(0.0, r); }, " Error in e2force\n"},
         {"fun", fun, " Error in fun\n"},
     };
     for (const auto& c : cases) {
