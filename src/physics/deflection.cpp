@@ -149,14 +149,14 @@ void scatangle_s(double l, double& aux, double& theta, double& dphi, int& status
     loc.rho = orbit.rho;
 
     const Turning tp = turning_points(l);
-    if (tp.status == Turning::error) {
+    if (tp.status == turnp_error) {
         status = scatangle_error;
         return;
     }
     const double rturn = tp.rout;
     loc.rturn = rturn;
     // Keep the contour clear of the inside turning point.
-    if (tp.status == Turning::normal) h = std::min(h, std::sqrt((rturn - tp.rinside) / contour_scale));
+    if (tp.status == turnp_normal) h = std::min(h, std::sqrt((rturn - tp.rinside) / contour_scale));
     loc.al = h;
     aux = want_rturn ? rturn : orbit.theta_c;
 
@@ -311,7 +311,7 @@ void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double&
     loc.rho = orbit.rho;
 
     const Turning tp = turning_points(l);
-    if (tp.status == Turning::error) {
+    if (tp.status == turnp_error) {
         status = scatangle_error;
         return;
     }
@@ -320,10 +320,10 @@ void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double&
     // full radius: the circle must not reach through the turning point);
     // clear of the inside turning point below it.
     const double inside_r = parm.rsum - rturn;
-    if (tp.status == Turning::above_barrier && tp.ebar - e < parm.vdepth / 10.0 && inside_r > 0.0
+    if (tp.status == turnp_above_barrier && tp.ebar - e < parm.vdepth / 10.0 && inside_r > 0.0
         && inside_r < rad)
         rad = inside_r;
-    if (tp.status == Turning::normal && (rturn - tp.rinside) / 2.0 < rad) rad = (rturn - tp.rinside) / 2.0;
+    if (tp.status == turnp_normal && (rturn - tp.rinside) / 2.0 < rad) rad = (rturn - tp.rinside) / 2.0;
     for (int i = 0; i < circle_halvings && !circle_clear(l, rturn, rad); ++i) rad /= 2.0;
     const double tol = (rad1 / rad) * (rad1 / rad) * acc;
     loc.rturn = rturn;

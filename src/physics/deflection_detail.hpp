@@ -2,6 +2,8 @@
 // files: the Coulomb orbit of an angular momentum and the tolerance.
 #pragma once
 
+#include "physics/turning.hpp"
+
 namespace physics {
 
 // Kinematics of the Rutherford orbit of angular momentum l at E = ecm.
@@ -25,17 +27,12 @@ double scatangle_accuracy();
 
 // Turning points and barrier of l (`turnp_s` with the constants current).
 struct Turning {
-    // Outcomes of turnp_s that the deflection routines tell apart.
-    static constexpr int normal = 0;        // outer and inside turning points found
-    static constexpr int error = 1;
-    static constexpr int above_barrier = 3; // E above the barrier of l: turning point inside the pocket
-
     double rin {0.0};     // inner turning point [fm]
     double rinside {0.0}; // inside turning point [fm]
     double rout {0.0};    // outer turning point [fm]
     double ebar {0.0};    // barrier top [MeV]
     double emin {0.0};    // pocket minimum [MeV]
-    int status {0};       // status of turnp_s
+    int status {0};       // TurnpStatus
 };
 Turning turning_points(double l);
 

@@ -53,7 +53,7 @@ bool solve_branch(double xneg, double xpos, double& l, double& rturn)
     l = rho * rhofthetaloc.k;
     const Turning tp = turning_points(l);
     rturn = tp.rout;
-    return tp.status != Turning::error;
+    return tp.status != turnp_error;
 }
 
 } // namespace

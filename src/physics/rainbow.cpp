@@ -240,7 +240,7 @@ int two_rainbows(RainbowSearch& rs, int regime, double& thC, double& thN, double
 {
     const double rsum = model::rec.parm.rsum;
     const Turning head_on = turning_points(0.0);
-    if (head_on.status == Turning::error) return rainbow_error;
+    if (head_on.status == turnp_error) return rainbow_error;
     const double rturn = head_on.rout;
     const bool no_barrier = regime == lgraz_no_barrier;
     if (no_barrier && rturn > rsum) return rainbow_none;
