@@ -56,7 +56,7 @@ bool distant_collision(double rturn, double acc, bool& refused)
 {
     int s = constants_current;
     const double d = unuc(rturn, s) / model::rec.ecm.ecm;
-    refused = s != 0;
+    refused = s != potential_ok;
     return !refused && std::abs(d) < acc;
 }
 
@@ -115,7 +115,7 @@ void d2phidw(double w, const double* y, double* f)
     cplx u;
     int s = constants_current;
     ueff_c(cplx(loc.rad, 0.0), r, u, s);
-    if (s != 0) {
+    if (s != potential_ok) {
         say(" Error in d2phidw");
         rt::stop(rt::exit_failed);
     }
@@ -236,7 +236,7 @@ bool circle_clear(double l, double rturn, double rad)
         cplx u;
         int s = constants_current;
         ueff_c(cplx(l, 0.0), rturn + circle, u, s);
-        if (s != 0) return true; // refused: the integration reports it
+        if (s != potential_ok) return true; // refused: the integration reports it
         const cplx g = (e - u) / (e * circle);
         if (std::abs(std::arg(g)) > largest_phase) return false;
     }
@@ -255,7 +255,7 @@ void dnphidw2(double w, const double* y, double* f)
     int s = constants_current;
     const double e = model::rec.ecm.ecm;
     const double t = (e - ueff(loc.al, r, s)) / e;
-    if (s != 0) {
+    if (s != potential_ok) {
         say(" Error in dnphidw2");
         rt::stop(rt::exit_failed);
     }
@@ -274,7 +274,7 @@ void dnphidang(double ang, const double* y, double* f)
     cplx u;
     int s = constants_current;
     ueff_c(cplx(loc.al, 0.0), r, u, s);
-    if (s != 0) {
+    if (s != potential_ok) {
         say(" Error in dnphidang");
         rt::stop(rt::exit_failed);
     }

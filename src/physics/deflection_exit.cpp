@@ -66,7 +66,7 @@ bool conversion(double r, double& g)
     int s = constants_current;
     unuc_s(r, u, du, s);
     g = r * (1.0 - (coulomb_strength() / r - 2.0 * u - r * du) / (2.0 * model::rec.ecm.ecm));
-    return s == 0;
+    return s == potential_ok;
 }
 
 } // namespace
@@ -121,19 +121,20 @@ void scatangleaver_s(double r, double dN, double dZ, double dE, double& theta, d
     double theta1 = 0.0;
     double dphi1 = 0.0;
     double g1 = 0.0;
-    if (s == 1 || angle_of(l1, theta1, dphi1, aux, constants_current) == scatangle_error || !conversion(r, g1)) {
+    if (s == alofr_error || angle_of(l1, theta1, dphi1, aux, constants_current) == scatangle_error
+        || !conversion(r, g1)) {
         status = 1;
         return;
     }
 
     channel.to_exit(dE, dN + dZ, dZ);
-    s = 2; // constants of the exit channel, no message of alofr below its barrier
+    s = alofr_outside_barrier; // constants of the exit channel, no message of alofr below its barrier
     const double l2 = alofr(r, s);
-    if (s == 1) {
+    if (s == alofr_error) {
         status = 1;
         return;
     }
-    if (s == 2) {
+    if (s == alofr_outside_barrier) {
         say(" Warning: below barrier in exit channel");
         theta = 0.5 * theta1;
         dphi = 0.5 * dphi1;

@@ -71,7 +71,7 @@ public:
     {
         int s = constants_current;
         l = alofr(r, s);
-        if (s == 1) return failed();
+        if (s == alofr_error) return failed();
         return true;
     }
 
