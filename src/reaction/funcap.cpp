@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/units.hpp"
+#include "physics/potential.hpp"
 #include "runtime/io.hpp"
 
 namespace reaction {
@@ -54,7 +55,6 @@ struct Geometry {
 Geometry geometry(const double* y)
 {
     const auto& p = model::rec.parm;
-    const auto& za = model::rec.za;
     const int nmo = loc.nmax - loc.nmin + 1;
     Geometry g;
     for (int i = 1; i <= 2; ++i) {
@@ -80,7 +80,7 @@ Geometry geometry(const double* y)
     g.un = nuclear(g.s);
     g.rdudr[1] = p.ra * g.un.duds;
     g.rdudr[2] = p.raa * g.un.duds;
-    g.uc = za.za * za.zaa * model::rec.constant.e2 / r;
+    g.uc = physics::coulomb_strength() / r;
     const double rc[3] = {0.0, loc.rca, loc.rcaa};
     for (int i = 1; i <= 2; ++i) {
         const double q = rc[i] / r;
@@ -240,7 +240,7 @@ void funcap(double /*w*/, const double* y, double* f)
     const auto& rec = model::rec;
     const auto& cd = rec.cd;
     const auto& p = rec.parm;
-    const double zz = rec.za.za * rec.za.zaa * rec.constant.e2;
+    const double zz = physics::coulomb_strength();
     const double kk = rec.constant.hb2amu / loc.redmas;
     const int nmo = loc.nmax - loc.nmin + 1;
     const int neq = capture_neq(nmo), neq1 = 28 * nmo + 17, neq2 = 36 * nmo + 16;
