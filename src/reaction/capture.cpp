@@ -270,8 +270,6 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
         status = capture_error;
         return;
     }
-    search.almax = 0.0;
-    search.almin = -1.0;
     search.ecmmax = 1.05 * rec.capt.ebar;
     search.ecmmin = rec.ecm.ecm;
     loc.sgna = -1.0;
@@ -412,7 +410,7 @@ CaptureSearch::Next CaptureSearch::energy_step()
     if ((ecmmax - ecmmin) / ecm1 > acc) return next_trajectory;
     if (ifinal != 0) return too_low;
     // Converged: one final trajectory just below the highest reflected energy.
-    ecm1 = ecmtemp = (1.0 - acc) * ecmmintemp;
+    ecm1 = ecmtemp = (1.0 - acc) * ecmmin;
     ifinal = 1;
     return next_trajectory;
 }
@@ -422,7 +420,7 @@ CaptureSearch::Next CaptureSearch::l_test()
     if (ifinal != 0) return final_output;
     if (almax - almin > 5.0 * std::max(almax, 10.0) * acc) return next_trajectory;
     // Converged: one final trajectory just above the smallest reflected l.
-    altemp = (1.0 + 100.0 * acc) * almaxtemp;
+    altemp = (1.0 + 100.0 * acc) * almax;
     al = altemp;
     ifinal = 1;
     return next_trajectory;
@@ -431,17 +429,17 @@ CaptureSearch::Next CaptureSearch::l_test()
 CaptureSearch::Next CaptureSearch::reflected()
 {
     if (ibar == 1) {
-        ecmmin = ecmmintemp = ecm1;
+        ecmmin = ecm1;
         return energy_step();
     }
     if (al == 0.0) {
         // Even l = 0 is reflected: search the energy instead.
-        almax = almaxtemp = 0.0;
+        almax = 0.0;
         ibar = 1;
-        ecmmin = ecmmintemp = ecm1;
+        ecmmin = ecm1;
         return energy_step();
     }
-    almax = almaxtemp = al;
+    almax = al;
     if (almin >= 0.0) {
         al = (al + almin) / 2.0;
         return l_test();
