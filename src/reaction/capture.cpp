@@ -470,17 +470,10 @@ CaptureSearch::Next CaptureSearch::captured()
         ecmmax = ecm1;
         return energy_step();
     }
-    if (ibar == 1 && de < acc) {
-        // l = 0 captured at the entry energy: search l at this energy.
-        ibar = 0;
-        almin = al;
-        if (almax == 0.0) {
-            al += delalc;
-            return next_trajectory;
-        }
-        al = (almax + al) / 2.0;
-        return l_test();
-    }
+    // l = 0 captured at the entry energy: search l at this energy (no
+    // reflected l is known while the energy is searched, so the bracketing
+    // steps up from l = 0).
+    if (ibar == 1 && de < acc) ibar = 0;
     return after_capture_in_l();
 }
 
