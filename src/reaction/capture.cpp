@@ -126,8 +126,6 @@ bool start_trajectory(Call& c, double ecm1, double& winit)
     const double u = physics::ueff(al, c.rinit, st);
     if (st == 1) return false;
     const double k0 = std::sqrt(std::max((ecm1 - u) * 2.0 * loc.redmas / rec.constant.hb2amu, 0.0));
-    loc.rigmomaa = 0.4 * rec.za.aaa * rec.parm.raa * rec.parm.raa / rec.constant.hb2amu;
-    loc.rigmoma = 0.4 * rec.za.aa * rec.parm.ra * rec.parm.ra / rec.constant.hb2amu;
     std::fill(z.begin(), z.end(), 0.0);
     z[0] = z[5] = t0;
     z[1] = z[6] = c.rinit;
@@ -153,6 +151,7 @@ Trajectory run_trajectory(Call& c, double winit)
         funcap(x, y, f);
     };
     auto out = [](double& xsol) { physics::f_out(xsol); };
+    const double kk = model::rec.constant.hb2amu / loc.redmas;
     for (;;) {
         const double wend = w + delw;
         double tol = c.acc;
@@ -161,7 +160,6 @@ Trajectory run_trajectory(Call& c, double winit)
                     ifail);
         ++tr.steps;
         const CoupledPotential cp = coupled_potential(z.data());
-        const double kk = model::rec.constant.hb2amu / loc.redmas;
         tr.ef = kk * ((z[4] / z[1]) * (z[4] / z[1]) + z[2] * z[2]) / 2.0 + cp.u;
         step_balance(c, w, tr.ef);
         if (cp.s <= smin_traj) {
@@ -304,6 +302,8 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
 
     loc.rca = factor * rec.parm.aa13;
     loc.rcaa = factor * rec.parm.aaa13;
+    loc.rigmomaa = 0.4 * rec.za.aaa * rec.parm.raa * rec.parm.raa / rec.constant.hb2amu;
+    loc.rigmoma = 0.4 * rec.za.aa * rec.parm.ra * rec.parm.ra / rec.constant.hb2amu;
     search.ecm1 = rec.ecm.ecm;
     const double t0 = nag::x05baf();
     int ys = 0;
