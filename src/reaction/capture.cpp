@@ -126,8 +126,6 @@ bool start_trajectory(Call& c, double ecm1, double& winit)
     const double u = physics::ueff(al, c.rinit, st);
     if (st == 1) return false;
     const double k0 = std::sqrt(std::max((ecm1 - u) * 2.0 * loc.redmas / rec.constant.hb2amu, 0.0));
-    loc.rigmomaa = 0.4 * rec.za.aaa * rec.parm.raa * rec.parm.raa / rec.constant.hb2amu;
-    loc.rigmoma = 0.4 * rec.za.aa * rec.parm.ra * rec.parm.ra / rec.constant.hb2amu;
     std::fill(z.begin(), z.end(), 0.0);
     z[0] = z[5] = t0;
     z[1] = z[6] = c.rinit;
@@ -153,6 +151,7 @@ Trajectory run_trajectory(Call& c, double winit)
         funcap(x, y, f);
     };
     auto out = [](double& xsol) { physics::f_out(xsol); };
+    const double kk = model::rec.constant.hb2amu / loc.redmas;
     for (;;) {
         const double wend = w + delw;
         double tol = c.acc;
@@ -161,7 +160,6 @@ Trajectory run_trajectory(Call& c, double winit)
                     ifail);
         ++tr.steps;
         const CoupledPotential cp = coupled_potential(z.data());
-        const double kk = model::rec.constant.hb2amu / loc.redmas;
         tr.ef = kk * ((z[4] / z[1]) * (z[4] / z[1]) + z[2] * z[2]) / 2.0 + cp.u;
         step_balance(c, w, tr.ef);
         if (cp.s <= smin_traj) {
@@ -270,8 +268,6 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
         status = capture_error;
         return;
     }
-    search.almax = 0.0;
-    search.almin = -1.0;
     search.ecmmax = 1.05 * rec.capt.ebar;
     search.ecmmin = rec.ecm.ecm;
     loc.sgna = -1.0;
@@ -306,6 +302,8 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
 
     loc.rca = factor * rec.parm.aa13;
     loc.rcaa = factor * rec.parm.aaa13;
+    loc.rigmomaa = 0.4 * rec.za.aaa * rec.parm.raa * rec.parm.raa / rec.constant.hb2amu;
+    loc.rigmoma = 0.4 * rec.za.aa * rec.parm.ra * rec.parm.ra / rec.constant.hb2amu;
     search.ecm1 = rec.ecm.ecm;
     const double t0 = nag::x05baf();
     int ys = 0;
@@ -412,7 +410,7 @@ CaptureSearch::Next CaptureSearch::energy_step()
     if ((ecmmax - ecmmin) / ecm1 > acc) return next_trajectory;
     if (ifinal != 0) return too_low;
     // Converged: one final trajectory just below the highest reflected energy.
-    ecm1 = ecmtemp = (1.0 - acc) * ecmmintemp;
+    ecm1 = ecmtemp = (1.0 - acc) * ecmmin;
     ifinal = 1;
     return next_trajectory;
 }
@@ -422,7 +420,7 @@ CaptureSearch::Next CaptureSearch::l_test()
     if (ifinal != 0) return final_output;
     if (almax - almin > 5.0 * std::max(almax, 10.0) * acc) return next_trajectory;
     // Converged: one final trajectory just above the smallest reflected l.
-    altemp = (1.0 + 100.0 * acc) * almaxtemp;
+    altemp = (1.0 + 100.0 * acc) * almax;
     al = altemp;
     ifinal = 1;
     return next_trajectory;
@@ -431,17 +429,17 @@ CaptureSearch::Next CaptureSearch::l_test()
 CaptureSearch::Next CaptureSearch::reflected()
 {
     if (ibar == 1) {
-        ecmmin = ecmmintemp = ecm1;
+        ecmmin = ecm1;
         return energy_step();
     }
     if (al == 0.0) {
         // Even l = 0 is reflected: search the energy instead.
-        almax = almaxtemp = 0.0;
+        almax = 0.0;
         ibar = 1;
-        ecmmin = ecmmintemp = ecm1;
+        ecmmin = ecm1;
         return energy_step();
     }
-    almax = almaxtemp = al;
+    almax = al;
     if (almin >= 0.0) {
         al = (al + almin) / 2.0;
         return l_test();
@@ -472,17 +470,10 @@ CaptureSearch::Next CaptureSearch::captured()
         ecmmax = ecm1;
         return energy_step();
     }
-    if (ibar == 1 && de < acc) {
-        // l = 0 captured at the entry energy: search l at this energy.
-        ibar = 0;
-        almin = al;
-        if (almax == 0.0) {
-            al += delalc;
-            return next_trajectory;
-        }
-        al = (almax + al) / 2.0;
-        return l_test();
-    }
+    // l = 0 captured at the entry energy: search l at this energy (no
+    // reflected l is known while the energy is searched, so the bracketing
+    // steps up from l = 0).
+    if (ibar == 1 && de < acc) ibar = 0;
     return after_capture_in_l();
 }
 

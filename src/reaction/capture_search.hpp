@@ -18,12 +18,10 @@ struct CaptureSearch {
     double al {0.0};         // l of the next trajectory [hbar]
     double almin {-1.0};     // largest l found captured (-1: none yet)
     double almax {0.0};      // smallest l found reflected (0: none yet)
-    double almaxtemp {0.0};  // almax at the last reflection
     double altemp {0.0};     // l of the final trajectory of the l search
     double ecm1 {0.0};       // energy of the next trajectory [MeV]
     double ecmmin {0.0};     // highest energy found reflected [MeV]
     double ecmmax {0.0};     // lowest energy found captured [MeV]
-    double ecmmintemp {0.0}; // ecmmin at the last reflection [MeV]
     double ecmtemp {0.0};    // energy of the final trajectory of the energy search [MeV]
     int ibar {0};            // 1 while the energy is searched at l = 0
     int ifinal {0};          // 1 while the final trajectories run

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/units.hpp"
+#include "physics/potential.hpp"
 #include "runtime/io.hpp"
 
 namespace reaction {
@@ -37,14 +38,33 @@ inline Nuclear nuclear(double s)
     return {-p.vdepth / (e * e + 1.0), p.vdepth * p.ainv / ((e + ie) * (e + ie))};
 }
 
+// cos and sin of the multiples phi, 2 phi, 3 phi of an angle (index 1..3),
+// from one sine-cosine pair and the addition theorems.
+struct Multiples {
+    double c[4] {};
+    double s[4] {};
+};
+inline Multiples multiples(double phi)
+{
+    Multiples m;
+    const double c1 = std::cos(phi), s1 = std::sin(phi);
+    const double c2 = c1 * c1 - s1 * s1, s2 = 2.0 * s1 * c1;
+    m.c[1] = c1;
+    m.s[1] = s1;
+    m.c[2] = c2;
+    m.s[2] = s2;
+    m.c[3] = c2 * c1 - s2 * s1;
+    m.s[3] = s2 * c1 + c2 * s1;
+    return m;
+}
+
 // The geometry of the coupled trajectory: angles in the frames of the two
 // nuclei, deformation sums, surface distance, nuclear and Coulomb terms.
 struct Geometry {
-    double c[3][4] {};  // c[i][k] = cos(k phi_i), i = 1, 2 (index 0 unused), k = 1..3
-    double sn[3][4] {}; // sin(k phi_i)
-    double dr2[3] {};   // quadrupole deformation sum of nucleus i
-    double dr3[3] {};   // octupole deformation sum of nucleus i
-    double s {0.0};     // surface distance [fm]
+    Multiples ang[3] {}; // of the orbit angle phi_i in the frame of nucleus i = 1, 2 (index 0 unused)
+    double dr2[3] {};    // quadrupole deformation sum of nucleus i
+    double dr3[3] {};    // octupole deformation sum of nucleus i
+    double s {0.0};      // surface distance [fm]
     Nuclear un {};
     double uc {0.0};       // point Coulomb potential [MeV]
     double ucc[3][4] {};   // Coulomb couplings ucc[i][lambda] [MeV]
@@ -54,24 +74,17 @@ struct Geometry {
 Geometry geometry(const double* y)
 {
     const auto& p = model::rec.parm;
-    const auto& za = model::rec.za;
     const int nmo = loc.nmax - loc.nmin + 1;
     Geometry g;
     for (int i = 1; i <= 2; ++i) {
-        const double ph = at(y, 4) - at(y, 14 + i);
-        const double c1 = std::cos(ph), s1 = std::sin(ph);
-        const double c2 = c1 * c1 - s1 * s1, s2 = 2.0 * s1 * c1;
-        g.c[i][1] = c1;
-        g.sn[i][1] = s1;
-        g.c[i][2] = c2;
-        g.sn[i][2] = s2;
-        g.c[i][3] = c2 * c1 - s2 * s1;
-        g.sn[i][3] = s2 * c1 + c2 * s1;
+        g.ang[i] = multiples(at(y, 4) - at(y, 14 + i));
+        const Multiples& m = g.ang[i];
+        const double c1 = m.c[1], s1 = m.s[1], c2 = m.c[2], s2 = m.s[2];
         for (int n = loc.nmin; n <= loc.nmax; ++n) {
             const int o = 16 + 14 * ((i - 1) * nmo + (n - loc.nmin));
             g.dr2[i] += loc.y20 * at(y, o + 1) + 2.0 * loc.y22 * (c2 * at(y, o + 3) + s2 * at(y, o + 5));
             g.dr3[i] += 2.0 * loc.y31 * (c1 * at(y, o + 7) + s1 * at(y, o + 9))
-                        + 2.0 * loc.y33 * (g.c[i][3] * at(y, o + 11) + g.sn[i][3] * at(y, o + 13));
+                        + 2.0 * loc.y33 * (m.c[3] * at(y, o + 11) + m.s[3] * at(y, o + 13));
         }
     }
     const double r = at(y, 2);
@@ -80,7 +93,7 @@ Geometry geometry(const double* y)
     g.un = nuclear(g.s);
     g.rdudr[1] = p.ra * g.un.duds;
     g.rdudr[2] = p.raa * g.un.duds;
-    g.uc = za.za * za.zaa * model::rec.constant.e2 / r;
+    g.uc = physics::coulomb_strength() / r;
     const double rc[3] = {0.0, loc.rca, loc.rcaa};
     for (int i = 1; i <= 2; ++i) {
         const double q = rc[i] / r;
@@ -115,19 +128,20 @@ double friction(int i, int lambda, int n, double hvib)
 
 // The eight trigonometric factors of the amplitude integrands of one block:
 // the phases E2 t + 2 phi, E2 t, E2 t - 2 phi, E3 t + 3 phi, E3 t + phi,
-// E3 t - phi, E3 t - 3 phi (c = 1..7).
+// E3 t - phi, E3 t - 3 phi (c = 1..7), phi the angle of the reference orbit
+// given by its multiples (the same for every block).
 struct Phases {
     double c[8] {};
     double s[8] {};
 };
-Phases phases(double e2, double e3, double t, double phi)
+Phases phases(double e2, double e3, double t, const Multiples& phi)
 {
-    // Three sine-cosine pairs and the addition theorems give all seven.
+    // Two more sine-cosine pairs and the addition theorems give all seven.
     const double ca = std::cos(e2 * t), sa = std::sin(e2 * t); // E2 t
     const double cb = std::cos(e3 * t), sb = std::sin(e3 * t); // E3 t
-    const double c1 = std::cos(phi), s1 = std::sin(phi);       // phi
-    const double c2 = c1 * c1 - s1 * s1, s2 = 2.0 * s1 * c1;   // 2 phi
-    const double c3 = c2 * c1 - s2 * s1, s3 = s2 * c1 + c2 * s1; // 3 phi
+    const double c1 = phi.c[1], s1 = phi.s[1];
+    const double c2 = phi.c[2], s2 = phi.s[2];
+    const double c3 = phi.c[3], s3 = phi.s[3];
     Phases p;
     p.c[1] = ca * c2 - sa * s2;
     p.s[1] = sa * c2 + ca * s2;
@@ -167,7 +181,8 @@ void snapshot(const double* y, const Geometry& g, double tau, double tau_u_phido
     const int nmo = loc.nmax - loc.nmin + 1;
     loc.phid = tau_u_phidot / tau;
     const double ph = loc.phid;
-    const double t = at(y, 1), phiu = at(y, 9);
+    const double t = at(y, 1);
+    const Multiples phiu = multiples(at(y, 9));
     for (int i = 1; i <= 2; ++i) {
         if (loc.ipt != 0 && loc.ipt != i) continue;
         loc.rdur(i, 2) = g.ucc[i][2] - g.rdudr[i];
@@ -240,7 +255,7 @@ void funcap(double /*w*/, const double* y, double* f)
     const auto& rec = model::rec;
     const auto& cd = rec.cd;
     const auto& p = rec.parm;
-    const double zz = rec.za.za * rec.za.zaa * rec.constant.e2;
+    const double zz = physics::coulomb_strength();
     const double kk = rec.constant.hb2amu / loc.redmas;
     const int nmo = loc.nmax - loc.nmin + 1;
     const int neq = capture_neq(nmo), neq1 = 28 * nmo + 17, neq2 = 36 * nmo + 16;
@@ -293,13 +308,14 @@ void funcap(double /*w*/, const double* y, double* f)
     double torque = 0.0;
     for (int i = 1; i <= 2; ++i) {
         const double f2 = g.rdudr[i] - g.ucc[i][2], f3 = g.rdudr[i] - g.ucc[i][3];
+        const Multiples& a = g.ang[i];
         for (int n = loc.nmin; n <= loc.nmax; ++n) {
             const int o = 16 + 14 * ((i - 1) * nmo + (n - loc.nmin));
             auto v = [&](int k) { return at(y, o + k); };
-            torque += -4.0 * loc.y22 * (g.sn[i][2] * v(3) - g.c[i][2] * v(5)) * f2
+            torque += -4.0 * loc.y22 * (a.s[2] * v(3) - a.c[2] * v(5)) * f2
                       - sgn[i]
-                            * (2.0 * loc.y31 * (g.sn[i][1] * v(7) - g.c[i][1] * v(9))
-                               + 6.0 * loc.y33 * (g.sn[i][3] * v(11) - g.c[i][3] * v(13)))
+                            * (2.0 * loc.y31 * (a.s[1] * v(7) - a.c[1] * v(9))
+                               + 6.0 * loc.y33 * (a.s[3] * v(11) - a.c[3] * v(13)))
                             * f3;
         }
     }
@@ -318,8 +334,8 @@ void funcap(double /*w*/, const double* y, double* f)
         for (int n = loc.nmin; n <= loc.nmax; ++n) {
             const int o = 16 + 14 * ((i - 1) * nmo + (n - loc.nmin));
             auto v = [&](int k) { return at(y, o + k); };
-            const double* cs = g.c[i];
-            const double* sn = g.sn[i];
+            const double* cs = g.ang[i].c;
+            const double* sn = g.ang[i].s;
             if (const double d = cd.d23(i, 2, n); d < mode_absent) {
                 const double ce = cd.c23(i, 2, n) + 2.0 * loc.anharm * hpot[i][2][n];
                 const double gm = gam[i][2][n];
@@ -359,7 +375,8 @@ void funcap(double /*w*/, const double* y, double* f)
     // First-order amplitudes along the reference trajectory.
     if (loc.ifinal != 0 || loc.iin != 0) {
         const auto& e23 = rec.ebe23.e23;
-        const double t = at(y, 1), phiu = at(y, 9);
+        const double t = at(y, 1);
+        const Multiples phiu = multiples(at(y, 9));
         for (int i = 1; i <= 2; ++i) {
             if (loc.ipt != 0 && loc.ipt != i) continue;
             for (int n = loc.nmin; n <= loc.nmax; ++n) {

@@ -2,8 +2,7 @@
 
 #include "model/records.hpp"
 #include "model/units.hpp"
-#include "numlib/ifail.hpp"
-#include "numlib/specfun.hpp"
+#include "physics/genfun.hpp"
 #include "runtime/io.hpp"
 
 namespace reaction {
@@ -12,12 +11,6 @@ namespace {
 
 constexpr int steps = 20;     // energy steps on each side of the Fermi level
 constexpr double step = 0.5;  // [MeV]
-
-double erfc(double x)
-{
-    int ifail = nag::hard;
-    return nag::s15adf(x, ifail);
-}
 
 // One row of the table at the energy eps [MeV] relative to the Fermi level.
 void row(double eps, bool below)
@@ -28,7 +21,7 @@ void row(double eps, bool below)
     const double delta[4] = {r.pop.dtann, r.pop.dtanp, r.pop.dtaann, r.pop.dtaanp};
     double occ[4];
     for (int k = 0; k < 4; ++k) {
-        const double e = erfc(x[k]);
+        const double e = physics::ierfc(0, x[k]);
         occ[k] = below ? 1.0 - (2.0 - e) * delta[k] : delta[k] * e;
     }
     rt::write(model::unit_populations, "(f26.4,4f8.4)", {eps, occ[0], occ[1], occ[2], occ[3]});
