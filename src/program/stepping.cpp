@@ -247,18 +247,14 @@ void r_step_question()
     StepVars& s = step_vars();
     const RunVars& v = run_vars();
     auto& delr = rec.leg.delr;
-    for (;;) {
-        delr = 2.0 * std::pow(v.accur0, 0.25);
-        s.dllr = delr;
-        if (v.istand != parameters_changed) break;
-        prompt("(/a,f5.3,a/a)", {" To keep stated accuracy you should use delr = ", delr, " fm.",
-                                 "   Enter 0 if so. Otherwise enter delr in fm"});
-        double answer = s.dllr;
-        if (!read_numbers({answer}, not_a_number)) continue;
-        s.dllr = answer;
-        record_numbers("(f6.4,a)", {s.dllr}, comment60(" ! stepwidth in r for total cross section (0 = default)"));
+    delr = 2.0 * std::pow(v.accur0, 0.25);
+    s.dllr = delr;
+    if (v.istand == parameters_changed) {
+        s.dllr = menu_real("(/a,f5.3,a/a)",
+                           {" To keep stated accuracy you should use delr = ", delr, " fm.",
+                            "   Enter 0 if so. Otherwise enter delr in fm"},
+                           s.dllr, "(f6.4,a)", " ! stepwidth in r for total cross section (0 = default)");
         if (s.dllr > 0.001) delr = s.dllr;
-        break;
     }
     s.delrinit = delr;
 }
