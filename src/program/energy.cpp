@@ -7,6 +7,7 @@
 
 #include "physics/potential.hpp"
 #include "physics/turning.hpp"
+#include "program/failure.hpp"
 #include "program/parameters.hpp"
 #include "program/stage.hpp"
 #include "program/velmora.hpp"
@@ -84,13 +85,13 @@ void low_energy_block()
     capt.ebar = 0.0;
     int status = physics::constants_current;
     physics::ebar_s(capt.ebar, capt.rbar, status);
-    if (status == physics::ebar_error) throw EndJob {rt::exit_failed};
+    if (status == physics::ebar_error) end_job_failed();
     if (status == physics::ebar_no_barrier) {
         model::write_main_and_terminal("(a,/a,f6.2,a)",
                               {" No Coulomb barrier for this system", "    Sum of nuclear radii =", capt.rbar, " fm"});
         int st = physics::constants_current;
         const double un = physics::unuc(capt.rbar, st);
-        if (st == physics::potential_refused) throw EndJob {rt::exit_failed};
+        if (st == physics::potential_refused) end_job_failed();
         vars.poten = un + rec.za.za * rec.za.zaa * rec.constant.e2 / capt.rbar;
         capt.ebar = vars.poten;
         model::write_main_and_terminal("(a,f8.2,a)", {"    Potential energy at this distance =", vars.poten, " MeV"});
@@ -99,7 +100,7 @@ void low_energy_block()
         model::write_main_and_terminal("(a,f6.2,a)", {" Radius of nominal Coulomb barrier =", capt.rbar, " fm"});
         int st = physics::constants_current;
         physics::ecrit_s(vars.ecr, vars.alc, vars.rcrit, st);
-        if (st == physics::ecrit_error) throw EndJob {rt::exit_failed};
+        if (st == physics::ecrit_error) end_job_failed();
         if (st == physics::ecrit_no_critical) {
             // No real critical angular momentum: there are no critical values
             // to print, only that fact.

@@ -6,6 +6,7 @@
 
 #include "numlib/clock.hpp"
 #include "program/energy.hpp"
+#include "program/failure.hpp"
 #include "program/stage.hpp"
 
 namespace program {
@@ -113,7 +114,7 @@ bool next_energy(int jobtype)
         rt::write(unit_terminal, "(a,f6.1,a)", {" Estimated time for job = ", v.timeest, " min"});
         if (v.timeest > time_share * v.timemax) {
             rt::write_free(unit_terminal, {" The job will presumably exceed the time alloted"});
-            throw EndJob {rt::exit_failed};
+            end_job_failed();
         }
     }
     ++v.nestep;
