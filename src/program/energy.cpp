@@ -78,8 +78,7 @@ void energy_input()
 void low_energy_block()
 {
     RunVars& vars = run_vars();
-    rt::write(unit_main, "(/a)", {" General information for low energy (zeta=1)"});
-    rt::write(unit_terminal, "(/a)", {" General information for low energy (zeta=1)"});
+    model::write_main_and_terminal("(/a)", {" General information for low energy (zeta=1)"});
     auto& capt = rec.capt;
     vars.poten = 0.0;
     capt.ebar = 0.0;
@@ -115,8 +114,7 @@ void low_energy_block()
         }
     }
     vars.rdens = rec.parm.rsum - half_density_offset;
-    rt::write(unit_terminal, "(a,f5.2,a)", {" Sum of nuclear half-density radii = ", vars.rdens, " fm"});
-    rt::write(unit_main, "(a,f5.2,a)", {" Sum of nuclear half-density radii = ", vars.rdens, " fm"});
+    rt::write_to({unit_terminal, unit_main}, "(a,f5.2,a)", {" Sum of nuclear half-density radii = ", vars.rdens, " fm"});
     vars.nestep = 1;
 }
 
