@@ -389,10 +389,9 @@ TrajectoryOutcome trajectory_s(TrajectoryScope scope)
     const double r = leg.r, l = leg.al;
     const double h2m = physics::centrifugal_coefficient();
 
-    // Impact parameter and the probability of not being captured.
-    const double mu = rec.za.aa * rec.za.aaa / (rec.za.aa + rec.za.aaa);
-    const double k = std::sqrt(2.0 * mu * rec.ecm.ecm / rec.constant.hb2amu);
-    leg.rhoimp = l / k;
+    // Impact parameter (from the wave number of the energy) and the
+    // probability of not being captured.
+    leg.rhoimp = l / leg.wavek;
     leg.ppscat = std::max(0.0, 1.0 - leg.ppcapt);
 
     if (coupled_trajectory(t) == TrajectoryOutcome::captured) return TrajectoryOutcome::captured;
