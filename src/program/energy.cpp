@@ -7,6 +7,7 @@
 
 #include "physics/potential.hpp"
 #include "physics/turning.hpp"
+#include "program/failure.hpp"
 #include "program/parameters.hpp"
 #include "program/stage.hpp"
 #include "program/velmora.hpp"
@@ -77,20 +78,19 @@ void energy_input()
 void low_energy_block()
 {
     RunVars& vars = run_vars();
-    rt::write(unit_main, "(/a)", {" General information for low energy (zeta=1)"});
-    rt::write(unit_terminal, "(/a)", {" General information for low energy (zeta=1)"});
+    model::write_main_and_terminal("(/a)", {" General information for low energy (zeta=1)"});
     auto& capt = rec.capt;
     vars.poten = 0.0;
     capt.ebar = 0.0;
     int status = physics::constants_current;
     physics::ebar_s(capt.ebar, capt.rbar, status);
-    if (status == physics::ebar_error) throw EndJob {rt::exit_failed};
+    if (status == physics::ebar_error) end_job_failed();
     if (status == physics::ebar_no_barrier) {
         model::write_main_and_terminal("(a,/a,f6.2,a)",
                               {" No Coulomb barrier for this system", "    Sum of nuclear radii =", capt.rbar, " fm"});
         int st = physics::constants_current;
         const double un = physics::unuc(capt.rbar, st);
-        if (st == physics::potential_refused) throw EndJob {rt::exit_failed};
+        if (st == physics::potential_refused) end_job_failed();
         vars.poten = un + rec.za.za * rec.za.zaa * rec.constant.e2 / capt.rbar;
         capt.ebar = vars.poten;
         model::write_main_and_terminal("(a,f8.2,a)", {"    Potential energy at this distance =", vars.poten, " MeV"});
@@ -99,7 +99,7 @@ void low_energy_block()
         model::write_main_and_terminal("(a,f6.2,a)", {" Radius of nominal Coulomb barrier =", capt.rbar, " fm"});
         int st = physics::constants_current;
         physics::ecrit_s(vars.ecr, vars.alc, vars.rcrit, st);
-        if (st == physics::ecrit_error) throw EndJob {rt::exit_failed};
+        if (st == physics::ecrit_error) end_job_failed();
         if (st == physics::ecrit_no_critical) {
             // No real critical angular momentum: there are no critical values
             // to print, only that fact.
@@ -114,8 +114,7 @@ void low_energy_block()
         }
     }
     vars.rdens = rec.parm.rsum - half_density_offset;
-    rt::write(unit_terminal, "(a,f5.2,a)", {" Sum of nuclear half-density radii = ", vars.rdens, " fm"});
-    rt::write(unit_main, "(a,f5.2,a)", {" Sum of nuclear half-density radii = ", vars.rdens, " fm"});
+    rt::write_to({unit_terminal, unit_main}, "(a,f5.2,a)", {" Sum of nuclear half-density radii = ", vars.rdens, " fm"});
     vars.nestep = 1;
 }
 

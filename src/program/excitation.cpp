@@ -6,6 +6,7 @@
 
 #include "numlib/clock.hpp"
 #include "program/energy.hpp"
+#include "program/failure.hpp"
 #include "program/stage.hpp"
 
 namespace program {
@@ -34,30 +35,18 @@ void step_and_end()
                                             "      ! Step in E_lab and maximum(or minimum)",
                                             "      ! Step in E_lab/A and maximum(or minimum)"};
     const int k = std::clamp(rec.iee.iee, int(given_cm), int(given_per_nucleon)) - given_cm;
-    for (Refusals refused;; refused.count()) {
-        prompt("(/a/a/a)", {" If excitation functions wanted", prompts[k][0], prompts[k][1]});
-        double step = v.ddecm, end = v.eecmm;
-        if (!read_numbers({step, end}, not_two_numbers)) continue;
-        record_numbers("(2f9.4,a)", {step, end}, comment60(comments[k]));
-        v.ddecm = step;
-        v.eecmm = end;
-        return;
-    }
+    menu_two_reals("(/a/a/a)", {" If excitation functions wanted", prompts[k][0], prompts[k][1]}, v.ddecm, v.eecmm,
+                   "(2f9.4,a)", comments[k]);
 }
 
 // The processor time the user allows for the run [min]; recorded.
 void allowed_time()
 {
     RunVars& v = run_vars();
-    for (Refusals refused;; refused.count()) {
-        prompt("(/a/a)", {" Warning: For some options this may take excessive CPU time",
-                          " Indicate the maximum CPU time you allow (timemax) in minutes"});
-        double t = v.timemax;
-        if (!read_numbers({t}, not_a_number)) continue;
-        record_numbers("(f6.2,a)", {t}, comment60("      ! Allowed time in min. Delete line if Step is 0."));
-        v.timemax = t;
-        return;
-    }
+    v.timemax = menu_real("(/a/a)",
+                          {" Warning: For some options this may take excessive CPU time",
+                           " Indicate the maximum CPU time you allow (timemax) in minutes"},
+                          v.timemax, "(f6.2,a)", "      ! Allowed time in min. Delete line if Step is 0.");
 }
 
 } // namespace
@@ -125,7 +114,7 @@ bool next_energy(int jobtype)
         rt::write(unit_terminal, "(a,f6.1,a)", {" Estimated time for job = ", v.timeest, " min"});
         if (v.timeest > time_share * v.timemax) {
             rt::write_free(unit_terminal, {" The job will presumably exceed the time alloted"});
-            throw EndJob {rt::exit_failed};
+            end_job_failed();
         }
     }
     ++v.nestep;

@@ -4,6 +4,7 @@
 
 #include "physics/constants.hpp"
 #include "physics/elements.hpp"
+#include "program/failure.hpp"
 #include "program/stage.hpp"
 #include "reaction/qvaletc.hpp"
 
@@ -91,7 +92,7 @@ void reaction_setup()
     vars.inelas = low_lying && !interactive() ? inel + reaction::inel_replay_offset : inel;
     int status = vars.iqvalst;
     reaction::qvaletc_s(vars.iopt, rec.leg.iout, vars.inelas, status);
-    if (status == reaction::qvaletc_fatal) throw EndJob {rt::exit_failed};
+    if (status == reaction::qvaletc_fatal) end_job_failed();
     if (status == reaction::qvaletc_no_lowlying) {
         // Without low-lying data the option drops them: 1 becomes -1 (no
         // modes), 2 becomes 0 (giant resonances only).

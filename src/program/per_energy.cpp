@@ -48,25 +48,6 @@ double seconds_since(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The outer turning point of angular momentum l [fm]; ends the job on failure.
-double outer_turning_point(double l)
-{
-    double rin = 0.0, rinside = 0.0, rout = 0.0, etop = 0.0, emin = 0.0;
-    int status = status_current;
-    physics::turnp_s(l, rin, rinside, rout, etop, emin, status);
-    if (status == physics::turnp_error) end_job_failed();
-    return rout;
-}
-
-// The angular momentum whose outer turning point is r; ends the job on failure.
-double l_of_r(double r)
-{
-    int status = status_current;
-    const double l = physics::alofr(r, status);
-    if (status == physics::alofr_error) end_job_failed();
-    return l;
-}
-
 // The label of the energy as the run tag shows it: E_cm, E_lab or ten times
 // E_lab per nucleon, cut towards zero.  Energies too large for the label
 // give a value that the label routine refuses.
@@ -378,6 +359,21 @@ void barrier_distribution()
 }
 
 } // namespace
+
+double outer_turning_point(double l, int status)
+{
+    double rin = 0.0, rinside = 0.0, rout = 0.0, etop = 0.0, emin = 0.0;
+    physics::turnp_s(l, rin, rinside, rout, etop, emin, status);
+    if (status == physics::turnp_error) end_job_failed();
+    return rout;
+}
+
+double l_of_r(double r, int status)
+{
+    const double l = physics::alofr(r, status);
+    if (status == physics::alofr_error) end_job_failed();
+    return l;
+}
 
 EnergyProfile& energy_profile() { return profile; }
 

@@ -6,9 +6,19 @@
 // energies of a run.
 #pragma once
 
+#include "physics/constants.hpp"
 #include "program/velmora.hpp"
 
 namespace program {
+
+// The outer turning point of angular momentum l [fm] with the radius shift
+// in use; `status` on entry follows the potential convention (the default
+// takes the potential constants as current).  Ends the job on failure.
+double outer_turning_point(double l, int status = physics::constants_current);
+
+// The angular momentum whose outer turning point is r [hbar]; `status` on
+// entry as for outer_turning_point.  Ends the job on failure.
+double l_of_r(double r, int status = physics::constants_current);
 
 // Energy regimes kept in `leg.ireg`.
 enum EnergyRegime : int {

@@ -28,7 +28,6 @@ namespace program {
 namespace {
 
 constexpr int terminal = unit_terminal;
-constexpr int status_current = physics::constants_current;
 constexpr double capped_accuracy = 1e-4; // coarsest accuracy of the capture-probability and trajectory calls
 constexpr double l_step = 2.0;           // step of the l stepping [hbar]
 constexpr double barrier_raise = 1.1;    // factor by which descatfac grows at a time
@@ -57,15 +56,6 @@ void capture_probability(double l, double& p, const char* where)
         rt::write_free(terminal, {std::string(" Error in transm for l = ") + where});
         end_job_failed();
     }
-}
-
-// The outer turning point of l with the current radius shift [fm].
-double turning_point(double l, int status)
-{
-    double rin = 0.0, rinside = 0.0, rout = 0.0, etop = 0.0, emin = 0.0;
-    physics::turnp_s(l, rin, rinside, rout, etop, emin, status);
-    end_on_failure(status);
-    return rout;
 }
 
 // No scattering barrier: raising descatfac does not move the barrier of l.
@@ -137,7 +127,7 @@ void per_l_setup()
     status = status_recompute;
     physics::lgraz_s(v.ecr, v.alc, rec.capt.ebar, rec.trans.l_graz, rec.trans.r_graz, status);
     end_on_failure(status);
-    s.rtur = turning_point(leg.al, status);
+    s.rtur = outer_turning_point(leg.al, status_recompute);
     rt::write_free(terminal, {"      Actual turning point = ", s.rtur});
     leg.r = s.rtur;
     rec.pop.rpop = 0.0;
@@ -165,31 +155,26 @@ void regime_block()
         leg.ireg = regime_below_barrier;
         rt::write_free(terminal, {" Energy below barrier(for l=0)"});
         t.l_graz = 0.0;
-        t.rturn = turning_point(0.0, status_current);
+        t.rturn = outer_turning_point(0.0);
         rt::write(terminal, "(a,f5.2,a)", {"   Turning point for central collisions =", t.rturn, " fm"});
         break;
-    case physics::lgraz_above_critical: {
+    case physics::lgraz_above_critical:
         leg.ireg = regime_above_critical;
         rt::write_free(unit_main, {" Energy above E_critical: No orbiting"});
         t.r_graz = rsum + grazing_margin;
-        int s = status_current;
-        t.l_graz = physics::alofr(t.r_graz, s);
-        end_on_failure(s);
+        t.l_graz = l_of_r(t.r_graz);
         rt::write(terminal, "(a,f7.2,a,f5.2)", {" No barrier: Minimum l = ", t.l_graz, " for r = ", rsum});
         break;
-    }
     case physics::lgraz_no_barrier:
         // lgraz_s has left the potential at R in ecr.
         if (rec.ecm.ecm > v.ecr) {
             t.r_graz = rsum;
-            int s = status_current;
-            t.l_graz = physics::alofr(rsum, s);
-            end_on_failure(s);
+            t.l_graz = l_of_r(rsum);
             rt::write(terminal, "(a,/a,f7.2,a,f5.2)",
                       {"  No barrier even for central collisions", "  Minimum l = ", t.l_graz, " for r = ", rsum});
             leg.ireg = regime_no_barrier;
         } else {
-            t.rturn = turning_point(0.0, status_current);
+            t.rturn = outer_turning_point(0.0);
             rt::write(terminal, "(a,/a,f5.2,a)",
                       {" No barrier", " Turning point = ", t.rturn, " fm outside r0 even for l = 0"});
             t.l_graz = 0.0;
@@ -219,10 +204,8 @@ void r_step()
     auto& leg = rec.leg;
     rec.vdr.vdr = run_vars().vdr0;
     leg.r += leg.delr;
-    int status = status_recompute;
-    leg.al = physics::alofr(leg.r, status);
+    leg.al = l_of_r(leg.r, status_recompute);
     if (leg.al > max_l) end_job_failed();
-    end_on_failure(status);
     CappedAccuracy capped;
     capture_probability(leg.al, leg.ppcapt, "al");
 }
@@ -247,18 +230,14 @@ void r_step_question()
     StepVars& s = step_vars();
     const RunVars& v = run_vars();
     auto& delr = rec.leg.delr;
-    for (;;) {
-        delr = 2.0 * std::pow(v.accur0, 0.25);
-        s.dllr = delr;
-        if (v.istand != parameters_changed) break;
-        prompt("(/a,f5.3,a/a)", {" To keep stated accuracy you should use delr = ", delr, " fm.",
-                                 "   Enter 0 if so. Otherwise enter delr in fm"});
-        double answer = s.dllr;
-        if (!read_numbers({answer}, not_a_number)) continue;
-        s.dllr = answer;
-        record_numbers("(f6.4,a)", {s.dllr}, comment60(" ! stepwidth in r for total cross section (0 = default)"));
+    delr = 2.0 * std::pow(v.accur0, 0.25);
+    s.dllr = delr;
+    if (v.istand == parameters_changed) {
+        s.dllr = menu_real("(/a,f5.3,a/a)",
+                           {" To keep stated accuracy you should use delr = ", delr, " fm.",
+                            "   Enter 0 if so. Otherwise enter delr in fm"},
+                           s.dllr, "(f6.4,a)", " ! stepwidth in r for total cross section (0 = default)");
         if (s.dllr > 0.001) delr = s.dllr;
-        break;
     }
     s.delrinit = delr;
 }
@@ -310,7 +289,7 @@ void preparation(int jobtype)
     preparation_barrier();
 
     rec.vdr.vdr = v.vdr0 + s.vdral;
-    s.rtur = turning_point(l_capt, status_recompute);
+    s.rtur = outer_turning_point(l_capt, status_recompute);
     if (leg.iout != 0 && rec.probc.icapm == capture_at_lcapt)
         rt::write_free(terminal, {"  Turning point for scattering at barrier = ", s.rtur});
     if (rec.probc.icapm == capture_at_l0)

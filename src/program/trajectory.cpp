@@ -13,6 +13,8 @@
 #include "program/parameters.hpp"
 #include "program/stage.hpp"
 #include "reaction/capture.hpp"
+#include "reaction/collective.hpp"
+#include "reaction/qvaletc.hpp"
 
 namespace program {
 
@@ -21,9 +23,6 @@ namespace {
 constexpr int terminal = unit_terminal;
 constexpr int status_current = physics::constants_current;
 
-constexpr int inel_none = -1;           // inelastic option: no collective modes
-constexpr int inel_giant = 0;           // giant resonances only
-constexpr int inel_low = 1;             // low-lying states only
 constexpr int iopt_checked = 3;         // Q-value options up to this one have the angular-momentum check
 
 constexpr double channel_off = 8.0;     // |J| above this: exp(-J^2) taken as 0
@@ -58,9 +57,9 @@ double variance_non_elastic(double w, double p, double m0)
 bool kind_treated(int kind)
 {
     switch (rec.inel.inel) {
-    case inel_none: return false;
-    case inel_giant: return kind == 2;
-    case inel_low: return kind == 1;
+    case reaction::inel_none: return false;
+    case reaction::inel_giant: return kind == reaction::kind_giant;
+    case reaction::inel_low: return kind == reaction::kind_lowlying;
     default: return true;
     }
 }
@@ -83,7 +82,7 @@ TrajectoryOutcome coupled_trajectory(TrajectoryVars& t)
     // Without collective modes no coupled trajectory is followed: the
     // smallest surface distance is that of the uncoupled orbit at its
     // turning point (capture_s has just set the constants of this shift).
-    if (rec.inel.inel == inel_none) t.smin = rec.leg.r - rec.parm.rsum;
+    if (rec.inel.inel == reaction::inel_none) t.smin = rec.leg.r - rec.parm.rsum;
     return TrajectoryOutcome::computed;
 }
 
@@ -390,10 +389,9 @@ TrajectoryOutcome trajectory_s(TrajectoryScope scope)
     const double r = leg.r, l = leg.al;
     const double h2m = physics::centrifugal_coefficient();
 
-    // Impact parameter and the probability of not being captured.
-    const double mu = rec.za.aa * rec.za.aaa / (rec.za.aa + rec.za.aaa);
-    const double k = std::sqrt(2.0 * mu * rec.ecm.ecm / rec.constant.hb2amu);
-    leg.rhoimp = l / k;
+    // Impact parameter (from the wave number of the energy) and the
+    // probability of not being captured.
+    leg.rhoimp = l / leg.wavek;
     leg.ppscat = std::max(0.0, 1.0 - leg.ppcapt);
 
     if (coupled_trajectory(t) == TrajectoryOutcome::captured) return TrajectoryOutcome::captured;

@@ -12,6 +12,7 @@
 #include "program/stage.hpp"
 #include "program/trajectory.hpp"
 #include "reaction/population.hpp"
+#include "reaction/qvaletc.hpp"
 
 namespace program {
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int terminal = unit_terminal;
 constexpr int status_current = physics::constants_current;
-constexpr int inel_low = 1;              // inelastic option: low-lying states only
 constexpr double population_alert = 0.5; // population change above which the trajectory is flagged
 constexpr double near_one = 1e-5;        // |1 - pel| below this: no reaction
 
@@ -144,7 +144,7 @@ void printout(std::string_view name, const TrajectoryVars& t)
     } else if (name == "f0") {
         const auto& f = rec.f0;
         rt::write(out, "(a,4f8.4)", {" F0_ns,F0_np,F0_ps,F0_pp =", f.f0_ns, f.f0_np, f.f0_ps, f.f0_pp});
-        if (rec.inel.inel == inel_low) rt::write(out, "(a,2f7.2)", {" F0_in^a, F0_in^A =", f.f0_ina, f.f0_inaa});
+        if (rec.inel.inel == reaction::inel_low) rt::write(out, "(a,2f7.2)", {" F0_in^a, F0_in^A =", f.f0_ina, f.f0_inaa});
     }
 }
 
