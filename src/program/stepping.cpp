@@ -385,7 +385,7 @@ void full_capture_scan()
 
 void results_system_question()
 {
-    for (;;) {
+    for (Refusals refused;; refused.count()) {
         prompt("(/a/a/a)", {" Do you want results in the laboratory system?",
                             " Enter: lab (for laboratory), cm (for center of mass),",
                             "        both (for both systems)(not always implemented)"});

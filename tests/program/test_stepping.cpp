@@ -234,6 +234,17 @@ TEST_F(SteppingTest, RStepAndResultsSystemQuestions)
               std::string::npos);
 }
 
+TEST_F(SteppingTest, EndlessWrongWordsAtTheResultsSystemQuestionEndTheJob)
+{
+    leg_test::Installed leg({.end_at_istep = 2});
+    SteppingClock clock(0.001);
+    std::string words;
+    for (int i = 0; i < dialogue::max_refused; ++i) words += "labo\n";
+    EXPECT_EQ(job(run_at("100") + "1\n0 0\n" + words + "cm\nno\nno\n", clock), rt::exit_failed) << tail();
+    EXPECT_EQ(count(terminal_, " Wrong spelling\n"), dialogue::max_refused);
+    EXPECT_EQ(count(terminal_, "  Too many refused answers\n"), 1);
+}
+
 TEST_F(SteppingTest, SmallRStepAnswersKeepTheDefault)
 {
     leg_test::Installed leg({.end_at_istep = 2});
