@@ -108,6 +108,12 @@ std::FILE* output_file(int unit)
     return u.file;
 }
 
+// Writes the record and its line end to f; false when the write failed.
+bool put_line(std::FILE* f, std::string_view record)
+{
+    return std::fwrite(record.data(), 1, record.size(), f) == record.size() && std::fputc('\n', f) != EOF;
+}
+
 void emit(int unit, std::string_view record)
 {
     auto& t = table();
@@ -118,13 +124,10 @@ void emit(int unit, std::string_view record)
             t.stdout_sink->push_back('\n');
             return;
         }
-        if (std::fwrite(record.data(), 1, record.size(), stdout) != record.size() || std::fputc('\n', stdout) == EOF)
-            io_failure(unit_stdout, "standard output", "write");
+        if (!put_line(stdout, record)) io_failure(unit_stdout, "standard output", "write");
         return;
     }
-    std::FILE* f = output_file(unit);
-    if (std::fwrite(record.data(), 1, record.size(), f) != record.size() || std::fputc('\n', f) == EOF)
-        io_failure(unit, t.units[unit].path, "write");
+    if (!put_line(output_file(unit), record)) io_failure(unit, t.units[unit].path, "write");
 }
 
 // The next character of the process's standard input, EOF at its end.  A
