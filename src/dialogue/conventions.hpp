@@ -47,8 +47,6 @@ class Refusals {
 public:
     // One more answer refused (or unreadable) at this question.
     void count();
-    // Refused answers so far.
-    int n() const { return n_; }
 
 private:
     int n_ {0};

@@ -51,13 +51,7 @@ void menu_two_reals(std::string_view fmt, rt::Items lines, double& a, double& b,
 
 double energy_value(std::string_view fmt, rt::Items lines, double current, const char* comment)
 {
-    double v = current;
-    for (Refusals refused;; refused.count()) {
-        prompt(fmt, lines);
-        if (read_numbers({v}, not_a_number)) break;
-    }
-    record_numbers("(f10.5,a)", {v}, comment60(comment));
-    return v;
+    return menu_real(fmt, lines, current, "(f10.5,a)", comment);
 }
 
 std::size_t letter_menu(std::string_view fmt, rt::Items lines, std::initializer_list<const char*> letters,

@@ -315,13 +315,9 @@ int qawfe(gsl_function* g, detail::CallbackGuard& guard, double a, double omega,
     if (!use_partial_sum) {
         abserr += 10.0 * correc;
         if (ier != 0) {
-            if (result != 0.0 && area != 0.0) {
-                if (abserr / std::abs(result) > (errsum + drl) / std::abs(area)) {
-                    use_partial_sum = true;
-                } else if (ier != 7) {
-                    abserr += drl;
-                }
-            } else if (abserr > errsum) {
+            // With a zero limit or partial sum the relative errors say
+            // nothing: a larger absolute error decides first.
+            if ((result == 0.0 || area == 0.0) && abserr > errsum) {
                 use_partial_sum = true;
             } else if (area != 0.0) {
                 if (abserr / std::abs(result) > (errsum + drl) / std::abs(area)) {

@@ -354,9 +354,8 @@ std::string exponent_text(int e, char letter)
                                 ", d = " + std::to_string(d) + ")");
 }
 
-// Widths and digit counts the editors accept (as the format parser).
-constexpr int max_field = 1000;
-bool field_ok(int w, int d) { return w >= 0 && d >= 0 && w <= max_field && d <= max_field; }
+// Widths and digit counts the editors accept: those the format parser accepts.
+bool field_ok(int w, int d) { return w >= 0 && d >= 0 && w <= detail::max_width && d <= detail::max_width; }
 
 } // namespace
 

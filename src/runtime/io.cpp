@@ -68,6 +68,22 @@ void refuse_standard_input(int unit, const std::string& path)
                             " writes; give the answers under another name");
 }
 
+// Closes the file of a unit (none: nothing to do); false when what was
+// written to it could not be stored.
+bool close_file(const Unit& u) { return !(u.file && std::fclose(u.file) != 0 && u.written); }
+
+// Closes the file of every unit and forgets the units; returns the line of
+// the first file whose written records could not be stored, empty when none.
+std::string close_unit_files()
+{
+    auto& t = table();
+    std::string failure;
+    for (const auto& [n, u] : t.units)
+        if (!close_file(u) && failure.empty()) failure = failure_line(n, u.path, "write");
+    t.units.clear();
+    return failure;
+}
+
 // The open file of an output unit, opening the default file on first use.
 std::FILE* output_file(int unit)
 {
@@ -92,6 +108,12 @@ std::FILE* output_file(int unit)
     return u.file;
 }
 
+// Writes the record and its line end to f; false when the write failed.
+bool put_line(std::FILE* f, std::string_view record)
+{
+    return std::fwrite(record.data(), 1, record.size(), f) == record.size() && std::fputc('\n', f) != EOF;
+}
+
 void emit(int unit, std::string_view record)
 {
     auto& t = table();
@@ -102,13 +124,10 @@ void emit(int unit, std::string_view record)
             t.stdout_sink->push_back('\n');
             return;
         }
-        if (std::fwrite(record.data(), 1, record.size(), stdout) != record.size() || std::fputc('\n', stdout) == EOF)
-            io_failure(unit_stdout, "standard output", "write");
+        if (!put_line(stdout, record)) io_failure(unit_stdout, "standard output", "write");
         return;
     }
-    std::FILE* f = output_file(unit);
-    if (std::fwrite(record.data(), 1, record.size(), f) != record.size() || std::fputc('\n', f) == EOF)
-        io_failure(unit, t.units[unit].path, "write");
+    if (!put_line(output_file(unit), record)) io_failure(unit, t.units[unit].path, "write");
 }
 
 // The next character of the process's standard input, EOF at its end.  A
@@ -261,7 +280,7 @@ void close(int unit)
     if (it == t.units.end()) return;
     const Unit u = it->second;
     t.units.erase(it);
-    if (u.file && std::fclose(u.file) != 0 && u.written) io_failure(unit, u.path, "write");
+    if (!close_file(u)) io_failure(unit, u.path, "write");
 }
 
 void close_range(int lo, int hi)
@@ -278,15 +297,8 @@ void flush_all()
 
 std::string close_all_units()
 {
-    auto& t = table();
-    std::string failure;
-    const auto note = [&failure](int unit, const std::string& path) {
-        if (failure.empty()) failure = failure_line(unit, path, "write");
-    };
-    for (auto& [n, u] : t.units)
-        if (u.file && std::fclose(u.file) != 0 && u.written) note(n, u.path);
-    t.units.clear();
-    if (std::fflush(stdout) != 0) note(unit_stdout, "standard output");
+    std::string failure = close_unit_files();
+    if (std::fflush(stdout) != 0 && failure.empty()) failure = failure_line(unit_stdout, "standard output", "write");
     return failure;
 }
 
@@ -309,11 +321,8 @@ void map_unit_file(int unit, std::string name)
 
 void close_files()
 {
-    auto& t = table();
-    for (auto& [n, u] : t.units)
-        if (u.file) std::fclose(u.file);
-    t.units.clear();
-    t.mapped_names.clear();
+    close_unit_files();
+    table().mapped_names.clear();
 }
 
 void reset_units()

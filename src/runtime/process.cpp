@@ -72,10 +72,6 @@ void install_signal_handlers()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int pending_signal() { return received_signal; }
-
-void clear_pending_signal() { received_signal = 0; }
-
 void stop_if_signalled()
 {
     const int sig = received_signal;

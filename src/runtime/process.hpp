@@ -23,9 +23,6 @@ void guard_standard_descriptors();
 // nothing).
 void install_signal_handlers();
 
-// The number of the first ending signal received, 0 when none has come.
-int pending_signal();
-
 // Stops the program (status 128 + the signal number, one line on standard
 // error) when an ending signal has been received; returns otherwise.
 void stop_if_signalled();
@@ -36,8 +33,5 @@ void stop_if_signalled();
 // it or the lock file cannot be made.  Calling it again in the same
 // directory does nothing.
 void lock_job_directory();
-
-// Clears the received signal (for tests).
-void clear_pending_signal();
 
 } // namespace rt

@@ -11,14 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "format_case_table.hpp"
 #include "runtime/listread.hpp"
 
 namespace {
 
-const char* name(rt::ReadStatus s)
-{
-    return s == rt::ReadStatus::ok ? "ok" : (s == rt::ReadStatus::eof ? "eof" : "error");
-}
+using format_cases::status_name;
 
 // One real read from one record: expected status and value (the value before
 // the read is -99).  References: the decimal value of the text, converted
@@ -61,7 +59,7 @@ TEST(ListRead, RealForms)
         double x = -99.0;
         rt::LineRecords src({c.input});
         const auto st = rt::parse_list(src, {x});
-        EXPECT_EQ(st, c.status) << "input \"" << c.input << "\" gave " << name(st);
+        EXPECT_EQ(st, c.status) << "input \"" << c.input << "\" gave " << status_name(st);
         EXPECT_EQ(std::memcmp(&x, &c.value, sizeof x), 0) << "input \"" << c.input << "\" read " << x << ", expected "
                                                          << c.value;
     }
@@ -91,7 +89,7 @@ TEST(ListRead, IntegerForms)
         int i = -99;
         rt::LineRecords src({c.input});
         const auto st = rt::parse_list(src, {i});
-        EXPECT_EQ(st, c.status) << "input \"" << c.input << "\" gave " << name(st);
+        EXPECT_EQ(st, c.status) << "input \"" << c.input << "\" gave " << status_name(st);
         EXPECT_EQ(i, c.value) << "input \"" << c.input << "\"";
     }
 }
