@@ -15,7 +15,7 @@ namespace physics {
 
 namespace {
 
-void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+using rt::say;
 
 // Angular momentum carried by the kinetic energy t at distance r.
 double l_of_kinetic(double r, double t) { return r * std::sqrt(2.0 * t / centrifugal_coefficient()); }

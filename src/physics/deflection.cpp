@@ -31,7 +31,7 @@ constexpr int n_derivatives = 8;       // Re, Im of Phi and three rho-derivative
 // A zero kinetic factor on the real outer path (at the turning point itself).
 constexpr double tiny_velocity = 1e-10;
 
-void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+using rt::say;
 
 // Point, tangent dr/dw of the contour of scatangle_s.
 void contour_point(double w, double h, double rturn, cplx& r, cplx& drdw)

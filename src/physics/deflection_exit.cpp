@@ -17,7 +17,7 @@ namespace {
 // Below this |theta1| the entrance-channel angle counts as not given.
 constexpr double theta_not_given = 1e-20;
 
-void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+using rt::say;
 
 // The entrance channel (energy and partners), restored on leaving.
 class ChannelSwitch {

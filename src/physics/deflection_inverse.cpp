@@ -25,7 +25,7 @@ Rhofthetaloc rhofthetaloc;
 
 constexpr int inversion_steps = 20; // zero steps per branch
 
-void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+using rt::say;
 
 void zero_give_up(int nmax)
 {

@@ -16,7 +16,7 @@ namespace {
 constexpr double density_exp_min = -72.0;
 constexpr double density_exp_max = 72.0;
 
-void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+using rt::say;
 
 // Integral of f over [x, infinity) with the fixed tolerance and workspace of
 // the tail integrals, failures reported in noisy soft mode.  Returns the

@@ -36,7 +36,7 @@ constexpr double gncs_tiny_z = 0.001;      // forced fraction or asymptotic seri
 // Largest x^2 of a negative real argument in gn_s: 2 exp(x^2) swamps g_0.
 constexpr double gn_s_square_max = 75.0;
 
-void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+using rt::say;
 
 // One attempt of a method on g_0: the value (the last estimate when the
 // method failed), whether it converged and, for the messages of gn_cs, why

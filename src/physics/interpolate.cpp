@@ -18,7 +18,7 @@ using Table = std::array<double, interp_max_points>;
 // that grid point.
 constexpr double grid_offset = 1.01;
 
-void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+using rt::say;
 
 // Number of grid points int(q) for q = span/dx + offset; a ratio that is not
 // finite or does not fit counts as too many points.

@@ -36,7 +36,7 @@ constexpr int bracket_iterations = 20; // c05avf calls of the curvature bracket
 constexpr double bracket_divisions = 20.0;
 constexpr double inaccurate_factor = 10.0; // |dPhi/drho| above this times accur: warning
 
-void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+using rt::say;
 
 // Phi [rad] and its first three l-derivatives at one l.
 struct Phis {

@@ -24,7 +24,7 @@ double ylm_equator(int l, int m, Ratio f)
     return sign * std::sqrt((2.0 * l + 1.0) / (4.0 * pi_ylm)) * f(l + m) * f(l - m);
 }
 
-void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+using rt::say;
 
 // (-1)^n for an integer n of any sign.
 double phase(int n) { return n % 2 == 0 ? 1.0 : -1.0; }

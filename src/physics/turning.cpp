@@ -42,7 +42,7 @@ bool find_root(double a, double b, F&& f, double& x, int mode = nag::soft_silent
     return true;
 }
 
-void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+using rt::say;
 
 // Stops the program after the one-line message of a root function whose
 // potential refused r.

@@ -103,8 +103,8 @@ bool next_energy(int jobtype)
     rec.elab.elab = lab_factor() * e;
     v.epslab = rec.elab.elab / rec.za.aa;
     if ((de < 0.0 && e < st.ecmm - acc) || (de > 0.0 && e > st.ecmm + acc)) return false;
-    rt::write_to({unit_main, unit_terminal}, "(/a,f7.1,a)", {" E_cm =", e, " Mev"});
-    rt::write_to({unit_main, unit_terminal}, "(a,f7.1,a)", {" E_lab =", rec.elab.elab, "  MeV"});
+    model::write_main_and_terminal("(/a,f7.1,a)", {" E_cm =", e, " Mev"});
+    model::write_main_and_terminal("(a,f7.1,a)", {" E_lab =", rec.elab.elab, "  MeV"});
     st.tend = nag::x05baf();
     st.cpu = st.tend - st.tstart;
     // Right after the first energy: the time of the run so far, scaled by
@@ -127,7 +127,7 @@ void run_summary()
     st.tend = nag::x05baf();
     st.cpu = st.tend - st.tstart;
     rt::write_free_to({unit_terminal, unit_main}, {std::string(49, '-')});
-    rt::write_to({unit_main, unit_terminal}, "(a,f8.2,a)", {" CPU-time for this run was ", st.cpu, " sec."});
+    model::write_main_and_terminal("(a,f8.2,a)", {" CPU-time for this run was ", st.cpu, " sec."});
 }
 
 } // namespace program

@@ -144,12 +144,12 @@ void rainbow()
     case physics::rainbow_both:
     case physics::rainbow_coulomb:
         rec.leg.thrain = v.rainbc * deg;
-        rt::write_to({unit_main, unit_terminal}, "(a,f6.1,a)", {" Coulomb rainbow angle =", rec.leg.thrain, " degrees"});
-        rt::write_to({unit_main, unit_terminal}, "(a,f7.1,a)", {" Rainbow angular momentum =", v.alrc, " hbar"});
-        rt::write_to({unit_main, unit_terminal}, "(a,f7.3,a)", {" Rainbow distance =", outer_turning_point(v.alrc), " fm"});
+        model::write_main_and_terminal("(a,f6.1,a)", {" Coulomb rainbow angle =", rec.leg.thrain, " degrees"});
+        model::write_main_and_terminal("(a,f7.1,a)", {" Rainbow angular momentum =", v.alrc, " hbar"});
+        model::write_main_and_terminal("(a,f7.3,a)", {" Rainbow distance =", outer_turning_point(v.alrc), " fm"});
         if (status == physics::rainbow_both) {
-            rt::write_to({unit_main, unit_terminal}, "(a,f6.1,a)", {" Nuclear rainbow angle =", v.rainbn * deg, " degrees"});
-            rt::write_to({unit_main, unit_terminal}, "(a,f7.3,a)",
+            model::write_main_and_terminal("(a,f6.1,a)", {" Nuclear rainbow angle =", v.rainbn * deg, " degrees"});
+            model::write_main_and_terminal("(a,f7.3,a)",
                          {" Nuclear rainbow distance =", outer_turning_point(v.alrn), " fm"});
         }
         break;
@@ -394,7 +394,7 @@ void grazing_and_regime()
         break;
     case physics::lgraz_below_barrier:
         rec.leg.ireg = regime_below_barrier;
-        rt::write_free_to({unit_main, unit_terminal}, {" Energy below barrier"});
+        model::write_free_main_and_terminal({" Energy below barrier"});
         t.l_graz = 0.0;
         central_turning_point();
         rt::write(unit_main, "(a,f5.2,a)", {"   Turning point for central collisions = ", t.rturn, " fm"});
@@ -403,7 +403,7 @@ void grazing_and_regime()
         break;
     case physics::lgraz_above_critical:
         rec.leg.ireg = regime_above_critical;
-        rt::write_free_to({unit_main, unit_terminal}, {" Energy above E_critical: No orbiting"});
+        model::write_free_main_and_terminal({" Energy above E_critical: No orbiting"});
         t.r_graz = rec.parm.rsum;
         t.l_graz = l_of_r(rec.parm.rsum);
         rt::write_to({unit_terminal, unit_main}, "(a,f5.2,a,f7.2)",
@@ -422,7 +422,7 @@ EnergyExit energy_sequence()
     // Every energy starts from the user's radius shift, also a stepped one.
     rec.vdr.vdr = v.vdr0;
     v.zeta = std::exp(-zeta_slope * (v.epslab - zeta_reference));
-    rt::write_to({unit_main, unit_terminal}, "(a,f5.3)", {" Mean field reduction factor zeta = ", v.zeta});
+    model::write_main_and_terminal("(a,f5.3)", {" Mean field reduction factor zeta = ", v.zeta});
     // The label comes before the barrier searches: an energy too large for
     // it would make them fail before the run could go back to the start.
     if (!run_tag()) return EnergyExit::opening_question;

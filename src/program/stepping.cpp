@@ -77,8 +77,8 @@ void start_of_energy()
     } else {
         rec.leg.delr = s.delrinit;
     }
-    rt::write_to({unit_main, terminal}, "(a,f5.3,a)",
-                 {" Total cross sections are calculated with stepwidth =", s.delrinit, " fm"});
+    model::write_main_and_terminal("(a,f5.3,a)",
+                                   {" Total cross sections are calculated with stepwidth =", s.delrinit, " fm"});
 }
 
 // The set-up of the l in `leg.al`: capture probability, barrier for

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "model/records.hpp"
+#include "numlib/clock.hpp"
 #include "numlib/ifail.hpp"
 #include "physics/textutil.hpp"
 #include "dialogue/questions.hpp"
 #include "model/job.hpp"
 #include "model/units.hpp"
 #include "program/run.hpp"
-#include "runtime/clock.hpp"
 #include "runtime/io.hpp"
 #include "runtime/process.hpp"
 #include "runtime/stop.hpp"
@@ -33,8 +33,6 @@ constexpr int last_closed_unit = model::unit_main;
 // The main program's state, kept for the job (reset by the job reset).
 MainState& state = model::job_state<MainState>();
 
-// Processor time of the job so far [s].
-double processor_time() { return rt::clock().cpu_seconds(); }
 
 // The data directory from VELMORA_DIR, and a check that the three data files
 // open, before the first question: a user should not answer five questions
@@ -66,8 +64,8 @@ void start_up()
     model::rec.vers.vers = "unix ";
     physics::date_s(state.ddd);
     physics::time_s(state.ttt);
-    rt::write_to({unit_main, rt::unit_stdout}, "(a,a11,a,a5)", {"  This output generated on : ", state.ddd, " at ", state.ttt});
-    state.tinit = processor_time();
+    model::write_main_and_terminal("(a,a11,a,a5)", {"  This output generated on : ", state.ddd, " at ", state.ttt});
+    state.tinit = nag::x05baf();
 }
 
 // The opening question: fixes the dialogue mode for the job.
@@ -75,7 +73,7 @@ void opening_question()
 {
     for (Refusals refused;; refused.count()) {
         model::rec.iee.iee = 0;
-        rt::write_to({unit_main, rt::unit_stdout}, "(/5(/a))", {" This program calculates distributions in masses, charges,",
+        model::write_main_and_terminal("(/5(/a))", {" This program calculates distributions in masses, charges,",
                                 "  energies and angular momenta of fragments in collisions ",
                                 "  between heavy nuclei according to a semiclassical model with",
                                 "  average parameters for formfactors, level densities, etc.",
@@ -116,7 +114,7 @@ bool new_run_question()
 // excitation function cleared.
 void start_of_run()
 {
-    state.tstart = processor_time();
+    state.tstart = nag::x05baf();
     state.ecmm = 0.0;
     model::rec.leg.dele = 0.0;
 }
@@ -124,7 +122,7 @@ void start_of_run()
 // The one end of the job: processor time and the units closed.
 void end_block()
 {
-    state.tend = processor_time();
+    state.tend = nag::x05baf();
     state.cpu = state.tend - state.tinit;
     const int icpumin = static_cast<int>(state.cpu / 60.0);
     const int icpusec = static_cast<int>(std::fmod(state.cpu, 60.0));

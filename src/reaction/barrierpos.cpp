@@ -13,7 +13,7 @@ namespace reaction {
 
 namespace {
 
-void say(const char* text) { rt::write_free(rt::unit_stdout, {text}); }
+using rt::say;
 
 // Smallest potential radius that the search accepts [fm].
 constexpr double rsum_min = 1.5;

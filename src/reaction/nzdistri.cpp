@@ -34,7 +34,7 @@ constexpr Kind protons {" You must change irangep", " Reduced accuracy: izmax-iz
                         " Warning: izmin.lt.previous izmin in nzdistri",
                         " Warning: izmax.gt.previous izmax in nzdistri", " P0z(", true};
 
-void say(const char* text) { rt::write_free(model::unit_terminal, {text}); }
+using rt::say;
 
 bool in_slots(int slot) { return slot >= 1 && slot <= n_slots; }
 

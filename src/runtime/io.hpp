@@ -31,6 +31,9 @@ void write_free(int unit, Items items);
 // output file and the terminal get many lines alike).
 void write_to(std::initializer_list<int> units, std::string_view fmt, Items items);
 void write_free_to(std::initializer_list<int> units, Items items);
+// One free-format line of text on the terminal: the messages of the
+// library routines.
+inline void say(const char* text) { write_free(unit_stdout, {text}); }
 // One record exactly as given.
 void write_record(int unit, std::string_view record);
 // Sends what is written to unit 6 into `sink` instead of standard output
