@@ -5,11 +5,11 @@
 #include <gsl/gsl_sf_bessel.h>
 
 #include <array>
-#include <chrono>
 #include <complex>
 #include <cstdio>
 #include <numbers>
 
+#include "bench_timing.hpp"
 #include "numlib/ifail.hpp"
 #include "numlib/specfun.hpp"
 
@@ -22,16 +22,12 @@ constexpr int repeats = 7;     // timings; the fastest counts
 
 // Fastest time per call [s] of `body` over `repeats` runs of `calls` calls.
 template <class Body>
-double time_per_call(Body body)
+double seconds_per_call(Body body)
 {
-    double best = 1e300;
-    for (int r = 0; r < repeats; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < calls; ++i) body(i);
-        const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
-        best = std::min(best, dt.count() / calls);
-    }
-    return best;
+    const double best = bench::best_seconds(repeats, [&] {
+        for (int i = 0; i < calls; ++i) body();
+    });
+    return best / calls;
 }
 
 } // namespace
@@ -44,7 +40,7 @@ int main()
 
     std::array<double, top_order + 1> real_values {};
     double check = 0.0;
-    const double t_gsl = time_per_call([&](int) {
+    const double t_gsl = seconds_per_call([&] {
         gsl_sf_bessel_In_array(0, top_order, radius, real_values.data());
         check += real_values[top_order];
     });
@@ -54,7 +50,7 @@ int main()
     for (char scale : {'U', 'S'}) {
         for (double phase : phases) {
             const std::complex<double> z = std::polar(radius, phase);
-            const double t = time_per_call([&](int) {
+            const double t = seconds_per_call([&] {
                 int nz = 0;
                 int ifail = nag::hard;
                 nag::s18def(0.0, z, top_order + 1, scale, cy, nz, ifail);
