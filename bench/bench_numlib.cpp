@@ -1,7 +1,8 @@
 // Speed of the Fourier-integral wrapper d01asf against GSL's own QAWF on
 // the same integrand, frequencies and tolerance, both set up alike: the
 // moment table of each frequency is set once for the cycle length that QAWF
-// integrates over, (2 floor(omega) + 1) pi/omega, as the wrapper sets it.
+// integrates over, (2 floor(omega) + 1) pi/omega, as the wrapper sets it,
+// and both may take as many subintervals per cycle as there are cycles.
 // Prints both times and their ratio (the wrapper should stay within 1.2
 // times GSL).
 #include <gsl/gsl_errno.h>
@@ -27,7 +28,9 @@ double characteristic_gsl(double t, void*) { return characteristic(t); }
 constexpr int frequencies = 400;  // energies of one distribution
 constexpr double epsabs = 1e-8;   // absolute accuracy of each integral
 constexpr int limlst = 50;        // cycles
-constexpr int lw = 2000, liw = 1000;
+// Workspace of d01asf: at most min(lw/4, liw/2) = limlst subintervals per
+// cycle, the bound that QAWF's one limit sets for cycles and subintervals.
+constexpr int lw = 4 * limlst, liw = 2 * limlst;
 constexpr int repetitions = 7;    // the best of these runs counts
 constexpr double goal_ratio = 1.2; // d01asf may take at most this multiple of GSL's time
 
