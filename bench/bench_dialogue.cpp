@@ -25,10 +25,11 @@ namespace {
 constexpr int n_repeats = 15; // best of these measurements is reported
 constexpr double goal = 1.1;
 
-// The change-menu dialogue: every parameter letter, one refused value, a
-// second run.
+// The change-menu dialogue: every parameter letter, one refused value, one
+// misspelt letter, additional output, then job type 0 at one energy.
 const std::string answers = "OK\n8 16 82 208\nc\nQ\n5\nQ\n4\nI\n0.1\nR\n1.28\nD\n7 9\nF\n1.1 0.9\n1.2\nP\n2 4\n"
-                            "L\n.6 1.1\n8\nB\n0.5\nC\n1\nA\n0.05\n0.0005\nx\nN\nyes\n1\n100\nno\n";
+                            "L\n.6 1.1\n8\nB\n0.5\nC\n1\nA\n0.05\n0.0005\nx\nN\nyes\n1\n100\nno\nno\n"
+                            "0\n0 0\nno\nno\n";
 
 // Runs one job on `input`; returns its wall time [ms].
 double job_ms(const std::string& input)
