@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 const std::string good = e2e::Script().opening().partners().standard().no_output().inelastic(1).energy("80").job0().end();
 const std::string banner_end = " The trajectory is calculated using the Akyuz potential";
 // 100Sn has no low-lying data: option 2 asks for its 2+ state.
-const std::string sn100_to_question = "OK\n50 100 82 208\ns\nno\n2\n";
+const std::string sn100_to_question =
+    e2e::Script().opening().partners("50 100 82 208").standard().no_output().inelastic(2);
 const std::string sn100_question = " For Z = 50 A = 100 Enter Energy in MeV , B(E2) in e^2 b^2";
 
 // Polls `cond` for up to ten seconds.
