@@ -7,7 +7,6 @@
 // The collective modes come from the data files: the benchmark works in a
 // scratch directory on a copy of data/ (the collective-state table may grow).
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -49,16 +48,12 @@ int main()
     reaction::ComponentArray amp2 {};
     reaction::CouplingArray rdur {};
     model::ModeArray almode {}, emode {};
-    double best = 1e300;
     int status = 0;
-    for (int rep = 0; rep < n_repeats; ++rep) {
-        const auto t0 = std::chrono::steady_clock::now();
+    const double best = bench::best_seconds(n_repeats, [&] {
         reaction::capture_s(reaction::capture_both_nuclei, reaction::capture_search, 10.0, 12.5, 0.0, rmin, ala, smin,
                             alcapt, ecapt, amp2, phid, rdur, theta, almode, emode, reaction::capture_call_energy, 1, 0,
                             reaction::inel_low, status);
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
+    });
     double sink = 0.0;
     const double t_ueff = ueff_ns(sink);
     rt::capture_stdout(nullptr);

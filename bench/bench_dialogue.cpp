@@ -9,13 +9,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
+#include "bench_reaction.hpp"
 #include "model/records.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
@@ -23,15 +22,14 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int n_repeats = 15; // best of these measurements is reported
 constexpr double goal = 1.1;
 
-// The change-menu dialogue: every parameter letter, one refused value, a
-// second run.
+// The change-menu dialogue: every parameter letter, one refused value, one
+// misspelt letter, additional output, then job type 0 at one energy.
 const std::string answers = "OK\n8 16 82 208\nc\nQ\n5\nQ\n4\nI\n0.1\nR\n1.28\nD\n7 9\nF\n1.1 0.9\n1.2\nP\n2 4\n"
-                            "L\n.6 1.1\n8\nB\n0.5\nC\n1\nA\n0.05\n0.0005\nx\nN\nyes\n1\n100\nno\n";
+                            "L\n.6 1.1\n8\nB\n0.5\nC\n1\nA\n0.05\n0.0005\nx\nN\nyes\n1\n100\nno\nno\n"
+                            "0\n0 0\nno\nno\n";
 
 // Runs one job on `input`; returns its wall time [ms].
 double job_ms(const std::string& input)
@@ -52,7 +50,7 @@ double job_ms(const std::string& input)
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
-std::string read_file(const fs::path& p)
+std::string read_file(const std::filesystem::path& p)
 {
     std::ifstream in(p);
     std::ostringstream s;
@@ -64,15 +62,11 @@ std::string read_file(const fs::path& p)
 
 int main()
 {
-    const fs::path dir = fs::temp_directory_path() / ("velmora_bench_dialogue_" + std::to_string(::getpid()));
-    fs::create_directories(dir / "data");
-    for (const char* f : {"massexp_2004.dat", "mtablex_2004.dat", "be23.dat"})
-        fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "data" / f, dir / "data" / f);
-    fs::current_path(dir);
-    ::setenv("VELMORA_DIR", (dir / "data").c_str(), 1);
+    const bench::Scratch scratch("dialogue");
+    bench::data_directory(scratch);
 
     job_ms(answers); // interactive: writes the rerun file
-    const std::string replay = read_file(dir / "FOR010.DAT");
+    const std::string replay = read_file(scratch.path() / "FOR010.DAT");
 
     double with = 1e300, without = 1e300;
     for (int rep = 0; rep < n_repeats; ++rep) {
@@ -82,8 +76,6 @@ int main()
         without = std::min(without, job_ms(replay));
     }
     rt::set_flush_before_read(true);
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir);
 
     const double ratio = with / without;
     std::printf("replay of %zu records\n", static_cast<std::size_t>(std::count(replay.begin(), replay.end(), '\n')));

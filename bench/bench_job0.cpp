@@ -14,8 +14,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "bench_reaction.hpp"
@@ -25,8 +23,6 @@
 #include "runtime/stop.hpp"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int n_repeats = 3;       // best of these runs is reported
 constexpr int n_energies = 31;     // 70 to 100 MeV in steps of 1 MeV
@@ -71,9 +67,7 @@ int main()
 {
     // The program reads its data files from the scratch directory.
     const bench::Scratch scratch("job0");
-    for (const char* f : {"massexp_2004.dat", "mtablex_2004.dat"})
-        fs::copy_file(bench::data_dir() / f, scratch.path() / f, fs::copy_options::overwrite_existing);
-    ::setenv("VELMORA_DIR", scratch.path().c_str(), 1);
+    bench::data_directory(scratch);
 
     RunTimes best;
     best.total = 1e300;

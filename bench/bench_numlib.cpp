@@ -1,7 +1,8 @@
 // Speed of the Fourier-integral wrapper d01asf against GSL's own QAWF on
 // the same integrand, frequencies and tolerance, both set up alike: the
 // moment table of each frequency is set once for the cycle length that QAWF
-// integrates over, (2 floor(omega) + 1) pi/omega, as the wrapper sets it.
+// integrates over, (2 floor(omega) + 1) pi/omega, as the wrapper sets it,
+// and both may take as many subintervals per cycle as there are cycles.
 // Prints both times and their ratio (the wrapper should stay within 1.2
 // times GSL).
 #include <gsl/gsl_errno.h>
@@ -9,11 +10,11 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
+#include "bench_timing.hpp"
 #include "numlib/quadrature.hpp"
 
 namespace {
@@ -27,7 +28,9 @@ double characteristic_gsl(double t, void*) { return characteristic(t); }
 constexpr int frequencies = 400;  // energies of one distribution
 constexpr double epsabs = 1e-8;   // absolute accuracy of each integral
 constexpr int limlst = 50;        // cycles
-constexpr int lw = 2000, liw = 1000;
+// Workspace of d01asf: at most min(lw/4, liw/2) = limlst subintervals per
+// cycle, the bound that QAWF's one limit sets for cycles and subintervals.
+constexpr int lw = 4 * limlst, liw = 2 * limlst;
 constexpr int repetitions = 7;    // the best of these runs counts
 constexpr double goal_ratio = 1.2; // d01asf may take at most this multiple of GSL's time
 
@@ -35,11 +38,6 @@ double frequency(int k) { return 0.05 + 0.05 * k; }
 
 // The length of one cycle of QAWF at frequency omega > 0.
 double cycle_length(double omega) { return (2.0 * std::trunc(omega) + 1.0) * std::numbers::pi / omega; }
-
-double seconds_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 } // namespace
 
@@ -53,25 +51,20 @@ int main()
     gsl_integration_workspace* inner = gsl_integration_workspace_alloc(limlst);
     gsl_integration_qawo_table* table = gsl_integration_qawo_table_alloc(1.0, 1.0, GSL_INTEG_COSINE, 50);
     gsl_function fn {&characteristic_gsl, nullptr};
-    double best_gsl = 1e30;
-    for (int rep = 0; rep < repetitions; ++rep) {
-        const auto t0 = std::chrono::steady_clock::now();
+    const double best_gsl = bench::best_seconds(repetitions, [&] {
         for (int k = 0; k < frequencies; ++k) {
             double r = 0.0, e = 0.0;
             gsl_integration_qawo_table_set(table, frequency(k), cycle_length(frequency(k)), GSL_INTEG_COSINE);
             gsl_integration_qawf(&fn, 0.0, epsabs, limlst, cycles, inner, table, &r, &e);
             via_gsl[static_cast<std::size_t>(k)] = r;
         }
-        best_gsl = std::min(best_gsl, seconds_since(t0));
-    }
+    });
     gsl_integration_qawo_table_free(table);
     gsl_integration_workspace_free(inner);
     gsl_integration_workspace_free(cycles);
 
-    double best_wrapper = 1e30;
     int failures = 0;
-    for (int rep = 0; rep < repetitions; ++rep) {
-        const auto t0 = std::chrono::steady_clock::now();
+    const double best_wrapper = bench::best_seconds(repetitions, [&] {
         for (int k = 0; k < frequencies; ++k) {
             std::array<double, limlst> erlst {}, rslst {};
             std::array<int, limlst> ierlst {};
@@ -82,8 +75,7 @@ int main()
             if (ifail != 0) ++failures;
             via_wrapper[static_cast<std::size_t>(k)] = r;
         }
-        best_wrapper = std::min(best_wrapper, seconds_since(t0));
-    }
+    });
 
     double worst = 0.0;
     for (int k = 0; k < frequencies; ++k)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -52,6 +53,16 @@ public:
 private:
     std::filesystem::path home_, path_;
 };
+
+// Makes the scratch directory the data directory of a whole job: copies of
+// the mass tables beside the collective-state table, VELMORA_DIR naming it.
+inline void data_directory(const Scratch& scratch)
+{
+    for (const char* f : {"massexp_2004.dat", "mtablex_2004.dat"})
+        std::filesystem::copy_file(data_dir() / f, scratch.path() / f,
+                                   std::filesystem::copy_options::overwrite_existing);
+    ::setenv("VELMORA_DIR", scratch.path().c_str(), 1);
+}
 
 // 16O+208Pb at the energy e_cm [MeV]: partners, standard parameters,
 // reaction set-up with the low-lying modes, the constants of e_cm and the

@@ -1,7 +1,9 @@
-// Timing loop shared by the benchmarks: the best time per call of a function
-// of one real argument over repeated sweeps of that argument.
+// Timing loops shared by the benchmarks: the best time per call of a
+// function of one real argument over repeated sweeps of that argument, and
+// the best wall time of a whole piece of work over repeated runs.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 
 namespace bench {
@@ -35,6 +37,20 @@ double time_per_call(F&& f, double& sink, const Sweep& s = {})
         const double ns =
             std::chrono::duration<double, std::nano>(t1 - t0).count() / (double(s.sweeps) * s.points);
         if (ns < best) best = ns;
+    }
+    return best;
+}
+
+// Best wall time [s] of f() over `repeats` runs.
+template <class F>
+double best_seconds(int repeats, F&& f)
+{
+    double best = 1e300;
+    for (int rep = 0; rep < repeats; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
+        best = std::min(best, dt.count());
     }
     return best;
 }

@@ -6,8 +6,6 @@
 // ratio of the whole to one single coupled trajectory of `capture_s`, set
 // up alike, with the count of coupled-ODE right-hand sides of each.
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -26,19 +24,6 @@ namespace {
 
 constexpr int n_repeats = 20; // best of these calls is reported
 constexpr double l_bench = 30.0;
-
-template <class F>
-double best_seconds(F&& f)
-{
-    double best = 1e300;
-    for (int rep = 0; rep < n_repeats; ++rep) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
-}
 
 } // namespace
 
@@ -66,7 +51,7 @@ int main()
     reaction::ComponentArray amp2 {};
     reaction::CouplingArray rdur {};
     model::ModeArray almode {}, emode {};
-    const double t_single = best_seconds([&] {
+    const double t_single = bench::best_seconds(n_repeats, [&] {
         int st = 0;
         reaction::capture_s(reaction::capture_both_nuclei, reaction::capture_single, l_bench, rout, rout, rmin, ala,
                             smin, alcapt, ecapt, amp2, phid, rdur, theta, almode, emode,
@@ -76,7 +61,7 @@ int main()
 
     program::TrajectoryOutcome outcome = program::TrajectoryOutcome::computed;
     const double t_trajectory =
-        best_seconds([&] { outcome = program::trajectory_s(program::TrajectoryScope::everything); });
+        bench::best_seconds(n_repeats, [&] { outcome = program::trajectory_s(program::TrajectoryScope::everything); });
     const long rhs_trajectory = reaction::capture_counts().rhs_calls;
     rt::capture_stdout(nullptr);
 

@@ -4,9 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -19,10 +17,10 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-inline std::string slurp(const fs::path& p) { return test_support::read_file(p); }
-inline void spit(const fs::path& p, const std::string& text) { test_support::write_file(p, text); }
 using test_support::count;
+using test_support::read_file;
 using test_support::Script;
+using test_support::write_file;
 
 struct Result {
     int status {-1};
@@ -37,31 +35,31 @@ public:
 
     const fs::path& path() const { return scratch_.path(); }
     fs::path data() const { return scratch_.data(); }
-    std::string file(const std::string& name) const { return slurp(dir_ / name); }
-    bool has(const std::string& name) const { return fs::exists(dir_ / name); }
+    std::string file(const std::string& name) const { return read_file(path() / name); }
+    bool has(const std::string& name) const { return fs::exists(path() / name); }
 
     // Runs the program with `input` on standard input; VELMORA_DIR names the
     // data copy unless `velmora_dir` says otherwise.
     Result run(const std::string& input, const std::string* velmora_dir = nullptr) const
     {
-        spit(dir_ / "stdin.txt", input);
+        const fs::path& dir = path();
+        write_file(dir / "stdin.txt", input);
         const std::string vdir = velmora_dir ? *velmora_dir : data().string();
-        const std::string cmd = "cd '" + dir_.string() + "' && VELMORA_DIR='" + vdir + "' '" +
+        const std::string cmd = "cd '" + dir.string() + "' && VELMORA_DIR='" + vdir + "' '" +
                                 std::string(VELMORA_BINARY) + "' < stdin.txt > stdout.txt 2> stderr.txt";
         const int rc = std::system(cmd.c_str());
         Result r;
         r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = slurp(dir_ / "stdout.txt");
-        r.err = slurp(dir_ / "stderr.txt");
-        fs::remove(dir_ / "stdin.txt");
-        fs::remove(dir_ / "stdout.txt");
-        fs::remove(dir_ / "stderr.txt");
+        r.out = read_file(dir / "stdout.txt");
+        r.err = read_file(dir / "stderr.txt");
+        fs::remove(dir / "stdin.txt");
+        fs::remove(dir / "stdout.txt");
+        fs::remove(dir / "stderr.txt");
         return r;
     }
 
 private:
     test_support::ScratchDir scratch_;
-    const fs::path& dir_ {scratch_.path()};
 };
 
 // Masks what legitimately changes from run to run: the date and time of the

@@ -318,10 +318,6 @@ TEST(ExitStatus, MissingDataDirectoryStopsWithStatusTwoNamingThePath)
     EXPECT_NE(r.err.find("VELMORA_DIR"), std::string::npos) << r.err;
 }
 
-} // namespace
-
-namespace {
-
 TEST(Dialogue, WithoutLowLyingDataTheRunDropsThoseModes)
 {
     // Neither 10B nor 208Bi has low-lying collective data: option 2 becomes
@@ -334,10 +330,6 @@ TEST(Dialogue, WithoutLowLyingDataTheRunDropsThoseModes)
         << p.inter.out;
     EXPECT_NE(p.replay.out.find("   so low-lying modes not included"), std::string::npos);
 }
-
-} // namespace
-
-namespace {
 
 // Whole jobs of job type 0, interactive and replayed: the per-energy lines in
 // the main output file, the capture table (FOR089.DAT) and the yrast table

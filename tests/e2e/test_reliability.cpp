@@ -8,7 +8,9 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -18,15 +20,16 @@
 namespace {
 
 using e2e::count;
-using e2e::slurp;
 using e2e::mask;
+using e2e::read_file;
 using e2e::Workdir;
 namespace fs = std::filesystem;
 
 const std::string good = e2e::Script().opening().partners().standard().no_output().inelastic(1).energy("80").job0().end();
 const std::string banner_end = " The trajectory is calculated using the Akyuz potential";
 // 100Sn has no low-lying data: option 2 asks for its 2+ state.
-const std::string sn100_to_question = "OK\n50 100 82 208\ns\nno\n2\n";
+const std::string sn100_to_question =
+    e2e::Script().opening().partners("50 100 82 208").standard().no_output().inelastic(2);
 const std::string sn100_question = " For Z = 50 A = 100 Enter Energy in MeV , B(E2) in e^2 b^2";
 
 // Polls `cond` for up to ten seconds.
@@ -229,7 +232,7 @@ TEST(Reliability, EnteredCollectiveDataAreUsedEvenIfAnotherJobAppendedFirst)
     job.end_input();
     EXPECT_EQ(job.wait(), 2); // the end of the input
     EXPECT_NE(w.file("stdout.txt").find(" Energy =  1.500 MeV   BE2 =   0.200E+00 e^2 b^2\n"), std::string::npos);
-    const std::string table = slurp(w.data() / "be23.dat");
+    const std::string table = read_file(w.data() / "be23.dat");
     EXPECT_EQ(table.substr(table.size() - 2 * foreign.size()),
               foreign + "         100          50           2   1.500000      0.2000000E+00\n");
 }
@@ -237,14 +240,14 @@ TEST(Reliability, EnteredCollectiveDataAreUsedEvenIfAnotherJobAppendedFirst)
 TEST(Reliability, AppendCutByAFileSizeLimitLeavesTheTableAsItWas)
 {
     Workdir w("fsize");
-    const std::string original = slurp(w.data() / "be23.dat");
+    const std::string original = read_file(w.data() / "be23.dat");
     JobSetup s = in(w);
     s.file_size_limit = static_cast<long>(original.size()) + 20; // less than one record more
     Job job(w, s);
     job.send(sn100_to_question + "1.5 0.2\nyes\n");
     job.end_input();
     EXPECT_EQ(job.wait(), 1);
-    EXPECT_EQ(slurp(w.data() / "be23.dat"), original);
+    EXPECT_EQ(read_file(w.data() / "be23.dat"), original);
     EXPECT_NE(w.file("stdout.txt").find(" Error by writing on be23.dat\n"), std::string::npos);
     EXPECT_EQ(w.file("stderr.txt"), "velmora_9: the job failed: Error by writing on be23.dat\n");
 }
@@ -254,7 +257,7 @@ TEST(Reliability, AppendCutByAFileSizeLimitLeavesTheTableAsItWas)
 TEST(Reliability, AnswersReadFromTheRerunFileItselfAreRefused)
 {
     Workdir w("stdin_rerun");
-    e2e::spit(w.path() / "FOR010.DAT", good);
+    e2e::write_file(w.path() / "FOR010.DAT", good);
     fs::create_hard_link(w.path() / "FOR010.DAT", w.path() / "stdin.txt"); // run() reads stdin.txt
     const auto r = w.run(good);
     EXPECT_EQ(r.status, 2);
@@ -279,10 +282,10 @@ TEST(Reliability, ByteOrderMarkAndTabsInAnswersAreHarmless)
 // Replaces data record `n` (1-based) of `file` by `record`.
 void replace_record(const fs::path& file, int n, const std::string& record)
 {
-    std::istringstream in(slurp(file));
+    std::istringstream in(read_file(file));
     std::string line, text;
     for (int i = 1; std::getline(in, line); ++i) text += (i == n ? record : line) + "\n";
-    e2e::spit(file, text);
+    e2e::write_file(file, text);
 }
 
 struct BadData {
@@ -315,7 +318,7 @@ TEST(Reliability, BadDataRecordsAreUnreadableNeverMisread)
             replace_record(file, c.record, c.replacement);
         } else {
             // The record of 208Pb, cut inside its mass excess.
-            const std::string text = slurp(file);
+            const std::string text = read_file(file);
             const std::size_t at = text.find("   82  208 ");
             const std::size_t n = static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n')) + 1;
             replace_record(file, static_cast<int>(n), text.substr(at, 17));

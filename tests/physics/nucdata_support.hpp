@@ -5,11 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
 #include "model/records.hpp"
@@ -20,15 +15,13 @@
 namespace nucdata_test {
 
 inline std::string source_path(const std::string& rel) { return std::string(VELMORA_SOURCE_DIR) + "/" + rel; }
-inline std::string data_file(const std::string& name) { return source_path("data/" + name); }
+// A data file of the tests' data directory (VELMORA_DATA, else data/).
+inline std::string data_file(const std::string& name) { return (test_support::data_source() / name).string(); }
 inline std::string fixture_file(const std::string& name) { return source_path("tests/fixtures/" + name); }
 
-inline std::string read_file(const std::string& path) { return test_support::read_file(path); }
-inline void write_file(const std::string& path, const std::string& text) { test_support::write_file(path, text); }
-
-// A fresh directory under the system's temporary directory, removed with
-// its contents at the end of the test.
+using test_support::read_file;
 using test_support::ScratchDir;
+using test_support::write_file;
 
 // Captures everything written on unit 6 into `out`; sets the data-file paths
 // to the shipped files and restores the previous paths afterwards.

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "../reaction/reaction_support.hpp"
-#include "model/job.hpp"
 #include "model/records.hpp"
 #include "physics/angularmom.hpp"
 #include "physics/constants.hpp"
@@ -21,8 +20,7 @@ class SystemTest : public reaction_test::ReactionTest {
 protected:
     void SetUp() override
     {
-        model::reset_job();
-        ReactionTest::SetUp();
+        ReactionTest::SetUp(); // resets the job first
         reaction::reset_captureloc();
         partners(8, 16, 82, 208);
         auto& r = model::rec;

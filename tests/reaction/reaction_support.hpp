@@ -6,13 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "model/job.hpp"
@@ -38,14 +34,14 @@ protected:
         model::reset_job();
         rt::reset_units();
         scratch_.enter(); // FOR098.DAT and FOR010.DAT land here
-        const fs::path& dir_ = scratch_.path();
+        const fs::path& dir = scratch_.path();
         const fs::path data = test_support::data_source();
         // The collective-state table may grow: work on a private copy.
-        fs::copy_file(data / "be23.dat", dir_ / "be23.dat");
+        fs::copy_file(data / "be23.dat", dir / "be23.dat");
         auto& f = model::rec.velmora_files;
         f.massfile = (data / "massexp_2004.dat").string();
         f.mtabfile = (data / "mtablex_2004.dat").string();
-        f.be23file = (dir_ / "be23.dat").string();
+        f.be23file = (dir / "be23.dat").string();
         rt::capture_stdout(&terminal_);
     }
 
