@@ -235,7 +235,7 @@ TEST_F(TrajectoryTest, PrintoutLinesFollowTheChosenNames)
     names[0] = "f0", names[1] = "nosuch", names[2] = "homega", names[3] = "f0";
     near_grazing();
     rt::close(98);
-    const std::string out = slurp("FOR098.DAT");
+    const std::string out = test_support::read_file("FOR098.DAT");
     const auto& f = rec.f0;
     const std::string f0 =
         fixed(" F0_ns,F0_np,F0_ps,F0_pp =%8.4f%8.4f%8.4f%8.4f\n", f.f0_ns, f.f0_np, f.f0_ps, f.f0_pp) +

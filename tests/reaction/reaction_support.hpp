@@ -13,6 +13,7 @@
 
 #include "model/job.hpp"
 #include "model/records.hpp"
+#include "model/units.hpp"
 #include "support/files.hpp"
 #include "support/scratch.hpp"
 #include "physics/constants.hpp"
@@ -87,15 +88,13 @@ protected:
     {
         int status = status_in;
         reaction::qvaletc_s(iopt, iout, inelas, status);
-        rt::close(98);
-        rt::close(10);
+        rt::close(model::unit_main);
+        rt::close(model::unit_rerun);
         term = split_lines(terminal_);
-        main98 = split_lines(slurp("FOR098.DAT"));
-        rerun = split_lines(slurp("FOR010.DAT"));
+        main98 = split_lines(test_support::read_file("FOR098.DAT"));
+        rerun = split_lines(test_support::read_file("FOR010.DAT"));
         return status;
     }
-
-    static std::string slurp(const fs::path& p) { return test_support::read_file(p); }
 
     std::vector<std::string> term, main98, rerun;
 

@@ -27,7 +27,7 @@ protected:
             EXPECT_EQ(status, reaction::population_ok);
         }
         rt::close(19);
-        return reaction_test::split_lines(slurp("FOR019.DAT"));
+        return reaction_test::split_lines(test_support::read_file("FOR019.DAT"));
     }
 };
 
