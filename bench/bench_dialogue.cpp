@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_reaction.hpp"
 #include "model/records.hpp"
@@ -22,7 +23,11 @@
 
 namespace {
 
-constexpr int n_repeats = 15; // best of these measurements is reported
+// A replay now runs whole energies (capture search, barrier distribution),
+// whose time scatters far more than the flushes cost: after a warm-up the
+// two variants run in pairs, and the median ratio of the pairs is reported.
+constexpr int n_warm_up = 5;
+constexpr int n_repeats = 40; // pairs of replays
 constexpr double goal = 1.1;
 
 // The change-menu dialogue: every parameter letter, one refused value, one
@@ -68,18 +73,28 @@ int main()
     job_ms(answers); // interactive: writes the rerun file
     const std::string replay = read_file(scratch.path() / "FOR010.DAT");
 
+    for (int rep = 0; rep < n_warm_up; ++rep) job_ms(replay);
+    // Each repetition times the two variants back to back (alternating which
+    // goes first), so both see the same state of the machine; the median of
+    // the pairs' ratios is the cost of the flush.
     double with = 1e300, without = 1e300;
+    std::vector<double> ratios;
     for (int rep = 0; rep < n_repeats; ++rep) {
-        rt::set_flush_before_read(true);
-        with = std::min(with, job_ms(replay));
-        rt::set_flush_before_read(false);
-        without = std::min(without, job_ms(replay));
+        double pair[2] {}; // [0] with the flush, [1] without
+        for (const bool flush : {rep % 2 == 0, rep % 2 != 0}) {
+            rt::set_flush_before_read(flush);
+            pair[flush ? 0 : 1] = job_ms(replay);
+        }
+        with = std::min(with, pair[0]);
+        without = std::min(without, pair[1]);
+        ratios.push_back(pair[0] / pair[1]);
     }
     rt::set_flush_before_read(true);
+    std::nth_element(ratios.begin(), ratios.begin() + n_repeats / 2, ratios.end());
 
-    const double ratio = with / without;
+    const double ratio = ratios[n_repeats / 2];
     std::printf("replay of %zu records\n", static_cast<std::size_t>(std::count(replay.begin(), replay.end(), '\n')));
     std::printf("with flush before each read    %8.3f ms\n", with);
-    std::printf("without                        %8.3f ms   ratio %5.3f (goal <= %.1f)\n", without, ratio, goal);
+    std::printf("without                        %8.3f ms   median ratio %5.3f (goal <= %.1f)\n", without, ratio, goal);
     return ratio <= goal ? 0 : 1;
 }
