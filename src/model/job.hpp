@@ -6,6 +6,8 @@
 // at its start already.
 #pragma once
 
+#include <memory>
+
 namespace model {
 
 // Puts the job back to its start: the shared records, the units' files
@@ -17,14 +19,19 @@ void reset_job();
 // `reset_job` calls it after the records and the units, in registration order.
 void on_reset_job(void (*reset)());
 
-// The job's one instance of the state struct T (value-initialised), known to
-// `reset_job` from its first use on.
+// The job's one instance of the state struct T (value-initialised, in static
+// storage), known to `reset_job` from its first use on.  The reset rebuilds
+// the instance in place: a state of several megabytes never passes through
+// a temporary on the stack.
 template <class T>
 T& job_state()
 {
     static T* const state = [] {
         static T value {};
-        on_reset_job([] { value = T {}; });
+        on_reset_job([] {
+            std::destroy_at(&value);
+            std::construct_at(&value);
+        });
         return &value;
     }();
     return *state;

@@ -1,7 +1,8 @@
 // The layering of the sources: every include of a project header points to
 // the file's own layer or a lower one, and no two layers include each other.
 // Layers, lowest first: runtime, numlib, model, dialogue, physics, reaction,
-// jobs, program.
+// jobs, program.  Inside jobs each folder is a layer of its own, lowest
+// first: common, job12, job3, job4 (a job type builds on the ones before it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +21,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 8> layers = {"runtime", "numlib", "model",   "dialogue",
-                                               "physics", "reaction", "jobs", "program"};
+constexpr std::array<const char*, 11> layers = {
+    "runtime",     "numlib",     "model",     "dialogue",  "physics", "reaction",
+    "jobs/common", "jobs/job12", "jobs/job3", "jobs/job4", "program"};
+
+// The layer of a path below src/ (a source file or an include): its first
+// component, or its first two below jobs/.
+std::string layer_of(const std::string& path)
+{
+    const auto slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    if (first != "jobs" || slash == std::string::npos) return first;
+    const auto next = path.find('/', slash + 1);
+    if (next == std::string::npos) return first; // a file of jobs/ itself
+    return path.substr(0, next);
+}
 
 // Rank of a layer name, -1 for a name that is not a layer.
 int rank(const std::string& name)
@@ -33,7 +47,7 @@ int rank(const std::string& name)
 // One source file: its layer and its text.
 struct Source {
     std::string path;  // relative to src/
-    std::string layer; // first path component
+    std::string layer; // layer_of(path)
     std::string text;
 };
 
@@ -42,7 +56,7 @@ struct Source {
 // include each other (with one offending line of each direction).
 std::vector<std::string> layering_faults(const std::vector<Source>& sources)
 {
-    static const std::regex include_line(R"(^\s*#\s*include\s*"([a-z_]+)/[^"]*")");
+    static const std::regex include_line(R"re(^\s*#\s*include\s*"([a-z_0-9]+/[^"]*)")re");
     std::vector<std::string> faults;
     std::map<std::pair<std::string, std::string>, std::string> first_use; // (from, to) -> "file:line: text"
     for (const auto& src : sources) {
@@ -54,7 +68,7 @@ std::vector<std::string> layering_faults(const std::vector<Source>& sources)
             ++number;
             std::smatch m;
             if (!std::regex_search(line, m, include_line)) continue;
-            const std::string target = m[1];
+            const std::string target = layer_of(m[1]);
             const int other = rank(target);
             if (other < 0 || target == src.layer) continue;
             const std::string where = src.path + ":" + std::to_string(number) + ": " + line;
@@ -81,7 +95,7 @@ std::vector<Source> project_sources()
         const auto ext = entry.path().extension();
         if (!entry.is_regular_file() || (ext != ".hpp" && ext != ".cpp" && ext != ".inc")) continue;
         const fs::path rel = fs::relative(entry.path(), root);
-        out.push_back({rel.string(), rel.begin()->string(), test_support::read_file(entry.path())});
+        out.push_back({rel.string(), layer_of(rel.string()), test_support::read_file(entry.path())});
     }
     return out;
 }
@@ -120,6 +134,16 @@ TEST(Layering, CheckReportsTheOffendingLine)
 
     const std::vector<Source> clean = {{"program/d.cpp", "program", "#include \"program/run.hpp\"\n#include \"runtime/io.hpp\"\n"}};
     EXPECT_TRUE(layering_faults(clean).empty());
+
+    // Job types: a folder includes only those before it.
+    const std::vector<Source> jobs = {
+        {"jobs/job3/e.cpp", "jobs/job3", "#include \"jobs/common/legs.hpp\"\n#include \"jobs/job12/j.hpp\"\n"},
+        {"jobs/job12/f.cpp", "jobs/job12", "#include \"jobs/job4/x.hpp\"\n"}};
+    const auto f3 = layering_faults(jobs);
+    ASSERT_EQ(f3.size(), 1u) << joined(f3);
+    EXPECT_NE(f3[0].find("jobs/job12/f.cpp:1: #include \"jobs/job4/x.hpp\""), std::string::npos) << f3[0];
+    EXPECT_EQ(layer_of("jobs/job4/x.hpp"), "jobs/job4");
+    EXPECT_EQ(layer_of("jobs/README.md"), "jobs");
 }
 
 } // namespace
