@@ -24,9 +24,11 @@
 //   - `angtet` and `angdis` are written over all 181 entries: the angles of
 //     the table columns (degrees) and, per column, the cross section
 //     integrated over the TKE rows below E - `ecut`; 0 beyond the columns.
-//   - When no bin holds an angle that falls on a table column, the terminal
-//     gets " No angles for a Wilczynski table", nothing is written on
-//     `nnfile`, both outputs are 0 and the status is `wilsh_done`.
+//   - When the angles give the table no column (no non-zero angle in any
+//     bin, every angle above 180 degrees, or every angle so far below 0
+//     that the folded table would end below 0 degrees), the terminal gets
+//     " No angles for a Wilczynski table", nothing is written on `nnfile`,
+//     both outputs are 0 and the status is `wilsh_done`.
 //
 // Table file (unit `nnfile`): a header "(6e12.4)" with the first and last
 // column angle, the angle step (degrees), the first and last TKE and the
