@@ -153,9 +153,12 @@ protected:
         terminal.clear();
     }
 
+public:
     static constexpr double tres = 2.0;              // resolution FWHM [MeV]
     static constexpr double delta = tres / 2.35482;  // its Gaussian sigma [MeV]
     static constexpr double deleloss = 0.5;          // grid step [MeV]
+
+protected:
     std::string terminal;
 
 private:
