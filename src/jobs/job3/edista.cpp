@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "jobs/job3/edistchi.hpp"
 #include "model/records.hpp"
@@ -24,15 +23,6 @@ void refuse_selector(const char* line, int& mmmax, int& mmmin, GridArray& eloss,
     eloss.fill(0.0);
     ppe.fill(0.0);
     status = dist_warned;
-}
-
-// The transfer part of the approximate law for the mean eavap and the
-// variance wid2ap: the gamma law where both make one, else its limits.
-TransferLaw approximate_law(double eavap, double wid2ap)
-{
-    if (eavap == 0.0 || !std::isfinite(eavap)) return TransferLaw::none;
-    if (std::isnan(wid2ap) || wid2ap == std::numeric_limits<double>::infinity()) return TransferLaw::none;
-    return wid2ap > 0.0 ? TransferLaw::gamma : TransferLaw::sharp;
 }
 
 } // namespace
@@ -71,24 +61,11 @@ void edistapp_s(int selector, double delta, double eavap, double wid2ap, double 
         return;
     }
     bool warned = false;
-    EdisAppLoc loc;
-    loc.ii1 = selector == fragments_both ? fragment_projectile : selector;
-    loc.ii2 = selector == fragments_both ? fragment_target : selector;
-    loc.p0 = p0ap;
-    loc.f0cut = accur / 10.0;
-    loc.delta = delta;
-    loc.eavap = eavap;
-    loc.law = approximate_law(eavap, wid2ap);
-    if (loc.law == TransferLaw::gamma) {
-        loc.pn = eavap * eavap / wid2ap;
-        if (loc.pn < 1.0) {
-            rt::write_free(model::unit_terminal, {" Warning: pn in edistapp_s less than 1"});
-            warned = true;
-        }
-        loc.gscale = eavap / loc.pn;
+    const EdisAppLoc loc = edisapploc(selector, delta, eavap, wid2ap, p0ap, accur);
+    if (loc.law == TransferLaw::gamma && loc.pn < 1.0) {
+        rt::write_free(model::unit_terminal, {" Warning: pn in edistapp_s less than 1"});
+        warned = true;
     }
-    loc.f0tot = phonon_total(loc.ii1, loc.ii2);
-    loc.ph = phonon_lines_above(loc.ii1, loc.ii2, loc.f0cut);
 
     const auto& in = rec.inel;
     const double eavich = (loc.ii1 == 1 ? in.eavina : 0.0) + (loc.ii2 == 2 ? in.eavinaa : 0.0);

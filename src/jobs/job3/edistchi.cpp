@@ -1,5 +1,7 @@
 #include "jobs/job3/edistchi.hpp"
 
+#include <limits>
+
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "runtime/io.hpp"
@@ -118,6 +120,27 @@ EdisLoc edisloc(int iq, double accgn, double delta)
     loc.ch = transfer_channels();
     loc.ph = phonon_lines(iq, iq);
     loc.g0_at_j = g0_at_exponents(loc.ch, accgn, guards::fare_at_0);
+    return loc;
+}
+
+EdisAppLoc edisapploc(int selector, double delta, double eavap, double wid2ap, double p0ap, double accur)
+{
+    EdisAppLoc loc;
+    loc.ii1 = selector == 0 ? 1 : selector;
+    loc.ii2 = selector == 0 ? 2 : selector;
+    loc.p0 = p0ap;
+    loc.f0cut = accur / 10.0;
+    loc.delta = delta;
+    loc.eavap = eavap;
+    const bool no_mean = eavap == 0.0 || !std::isfinite(eavap);
+    const bool no_variance = std::isnan(wid2ap) || wid2ap == std::numeric_limits<double>::infinity();
+    loc.law = no_mean || no_variance ? TransferLaw::none : wid2ap > 0.0 ? TransferLaw::gamma : TransferLaw::sharp;
+    if (loc.law == TransferLaw::gamma) {
+        loc.pn = eavap * eavap / wid2ap;
+        loc.gscale = eavap / loc.pn;
+    }
+    loc.f0tot = phonon_total(loc.ii1, loc.ii2);
+    loc.ph = phonon_lines_above(loc.ii1, loc.ii2, loc.f0cut);
     return loc;
 }
 

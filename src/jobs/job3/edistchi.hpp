@@ -432,6 +432,15 @@ struct EdisAppLoc {
     PhononLines ph {};   // the included modes above the cut
 };
 
+// The context of the approximate law for the fragments of `selector` (0
+// both, 1 projectile-like, 2 target-like), the resolution delta [MeV], the
+// transfer mean eavap [MeV], variance wid2ap [MeV^2] and no-transfer
+// probability p0ap, phonon numbers at or below accur/10 left out.  The
+// transfer part is the gamma law where eavap and wid2ap make one (shape
+// eavap^2/wid2ap, scale eavap/shape), the sharp line at eavap for wid2ap <= 0,
+// and 1 for eavap = 0 or not finite or a variance that is NaN or infinite.
+EdisAppLoc edisapploc(int selector, double delta, double eavap, double wid2ap, double p0ap, double accur);
+
 // fapre, fapim: Re and Im of chi_app(t) = exp(-(delta t)^2/2) T(t)
 // exp(F(t) - f0tot), T the transfer part of the law.
 template <Reim P>

@@ -196,7 +196,15 @@ TEST_F(DistTest, ApproximateLawWithoutMeanOrVariance)
         expect_law(g, deleloss, [&](double x) { return normal(x, 0.0, delta); }, 1e-4);
     }
     const Law sharp = [&](double x) { return p0 * normal(x, 0.0, delta) + (1 - p0) * normal(x, mean, delta); };
-    for (const double wid2 : {0.0, -3.0}) expect_law(edistapp(0, delta, mean, wid2, p0, deleloss), deleloss, sharp, 1e-4);
+    for (const double wid2 : {0.0, -3.0}) {
+        expect_law(edistapp(0, delta, mean, wid2, p0, deleloss), deleloss, sharp, 1e-4);
+        // Its checks expect the width of the line (the variance taken as 0);
+        // a resolution of 2 MeV keeps the grid's own quadrature within them.
+        terminal.clear();
+        Grid g;
+        jobs::edistapp_s(0, 2.0, mean, wid2, p0, 0.5, 1e-4, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe, g.status);
+        EXPECT_EQ(g.status, jobs::dist_ok) << terminal;
+    }
     // A nearly sharp gamma law (shape 2500) lies close to the line.
     expect_law(edistapp(0, delta, mean, 0.01, p0, deleloss), deleloss, sharp, 3e-3);
     EXPECT_EQ(terminal.find("NaN"), std::string::npos);

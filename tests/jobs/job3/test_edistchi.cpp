@@ -24,18 +24,11 @@ constexpr double delta = TrajectoryDistTest::delta;
 jobs::EdisAppLoc approximate_law()
 {
     const auto& r = model::rec;
-    jobs::EdisAppLoc loc;
-    loc.delta = delta;
-    loc.p0 = r.ex.p0tr;
-    loc.eavap = 0.5 * r.eav.eavtr / (1.0 - loc.p0);
-    const double wid2ap = r.wid.wid2etr / 3.0 / (1.0 - loc.p0) - loc.p0 * loc.eavap * loc.eavap;
-    loc.pn = loc.eavap * loc.eavap / wid2ap;
-    loc.gscale = loc.eavap / loc.pn;
-    loc.law = jobs::TransferLaw::gamma;
-    loc.ii1 = 1;
-    loc.ii2 = 2;
-    loc.f0tot = jobs::phonon_total(1, 2);
-    loc.ph = jobs::phonon_lines_above(1, 2, 1e-5);
+    const double p0 = r.ex.p0tr;
+    const double eavap = 0.5 * r.eav.eavtr / (1.0 - p0);
+    const double wid2ap = r.wid.wid2etr / 3.0 / (1.0 - p0) - p0 * eavap * eavap;
+    const jobs::EdisAppLoc loc = jobs::edisapploc(jobs::fragments_both, delta, eavap, wid2ap, p0, 1e-4);
+    EXPECT_EQ(loc.law, jobs::TransferLaw::gamma);
     return loc;
 }
 
