@@ -59,25 +59,23 @@ SearchPolicy edista_row(double delta, double accur, double pel)
     return p;
 }
 
+// The row of the kinetic-energy loss: that of edista_s but for its fixed
+// centre, its shortcut in both passes, its fallback, its upward stop by the
+// integral, the dropped stop point and the norm check alone.
 SearchPolicy tdistri_row(double delta, double accur, double pel)
 {
     const double nonel = 1.0 - pel;
-    SearchPolicy p;
-    p.acc = accur * std::max(std::fabs(nonel), 0.1);
+    SearchPolicy p = edista_row(delta, accur, pel);
     p.centre_default = tdistri_centre;
     p.centre_min_3 = false;
     p.shortcut_down = p.shortcut_up = accur > std::fabs(nonel);
-    p.accc_first = p.acc;
-    p.accc_retry_below = 1.01 * p.acc;
     p.fallback_gauss = 10.0 * accur > nonel;
     p.upward_stop = UpwardStop::integral_fifth;
-    p.skip_term_above = accur > std::fabs(nonel) ? p.acc / 100.0 : infinity;
     p.drop_stop_point = true;
     p.below1_text = " Warning: Attempt to calculate below 1 in tdistri_s";
     p.above_text = " Warning: Attempt to calculate above ienergy in tdistri_s";
     p.checks = ClosingChecks::norm_plus_elastic;
     p.texts = tdistri_texts;
-    p.gauss_factor = gauss_norm / delta;
     return p;
 }
 

@@ -292,43 +292,31 @@ inline constexpr GuardTexts faim_at_xi {"Error in faim: ejns,xim,gnns = ", " Err
                                         " Error in faim: ejps,xip,gnps = ", " Error in faim: ejpp,xim,gnpp = "};
 } // namespace guards
 
+// The guard texts of the chi_T pair of prefactor K.
+template <TdisPrefactor K, Reim P>
+constexpr const GuardTexts& chi_t_guards()
+{
+    if constexpr (K == TdisPrefactor::neutron_drift) return P == Reim::re ? guards::fdntre : guards::fdntim;
+    if constexpr (K == TdisPrefactor::proton_drift) return P == Reim::re ? guards::fdztre : guards::fdztim;
+    return P == Reim::re ? guards::ftre : guards::ftim;
+}
+
+// One part of chi_T(t) times the prefactor K.
+template <TdisPrefactor K, Reim P>
+struct ChiTPart {
+    const TdisLoc& loc;
+    double operator()(double t) const { return part_of<P>(chi_t_times<K>(loc, t, chi_t_guards<K, P>())); }
+};
+
 // ftre, ftim: Re and Im of chi_T(t) (density of the kinetic-energy loss).
-template <Reim P>
-struct FtPart {
-    const TdisLoc& loc;
-    double operator()(double t) const
-    {
-        return part_of<P>(chi_t_times<TdisPrefactor::none>(loc, t, P == Reim::re ? guards::ftre : guards::ftim));
-    }
-};
-using ftre = FtPart<Reim::re>;
-using ftim = FtPart<Reim::im>;
-
+using ftre = ChiTPart<TdisPrefactor::none, Reim::re>;
+using ftim = ChiTPart<TdisPrefactor::none, Reim::im>;
 // fdntre, fdntim: chi_T(t) (c1np g_np - c1ns g_ns), the density of the mean
-// neutron drift; fdztre, fdztim: the same for protons.
-template <Reim P>
-struct FdntPart {
-    const TdisLoc& loc;
-    double operator()(double t) const
-    {
-        return part_of<P>(
-            chi_t_times<TdisPrefactor::neutron_drift>(loc, t, P == Reim::re ? guards::fdntre : guards::fdntim));
-    }
-};
-using fdntre = FdntPart<Reim::re>;
-using fdntim = FdntPart<Reim::im>;
-
-template <Reim P>
-struct FdztPart {
-    const TdisLoc& loc;
-    double operator()(double t) const
-    {
-        return part_of<P>(
-            chi_t_times<TdisPrefactor::proton_drift>(loc, t, P == Reim::re ? guards::fdztre : guards::fdztim));
-    }
-};
-using fdztre = FdztPart<Reim::re>;
-using fdztim = FdztPart<Reim::im>;
+// neutron drift; fdztre, fdztim: chi_T(t) (c1pp g_pp - c1ps g_ps), protons.
+using fdntre = ChiTPart<TdisPrefactor::neutron_drift, Reim::re>;
+using fdntim = ChiTPart<TdisPrefactor::neutron_drift, Reim::im>;
+using fdztre = ChiTPart<TdisPrefactor::proton_drift, Reim::re>;
+using fdztim = ChiTPart<TdisPrefactor::proton_drift, Reim::im>;
 
 // Context record of `mavtdist_s`: that of chi_T and the channel weights.
 struct MavtdisLoc {
