@@ -14,7 +14,6 @@
 // chi_T (the ftre integrand) against one complex exp.
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -27,12 +26,10 @@
 #include "jobs/job3/edistchi.hpp"
 #include "jobs/job3/edistloss.hpp"
 #include "model/records.hpp"
-#include "physics/turning.hpp"
-#include "program/run.hpp"
 #include "program/trajectory.hpp"
 #include "runtime/io.hpp"
 
-#include "bench_reaction.hpp"
+#include "bench_job_trajectory.hpp"
 
 namespace {
 
@@ -44,13 +41,6 @@ constexpr double loss_step = 0.1;       // grid step of the kinetic-energy loss 
 constexpr double excitation_step = 0.5; // grid step of the excitation energy [MeV]
 constexpr int n_pairs = 7;              // back-to-back pairs per routine
 constexpr double goal = 1.2;
-
-double seconds_of(const std::function<void()>& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // One point of the bare pair: the cosine integral, then (when it succeeded)
 // the sine integral, with fourier_s's sizes and failure mode.
@@ -101,29 +91,13 @@ Recorded record(const std::function<void()>& routine)
 double compare(const char* name, const std::function<void()>& routine, const std::function<void()>& bare,
                const Recorded& rec)
 {
-    std::vector<double> ratios;
-    double best_routine = 1e300, best_bare = 1e300;
-    for (int k = 0; k < n_pairs; ++k) {
-        double t_routine = 0.0, t_bare = 0.0;
-        if (k % 2 == 0) {
-            t_routine = seconds_of(routine);
-            t_bare = seconds_of(bare);
-        } else {
-            t_bare = seconds_of(bare);
-            t_routine = seconds_of(routine);
-        }
-        best_routine = std::min(best_routine, t_routine);
-        best_bare = std::min(best_bare, t_bare);
-        ratios.push_back(t_routine / t_bare);
-    }
-    std::nth_element(ratios.begin(), ratios.begin() + n_pairs / 2, ratios.end());
-    const double ratio = ratios[n_pairs / 2];
+    const bench::PairTiming t = bench::median_ratio(n_pairs, routine, bare);
     const double n = static_cast<double>(rec.counts.inversions);
     std::printf("%-14s inversions %4ld  integrand calls %7ld  per inversion %7.3f ms  bare pair %7.3f ms  "
                 "median ratio %5.3f\n",
-                name, rec.counts.inversions, rec.counts.integrand_calls, best_routine / n * 1e3, best_bare / n * 1e3,
-                ratio);
-    return ratio;
+                name, rec.counts.inversions, rec.counts.integrand_calls, t.best_f / n * 1e3, t.best_g / n * 1e3,
+                t.ratio);
+    return t.ratio;
 }
 
 // Replays the recorded points on one integrand pair.
@@ -141,20 +115,9 @@ int main()
 {
     const bench::Scratch scratch("distributions");
     std::string terminal;
-    if (!bench::set_up_16o_208pb_quietly(scratch, e_cm, terminal)) return 1;
+    double rout = 0.0;
+    if (!bench::set_up_trajectory_quietly(scratch, e_cm, l_bench, terminal, rout)) return 1;
     auto& r = model::rec;
-    auto& v = program::run_vars();
-    v.accur0 = r.vdr.accur;
-    v.nestep = 1;
-    r.inel.inel = reaction::inel_low;
-    const double mu = r.za.aa * r.za.aaa / (r.za.aa + r.za.aaa);
-    r.leg.wavek = std::sqrt(2.0 * mu * r.ecm.ecm / r.constant.hb2amu);
-    double rin = 0, rinside = 0, rout = 0, etop = 0, emin = 0;
-    int status = 0;
-    physics::turnp_s(l_bench, rin, rinside, rout, etop, emin, status);
-    r.leg.al = l_bench;
-    r.leg.r = rout;
-    r.leg.ppcapt = 0.0;
     if (program::trajectory_s(program::TrajectoryScope::everything) != program::TrajectoryOutcome::computed) {
         rt::capture_stdout(nullptr);
         std::printf("the trajectory l = %.1f was captured\n", l_bench);
