@@ -44,14 +44,6 @@ void driver_work()
     jobs::leg4_cross_sections();
 }
 
-template <class F>
-auto repeated(int n, F f)
-{
-    return [n, f] {
-        for (int i = 0; i < n; ++i) f();
-    };
-}
-
 } // namespace
 
 int main()
@@ -68,9 +60,10 @@ int main()
     r.tot.irangep = 0;
     distributions();
 
-    const bench::PairTiming own = bench::median_ratio(pairs, repeated(drivers_per_timing, driver_work), trajectory);
-    const bench::PairTiming with_dist =
-        bench::median_ratio(pairs, repeated(drivers_per_timing, [] { distributions(); driver_work(); }), trajectory);
+    const bench::PairTiming own =
+        bench::median_ratio(pairs, bench::repeated(drivers_per_timing, driver_work), trajectory);
+    const bench::PairTiming with_dist = bench::median_ratio(
+        pairs, bench::repeated(drivers_per_timing, [] { distributions(); driver_work(); }), trajectory);
     rt::capture_stdout(nullptr);
 
     const double ratio = own.ratio / drivers_per_timing;

@@ -19,12 +19,12 @@
 // bounds stops the program with a line naming it.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
 #include "model/records.hpp"
+#include "runtime/fixed.hpp"
 
 namespace jobs {
 
@@ -43,45 +43,36 @@ namespace detail {
 }
 } // namespace detail
 
-// N-dimensional array of T with the index bounds B... (one per dimension).
+// N-dimensional array of T with the index bounds B... (one per dimension):
+// the storage of an rt::FArray of the same extents, each index shifted to
+// its 1-based slot.
 template <class T, Bounds... B>
 class OffsetArray {
 public:
+    using Storage = rt::FArray<T, B.extent()...>;
     static constexpr int rank = sizeof...(B);
-    static constexpr std::array<Bounds, rank> bounds {B...};
-    static constexpr std::size_t size = (static_cast<std::size_t>(B.extent()) * ...);
+    static constexpr std::size_t size = Storage::size;
 
     template <class... I>
-    T& operator()(I... idx) { return data_[offset(static_cast<int>(idx)...)]; }
+    T& operator()(I... idx) { return a_(slot<B>(static_cast<int>(idx))...); }
     template <class... I>
-    const T& operator()(I... idx) const { return data_[offset(static_cast<int>(idx)...)]; }
+    const T& operator()(I... idx) const { return a_(slot<B>(static_cast<int>(idx))...); }
 
-    T* data() { return data_.data(); }
-    const T* data() const { return data_.data(); }
-    void fill(const T& v) { data_.fill(v); }
-    auto begin() { return data_.begin(); }
-    auto end() { return data_.end(); }
-    auto begin() const { return data_.begin(); }
-    auto end() const { return data_.end(); }
+    T* data() { return a_.data(); }
+    const T* data() const { return a_.data(); }
+    void fill(const T& v) { a_.fill(v); }
 
 private:
-    template <class... I>
-    static std::size_t offset(I... idx)
+    // The 1-based slot of index i of a dimension with bounds b.
+    template <Bounds b>
+    static int slot(int i)
     {
-        static_assert(sizeof...(I) == rank, "wrong number of indices");
-        const int ix[] = {idx...};
-        std::size_t off = 0, stride = 1;
-        for (int d = 0; d < rank; ++d) {
 #ifdef VELMORA_BOUNDS_CHECK
-            if (ix[d] < bounds[d].lo || ix[d] > bounds[d].hi)
-                detail::offset_bounds_failure(ix[d], bounds[d].lo, bounds[d].hi);
+        if (i < b.lo || i > b.hi) detail::offset_bounds_failure(i, b.lo, b.hi);
 #endif
-            off += static_cast<std::size_t>(ix[d] - bounds[d].lo) * stride;
-            stride *= static_cast<std::size_t>(bounds[d].extent());
-        }
-        return off;
+        return i - b.lo + 1;
     }
-    std::array<T, size> data_ {};
+    Storage a_ {};
 };
 
 // Partition slots with the margins of two slots below slot 1.

@@ -13,6 +13,7 @@
 #include "jobs/job4/leg4.hpp"
 #include "leg4_support.hpp"
 #include "model/records.hpp"
+#include "reaction/transfer_channels.hpp"
 #include "runtime/io.hpp"
 #include "support/count.hpp"
 
@@ -24,44 +25,19 @@ using leg4_test::Subjobs;
 using model::rec;
 using test_support::count;
 
-// Per transfer of each channel (ns, np, ps, pp): mean and variance of the
-// energy loss and the angular momenta taken up by the two fragments; the
-// channel totals of a compound Poisson process are f eps and f (var + eps^2).
-constexpr double eps_c[4] = {3.1, 2.4, 4.2, 5.0};   // MeV
-constexpr double var_c[4] = {1.5, 2.2, 0.9, 3.3};   // MeV^2
-constexpr double ma_c[4] = {0.8, 1.1, 1.4, 0.6};    // hbar
-constexpr double maa_c[4] = {0.5, 0.7, 0.9, 1.2};   // hbar
+using transfer_channels::Means;
 
-struct Means {
-    double ns, np, ps, pp;
-};
-
-// A trajectory with the mean transfer numbers f, at the first call of an
-// energy (the origins chosen anew).
-void set_trajectory(const Means& f)
+// A trajectory with the mean transfer numbers f (channel totals of compound
+// Poisson processes), at the first call of an energy: the origins are
+// chosen anew.
+void set_driver_trajectory(const Means& f)
 {
-    auto& r = rec;
-    r.vdr.accur = 1e-4;
-    const double fc[4] = {f.ns, f.np, f.ps, f.pp};
-    double* f0[4] = {&r.f0.f0_ns, &r.f0.f0_np, &r.f0.f0_ps, &r.f0.f0_pp};
-    double* eav[4] = {&r.eav.eavns, &r.eav.eavnp, &r.eav.eavps, &r.eav.eavpp};
-    double* wid[4] = {&r.wid.wid2ns, &r.wid.wid2np, &r.wid.wid2ps, &r.wid.wid2pp};
-    double* ma[4] = {&r.mav.avmans, &r.mav.avmanp, &r.mav.avmaps, &r.mav.avmapp};
-    double* maa[4] = {&r.mav.avmaans, &r.mav.avmaanp, &r.mav.avmaaps, &r.mav.avmaapp};
-    for (int c = 0; c < 4; ++c) {
-        *f0[c] = fc[c];
-        *eav[c] = fc[c] * eps_c[c];
-        *wid[c] = fc[c] * (var_c[c] + eps_c[c] * eps_c[c]);
-        *ma[c] = fc[c] * ma_c[c];
-        *maa[c] = fc[c] * maa_c[c];
-    }
-    r.ex.p0tr = std::exp(-(f.ns + f.np + f.ps + f.pp));
-    r.ex.pel = 0.9 * r.ex.p0tr;
-    r.tot.irangen = 0;
-    r.tot.irangep = 0;
-    r.leg.al = 20.0;
-    r.leg.dsigcl = 3.7;
-    r.leg.dsigcllab = 4.1;
+    transfer_channels::set_trajectory(f);
+    rec.tot.irangen = 0;
+    rec.tot.irangep = 0;
+    rec.leg.al = 20.0;
+    rec.leg.dsigcl = 3.7;
+    rec.leg.dsigcllab = 4.1;
 }
 
 using Driver = ScratchJob;
@@ -73,7 +49,7 @@ TEST_F(Driver, PartitionsFactoriseWithTheElasticEventsOutOfNoTransfer)
         SCOPED_TRACE(std::to_string(f.ns) + " " + std::to_string(f.np));
         Subjobs subjobs({3});
         leg4_test::subjob_status() = jobs::leg_next;
-        set_trajectory(f);
+        set_driver_trajectory(f);
         auto& l4 = rec.leg4;
         l4.ileg4 = 3;
         rec.leg.istep = 2;
@@ -111,7 +87,7 @@ TEST_F(Driver, PartitionsFactoriseWithTheElasticEventsOutOfNoTransfer)
 TEST_F(Driver, FailedDistributionsEndTheJobBeforeThePartitions)
 {
     Subjobs subjobs({3});
-    set_trajectory({400.0, 400.0, 0.2, 0.2});
+    set_driver_trajectory({400.0, 400.0, 0.2, 0.2});
     rec.leg4.ileg4 = 3;
     rec.leg.istep = 2;
     rec.leg4.pnz.fill(9.0);
@@ -127,7 +103,7 @@ TEST_F(Driver, WithoutASubjobOfTheRunEveryEnergyEndsAtItsFirstTrajectory)
 {
     // The menu of the run was abandoned: ileg4 stays 0.
     Subjobs subjobs({1, 2, 3, 4, 5});
-    set_trajectory({0.8, 1.3, 0.4, 0.25});
+    set_driver_trajectory({0.8, 1.3, 0.4, 0.25});
     rec.leg.istep = 1;
     int nestep = 2, status = 0;
     jobs::leg4_s(nestep, status);
@@ -141,7 +117,7 @@ TEST_F(Driver, SubjobStatusIsReturnedUnchanged)
     for (int st : {jobs::leg_fatal, jobs::leg_energy_done, jobs::leg_next}) {
         Subjobs subjobs({5});
         leg4_test::subjob_status() = st;
-        set_trajectory({0.8, 1.3, 0.4, 0.25});
+        set_driver_trajectory({0.8, 1.3, 0.4, 0.25});
         rec.leg4.ileg4 = 5;
         rec.leg.istep = 7;
         int nestep = 3, status = 0;
