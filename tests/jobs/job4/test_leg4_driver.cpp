@@ -13,6 +13,7 @@
 #include "jobs/job4/leg4.hpp"
 #include "leg4_support.hpp"
 #include "model/records.hpp"
+#include "model/units.hpp"
 #include "reaction/transfer_channels.hpp"
 #include "runtime/io.hpp"
 #include "support/count.hpp"
@@ -110,6 +111,32 @@ TEST_F(Driver, WithoutASubjobOfTheRunEveryEnergyEndsAtItsFirstTrajectory)
     EXPECT_EQ(status, jobs::leg_energy_done);
     EXPECT_TRUE(leg4_test::calls().empty());
     EXPECT_EQ(count(file("FOR065.DAT"), "\n"), 1) << "the trace goes on";
+}
+
+TEST_F(Driver, AbandonedMenuFinishesTheEnergyWhateverTheDistributionsSaid)
+{
+    // Without any transfer the (0,0) partition holds only no-transfer
+    // events: nzdistri_s warns (status 2), the driver goes on.  The last
+    // run's choice does not survive the abandon.
+    Subjobs subjobs({2});
+    set_driver_trajectory({0.0, 0.0, 0.0, 0.0});
+    rec.capt.runmode = "inter";
+    rec.capt.iread = model::unit_input;
+    rec.leg4.ileg4 = 2;
+    rec.leg.istep = 1;
+    rt::set_stdin_text("a\nb\nc\nd\ne\nf\n");
+    int nestep = 1, status = 0;
+    jobs::leg4_s(nestep, status);
+    EXPECT_EQ(status, jobs::leg_energy_done);
+    EXPECT_EQ(count(terminal_, "  eavdist00 can not be calculated\n"), 1);
+    EXPECT_EQ(count(terminal_, "  you must provide a number\n"), 6);
+    EXPECT_EQ(rec.leg4.ileg4, 0);
+    EXPECT_TRUE(leg4_test::calls().empty());
+    nestep = 2;
+    status = 0;
+    jobs::leg4_s(nestep, status);
+    EXPECT_EQ(status, jobs::leg_energy_done);
+    EXPECT_TRUE(leg4_test::calls().empty()) << "no sub-job for the rest of the run";
 }
 
 TEST_F(Driver, SubjobStatusIsReturnedUnchanged)

@@ -239,25 +239,37 @@ TEST_F(Selectnz, FragmentsAreNamedAndTheirTablesAnnouncedInEveryMode)
 
 TEST_F(Selectnz, TablesOfPartitionsFiveAndSixKeepOffTheTraces)
 {
-    // Sub-job 4's five quantities of two partitions, the fifth and sixth.
-    const Quantities q {{20, 30, 40, 50, 60},
-                        {QuantityName("q1"), QuantityName("q2"), QuantityName("q3"), QuantityName("q4"),
-                         QuantityName("q5")},
-                        5};
+    // Sub-job 3's table of partition l on unit 60 + l; sub-job 4's five
+    // quantities k on units 10 k + 10 + l.  Six partitions, the fifth
+    // (1, 1) and the sixth (-1, -1).
     const std::string answers = "6\n1 0\n0 1\n-1 0\n0 -1\n1 1\n-1 -1\n";
-    const Selection s = select(answers, false, FragmentMode::both, q);
-    ASSERT_EQ(s.status, jobs::selectnz_ok);
-    EXPECT_EQ(count(s.index, "\n"), 30);
-    EXPECT_EQ(count(s.index, "FOR065T.DAT"), 1);
-    EXPECT_EQ(count(s.index, "FOR066T.DAT"), 1);
-    EXPECT_EQ(count(s.index, "FOR065.DAT"), 0);
-    EXPECT_EQ(count(s.terminal, "  is stored in FOR065T.DAT"), 1);
-    EXPECT_NE(s.index.find("q5       1  118F  206TlFOR065T.DAT"), std::string::npos) << s.index;
-    EXPECT_EQ(count(s.index, "FOR025.DAT"), 1) << "quantity 1 of partition 5";
+    struct Case {
+        const char* what;
+        Quantities q;
+        FragmentMode mode;
+        int records;
+        std::string fifth; // the index record of the table on unit 65
+    } cases[] = {
+        {"sub-job 3", {}, FragmentMode::ejectile, 6, "edis     1  118F  FOR065T.DAT"},
+        {"sub-job 4",
+         {{20, 30, 40, 50, 60},
+          {QuantityName("q1"), QuantityName("q2"), QuantityName("q3"), QuantityName("q4"), QuantityName("q5")},
+          5},
+         FragmentMode::both, 30, "q5       1  118F  206TlFOR065T.DAT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Selection s = select(answers, false, c.mode, c.q);
+        ASSERT_EQ(s.status, jobs::selectnz_ok);
+        EXPECT_EQ(count(s.index, "\n"), c.records);
+        EXPECT_EQ(count(s.index, c.fifth + blanks30.substr(1) + "\n"), 1) << s.index;
+        EXPECT_EQ(count(s.index, "FOR066T.DAT"), 1);
+        EXPECT_EQ(count(s.index, "FOR065.DAT"), 0);
+        EXPECT_EQ(count(s.index, "FOR066.DAT"), 0);
+        EXPECT_EQ(count(s.terminal, "is stored in FOR065T.DAT"), 1);
+    }
 
     // A table of partition 5 written while the traces go on: each file whole.
-    rec.tot.irangen = 10;
-    rec.tot.irangep = 12;
     rec.leg4.nmax4 = -1;
     rec.leg4.zmin4 = 1;
     const int table = jobs::partition_table_unit(65);
