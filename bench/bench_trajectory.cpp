@@ -33,18 +33,7 @@ int main()
     std::string terminal;
     if (!bench::set_up_16o_208pb_quietly(scratch, 80.0, terminal)) return 1;
     auto& r = model::rec;
-    auto& v = program::run_vars();
-    v.accur0 = r.vdr.accur;
-    v.nestep = 1;
-    r.inel.inel = reaction::inel_low;
-    const double mu = r.za.aa * r.za.aaa / (r.za.aa + r.za.aaa);
-    r.leg.wavek = std::sqrt(2.0 * mu * r.ecm.ecm / r.constant.hb2amu);
-    double rin = 0, rinside = 0, rout = 0, etop = 0, emin = 0;
-    int status = 0;
-    physics::turnp_s(l_bench, rin, rinside, rout, etop, emin, status);
-    r.leg.al = l_bench;
-    r.leg.r = rout;
-    r.leg.ppcapt = 0.0;
+    const double rout = bench::trajectory_16o_208pb(l_bench);
 
     // One coupled trajectory alone, with the arguments the trajectory uses.
     double rmin = 0, ala = 0, smin = 0, alcapt = 0, ecapt = 0, phid = 0, theta = 0;
