@@ -17,7 +17,9 @@
 
 namespace jobs {
 
+namespace {
 using model::rec;
+} // namespace
 
 void leg1_delayed_loss_angle()
 {
