@@ -17,7 +17,6 @@
 #include "physics/constants.hpp"
 #include "physics/elements.hpp"
 #include "physics/turning.hpp"
-#include "program/run.hpp"
 #include "reaction/qvaletc.hpp"
 #include "runtime/io.hpp"
 
@@ -107,29 +106,6 @@ inline bool set_up_16o_208pb_quietly(const Scratch& scratch, double e_cm, std::s
     rt::capture_stdout(nullptr);
     std::printf("set-up of 16O + 208Pb failed:\n%s", terminal.c_str());
     return false;
-}
-
-// After the set-up: the trajectory of angular momentum l at its outer
-// turning point, not captured, as job types 1 to 4 compute it (the main
-// program's settings of the run, the low-lying modes, the wave number of
-// the energy).  Returns the turning point [fm].
-inline double trajectory_16o_208pb(double l)
-{
-    auto& r = model::rec;
-    auto& v = program::run_vars();
-    v.accur0 = r.vdr.accur;
-    v.nestep = 1;
-    r.inel.inel = reaction::inel_low;
-    const double mu = r.za.aa * r.za.aaa / (r.za.aa + r.za.aaa);
-    r.leg.wavek = std::sqrt(2.0 * mu * r.ecm.ecm / r.constant.hb2amu);
-    double rin = 0, rinside = 0, rout = 0, etop = 0, emin = 0;
-    int status = 0;
-    physics::turnp_s(l, rin, rinside, rout, etop, emin, status);
-    r.leg.al = l;
-    r.leg.r = rout;
-    r.leg.ppcapt = 0.0;
-    r.leg.ppscat = 1.0;
-    return rout;
 }
 
 // Best time of one std::exp call [ns], by the shared timing loop.

@@ -23,7 +23,7 @@
 #include "program/trajectory.hpp"
 #include "runtime/io.hpp"
 
-#include "bench_reaction.hpp"
+#include "bench_job_trajectory.hpp"
 
 namespace {
 
@@ -41,8 +41,9 @@ int main()
 {
     const bench::Scratch scratch("treslim");
     std::string terminal;
-    if (!bench::set_up_16o_208pb_quietly(scratch, 90.0, terminal)) return 1;
-    bench::trajectory_16o_208pb(l_bench);
+    double r_turn = 0.0;
+    if (!bench::set_up_trajectory_quietly(scratch, 90.0, l_bench, terminal, r_turn)) return 1;
+    model::rec.leg.ppscat = 1.0;
     if (program::trajectory_s(program::TrajectoryScope::everything) != program::TrajectoryOutcome::computed) {
         rt::capture_stdout(nullptr);
         std::printf("the trajectory of l = %.1f was captured\n", l_bench);
