@@ -26,6 +26,10 @@ void open_data_file(int unit, const std::string& path, std::string_view routine)
 // routine).
 [[noreturn]] void data_record_stop(std::string_view routine, const std::string& path, long record);
 
+// Stops the program (exit status 2): the data file `path` ends after
+// `records` records, before the search of `routine` could end.
+[[noreturn]] void data_end_stop(std::string_view routine, const std::string& path, long records);
+
 // Closes a unit when the scope ends, on every return and on a stop.
 class UnitCloser {
 public:
