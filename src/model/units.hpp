@@ -25,14 +25,14 @@ inline constexpr int unit_capture = 89;               // capture table of job ty
 inline constexpr int unit_main = 98;                  // the main output file, FOR098.DAT
 inline constexpr int unit_be23 = 99;                  // collective-state data file be23.dat
 
+// The unit of quantity table n (1 .. max_tables).
+constexpr int unit_table(int n) { return unit_tables + n; }
+
 // Letters of the second files a unit carries (rt::unit_stream): a table
 // whose unit number another file of the job uses at the same time writes
 // FOR0NN + letter + .DAT.
 inline constexpr char stream_partition_table = 'T'; // partition tables of job type 4, FOR0NNT.DAT
 inline constexpr char stream_wilczynski = 'W';      // Wilczynski tables of job type 4, FOR0NNW.DAT
-
-// The unit of quantity table n (1 .. max_tables).
-constexpr int unit_table(int n) { return unit_tables + n; }
 
 // Writes one formatted line to the main output file, then to the terminal.
 inline void write_main_and_terminal(std::string_view fmt, rt::Items items)

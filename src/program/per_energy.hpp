@@ -6,6 +6,7 @@
 // energies of a run.
 #pragma once
 
+#include "model/records.hpp"
 #include "physics/constants.hpp"
 #include "program/velmora.hpp"
 
