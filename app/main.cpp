@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include "jobs/common/legs.hpp"
+#include "jobs/job12/leg2.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -12,6 +14,7 @@ int main()
 {
     int status = rt::exit_chosen;
     std::string message; // the one line on standard error
+    jobs::set_leg_routine(2, &jobs::leg2_s);
     try {
         status = program::velmora_9();
     } catch (const rt::ProgramStop& s) {
