@@ -4,7 +4,6 @@
 // holds the dialogue at the first trajectory and then ends the energy.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@
 namespace {
 
 using job_fixture::FrameTest;
-using job_fixture::SteppingClock;
 using test_support::count;
 using test_support::Script;
 
@@ -51,22 +49,15 @@ Script up_to_dialogue()
     return Script().partners().standard().no_output().inelastic().energy("90").job_type(2).excitation().results_system();
 }
 
-std::string lines(const std::string& line, int n)
-{
-    std::string s;
-    for (int k = 0; k < n; ++k) s += line + "\n";
-    return s;
-}
-
 const std::string aminmb_comment = dialogue::comment50("     !Minimum total cross section in mb");
 const std::string names_comment = dialogue::comment50("      !quantities for printout");
 const std::string partition_comment = dialogue::comment50("      !deltaN,deltaZ to be printed");
 const std::string names19 = "sigdrut\nww\ntav\neava\neavaa\nwidtha\nwidthaa\nwidth\navma\navmaa\navm\n"
                             "sigdrut\nww\ntav\neava\neavaa\nwidtha\nwidthaa\nwidth\n";
 
-struct JobRun {
-    int status;
-    std::string rerun, main, terminal;
+using job_fixture::repeated;
+
+struct JobRun : job_fixture::Finished {
     std::vector<std::string> log;
 };
 
@@ -84,19 +75,9 @@ protected:
     }
     JobRun run(const std::string& answers)
     {
-        SteppingClock clock(0.001);
-        terminal_.clear();
         log().clear();
-        JobRun r;
-        r.status = job(answers, clock);
-        r.rerun = rerun();
-        r.main = main_output();
-        r.terminal = terminal_;
-        r.log = log();
-        // A fresh job for the next run, as a new process would start.
-        model::reset_job();
-        rt::reset_units();
-        std::filesystem::remove(dir_ / "FOR010.DAT");
+        JobRun r {finished_job(answers), log()};
+        fresh_job();
         return r;
     }
     jobs::LegRoutine previous_ {nullptr};
@@ -137,7 +118,7 @@ TEST_F(Leg2Dialogue, ReplayReadsEveryRecordInStepAndEndsAlike)
          "aminmb 0.000000, names dsig, ntab 0, partitions 1/0 2/0 3/0 4/0 5/0 6/0 7/0 8/0 9/0 10/0",
          {{partition_comment, 11}, {"\n  11   0" + partition_comment + "\n", 1}, {"no   no   ! more", 1}},
          {{" There is only room for 10 partitions!\n", 1, 1}, {" You have asked for 10 angular distributions\n", 1, 1}}},
-        {"six unreadable minimum cross sections", lines("x", 6) + "no\n", "abandoned",
+        {"six unreadable minimum cross sections", repeated("x", 6) + "no\n", "abandoned",
          {{"\nx" + aminmb_comment + "\n", 6}},
          {{" you must provide a number\n", 6, 6}, {" Specify aminmb in mb\n", 6, 6}}},
     };
