@@ -145,4 +145,24 @@ TEST_F(Followed, DuplicateClosedAndStaleEntries)
     EXPECT_EQ(test_support::split_lines(table).size(), 2u);
 }
 
+TEST_F(Followed, FailedDistributionsOrWeightAreFatalBeforeAnythingIsAdded)
+{
+    jobs::Leg2State& s = jobs::leg2_state();
+    s.sig(jobs::slot_n(0), jobs::slot_m(0)) = 7.0;
+    const double sig_reac = rec.leg.sig_reac = 3.0;
+    const auto f0 = rec.f0;
+    // A thousand neutrons exchanged: the distribution cannot be formed.
+    rec.f0.f0_ns = rec.f0.f0_np = 500.0;
+    EXPECT_EQ(jobs::leg2_trajectory(s), jobs::leg_fatal);
+    // A later r step at a distance the potential refuses.
+    rec.f0 = f0;
+    rec.leg.irstep = 2;
+    rec.leg.r = -1.0;
+    EXPECT_EQ(jobs::leg2_trajectory(s), jobs::leg_fatal);
+    EXPECT_EQ(s.sig(jobs::slot_n(0), jobs::slot_m(0)), 7.0);
+    EXPECT_EQ(rec.leg.sig_reac, sig_reac);
+    EXPECT_EQ(rec.leg.istep, 1);
+    EXPECT_EQ(rec.leg.irstep, 2);
+}
+
 } // namespace

@@ -210,4 +210,20 @@ TEST_F(EnergyEnd, FilesNameTheirUnitsAndTheTablesAreAnnounced)
     EXPECT_EQ(count(terminal_, "  i.e. for the partition 15N   + 209Bi\n  is stored in       FOR021.DAT"), 1);
 }
 
+TEST_F(EnergyEnd, TableAndPlotUnitsLeftOpenByAnotherJobTypeStartAfresh)
+{
+    // An earlier run's job type 3 left its table on unit 21 open, job type
+    // 4 a plot matrix on unit 93.
+    rt::claim_unit(21, "leg3_s");
+    rt::write(21, "(a)", {" a row of job type 3"});
+    rt::claim_unit(93, "leg42_s");
+    rt::write(93, "(a)", {" a plot of job type 4"});
+    jobs::leg2_prepare_energy(jobs::leg2_state());
+    EXPECT_EQ(rt::unit_owner(21), "");
+    rt::write(21, "(a)", {" a row of job type 2"});
+    EXPECT_EQ(file("FOR021.DAT"), " a row of job type 2\n");
+    EXPECT_EQ(file("FOR093.DAT"), " a plot of job type 4\n") << "closed, not yet written again";
+    EXPECT_FALSE(rt::is_open(93));
+}
+
 } // namespace
