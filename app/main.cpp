@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jobs/common/legs.hpp"
+#include "jobs/job12/leg1.hpp"
 #include "jobs/job12/leg2.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
@@ -12,9 +13,12 @@
 
 int main()
 {
+    // The routines of the job types that follow trajectories.
+    jobs::set_leg_routine(1, &jobs::leg1_s);
+    jobs::set_leg_routine(2, &jobs::leg2_s);
+
     int status = rt::exit_chosen;
     std::string message; // the one line on standard error
-    jobs::set_leg_routine(2, &jobs::leg2_s);
     try {
         status = program::velmora_9();
     } catch (const rt::ProgramStop& s) {

@@ -7,29 +7,23 @@
 // E_cm = 90 MeV with the low-lying modes; resolution 2 MeV (FWHM), cut-off
 // 10 MeV.
 //
-// The two are timed in back-to-back pairs (the bare pair first in even
-// pairs, second in odd ones) and the median ratio is reported.  Goal:
+// The two are timed in back-to-back pairs (bench::median_ratio) and the
+// median ratio is reported.  Goal:
 // within 1.3 (treslim_s adds its set-up and one erfc to the two integrals).
 
-#include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "jobs/job12/treslim.hpp"
 #include "model/records.hpp"
 #include "numlib/quadrature.hpp"
 #include "physics/fourier.hpp"
-#include "physics/turning.hpp"
-#include "program/run.hpp"
 #include "program/trajectory.hpp"
-#include "reaction/qvaletc.hpp"
 #include "runtime/io.hpp"
 
-#include "bench_reaction.hpp"
+#include "bench_job_trajectory.hpp"
 
 namespace {
 
@@ -41,43 +35,16 @@ constexpr double tres = 2.0;       // FWHM of the resolution [MeV]
 constexpr double telim = 10.0;     // cut-off [MeV]
 constexpr double fwhm_per_sigma = 2.35482;
 
-template <class F>
-double time_ns(F&& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls_per_time; ++i) f();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(t1 - t0).count() / calls_per_time;
-}
-
-// The trajectory of l at its turning point, its quantities in the records.
-bool trajectory_at(double l)
-{
-    auto& r = model::rec;
-    auto& v = program::run_vars();
-    v.accur0 = r.vdr.accur;
-    v.nestep = 1;
-    r.inel.inel = reaction::inel_low;
-    const double mu = r.za.aa * r.za.aaa / (r.za.aa + r.za.aaa);
-    r.leg.wavek = std::sqrt(2.0 * mu * r.ecm.ecm / r.constant.hb2amu);
-    double rin = 0, rinside = 0, rout = 0, etop = 0, emin = 0;
-    int status = 0;
-    physics::turnp_s(l, rin, rinside, rout, etop, emin, status);
-    r.leg.al = l;
-    r.leg.r = rout;
-    r.leg.ppcapt = 0.0;
-    r.leg.ppscat = 1.0;
-    return program::trajectory_s(program::TrajectoryScope::everything) == program::TrajectoryOutcome::computed;
-}
-
 } // namespace
 
 int main()
 {
     const bench::Scratch scratch("treslim");
     std::string terminal;
-    if (!bench::set_up_16o_208pb_quietly(scratch, 90.0, terminal)) return 1;
-    if (!trajectory_at(l_bench)) {
+    double r_turn = 0.0;
+    if (!bench::set_up_trajectory_quietly(scratch, 90.0, l_bench, terminal, r_turn)) return 1;
+    model::rec.leg.ppscat = 1.0;
+    if (program::trajectory_s(program::TrajectoryScope::everything) != program::TrajectoryOutcome::computed) {
         rt::capture_stdout(nullptr);
         std::printf("the trajectory of l = %.1f was captured\n", l_bench);
         return 1;
@@ -111,32 +78,20 @@ int main()
         p_bare = (cosine + sine) * physics::fourier_inv_pi;
     };
 
-    std::vector<double> ratios, t_tres, t_bare;
-    for (int k = 0; k < n_pairs; ++k) {
-        double a = 0.0, b = 0.0;
-        if (k % 2 == 0) {
-            b = time_ns(bare);
-            a = time_ns(treslim);
-        } else {
-            a = time_ns(treslim);
-            b = time_ns(bare);
-        }
-        t_tres.push_back(a);
-        t_bare.push_back(b);
-        ratios.push_back(a / b);
-    }
-    rt::capture_stdout(nullptr);
-    const auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
+    const auto repeated = [](auto&& f) {
+        return [&f] {
+            for (int i = 0; i < calls_per_time; ++i) f();
+        };
     };
-    const double ratio = median(ratios);
+    const bench::PairTiming timing = bench::median_ratio(n_pairs, repeated(treslim), repeated(bare));
+    rt::capture_stdout(nullptr);
+    const double ratio = timing.ratio;
     std::printf("16O + 208Pb, E_cm = 90 MeV, l = %.1f (pel = %.5f), tres = %.1f MeV, telim = %.1f MeV\n", l_bench,
                 r.ex.pel, tres, telim);
     std::printf("  kept low-lying states %d, probability above the cut-off %.6f (status %d)\n", c.n, p_treslim, status);
-    std::printf("treslim_s            %10.1f us (median of %d)\n", median(t_tres) * 1e-3, n_pairs);
+    std::printf("treslim_s            %10.1f us (best of %d)\n", timing.best_f / calls_per_time * 1e6, n_pairs);
     std::printf("bare d01asf pair     %10.1f us (ifail %d; the same integral without the Gaussian step %.6f)\n",
-                median(t_bare) * 1e-3, ifail_bare, p_bare);
+                timing.best_g / calls_per_time * 1e6, ifail_bare, p_bare);
     std::printf("ratio (median pair)  %10.3f   goal <= %.1f: %s\n", ratio, goal, ratio <= goal ? "met" : "MISSED");
     return ratio <= goal && status == jobs::treslim_ok ? 0 : 1;
 }
