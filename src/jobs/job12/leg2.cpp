@@ -215,6 +215,7 @@ void leg2_prepare_energy(Leg2State& s)
     for (int l = 1; l <= s.lnzmax; ++l) leg2_detail::partition_names(s, l);
 
     rec.leg.sig_reac = 0.0;
+    s.profile = Leg2Profile {};
     s.sig.fill(0.0);
     s.rav.fill(0.0);
 }

@@ -84,6 +84,18 @@ struct NoTransferMoments {
     double avm00 {0.0};     // mean total angular-momentum loss [hbar]
 };
 
+// The work of the current energy in the two costly steps of a trajectory,
+// for the benchmarks.  Processor time (std::clock), so that the shares stay
+// true on a loaded machine; it is not the job's processor time of the
+// messages and the time limit, which the program's clock keeps.
+struct Leg2Profile {
+    int trajectories {0};               // trajectories weighed
+    int distributions {0};              // transfer distributions formed (nzdistri_s)
+    int orbits {0};                     // orbits with delayed losses integrated (scatangleavx_s)
+    double distribution_seconds {0.0};  // processor time in nzdistri_s [s]
+    double orbit_seconds {0.0};         // processor time in scatangleavx_s [s]
+};
+
 struct Leg2State {
     // Answers of the run's dialogue, kept for every energy of the run.
     double aminmbb {0.0};                                  // minimum summed cross section of the N/Z table [mb]
@@ -119,6 +131,7 @@ struct Leg2State {
     NoTransferMoments moments;
 
     Trajweight weight;
+    Leg2Profile profile; // of the current energy
 };
 
 // The routine's kept state (model::job_state).

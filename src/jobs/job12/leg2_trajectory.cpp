@@ -1,6 +1,7 @@
 // Job type 2: the partitions of one trajectory.
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "jobs/common/exit_channel.hpp"
@@ -30,6 +31,9 @@ constexpr double fwhm_per_sigma = 2.35482;
 // Single-particle populations that changed by more than this are warned of.
 constexpr double depopulation_limit = 0.5;
 
+// Processor time since t0 [s] (the profile of the energy).
+double seconds_since(std::clock_t t0) { return double(std::clock() - t0) / CLOCKS_PER_SEC; }
+
 // Q-value per net transferred nucleon of a partition: the pick-up Q for a
 // gain, minus the stripping Q for a loss [MeV].
 double q_neutron(int dn) { return dn > 0 ? rec.q.qnp : -rec.q.qns; }
@@ -51,7 +55,10 @@ bool partition_probabilities(Leg2State& s)
 {
     auto& t = rec.tot;
     int status = 0; // no printing
+    const std::clock_t t0 = std::clock();
     reaction::nzdistri_s(t.irangen, t.irangep, s.inmax, s.inmin, s.izmax, s.izmin, status);
+    ++s.profile.distributions;
+    s.profile.distribution_seconds += seconds_since(t0);
     if (status == reaction::nzdistri_fatal) return false;
     const auto& nz = rec.nzdis;
     s.ppnz.fill(0.0);
@@ -111,7 +118,10 @@ void followed_angle(Leg2State& s, int dn, int dz)
     if (exit_channel_open(c.de, da, dz)) {
         double w0 = rec.scatang.w0; // the routine moves its copy
         int status = 0;
+        const std::clock_t t0 = std::clock();
         scatangleavx_s(leg.al, ph, dph, rturn_exit, c.de, c.dl, da, dz, w0, rec.scatang.delw, status);
+        ++s.profile.orbits;
+        s.profile.orbit_seconds += seconds_since(t0);
         found = status == scatangleavx_ok && angle_usable(ph, dph);
     }
     if (!found) {
@@ -368,6 +378,7 @@ int leg2_trajectory(Leg2State& s)
     }
 
     if (trajweight(s.weight) == trajweight_failed) return leg_fatal;
+    ++s.profile.trajectories;
     add_to_sums(s);
     advance_counters(s.weight);
     if (std::fabs(1.0 - rec.ex.pel) < acc) {
