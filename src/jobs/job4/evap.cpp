@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "jobs/job4/fragments.hpp"
 #include "jobs/job4/selectnz.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -29,12 +30,8 @@ struct Side {
     bool recoil;
 
     int daughter_step() const { return recoil ? 1 : -1; }
-    int neutrons(int dn) const
-    {
-        const auto& iz = rec.iza;
-        return recoil ? iz.iaaa - iz.izaa - dn : iz.iaa - iz.iza + dn;
-    }
-    int charge(int dz) const { return recoil ? rec.iza.izaa - dz : rec.iza.iza + dz; }
+    int neutrons(int dn) const { return fragment_neutron_number(recoil, dn); }
+    int charge(int dz) const { return fragment_charge(recoil, dz); }
 };
 
 // Sn of the fragment at slot (n, m), whose daughter is at slot (nd, m);
@@ -82,6 +79,12 @@ double bin_sum(const EnergyBins& bins, int n, int m)
 }
 
 } // namespace
+
+int fragment_neutron_number(bool recoil, int dn)
+{
+    const auto& iz = rec.iza;
+    return recoil ? iz.iaaa - iz.izaa - dn : iz.iaa - iz.iza + dn;
+}
 
 int evaporation_shift(double sn, double delex)
 {

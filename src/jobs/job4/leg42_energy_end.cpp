@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "jobs/job12/plot_matrix.hpp"
+#include "jobs/job4/evap.hpp"
 #include "jobs/job4/leg42.hpp"
 #include "jobs/job4/selectnz.hpp"
 #include "model/records.hpp"
@@ -58,11 +59,7 @@ struct EnergyEnd {
 
     double sigevap(int dn, int dz) const { return s.sigevap(dn + n0, dz + m0); }
     double sigcor(int dn, int dz) const { return s.sigcor(dn + n0, dz + m0); }
-    int neutrons(int dn) const
-    {
-        const auto& iz = rec.iza;
-        return recoil ? iz.iaaa - iz.izaa - dn : iz.iaa - iz.iza + dn;
-    }
+    int neutrons(int dn) const { return fragment_neutron_number(recoil, dn); }
 };
 
 // The line of the no-transfer events in which the chosen fragment stays
