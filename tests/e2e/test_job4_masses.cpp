@@ -23,7 +23,10 @@ constexpr double acc = 1e-4; // the standard accuracy
 const std::string comment40 = "  !leg4 cannot be changed!" + std::string(14, ' ');
 const std::string fragment_comment = "  ! 1 = ejectile, 2 = recoil" + std::string(12, ' ');
 
-Script oxygen_lead(const std::string& ecm = "90") { return Script().partners().standard().no_output().inelastic(1).energy(ecm); }
+Script oxygen_lead(const std::string& ecm = "90", int inelastic = 1)
+{
+    return Script().partners().standard().no_output().inelastic(inelastic).energy(ecm);
+}
 
 Script nickel_lead() { return Script().partners("28 58 82 208").standard().no_output().inelastic(1).lab_energy("330"); }
 
@@ -173,6 +176,20 @@ TEST(Subjob1, OxygenLeadEjectilesAndRecoilsReplayAlike)
         EXPECT_NEAR(t.sig, t.sig_reac, 2e-3 * t.sig_reac);
         EXPECT_EQ(count(p.main_inter, "NaN") + count(p.main_inter, "Infinity"), 0);
     }
+}
+
+TEST(Subjob1, WithoutInelasticModesTheElasticLineGoesButItsTotalStays)
+{
+    e2e::Workdir w("subjob1_no_inel");
+    const e2e::Result r = w.run(Script().opening() + subjob1(oxygen_lead("90", -1), 1));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string main = w.file("FOR098.DAT");
+    EXPECT_EQ(count(main, " sig_el = "), 0);
+    EXPECT_EQ(count(main, "\n  projectile elastic (but target excit.) =      0.000 mbarn\n\n\n Total grazing"), 1)
+        << "no projectile excitation without modes";
+    const auto t = tables(main, false);
+    ASSERT_EQ(t.size(), 1u);
+    expect_consistent(t[0]);
 }
 
 TEST(Subjob1, NickelLeadSumsHoldTheReactionSum)
