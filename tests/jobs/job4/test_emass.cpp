@@ -7,9 +7,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "jobs/job4/emass.hpp"
+#include "jobs/job4/fragments.hpp"
 #include "jobs/job4/selectnz.hpp"
 #include "model/records.hpp"
 #include "physics/masses.hpp"
@@ -210,6 +212,39 @@ TEST_F(Emass, FragmentOnlyInTheExperimentalFileTakesItsMass)
     EXPECT_EQ(ex(-6, 0), 0.0) << "10O";
     EXPECT_EQ(test_support::count(out, "  Calculated mass of 15O   not found: experimental mass used\n"), 1);
     EXPECT_THAT(out, testing::Not(HasSubstr("10O")));
+}
+
+TEST_F(Emass, EnergyChargeRangeStopsAtTheTablesLowestCharge)
+{
+    // 16O: the first trajectory reaches dZ = -4 (charge 4); the tables go
+    // down to dZ = -2 (charge 6), and the charges the tables hold are summed
+    // from there.  An energy range already above that bound is kept, never
+    // widened; the recoil side, far from the limit, keeps its range.
+    struct Case {
+        int tot_izmin, zmin4;
+        int izmin_out, zmin4_out;
+    };
+    const Case cases[] = {{-4, -4, -2, -2}, {-1, -4, -1, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tot_izmin);
+        const auto saved_tot = rec.tot;
+        const auto saved_ranges = std::array {rec.leg4.nmin4, rec.leg4.nmax4, rec.leg4.zmin4, rec.leg4.zmax4};
+        rec.iza = {8, 16, 82, 208};
+        rec.tot.irangen = n0, rec.tot.irangep = m0;
+        rec.tot.inmin = -2, rec.tot.inmax = 2, rec.tot.izmin = c.tot_izmin, rec.tot.izmax = 1;
+        rec.leg4.nmin4 = -2, rec.leg4.nmax4 = 2, rec.leg4.zmin4 = c.zmin4, rec.leg4.zmax4 = 1;
+        jobs::FragmentMasses t;
+        EXPECT_EQ(jobs::energy_mass_tables(t), emass_ok);
+        EXPECT_EQ(rec.tot.izmin, c.izmin_out);
+        EXPECT_EQ(rec.leg4.zmin4, c.zmin4_out);
+        EXPECT_EQ(rec.tot.izmax, 1);
+        EXPECT_EQ(rec.leg4.zmax4, 1);
+        EXPECT_NE(t.amass(0 + n0, -2 + m0), 0.0) << "14C: the lowest charge tabulated";
+        EXPECT_EQ(t.amassapp(0 + n0, -3 + m0), 0.0) << "13B, charge 5, is not";
+        rec.tot = saved_tot;
+        rec.leg4.nmin4 = saved_ranges[0], rec.leg4.nmax4 = saved_ranges[1];
+        rec.leg4.zmin4 = saved_ranges[2], rec.leg4.zmax4 = saved_ranges[3];
+    }
 }
 
 // A scratch copy of a mass table, changed by the test.
