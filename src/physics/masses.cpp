@@ -43,8 +43,10 @@ bool next_mass_record(int unit, const std::string& path, long n, std::size_t rec
     return true;
 }
 
-// Experimental file: the mass excess [MeV] of (iz, ia) when present.
-bool search_experimental(int iz, int ia, double& xmass)
+// Experimental file: every record's (Z, A, mass excess [MeV]) to
+// `record`, in file order, until it returns true.
+template <class F>
+void scan_experimental(F&& record)
 {
     const std::string path = data_path(model::rec.velmora_files.massfile);
     open_data_file(exp_unit, path, routine);
@@ -55,12 +57,22 @@ bool search_experimental(int iz, int ia, double& xmass)
         double excess_kev = 0.0;
         if (rt::read_formatted(line, exp_format, {z, a, excess_kev}) != rt::ReadStatus::ok)
             data_record_stop(routine, path, n);
-        if (z == iz && a == ia) {
-            xmass = excess_kev / kev_per_mev;
-            return true;
-        }
+        if (record(z, a, excess_kev / kev_per_mev)) return;
     }
-    return false;
+}
+
+// Experimental file: the mass excess [MeV] of (iz, ia) when present.
+bool search_experimental(int iz, int ia, double& xmass)
+{
+    bool found = false;
+    scan_experimental([&](int z, int a, double excess) {
+        if (z == iz && a == ia) {
+            xmass = excess;
+            found = true;
+        }
+        return found;
+    });
+    return found;
 }
 
 // Calculated table (ascending Z): the mass excess [MeV] of (iz, ia) when
@@ -167,6 +179,31 @@ bool experimental_mass(int iz, int ia, double& xmass)
         return true;
     }
     return search_experimental(iz, ia, xmass);
+}
+
+void experimental_masses(std::span<ExperimentalQuery> queries)
+{
+    std::size_t open = 0; // queries still to be found in the file
+    for (ExperimentalQuery& q : queries) {
+        q.found = false;
+        if (q.iz < 0 || q.ia < 0 || q.iz > q.ia) continue;
+        if (q.iz == 0 && q.ia == 0) {
+            q.xmass = 0.0;
+            q.found = true;
+            continue;
+        }
+        ++open;
+    }
+    if (open == 0) return;
+    scan_experimental([&](int z, int a, double excess) {
+        for (ExperimentalQuery& q : queries) {
+            if (q.found || q.iz != z || q.ia != a) continue;
+            q.xmass = excess;
+            q.found = true;
+            --open;
+        }
+        return open == 0;
+    });
 }
 
 void calculated_mass_notice(int iz, int ia)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 namespace physics {
@@ -41,6 +42,18 @@ void masse_s(int iz, int ia, double& xmass, double& dxmass, int& status);
 // experimental file, without any line on a miss (false; xmass unchanged) or
 // on bad input.  The file's faults stop the program as in masse_s.
 bool experimental_mass(int iz, int ia, double& xmass);
+
+// One nucleus of a lookup of several in the experimental file.
+struct ExperimentalQuery {
+    int iz {0};          // charge number
+    int ia {0};          // mass number
+    bool found {false};  // set by the lookup
+    double xmass {0.0};  // mass excess when found [MeV]
+};
+
+// experimental_masses: experimental_mass for every query, in one pass over
+// the file (the first record of a nucleus counts).
+void experimental_masses(std::span<ExperimentalQuery> queries);
 
 // The notice of a nucleus that the calculated table lacks and whose
 // experimental mass stands in for it (unit 6): " Calculated mass of <name>

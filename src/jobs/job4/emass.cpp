@@ -6,6 +6,7 @@
 #include "jobs/job4/emass.hpp"
 
 #include <string>
+#include <vector>
 
 #include "jobs/job4/selectnz.hpp"
 #include "model/records.hpp"
@@ -92,19 +93,24 @@ bool search_table(const std::string& path, const Fragment& f, PartitionArray& ex
 }
 
 // Fragments of the range that the calculated table lacks take the mass of
-// the experimental file, with the reaction set-up's notice.
+// the experimental file (one pass for all of them), with the reaction
+// set-up's notice.
 void experimental_stand_ins(const Fragment& f, PartitionArray& exact, const Filled& filled, int irangen, int irangep,
                             int inmi, int inma, int izmi, int izma)
 {
+    std::vector<physics::ExperimentalQuery> missing;
     for (int dz = izmi; dz <= izma; ++dz) {
         for (int dn = inmi; dn <= inma; ++dn) {
-            if (filled(dn + irangen, dz + irangep)) continue;
             const int z = f.charge(dz), n = f.neutrons(dn);
-            double excess = 0.0;
-            if (n < 0 || !physics::experimental_mass(z, z + n, excess)) continue;
-            exact(dn + irangen, dz + irangep) = minus_binding(excess, z, n);
-            physics::calculated_mass_notice(z, z + n);
+            if (filled(dn + irangen, dz + irangep) || n < 0) continue;
+            missing.push_back({z, z + n});
         }
+    }
+    physics::experimental_masses(missing);
+    for (const physics::ExperimentalQuery& q : missing) {
+        if (!q.found) continue;
+        exact(f.dn_of(q.ia - q.iz) + irangen, f.dz_of(q.iz) + irangep) = minus_binding(q.xmass, q.iz, q.ia - q.iz);
+        physics::calculated_mass_notice(q.iz, q.ia);
     }
 }
 

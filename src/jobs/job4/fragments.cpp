@@ -55,6 +55,12 @@ Reading fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std::string_vi
     }
 }
 
+// When the tables stop at the lowest fragment charge, the energy's charge
+// range stops there too: the sums then hold every charge the tables hold
+// (for 16O the nitrogen and carbon ejectiles of proton stripping); they
+// only narrow, never widen, the energy's range.  Nothing
+// reads the tables beyond a summed partition in dZ: the mass correction
+// moves flux only toward dZ = 0.
 int energy_mass_tables(FragmentMasses& t)
 {
     auto& l4 = rec.leg4;
@@ -65,12 +71,18 @@ int energy_mass_tables(FragmentMasses& t)
     int status = static_cast<int>(FragmentMode::ejectile);
     emass_s(t.amass, t.amassapp, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
     if (status == emass_failed) return emass_failed;
-    if (status == emass_narrowed) tot.izmin = l4.zmin4 = izmi + range_margin;
+    if (status == emass_narrowed) {
+        tot.izmin = std::max(tot.izmin, izmi);
+        l4.zmin4 = std::max(l4.zmin4, izmi);
+    }
 
     status = static_cast<int>(FragmentMode::recoil);
     emass_s(t.aamass, t.aamassapp, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
     if (status == emass_failed) return emass_failed;
-    if (status == emass_narrowed) tot.izmax = l4.zmax4 = izma - range_margin;
+    if (status == emass_narrowed) {
+        tot.izmax = std::min(tot.izmax, izma);
+        l4.zmax4 = std::min(l4.zmax4, izma);
+    }
     return emass_ok;
 }
 

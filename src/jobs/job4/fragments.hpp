@@ -61,7 +61,8 @@ dialogue::Reading fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std:
 // over the trajectory's ranges widened by 2 on each side.  When the
 // ejectile's charge range is raised (recoil's lowered) to keep fragment
 // charges of at least 6, the energy's and the trajectory's lowest (highest)
-// dZ follow, 2 inside the tables' range.  Returns emass_failed or emass_ok.
+// dZ stop at the tables' new bound (never widened), so that every fragment
+// of charge 6 or more stays summed.  Returns emass_failed or emass_ok.
 int energy_mass_tables(FragmentMasses& t);
 
 // The trajectory's mass correction: the main program's additional
