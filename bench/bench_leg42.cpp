@@ -7,7 +7,8 @@
 // (`trajectory_s`).  16O + 208Pb at E_cm = 90 MeV with the low-lying modes,
 // ejectiles, l = 30 at its turning point; an energy of that job weighs 36
 // trajectories.  Goal: at most a half.  Back-to-back pairs, median ratio.
-// For information, the same without the mass tables.
+// For information, the same without the mass tables, and the share of the
+// mass correction in it.
 
 #include <cstdio>
 #include <string>
@@ -31,10 +32,27 @@ constexpr double goal = 0.5;                 // sub-job work / trajectory quanti
 constexpr int pairs = 15;
 constexpr int trajectories_per_energy = 36; // of the job at E_cm = 90 MeV
 
-// One later trajectory of the energy (its counters put back, so that every
-// call is alike).
+// The trajectory's ranges as the driver hands them to the sub-job (the
+// sub-job narrows them in place).
+struct Ranges {
+    int nmin4, nmax4, zmin4, zmax4;
+};
+Ranges trajectory_ranges {};
+
+void hand_over()
+{
+    auto& l4 = model::rec.leg4;
+    l4.nmin4 = trajectory_ranges.nmin4;
+    l4.nmax4 = trajectory_ranges.nmax4;
+    l4.zmin4 = trajectory_ranges.zmin4;
+    l4.zmax4 = trajectory_ranges.zmax4;
+}
+
+// One later trajectory of the energy (its counters and ranges put back, so
+// that every call is alike).
 int subjob_trajectory()
 {
+    hand_over();
     auto& leg = model::rec.leg;
     leg.istep = 2;
     leg.irstep = 0;
@@ -65,6 +83,7 @@ int main()
     r.tot.inmax = l4.nmax4;
     r.tot.izmin = l4.zmin4;
     r.tot.izmax = l4.zmax4;
+    trajectory_ranges = {l4.nmin4, l4.nmax4, l4.zmin4, l4.zmax4};
     jobs::leg4_partitions();
     jobs::leg4_moments00();
     // The first trajectory of the energy: mass tables, cleared sums, the
@@ -81,14 +100,24 @@ int main()
         return 1;
     }
 
-    const auto energy_share = [&s] {
+    const auto mass_tables = [&s] {
+        hand_over();
         jobs::energy_mass_tables(s.masses);
+    };
+    const auto energy_share = [&] {
+        mass_tables();
         for (int k = 0; k < trajectories_per_energy; ++k) subjob_trajectory();
     };
     const bench::PairTiming t = bench::median_ratio(pairs, energy_share, bench::repeated(trajectories_per_energy, trajectory));
     const bench::PairTiming own = bench::median_ratio(pairs, bench::repeated(trajectories_per_energy, subjob_trajectory),
                                                       bench::repeated(trajectories_per_energy, trajectory));
-    const double emass = bench::best_seconds(pairs, [&s] { jobs::energy_mass_tables(s.masses); });
+    const double emass = bench::best_seconds(pairs, mass_tables);
+    const double correction = bench::best_seconds(pairs, [&s] {
+        for (int k = 0; k < trajectories_per_energy; ++k) {
+            hand_over();
+            jobs::corrected_trajectory(s.masses, s.corrected, s.ievap);
+        }
+    });
     rt::capture_stdout(nullptr);
 
     const bool ok = t.ratio <= goal;
@@ -100,5 +129,7 @@ int main()
                 goal, ok ? "met" : "NOT met");
     std::printf("  without the mass tables %7.2f us   trajectory_s %8.3f ms   median ratio %6.4f (information)\n",
                 own.best_f / trajectories_per_energy * 1e6, own.best_g / trajectories_per_energy * 1e3, own.ratio);
+    std::printf("    of which the mass correction %7.2f us (enzcor_s, shared with sub-job 1)\n",
+                correction / trajectories_per_energy * 1e6);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Neutron evaporation cascade of one trajectory's fragments.
 #include "jobs/job4/evap.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "jobs/job4/fragments.hpp"
@@ -66,8 +67,9 @@ double evaporate(EnergyBins& bins, int n, int nd, int m, int j)
         bins(nd, m, k) += bins(n, m, k + j);
         bins(n, m, k + j) = 0.0;
     }
+    // Bins above j were moved (j < 100) and read 0 now.
     double kept = 0.0;
-    for (int k = 1; k <= n_energy_bins; ++k) kept += bins(n, m, k);
+    for (int k = 1, top = std::min(j, n_energy_bins); k <= top; ++k) kept += bins(n, m, k);
     return kept;
 }
 
