@@ -1,6 +1,7 @@
 #include "jobs/job4/nzloss.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -87,7 +88,7 @@ PartitionAvm partition_avm(int in, int ip)
 void partition_outside(const char* routine, int in, int ip)
 {
     rt::write_free(model::unit_terminal,
-                   {" Warning: partition outside slots 1..50 in", routine, ", deln =", in, " delz =", ip});
+                   {std::string(" Warning: partition outside slots 1..50 in ") + routine + ", deln =", in, " delz =", ip});
 }
 
 } // namespace detail
