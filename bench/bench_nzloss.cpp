@@ -1,8 +1,8 @@
 // Cost of the distributions of one neutron-proton partition of job type 4
 // (sub-job 4) against the kinetic-energy-loss distributions of the whole
 // trajectory of job type 3: 16O + 208Pb at E_cm = 90 MeV with the low-lying
-// modes, the trajectory 5 units of l inside the grazing l (the deeper one of
-// the tests), its transfer distributions from nzdistri_s, the partition
+// modes, the trajectory l = 30.4, 5 units of l inside the grazing l (the
+// deeper one of the tests), its transfer distributions from nzdistri_s, the partition
 // (1, 0) (one neutron picked up, the strongest transfer partition).  Both
 // pairs are set up alike: resolution 2 MeV FWHM, grid step 0.5 MeV,
 // accuracy 1e-4, the centre chosen by each searching routine.
@@ -19,9 +19,6 @@
 #include "jobs/job3/edistloss.hpp"
 #include "jobs/job4/nzloss.hpp"
 #include "model/records.hpp"
-#include "physics/angularmom.hpp"
-#include "physics/turning.hpp"
-#include "program/run.hpp"
 #include "program/trajectory.hpp"
 #include "reaction/nzdistri.hpp"
 #include "runtime/io.hpp"
@@ -31,24 +28,13 @@
 namespace {
 
 constexpr double e_cm = 90.0;
+constexpr double l_bench = 30.4; // 5 units of l inside the grazing l of the energy [hbar]
 constexpr double accur = 1e-4;
 constexpr double delta = 2.0 / 2.35482; // Gaussian sigma of 2 MeV FWHM [MeV]
 constexpr double deleloss = 0.5;        // grid step [MeV]
 constexpr int in = 1, ip = 0;           // the partition
 constexpr int n_pairs = 9;              // back-to-back pairs per comparison
 constexpr double goal = 1.5;
-
-// The grazing angular momentum of the energy (the records hold its set-up).
-double grazing_l()
-{
-    auto& r = model::rec;
-    auto& v = program::run_vars();
-    int st = 0;
-    physics::ecrit_s(v.ecr, v.alc, v.rcrit, st);
-    st = 0;
-    physics::lgraz_s(v.ecr, v.alc, r.capt.ebar, r.trans.l_graz, r.trans.r_graz, st);
-    return r.trans.l_graz;
-}
 
 // The counts of one call of `routine`.
 template <class F>
@@ -77,21 +63,15 @@ int main()
     const bench::Scratch scratch("nzloss");
     std::string terminal;
     double rout = 0.0;
-    if (!bench::set_up_trajectory_quietly(scratch, e_cm, 0.0, terminal, rout)) return 1;
+    if (!bench::set_up_trajectory_quietly(scratch, e_cm, l_bench, terminal, rout)) return 1;
     auto& r = model::rec;
-    const double l = grazing_l() - 5.0;
-    double rin = 0, rinside = 0, etop = 0, emin = 0;
-    int status = 0;
-    physics::turnp_s(l, rin, rinside, rout, etop, emin, status);
-    r.leg.al = l;
-    r.leg.r = rout;
     if (program::trajectory_s(program::TrajectoryScope::everything) != program::TrajectoryOutcome::computed) {
         rt::capture_stdout(nullptr);
-        std::printf("the trajectory l = %.1f was captured\n", l);
+        std::printf("the trajectory l = %.1f was captured\n", l_bench);
         return 1;
     }
     auto& t = r.tot;
-    status = 0;
+    int status = 0;
     reaction::nzdistri_s(t.irangen, t.irangep, t.inmax, t.inmin, t.izmax, t.izmin, status);
     if (status == reaction::nzdistri_fatal) {
         rt::capture_stdout(nullptr);
@@ -128,7 +108,7 @@ int main()
     rt::capture_stdout(nullptr);
 
     std::printf("16O + 208Pb, E_cm = %.0f MeV, l = %.2f (pel = %.6f), partition (%d, %d) of probability %.5f\n", e_cm,
-                l, r.ex.pel, in, ip, r.nzdis.P0n(in + t.irangen) * r.nzdis.P0z(ip + t.irangep));
+                l_bench, r.ex.pel, in, ip, r.nzdis.P0n(in + t.irangen) * r.nzdis.P0z(ip + t.irangep));
     double worst = compare("nztdis_s", "tdistri_s", c_nz, c_t, loss);
     worst = std::max(worst, compare("mavnzdis_s", "mavtdist_s", c_mnz, c_mt, avm));
     std::printf("worst median ratio %5.3f (goal <= %.1f)\n", worst, goal);

@@ -135,9 +135,13 @@ inline std::complex<double> chi_nz(const Nzedis& loc, double t)
         a[c] *= loc.ch.c1[c];
         phi += a[c];
     }
+    // Far out in t the resolution factor underflows: the value is 0
+    // whatever the net-transfer factors are.
+    const std::complex<double> e = std::exp(phi);
+    if (e == 0.0) return 0.0;
     const std::complex<double> bn = net_transfer_factor(a[tr_np], a[tr_ns], loc.in, guards::fnz_besn);
     const std::complex<double> bz = net_transfer_factor(a[tr_pp], a[tr_ps], loc.ip, guards::fnz_besp);
-    return std::exp(phi) * bn * bz / loc.pppnz;
+    return e * bn * bz / loc.pppnz;
 }
 
 // fnzre, fnzim: Re and Im of chi_nz(t).
@@ -188,6 +192,11 @@ struct FavnzPart {
             f[c] = loc.ch.c1[c] * g[c];
             fsum += f[c];
         }
+        std::complex<double> phon, phon_mu;
+        phonon_terms(loc.ph, t, phon, phon_mu);
+        const std::complex<double> o =
+            std::exp(fsum + phon - loc.ch.f0sum - loc.f0tot - 0.5 * loc.delta * loc.delta * t * t);
+        if (o == 0.0) return 0.0; // the resolution factor underflows: 0 whatever the prefactor
         // The partition and its four neighbours in the two tables.
         physics::DistTableC pn, pz;
         int status = physics::besseldist_done;
@@ -202,10 +211,6 @@ struct FavnzPart {
         const auto n_at = [&pn](int k) { return pn(physics::dist_entry(k)); };
         const auto z_at = [&pz](int k) { return pz(physics::dist_entry(k)); };
 
-        std::complex<double> phon, phon_mu;
-        phonon_terms(loc.ph, t, phon, phon_mu);
-        const std::complex<double> o =
-            std::exp(fsum + phon - loc.ch.f0sum - loc.f0tot - 0.5 * loc.delta * loc.delta * t * t);
         std::array<std::complex<double>, n_transfer> w;
         for (int c = 0; c < n_transfer; ++c) w[c] = loc.avmcoef.cmav1[c] * g[c] + loc.avmcoef.cmav2[c] * h[c];
         const int in = loc.in, ip = loc.ip;
