@@ -19,7 +19,6 @@
 #include "jobs/job3/edistloss.hpp"
 #include "jobs/job4/nzloss.hpp"
 #include "model/records.hpp"
-#include "program/trajectory.hpp"
 #include "reaction/nzdistri.hpp"
 #include "runtime/io.hpp"
 
@@ -63,13 +62,8 @@ int main()
     const bench::Scratch scratch("nzloss");
     std::string terminal;
     double rout = 0.0;
-    if (!bench::set_up_trajectory_quietly(scratch, e_cm, l_bench, terminal, rout)) return 1;
+    if (!bench::computed_trajectory_quietly(scratch, e_cm, l_bench, terminal, rout)) return 1;
     auto& r = model::rec;
-    if (program::trajectory_s(program::TrajectoryScope::everything) != program::TrajectoryOutcome::computed) {
-        rt::capture_stdout(nullptr);
-        std::printf("the trajectory l = %.1f was captured\n", l_bench);
-        return 1;
-    }
     auto& t = r.tot;
     int status = 0;
     reaction::nzdistri_s(t.irangen, t.irangep, t.inmax, t.inmin, t.izmax, t.izmin, status);
