@@ -3,10 +3,12 @@
 // record cannot be read, naming the file and the setting that locates it.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "runtime/fixed.hpp"
+#include "runtime/io.hpp"
 
 namespace physics {
 
@@ -20,6 +22,38 @@ std::string data_path(const rt::FText<N>& field)
 // Opens the existing file `path` on `unit` for reading; stops the program
 // (exit status 2) with a one-line message when it cannot be opened.
 void open_data_file(int unit, const std::string& path, std::string_view routine);
+
+// A data file read record by record as the unit reader hands records out:
+// lines without their line end (a trailing CR removed), a last line without
+// line end counting when it holds anything.  The file is read in blocks of
+// a fixed size, so that no large buffer is taken from (and given back to)
+// the operating system for one pass.  A file that cannot be opened stops
+// the program as open_data_file does; a read that fails partway gives the
+// error status at the first record not wholly read.
+class DataText {
+public:
+    DataText(const std::string& path, std::string_view routine);
+    ~DataText();
+    DataText(const DataText&) = delete;
+    DataText& operator=(const DataText&) = delete;
+    // The next record into `record` (valid until the next call).
+    rt::ReadStatus next(std::string_view& record);
+    // The size of the file when it was opened [bytes].
+    std::size_t size() const { return size_; }
+
+private:
+    // Moves the unread rest to the front and reads on; false when nothing
+    // more came (end of file or a read error).
+    bool refill();
+
+    std::FILE* file_ {nullptr};
+    std::string buffer_;
+    std::size_t pos_ {0};  // first unread character of buffer_
+    std::size_t end_ {0};  // end of the characters read into buffer_
+    std::size_t size_ {0}; // [bytes]
+    bool at_end_ {false};
+    bool read_failed_ {false};
+};
 
 // Stops the program (exit status 2): record `record` (1-based) of the data
 // file `path` cannot be read.
