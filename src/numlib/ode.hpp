@@ -48,6 +48,78 @@ namespace detail {
 
 const char* d02bbf_message(int code);
 
+// The loops of a Merson step over the n components, each on arrays that do
+// not overlap.
+// Stage arguments y + c k1, y + c (k1 + k2), y + c (k1 + 3 k3).
+inline void merson_stage(std::size_t n, double* __restrict out, const double* __restrict y, double c,
+                         const double* __restrict k1)
+{
+#pragma omp simd
+    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * k1[i];
+}
+inline void merson_stage_sum(std::size_t n, double* __restrict out, const double* __restrict y, double c,
+                             const double* __restrict k1, const double* __restrict k2, double w2)
+{
+#pragma omp simd
+    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] + w2 * k2[i]);
+}
+// The last stage's argument y + c (k1 - 3 k3 + 4 k4).
+inline void merson_stage(std::size_t n, double* __restrict out, const double* __restrict y, double c,
+                         const double* __restrict k1, const double* __restrict k3, const double* __restrict k4)
+{
+#pragma omp simd
+    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] - 3.0 * k3[i] + 4.0 * k4[i]);
+}
+// The solution at the end of the step, y + c (k1 + 4 k4 + k5).
+inline void merson_solution(std::size_t n, double* __restrict out, const double* __restrict y, double c,
+                            const double* __restrict k1, const double* __restrict k4, const double* __restrict k5)
+{
+#pragma omp simd
+    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] + 4.0 * k4[i] + k5[i]);
+}
+// The weight of a component in the error test by IRELAB, from its values a
+// and b at the two ends of the step.
+inline double error_weight(int irelab, double a, double b)
+{
+    const double m = std::max(std::abs(a), std::abs(b));
+    switch (irelab) {
+    case d02bbf_absolute: return 1.0;
+    case d02bbf_relative: return std::max(m, std::numeric_limits<double>::min());
+    default: return std::max(1.0, m);
+    }
+}
+
+// The largest |2 k1 - 9 k3 + 8 k4 - k5|_i / w_i, w_i the weight of component
+// i (error_weight with a fixed IRELAB) from the solution at the start (y)
+// and the end (yn) of the step; NaN when any of them is NaN, so that a
+// step with a NaN anywhere is rejected.  A ratio is divided out only when
+// it beats the largest so far.
+template <int Irelab>
+double merson_error(std::size_t n, const double* __restrict y, const double* __restrict yn,
+                    const double* __restrict k1, const double* __restrict k3, const double* __restrict k4,
+                    const double* __restrict k5)
+{
+    double largest = 0.0;
+    bool not_a_number = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double e = std::abs(2.0 * k1[i] - 9.0 * k3[i] + 8.0 * k4[i] - k5[i]);
+        const double w = error_weight(Irelab, y[i], yn[i]);
+        if (e > largest * w) largest = e / w;
+        not_a_number = not_a_number || std::isnan(e) || std::isnan(w);
+    }
+    return not_a_number ? std::numeric_limits<double>::quiet_NaN() : largest;
+}
+
+inline double merson_error(std::size_t n, int irelab, const double* y, const double* yn, const double* k1,
+                           const double* k3, const double* k4, const double* k5)
+{
+    switch (irelab) {
+    case d02bbf_absolute: return merson_error<d02bbf_absolute>(n, y, yn, k1, k3, k4, k5);
+    case d02bbf_relative: return merson_error<d02bbf_relative>(n, y, yn, k1, k3, k4, k5);
+    default: return merson_error<d02bbf_mixed>(n, y, yn, k1, k3, k4, k5);
+    }
+}
+
 // One integration from x to `target`, which it reaches exactly; h is the
 // step to try first (0: choose one) and on return the step to try next.
 // Returns 0 or an error code; x and y hold the point reached.
@@ -72,14 +144,7 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
     double* yn = w + 6 * un; // solution at the end of the step
 
     const double dir = target > x ? 1.0 : -1.0;
-    auto weight = [irelab](double a, double b) {
-        const double m = std::max(std::abs(a), std::abs(b));
-        switch (irelab) {
-        case d02bbf_absolute: return 1.0;
-        case d02bbf_relative: return std::max(m, std::numeric_limits<double>::min());
-        default: return std::max(1.0, m);
-        }
-    };
+    auto weight = [irelab](double a, double b) { return error_weight(irelab, a, b); };
 
     call_rhs(fcn, x, y, f1, n);
     if (h == 0.0) {
@@ -109,6 +174,12 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
     }
     h = std::abs(h);
 
+    // The error test per component: |err_i| <= tol step w_i with the error
+    // estimate err_i = hs (2 k1 - 9 k3 + 8 k4 - k5)_i / 30; as |hs| = step,
+    // the ratio of the error to its bound is |(2 k1 - 9 k3 + 8 k4 - k5)_i|
+    // / (30 tol w_i).
+    const double inv_30_tol = 1.0 / (30.0 * tol);
+
     while (x != target) {
         const double span = std::abs(target - x);
         const double min_step = std::max(min_step_ulps * eps * std::max(std::abs(x), std::abs(target)),
@@ -124,25 +195,20 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
             return stepped ? d02bbf_no_progress : d02bbf_cannot_start;
         }
         const double hs = dir * step;
+        const double h2 = hs / 2.0, h3 = hs / 3.0, h6 = hs / 6.0, h8 = hs / 8.0;
 
         // Merson's stages.
-        for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + hs * f1[i] / 3.0;
-        call_rhs(fcn, x + hs / 3.0, yt, f2, n);
-        for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + hs * (f1[i] + f2[i]) / 6.0;
-        call_rhs(fcn, x + hs / 3.0, yt, f3, n);
-        for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + hs * (f1[i] + 3.0 * f3[i]) / 8.0;
-        call_rhs(fcn, x + hs / 2.0, yt, f4, n);
-        for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + hs * (f1[i] - 3.0 * f3[i] + 4.0 * f4[i]) / 2.0;
+        merson_stage(un, yt, y, h3, f1);
+        call_rhs(fcn, x + h3, yt, f2, n);
+        merson_stage_sum(un, yt, y, h6, f1, f2, 1.0);
+        call_rhs(fcn, x + h3, yt, f3, n);
+        merson_stage_sum(un, yt, y, h8, f1, f3, 3.0);
+        call_rhs(fcn, x + h2, yt, f4, n);
+        merson_stage(un, yt, y, h2, f1, f3, f4);
         const double xnew = last ? target : x + hs;
         call_rhs(fcn, xnew, yt, f5, n);
-
-        double ratio = 0.0; // largest error relative to its tolerance
-        for (std::size_t i = 0; i < un; ++i) {
-            yn[i] = y[i] + hs * (f1[i] + 4.0 * f4[i] + f5[i]) / 6.0;
-            const double err = hs * (2.0 * f1[i] - 9.0 * f3[i] + 8.0 * f4[i] - f5[i]) / 30.0;
-            const double r = std::abs(err) / (tol * step * weight(y[i], yn[i]));
-            if (!(r <= ratio)) ratio = r; // keeps a NaN, which rejects the step
-        }
+        merson_solution(un, yn, y, h6, f1, f4, f5);
+        const double ratio = merson_error(un, irelab, y, yn, f1, f3, f4, f5) * inv_30_tol;
 
         if (ratio <= 1.0) {
             x = xnew;
