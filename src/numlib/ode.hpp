@@ -81,11 +81,13 @@ inline void merson_solution(std::size_t n, double* __restrict out, const double*
 // and b at the two ends of the step.
 inline double error_weight(int irelab, double a, double b)
 {
-    const double m = std::max(std::abs(a), std::abs(b));
+    // Larger-of-two as std::max takes it, written on values (one maxsd).
+    const auto larger = [](double u, double v) { return v > u ? v : u; };
+    const double m = larger(std::abs(a), std::abs(b));
     switch (irelab) {
     case d02bbf_absolute: return 1.0;
-    case d02bbf_relative: return std::max(m, std::numeric_limits<double>::min());
-    default: return std::max(1.0, m);
+    case d02bbf_relative: return larger(m, std::numeric_limits<double>::min());
+    default: return larger(1.0, m);
     }
 }
 
@@ -100,14 +102,14 @@ double merson_error(std::size_t n, const double* __restrict y, const double* __r
                     const double* __restrict k5)
 {
     double largest = 0.0;
-    bool not_a_number = false;
+    double probe = 0.0; // a sum of the non-negative e and w: NaN when any of them is
     for (std::size_t i = 0; i < n; ++i) {
         const double e = std::abs(2.0 * k1[i] - 9.0 * k3[i] + 8.0 * k4[i] - k5[i]);
         const double w = error_weight(Irelab, y[i], yn[i]);
+        probe += e + w;
         if (e > largest * w) largest = e / w;
-        not_a_number = not_a_number || std::isnan(e) || std::isnan(w);
     }
-    return not_a_number ? std::numeric_limits<double>::quiet_NaN() : largest;
+    return std::isnan(probe) ? std::numeric_limits<double>::quiet_NaN() : largest;
 }
 
 inline double merson_error(std::size_t n, int irelab, const double* y, const double* yn, const double* k1,

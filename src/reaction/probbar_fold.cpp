@@ -31,10 +31,13 @@ const double* first_above(const model::Probbar& pb, const double* from, double x
 {
     const double* grid = pb.bshift.data();
     const double* grid_end = grid + model::n_barrier;
-    if (std::isnan(x)) return grid_end;
-    const double guess = std::floor((x - grid[0]) / pb.bstep) + 1.0;
-    const double* k = grid + static_cast<std::ptrdiff_t>(std::clamp(guess, 0.0, double(model::n_barrier)));
-    if (k < from) k = from;
+    // Steps from the first point, truncated: the place or the one before.
+    const double steps = (x - grid[0]) / pb.bstep;
+    std::ptrdiff_t guess = 0;
+    if (steps >= model::n_barrier) guess = model::n_barrier;
+    else if (steps > 0.0) guess = static_cast<std::ptrdiff_t>(steps) + 1;
+    else if (std::isnan(steps)) return grid_end; // as a search for NaN ends
+    const double* k = std::max(grid + guess, from);
     while (k != from && *(k - 1) > x) --k;
     while (k != grid_end && !(*k > x)) ++k;
     return k;
