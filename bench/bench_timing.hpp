@@ -1,10 +1,12 @@
 // Timing loops shared by the benchmarks: the best time per call of a
-// function of one real argument over repeated sweeps of that argument, and
-// the best wall time of a whole piece of work over repeated runs.
+// function of one real argument over repeated sweeps of that argument, the
+// best wall time of a whole piece of work over repeated runs, and the
+// median ratio of two pieces of work timed back to back.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace bench {
 
@@ -53,6 +55,45 @@ double best_seconds(int repeats, F&& f)
         best = std::min(best, dt.count());
     }
     return best;
+}
+
+// Two pieces of work compared in back-to-back pairs.
+struct PairTiming {
+    double ratio {0.0};  // median over the pairs of time(f)/time(g)
+    double best_f {0.0}; // best time of f [s]
+    double best_g {0.0}; // best time of g [s]
+};
+
+// Times f() and g() back to back `pairs` times (alternating which goes
+// first), so that both see the same state of the machine; the median of the
+// pairs' ratios does not flip with the load of the machine.
+template <class F, class G>
+PairTiming median_ratio(int pairs, F&& f, G&& g)
+{
+    auto seconds = [](auto&& work) {
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
+        return dt.count();
+    };
+    PairTiming t {0.0, 1e300, 1e300};
+    std::vector<double> ratios;
+    for (int p = 0; p < pairs; ++p) {
+        double tf = 0.0, tg = 0.0;
+        if (p % 2 == 0) {
+            tf = seconds(f);
+            tg = seconds(g);
+        } else {
+            tg = seconds(g);
+            tf = seconds(f);
+        }
+        t.best_f = std::min(t.best_f, tf);
+        t.best_g = std::min(t.best_g, tg);
+        ratios.push_back(tf / tg);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + pairs / 2, ratios.end());
+    t.ratio = ratios[pairs / 2];
+    return t;
 }
 
 } // namespace bench

@@ -62,21 +62,22 @@ bool distant_collision(double rturn, double acc, bool& refused)
 
 } // namespace
 
-Coulomb coulomb_orbit(double l)
+Coulomb coulomb_orbit(double l, double e, const model::Za& za)
 {
-    const auto& za = model::rec.za;
     const auto& c = model::rec.constant;
-    const double e = model::rec.ecm.ecm;
+    const double zz = za.za * za.zaa * c.e2; // Z_a Z_A e^2 [MeV fm]
     Coulomb o;
-    o.k = std::sqrt(2.0 * e / centrifugal_coefficient());
+    o.k = std::sqrt(2.0 * e * za.aa * za.aaa / ((za.aa + za.aaa) * c.hb2amu));
     o.rho = l / o.k;
     const double elab = (za.aa / za.aaa + 1.0) * e;
-    const double eta = coulomb_strength() * std::sqrt(za.aa / elab) / std::sqrt(2.0 * c.hb2amu);
+    const double eta = zz * std::sqrt(za.aa / elab) / std::sqrt(2.0 * c.hb2amu);
     o.eps = std::sqrt(1.0 + (l / eta) * (l / eta));
     o.theta_c = 2.0 * std::asin(1.0 / o.eps);
-    o.a = coulomb_strength() / (2.0 * e);
+    o.a = zz / (2.0 * e);
     return o;
 }
+
+Coulomb coulomb_orbit(double l) { return coulomb_orbit(l, model::rec.ecm.ecm, model::rec.za); }
 
 double Coulomb::tail(double r) const { return std::asin((rho * rho / (a * r) + 1.0) / eps) - std::asin(1.0 / eps); }
 
@@ -216,15 +217,16 @@ void derivative_integrands(T r, T d, T t, T v, double rho, double* f)
     }
 }
 
-// Checks of the circle of scatangleder_s around the turning point.
+// Checks of the circle around the turning point.
 constexpr int circle_points = 64;          // points of the circle tested
 constexpr double largest_phase = M_PI / 2; // largest |arg g| on the circle [rad]
 constexpr int circle_halvings = 8;         // at most rad / 2^8
 
-// True when the circle of radius rad around rturn encloses no zero of
-// t = 1 - U_eff(l, r)/E but rturn: g = t/(r - rturn) keeps its phase within
-// +-pi/2 at every tested point, so sqrt(g) is continuous along the circle
-// and the root of `dnphidang` stays on one sheet.  Next to an orbiting
+} // namespace
+
+// The circle encloses no other zero of t when g = t/(r - rturn) keeps its
+// phase within +-pi/2 at every tested point: then sqrt(g) is continuous
+// along the circle and the root stays on one sheet.  Next to an orbiting
 // angular momentum a complex pair of turning points approaches rturn; a
 // circle around it as well would take the root onto the wrong sheet.
 bool circle_clear(double l, double rturn, double rad)
@@ -243,7 +245,22 @@ bool circle_clear(double l, double rturn, double rad)
     return true;
 }
 
-} // namespace
+double circle_radius(double l, const Turning& tp, double rad1)
+{
+    const auto& parm = model::rec.parm;
+    const double rturn = tp.rout;
+    double rad = rad1;
+    // Circle inside R above the barrier (a turning point beyond R keeps the
+    // full radius: the circle must not reach through the turning point);
+    // clear of the inside turning point below it.
+    const double inside_r = parm.rsum - rturn;
+    if (tp.status == turnp_above_barrier && tp.ebar - model::rec.ecm.ecm < parm.vdepth / 10.0 && inside_r > 0.0
+        && inside_r < rad)
+        rad = inside_r;
+    if (tp.status == turnp_normal && (rturn - tp.rinside) / 2.0 < rad) rad = (rturn - tp.rinside) / 2.0;
+    for (int i = 0; i < circle_halvings && !circle_clear(l, rturn, rad); ++i) rad /= 2.0;
+    return rad;
+}
 
 void dnphidw2(double w, const double* y, double* f)
 {
@@ -264,35 +281,32 @@ void dnphidw2(double w, const double* y, double* f)
     derivative_integrands(r, d, t, v, loc.rho, f);
 }
 
+bool circle_point(double ang, CirclePoint& p)
+{
+    const auto& loc = model::rec.scatangleloc;
+    const cplx circle = loc.rad * std::exp(cplx(0.0, ang));
+    p.r = loc.rturn + circle;
+    p.tangent = cplx(0.0, 1.0) * circle;
+    cplx u;
+    int s = constants_current;
+    ueff_c(cplx(loc.al, 0.0), p.r, u, s);
+    if (s != potential_ok) return false;
+    const double e = model::rec.ecm.ecm;
+    p.t = (e - u) / e;
+    const cplx half_turn = std::sqrt(loc.rad) * std::exp(cplx(0.0, 0.5 * ang));
+    p.v = -half_turn * std::sqrt(p.t / circle);
+    return true;
+}
+
 void dnphidang(double ang, const double* y, double* f)
 {
     (void)y;
-    const auto& loc = model::rec.scatangleloc;
-    const cplx circle = loc.rad * std::exp(cplx(0.0, ang));
-    const cplx r = loc.rturn + circle;
-    const cplx d = cplx(0.0, 1.0) * circle;
-    cplx u;
-    int s = constants_current;
-    ueff_c(cplx(loc.al, 0.0), r, u, s);
-    if (s != potential_ok) {
+    CirclePoint p;
+    if (!circle_point(ang, p)) {
         say(" Error in dnphidang");
         rt::stop(rt::exit_failed);
     }
-    const double e = model::rec.ecm.ecm;
-    const cplx t = (e - u) / e;
-    // The root continued along the circle: it starts at -sqrt(t) on the
-    // positive real axis, opposite to the outer path, and ends on the same
-    // sheet as that path.  Near the turning point t = (r - rturn) g(r) with
-    // g free of zeros inside the circle, so v = -sqrt(r - rturn) sqrt(g)
-    // with sqrt(r - rturn) = sqrt(rad) exp(i ang/2) is continuous in ang.
-    // (Choosing the root by the sign of its imaginary part is the same while
-    // arg t stays within (0, pi) on the upper half circle, but flips the
-    // sheet where t touches the positive real axis, as it does when a
-    // complex pair of turning points lies just outside the circle, next to
-    // an orbiting angular momentum.)
-    const cplx half_turn = std::sqrt(loc.rad) * std::exp(cplx(0.0, 0.5 * ang));
-    const cplx v = -half_turn * std::sqrt(t / circle);
-    derivative_integrands(r, d, t, v, loc.rho, f);
+    derivative_integrands(p.r, p.tangent, p.t, p.v, model::rec.scatangleloc.rho, f);
 }
 
 void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double& dphi3, int& status, int ifail)
@@ -300,11 +314,9 @@ void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double&
     refresh_constants(status);
     auto& loc = model::rec.scatangleloc;
     const auto& parm = model::rec.parm;
-    const double e = model::rec.ecm.ecm;
     l = checked_l(l, " l was lt. 0 in scatangleder_s. Have put l = 0");
     loc.al = l;
     const double rad1 = 0.5 / parm.ainv; // half the diffuseness [fm]
-    double rad = rad1;
     const double acc = scatangle_accuracy();
     const double wup = 1.0 - std::log(acc) / 3.0;
     const Coulomb orbit = coulomb_orbit(l);
@@ -316,15 +328,7 @@ void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double&
         return;
     }
     const double rturn = tp.rout;
-    // Circle inside R above the barrier (a turning point beyond R keeps the
-    // full radius: the circle must not reach through the turning point);
-    // clear of the inside turning point below it.
-    const double inside_r = parm.rsum - rturn;
-    if (tp.status == turnp_above_barrier && tp.ebar - e < parm.vdepth / 10.0 && inside_r > 0.0
-        && inside_r < rad)
-        rad = inside_r;
-    if (tp.status == turnp_normal && (rturn - tp.rinside) / 2.0 < rad) rad = (rturn - tp.rinside) / 2.0;
-    for (int i = 0; i < circle_halvings && !circle_clear(l, rturn, rad); ++i) rad /= 2.0;
+    const double rad = circle_radius(l, tp, rad1);
     const double tol = (rad1 / rad) * (rad1 / rad) * acc;
     loc.rturn = rturn;
     loc.rad = rad;

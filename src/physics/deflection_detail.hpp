@@ -1,7 +1,12 @@
 // Helpers of the deflection-function routines shared between their source
-// files: the Coulomb orbit of an angular momentum and the tolerance.
+// files and with the angle with delayed energy loss of the job types: the
+// Coulomb orbit of an angular momentum, the tolerance, the circle around the
+// turning point and the switch to an exit channel.
 #pragma once
 
+#include <complex>
+
+#include "model/records.hpp"
 #include "physics/turning.hpp"
 
 namespace physics {
@@ -21,6 +26,9 @@ struct Coulomb {
 
 // The orbit of l with the current partners, energy and constants.
 Coulomb coulomb_orbit(double l);
+// The orbit of l at the energy e [MeV] between the partners za (another
+// channel than the current one; the constants `e2` and `hb2amu` as they are).
+Coulomb coulomb_orbit(double l, double e, const model::Za& za);
 
 // Tolerance of the angle integrations: a hundredth of the accuracy.
 double scatangle_accuracy();
@@ -46,5 +54,63 @@ struct Grazing {
     int status {0};     // LgrazStatus
 };
 Grazing grazing();
+
+// The circle around the turning point rturn [fm] of l on which the angle
+// integrals pass the branch point of the square root.
+//
+// circle_clear: true when the circle of radius rad [fm] encloses no zero of
+// t = 1 - U_eff(l, r)/E but rturn, so that the root continued along the
+// circle stays on one sheet.
+bool circle_clear(double l, double rturn, double rad);
+// circle_radius: the radius for the turning points tp of l, starting from
+// rad1 [fm]: inside R when the energy lies just above the barrier (a turning
+// point beyond R keeps rad1), half the way to the inside turning point below
+// it, then halved until clear (at most 8 times).
+double circle_radius(double l, const Turning& tp, double rad1);
+// A point of the circle of `scatangleloc` (radius `rad` around `rturn`, for
+// the angular momentum `al`) at the angle ang: r = rturn + rad e^(i ang),
+// the tangent dr/dang, t = 1 - U_eff(l, r)/E and its root v continued along
+// the circle from -sqrt(t) on the positive real axis (opposite to the outer
+// path), so that it ends on the sheet of that path.  Near the turning point
+// t = (r - rturn) g(r) with g free of zeros inside the circle, so
+// v = -sqrt(r - rturn) sqrt(g) with sqrt(r - rturn) = sqrt(rad) e^(i ang/2)
+// is continuous in ang.  (Choosing the root by the sign of its imaginary part
+// is the same while arg t stays within (0, pi) on the upper half circle, but
+// flips the sheet where t touches the positive real axis, as it does when a
+// complex pair of turning points lies just outside the circle, next to an
+// orbiting l.)
+struct CirclePoint {
+    std::complex<double> r {};       // point [fm]
+    std::complex<double> tangent {}; // dr/dang [fm]
+    std::complex<double> t {};       // kinetic factor 1 - U_eff/E
+    std::complex<double> v {};       // its root along the circle
+};
+// False when the potential refuses the point (after its message).
+bool circle_point(double ang, CirclePoint& p);
+
+// The entrance channel (energy and partners) kept on construction and
+// restored, with its potential constants, when the object goes.
+class ChannelSwitch {
+public:
+    ChannelSwitch() : ecm_(model::rec.ecm.ecm), za_(model::rec.za) {}
+    ChannelSwitch(const ChannelSwitch&) = delete;
+    ChannelSwitch& operator=(const ChannelSwitch&) = delete;
+    ~ChannelSwitch();
+
+    // Exit channel: energy change de [MeV], nucleons da and charges dz moved
+    // from the target to the projectile.  The constants are not recomputed.
+    void to_exit(double de, double da, double dz);
+
+private:
+    double ecm_; // entrance-channel energy [MeV]
+    model::Za za_;
+};
+
+// The partners za after da nucleons and dz charges moved from the target to
+// the projectile.
+inline model::Za exit_partners(const model::Za& za, double da, double dz)
+{
+    return {za.za + dz, za.aa + da, za.zaa - dz, za.aaa - da};
+}
 
 } // namespace physics

@@ -7,6 +7,7 @@
 #include "physics/angularmom.hpp"
 #include "physics/constants.hpp"
 #include "physics/deflection.hpp"
+#include "physics/deflection_detail.hpp"
 #include "physics/potential.hpp"
 #include "runtime/io.hpp"
 
@@ -18,36 +19,6 @@ namespace {
 constexpr double theta_not_given = 1e-20;
 
 using rt::say;
-
-// The entrance channel (energy and partners), restored on leaving.
-class ChannelSwitch {
-public:
-    ChannelSwitch() : ecm_(model::rec.ecm.ecm), za_(model::rec.za) {}
-    ChannelSwitch(const ChannelSwitch&) = delete;
-    ChannelSwitch& operator=(const ChannelSwitch&) = delete;
-    ~ChannelSwitch()
-    {
-        model::rec.ecm.ecm = ecm_;
-        model::rec.za = za_;
-        constant_s();
-    }
-
-    // Exit channel: energy change de [MeV], nucleons da and charges dz moved
-    // from the target to the projectile.
-    void to_exit(double de, double da, double dz)
-    {
-        auto& za = model::rec.za;
-        model::rec.ecm.ecm = ecm_ + de;
-        za.za = za_.za + dz;
-        za.zaa = za_.zaa - dz;
-        za.aa = za_.aa + da;
-        za.aaa = za_.aaa - da;
-    }
-
-private:
-    double ecm_;
-    model::Za za_;
-};
 
 // Angle and dPhi/drho of l; status as scatangle_s returns it.
 int angle_of(double l, double& theta, double& dphi, double& aux, int entry_status)
@@ -70,6 +41,19 @@ bool conversion(double r, double& g)
 }
 
 } // namespace
+
+ChannelSwitch::~ChannelSwitch()
+{
+    model::rec.ecm.ecm = ecm_;
+    model::rec.za = za_;
+    constant_s();
+}
+
+void ChannelSwitch::to_exit(double de, double da, double dz)
+{
+    model::rec.ecm.ecm = ecm_ + de;
+    model::rec.za = exit_partners(za_, da, dz);
+}
 
 void scatangleav_s(double l1, double& theta1, double& dphi1, double dA, double dZ, double dE, double dl,
                    double& theta, double& dphi, double& rturn2, int& status)

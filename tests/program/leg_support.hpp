@@ -1,20 +1,19 @@
 // A job-type routine for tests of the trajectory stepping: it follows the
-// protocol of the job-type routines (weight, reaction and capture sums, the
+// protocol of the job-type routines (the trajectory weight of
+// jobs/common/trajweight.hpp with its reaction and capture sums and the
 // doubling of the r step, the counters) and ends the energy when the
 // elastic probability is 1 within the accuracy.  Every call is logged.
 //
-// Weight of a trajectory (mb): while stepping in l the strip
-// 20 pi l (l - l_before)/k^2 (0 when l_before < 0, halved when it is below
-// the accuracy; l_before = k sqrt(sig_merg/(10 pi)) at the first
-// trajectory); in r a Simpson rule of S(r) = d/dr [10 pi r^2 (1 - V(r)/E)]
-// whose step doubles after every ten r steps, joined to the l strips at
-// the first r step.
+// The closed forms below check the weight independently: S(r) =
+// d/dr [10 pi r^2 (1 - V(r)/E)], the cross section per unit r that the
+// Simpson rule in r integrates.
 #pragma once
 
 #include <cmath>
 #include <vector>
 
 #include "jobs/common/legs.hpp"
+#include "jobs/common/trajweight.hpp"
 #include "model/records.hpp"
 #include "physics/potential.hpp"
 
@@ -38,7 +37,7 @@ struct Script {
 struct State {
     Script script;
     std::vector<Call> calls;
-    double alpr {0.0};
+    jobs::Trajweight weight;
 };
 
 inline State& state()
@@ -73,42 +72,25 @@ inline void routine(int& nestep, int& status)
     auto& rec = model::rec;
     auto& leg = rec.leg;
     State& s = state();
-    const double pi = rec.constant.pi, k = leg.wavek, acc = rec.vdr.accur;
+    const double acc = rec.vdr.accur;
     if (leg.istep == 1) {
         leg.sig_reac = 0.0;
         rec.leg2.sigcapt = leg.sig_merg;
-        s.alpr = leg.sig_merg < 0.0 ? -1e-20 : k * std::sqrt(leg.sig_merg / (10.0 * pi));
     }
-    const double strip = 20.0 * pi * leg.al * (leg.al - s.alpr) / (k * k);
-    double w = 0.0, sr = 0.0;
-    if (leg.irstep == 0) {
-        w = s.alpr < 0.0 ? 0.0 : s.alpr < acc ? strip / 2.0 : strip;
-    } else if (leg.irstep == 1) {
-        sr = s_of_r(leg.r);
-        w = strip + leg.delr / 3.0 * sr;
-    } else {
-        sr = s_of_r(leg.r);
-        const int m = leg.irstep - 1;
-        if (m % 10 == 0) {
-            w = leg.delr * sr;
-            leg.delr *= 2.0;
-        } else {
-            w = leg.delr * (m % 2 ? 4.0 : 2.0) / 3.0 * sr;
-        }
-    }
+    const int weighed = jobs::trajweight(s.weight);
     s.calls.push_back({nestep, leg.istep, leg.irstep, leg.al, leg.r, leg.delr, leg.ppcapt, rec.ex.pel, rec.vdr.vdr,
-                       leg.sig_merg, w, sr});
-    leg.sig_reac += w * (1.0 - rec.ex.pel) * leg.ppscat;
-    rec.leg2.sigcapt += w * (1.0 - leg.ppscat);
+                       leg.sig_merg, s.weight.factor, s.weight.s_of_r});
+    if (weighed == jobs::trajweight_failed) {
+        status = jobs::leg_fatal;
+        return;
+    }
 
     const Script& sc = s.script;
     if (leg.irstep == 1 && sc.delr_at_r_step > 0.0) leg.delr = sc.delr_at_r_step;
     if (leg.irstep == 1 && sc.jump_irstep_to > 0) leg.irstep = sc.jump_irstep_to - 1;
     const int istep = leg.istep;
-    if (leg.irstep != 0) ++leg.irstep;
-    ++leg.istep;
+    jobs::advance_counters(s.weight);
     if (istep == 1 && sc.jump_istep_to > 0) leg.istep = sc.jump_istep_to;
-    s.alpr = leg.al;
     status = std::fabs(1.0 - rec.ex.pel) < acc ? jobs::leg_energy_done : jobs::leg_next;
     if (istep == sc.end_at_istep) status = jobs::leg_energy_done;
     if (istep == sc.status_at_istep) status = sc.status;

@@ -1,0 +1,299 @@
+#include "jobs/common/scatangleavx.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+
+#include "model/records.hpp"
+#include "model/units.hpp"
+#include "numlib/ifail.hpp"
+#include "numlib/ode.hpp"
+#include "physics/constants.hpp"
+#include "physics/deflection.hpp"
+#include "physics/deflection_detail.hpp"
+#include "physics/genfun.hpp"
+#include "physics/potential.hpp"
+#include "physics/turning.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace jobs {
+
+namespace {
+
+using cplx = std::complex<double>;
+using rt::say;
+
+constexpr int n_state = 4;                  // Re, Im of Phi and dPhi/drho
+using State = std::array<double, n_state>;
+using Work = std::array<double, nag::d02bbf_work_per_equation * n_state>;
+
+constexpr int max_further_passes = 10;      // passes with a later switching point
+constexpr double switch_point_growth = 1.1; // of the switching point per further pass
+constexpr int max_enlargements = 30;        // of the outgoing branch's end
+constexpr double end_growth = 1.2;          // of the outgoing branch's end per enlargement
+
+// The real branches of the path: r(w) = rturn + rad + a (cosh w - 1), and
+// the tangent handed to the integrands, -a sinh w (the branches are counted
+// from the outside in, and out again).
+double branch_r(double w)
+{
+    const auto& loc = model::rec.scatangleloc;
+    return loc.rturn + loc.rad + (std::cosh(w) - 1.0) / model::rec.parm.ainv;
+}
+double branch_tangent(double w) { return -std::sinh(w) / model::rec.parm.ainv; }
+
+// The Phi and dPhi/drho integrands on a real branch at r with tangent d,
+// kinetic factor t and root v; the impact parameters rho (angle) and
+// rho_ang (of the dPhi/drho term).
+void real_integrands(double r, double d, double t, double v, double rho, double rho_ang, double* dy)
+{
+    const double r2 = r * r;
+    dy[0] = d * rho / (v * r2);
+    dy[1] = 0.0;
+    dy[2] = d * ((rho_ang / r) * (rho_ang / r) + t) / (v * v * v * r2);
+    dy[3] = 0.0;
+}
+
+// Switches of the outgoing branch: energy, and the other changes
+// (angular momentum, masses, charges).
+struct Switches {
+    double energy {0.0};
+    double others {0.0};
+};
+
+// A width below the accuracy makes the switches steps.
+bool step_switches(double delw) { return delw < model::rec.vdr.accur; }
+
+// The switches at w for the centre and width in `scatangleloc`.
+Switches switches_at(double w)
+{
+    const auto& loc = model::rec.scatangleloc;
+    const double others_centre = loc.delw + loc.w0 / 10.0;
+    if (step_switches(loc.delw)) return {w > loc.w0 ? 1.0 : 0.0, w > others_centre ? 1.0 : 0.0};
+    return {1.0 - physics::ierfc(0, (w - loc.w0) / loc.delw) / 2.0,
+            1.0 - physics::ierfc(0, 2.0 * (w - others_centre) / loc.delw) / 2.0};
+}
+
+// The outgoing integrands at w with the switches sw: the exit channel
+// blended in, on the nuclear potential of the entrance channel.  A negative
+// radial kinetic energy sets `idimacc` (the first time with a warning) and
+// gives 0.
+void outgoing_integrands(double w, Switches sw, double* dy)
+{
+    auto& loc = model::rec.scatangleloc;
+    const auto& za = model::rec.za;
+    const auto& c = model::rec.constant;
+    const double e_w = model::rec.ecm.ecm + sw.energy * loc.delecm;
+    const double l_w = loc.al + sw.others * loc.dell;
+    const model::Za z_w = physics::exit_partners(za, sw.others * loc.drifta, sw.others * loc.driftz);
+    const double mu_w = z_w.aa * z_w.aaa / (z_w.aa + z_w.aaa); // reduced mass [u]
+    const double rho_w = l_w / std::sqrt(2.0 * mu_w * e_w / c.hb2amu);
+    const double r = branch_r(w);
+    int s = physics::constants_current;
+    const double u_w = physics::unuc(r, s) + z_w.za * z_w.zaa * c.e2 / r + l_w * l_w * c.hb2amu / (2.0 * mu_w * r * r);
+    const double t = (e_w - u_w) / e_w;
+    if (!(t > 0.0)) {
+        if (loc.idimacc == 0) say(" Warning: diminished accuracy in scatangleavx_s");
+        loc.idimacc = 1;
+        std::fill(dy, dy + n_state, 0.0);
+        return;
+    }
+    real_integrands(r, branch_tangent(w), t, -std::sqrt(t), rho_w, loc.rho, dy);
+}
+
+// w0 moved smoothly towards max(w0, w_turn): w0 + (delw/2) i1erfc((w0 - w_turn)/delw),
+// in the limit of a step where the switches are steps.
+double moved_centre(double w0, double w_turn, double delw)
+{
+    if (step_switches(delw)) return std::max(w0, w_turn);
+    return w0 + delw / 2.0 * physics::ierfc(1, (w0 - w_turn) / delw);
+}
+
+// The outgoing branch from w = 0 to w_end, silent: the failure code of the
+// integrator (0 on success), y at the point reached.  Step switches are
+// integrated piece by piece between their jumps, each piece with its
+// constant switches, so that no step of the integrator straddles a jump.
+int outgoing_branch(State& y, double w_end, double tol, Work& work)
+{
+    const auto& loc = model::rec.scatangleloc;
+    double x = 0.0;
+    auto run = [&](double end, auto&& rhs) {
+        double t = tol; // a fresh copy for every integration
+        int ifail = nag::soft_silent;
+        nag::d02bbf(x, end, n_state, y, t, nag::d02bbf_mixed, rhs, physics::f_out4, work, ifail);
+        return ifail;
+    };
+    if (!step_switches(loc.delw)) return run(w_end, dxphidw2);
+    std::array<double, 3> ends {loc.w0, loc.delw + loc.w0 / 10.0, w_end};
+    std::sort(ends.begin(), ends.end() - 1);
+    for (double end : ends) {
+        end = std::min(end, w_end);
+        if (end <= x) continue;
+        const Switches sw = switches_at(0.5 * (x + end));
+        const int code = run(end, [sw](double w, const double*, double* dy) { outgoing_integrands(w, sw, dy); });
+        if (code != 0) return code;
+    }
+    return 0;
+}
+
+} // namespace
+
+void dxphidw1(double w, const double* y, double* dy)
+{
+    (void)y;
+    const auto& loc = model::rec.scatangleloc;
+    const double r = branch_r(w);
+    const double e = model::rec.ecm.ecm;
+    int s = physics::constants_current;
+    const double t = (e - physics::ueff(loc.al, r, s)) / e;
+    if (s != physics::potential_ok) {
+        say(" Error in dxphidw1 in scatangleavx_s");
+        rt::stop(rt::exit_failed);
+    }
+    real_integrands(r, branch_tangent(w), t, std::sqrt(t), loc.rho, loc.rho, dy);
+}
+
+void dxphidang(double x, const double* y, double* dy)
+{
+    (void)y;
+    physics::CirclePoint p;
+    if (!physics::circle_point(x, p)) {
+        say(" Error in dnphidang in scatangleavx_s");
+        rt::stop(rt::exit_failed);
+    }
+    const double rho = model::rec.scatangleloc.rho;
+    const cplx r2 = p.r * p.r;
+    const cplx phi = rho * p.tangent / (p.v * r2);
+    const cplx dphi = ((rho / p.r) * (rho / p.r) + p.t) * p.tangent / (p.v * p.v * p.v * r2);
+    dy[0] = phi.real();
+    dy[1] = phi.imag();
+    dy[2] = dphi.real();
+    dy[3] = dphi.imag();
+}
+
+void dxphidw2(double w, const double* y, double* dy)
+{
+    (void)y;
+    outgoing_integrands(w, switches_at(w), dy);
+}
+
+void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit, double de, double dl, double da,
+                    double dz, double& w0, double delw, int& status, const AvxPath& path)
+{
+    auto& rec = model::rec;
+    auto& loc = rec.scatangleloc;
+    constexpr int terminal = model::unit_terminal;
+    loc.delecm = de;
+    loc.dell = dl;
+    loc.drifta = da;
+    loc.driftz = dz;
+
+    // Outer turning point of the exit channel, with that channel's constants.
+    double rte = 0.0;
+    int exit_status = 0;
+    {
+        physics::ChannelSwitch channel;
+        channel.to_exit(de, da, dz);
+        double rin = 0.0, rinside = 0.0, ebar = 0.0, emin = 0.0;
+        physics::turnp_s(l + dl, rin, rinside, rte, ebar, emin, exit_status);
+    }
+    if (exit_status == physics::turnp_error) {
+        say(" Error in turnp in scatangleav");
+        status = scatangleavx_failed;
+        return;
+    }
+
+    // Entrance channel: the orbit, the path and the circle.
+    const double e = rec.ecm.ecm;
+    const double a = 1.0 / rec.parm.ainv; // diffuseness [fm]
+    const double acc = rec.vdr.accur;
+    const physics::Coulomb orbit = physics::coulomb_orbit(l);
+    loc.al = l;
+    loc.rho = orbit.rho;
+    const double big_l = -std::log(acc);
+    const double w_up = big_l / 3.0 + 1.0;
+    double w_fin = w_up;
+    const double rad1 = path.circle_diffuseness * a;
+    const physics::Turning tp = physics::turning_points(l);
+    if (tp.status == physics::turnp_error) {
+        say(" error in second turnp in scatangle");
+        status = scatangleavx_failed;
+        return;
+    }
+    loc.rturn = tp.rout;
+    loc.rad = physics::circle_radius(l, tp, rad1);
+    const double tol = acc * (rad1 / loc.rad) * (rad1 / loc.rad);
+
+    // Phase 1: the Coulomb orbit to r(-w_up), then the incoming branch.
+    const double r_init = branch_r(-w_up);
+    State y {orbit.tail(r_init), 0.0, orbit.tail_drho(r_init), 0.0};
+    Work work {};
+    double x = -w_up;
+    double tol1 = tol;
+    int ifail = nag::hard;
+    nag::d02bbf(x, 0.0, n_state, y, tol1, nag::d02bbf_mixed, dxphidw1, physics::f_out4, work, ifail);
+    // Phase 2: the circle.
+    x = 0.0;
+    double tol2 = tol;
+    ifail = nag::hard;
+    nag::d02bbf(x, 2.0 * rec.constant.pi, n_state, y, tol2, nag::d02bbf_mixed, dxphidang, physics::f_out4, work,
+                ifail);
+    const State circle_end = y;
+
+    // Switching point: where r(w) reaches the mean of the two turning points.
+    double w_turn = 0.0;
+    if (rte >= loc.rturn + 2.0 * loc.rad) w_turn = std::acosh(((rte - loc.rturn) / 2.0 - loc.rad) / a + 1.0);
+
+    // Phase 3: the outgoing branch, again from the end of the circle at
+    // every pass, and the Coulomb orbit of the exit channel beyond it.
+    const physics::Coulomb exit_orbit = physics::coulomb_orbit(l + dl, e + de, physics::exit_partners(rec.za, da, dz));
+    loc.idimacc = 0;
+    double centre = w0;
+    int passes = 0;
+    int enlargements = 0;
+    bool move_centre = true;
+    for (;;) {
+        if (move_centre) {
+            centre = moved_centre(centre, w_turn, delw);
+            ++passes;
+            move_centre = false;
+        }
+        loc.w0 = centre;
+        loc.delw = delw;
+        const double w_end = std::max({w_fin, centre + std::sqrt(big_l) * delw, centre + 3.0 * delw});
+        const double r_fin = branch_r(w_end);
+        if (!std::isfinite(r_fin)) break; // no Coulomb exit within reach
+        y = circle_end;
+        const int code = outgoing_branch(y, w_end, tol, work);
+        if (loc.idimacc == 1) {
+            loc.idimacc = 0;
+            w_turn *= switch_point_growth;
+            if (passes <= max_further_passes) {
+                move_centre = true;
+                continue;
+            }
+            if (code != 0) rt::write(terminal, "(a,i2,a)", {" ifail = ", code, " in 3.integration in scatangleavx"});
+            rt::write_free(terminal, {"   nn>10        for tloss = ", -de});
+        }
+        const double u = (exit_orbit.rho * exit_orbit.rho / exit_orbit.a / r_fin + 1.0) / exit_orbit.eps;
+        if (u > 1.0) {
+            // r_fin is still inside the exit channel's Coulomb turning point.
+            if (enlargements == max_enlargements) break;
+            ++enlargements;
+            w_fin *= end_growth;
+            continue;
+        }
+        phi = y[0] + exit_orbit.tail(r_fin);
+        dphidrho = y[2] + exit_orbit.tail_drho(r_fin);
+        rturn_exit = rte;
+        w0 = centre;
+        status = scatangleavx_ok;
+        return;
+    }
+    say(" Warning: no Coulomb exit in scatangleavx_s");
+    status = scatangleavx_failed;
+}
+
+} // namespace jobs

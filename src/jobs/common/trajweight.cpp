@@ -1,0 +1,87 @@
+#include "jobs/common/trajweight.hpp"
+
+#include <cmath>
+
+#include "model/records.hpp"
+#include "physics/constants.hpp"
+#include "physics/potential.hpp"
+
+namespace jobs {
+
+namespace {
+
+// l_prev of the first trajectory of an energy when there is no full-capture
+// region: a negative value, so that the trajectory weighs 0.
+constexpr double no_full_capture_edge = -1e-20; // [hbar]
+
+// Every this many r steps the Simpson panels end and the r step doubles.
+constexpr int panels_per_step = 10;
+
+// S(r) = 20 pi r (E - Z_a Z_A e^2/(2r) - U_N(r) - r U_N'(r)/2)/E [mb/fm];
+// the status of the potential on entry as `unuc` takes it.  False when the
+// potential refuses r.
+bool s_of_r(double r, int entry_status, double& s)
+{
+    const auto& rec = model::rec;
+    const double e = rec.ecm.ecm;
+    int su = entry_status;
+    const double u = physics::unuc(r, su);
+    int sd = physics::constants_current; // unuc has brought the constants up to date
+    const double du = physics::dunuc(r, sd);
+    s = 20.0 * rec.constant.pi * r * (e - physics::coulomb_strength() / (2.0 * r) - u - r * du / 2.0) / e;
+    return su == physics::potential_ok && sd == physics::potential_ok;
+}
+
+} // namespace
+
+int trajweight(Trajweight& w)
+{
+    auto& rec = model::rec;
+    auto& leg = rec.leg;
+    const double pi = rec.constant.pi;
+    const double k = leg.wavek;
+    const double l = leg.al;
+    if (leg.istep == 1)
+        w.alpr = leg.sig_merg < 0.0 ? no_full_capture_edge : k * std::sqrt(leg.sig_merg / (10.0 * pi));
+    const double strip = 20.0 * pi * l * (l - w.alpr) / (k * k);
+
+    w.s_of_r = 0.0;
+    if (leg.irstep == 0) {
+        w.factor = strip;
+        if (w.alpr < 0.0)
+            w.factor = 0.0;
+        else if (w.alpr < rec.vdr.accur)
+            w.factor /= 2.0;
+    } else if (leg.irstep == 1) {
+        // The first r step: the constants follow the radius shift of this
+        // trajectory's l first.
+        w.simp1 = leg.delr / 3.0;
+        if (!s_of_r(leg.r, 0, w.s_of_r)) return trajweight_failed;
+        w.factor = strip + w.simp1 * w.s_of_r;
+    } else {
+        const int m = leg.irstep - 1;
+        if (m % panels_per_step == 0) {
+            w.simp = leg.delr;
+            leg.delr *= 2.0;
+        } else {
+            w.ifact = m % 2 != 0 ? 4 : 2;
+            w.simp = leg.delr * w.ifact / 3.0;
+        }
+        if (!s_of_r(leg.r, physics::constants_current, w.s_of_r)) return trajweight_failed;
+        w.factor = w.simp * w.s_of_r;
+    }
+
+    leg.sig_reac += (1.0 - rec.ex.pel) * w.factor * leg.ppscat;
+    rec.leg2.sigcapt += (1.0 - leg.ppscat) * w.factor;
+    return trajweight_ok;
+}
+
+void advance_counters(Trajweight& w)
+{
+    auto& leg = model::rec.leg;
+    if (leg.irstep != 0) ++leg.irstep;
+    ++leg.istep;
+    w.alpr = leg.al;
+}
+
+} // namespace jobs

@@ -1,0 +1,69 @@
+// The weight of one trajectory: the area of impact-parameter space, in mb,
+// that the trajectory stands for, computed the same way by every job-type
+// routine.
+//
+// The main program steps first in l (by 2) and then in the distance of
+// closest approach r; the weight follows it:
+//   - stepping in l (`leg.irstep` 0): the strip 20 pi l (l - l_prev)/k^2,
+//     l_prev the l of the routine's previous trajectory; at the first
+//     trajectory of an energy l_prev = k sqrt(sig_merg/(10 pi)), the edge of
+//     the full-capture disc.  The strip is 0 without a full-capture region
+//     (l_prev < 0) and halved when l_prev is below the accuracy.
+//   - stepping in r: Simpson's rule for the integral of
+//       S(r) = d/dr [10 pi rho^2(r)] = 20 pi r (E - Z_a Z_A e^2/(2r) - U_N(r) - r U_N'(r)/2)/E  [mb/fm],
+//     rho^2(r) = r^2 (1 - V(r)/E) the squared impact parameter of the orbit
+//     turning at r.  The first r step closes the l strips (strip + delr/3 S);
+//     later steps weigh 4/3 and 2/3 delr S alternately, and every tenth one,
+//     the junction of two Simpson panels, delr S, after which `leg.delr`
+//     doubles (the main program adds the doubled step).
+// The weight's share goes into the reaction sum `leg.sig_reac`
+// ((1 - pel) ppscat) and the capture sum `leg2.sigcapt` ((1 - ppscat)).
+//
+// How a job-type routine uses it (each routine owns one `Trajweight`,
+// usually a member of the state it keeps in `model::job_state<T>()`):
+//
+//     auto& s = model::job_state<Leg1State>();
+//     ... the trajectory's probabilities ...
+//     if (jobs::trajweight(s.weight) == jobs::trajweight_failed) {
+//         status = jobs::leg_fatal;       // nothing added, counters kept
+//         return;
+//     }
+//     ... own sums with s.weight.factor ...
+//     jobs::advance_counters(s.weight);   // irstep, istep; l_prev := l
+//     status = finished ? jobs::leg_energy_done : jobs::leg_next;
+#pragma once
+
+namespace jobs {
+
+// Kept state of the trajectory weight of one job-type routine, from call to
+// call and from energy to energy.
+struct Trajweight {
+    double alpr {0.0};   // l of the previous trajectory; at the first of an energy the full-capture edge [hbar]
+    double factor {0.0}; // weight of the current trajectory [mb]
+    double simp1 {0.0};  // delr/3 at the first r step [fm]
+    double simp {0.0};   // Simpson factor of a later r step [fm]
+    int ifact {0};       // 4 or 2: the Simpson coefficient of a later r step
+    double s_of_r {0.0}; // S(r) of the current trajectory, 0 while stepping in l [mb/fm]
+};
+
+// Status of trajweight.
+enum TrajweightStatus : int {
+    trajweight_ok = 0,
+    trajweight_failed = 1, // the potential refused r (after its message): nothing added
+};
+
+// trajweight: weighs the current trajectory of the shared records into
+// w.factor and adds its share to `leg.sig_reac` and `leg2.sigcapt`; doubles
+// `leg.delr` at every tenth r step.  Call once per trajectory, after the
+// trajectory's probabilities and before the routine's own sums.  On
+// trajweight_failed nothing is added (`leg.delr` may have doubled already);
+// the routine then returns leg_fatal without advancing the counters.
+int trajweight(Trajweight& w);
+
+// The counter advance after the routine's own sums: `leg.irstep` + 1 when
+// it is not 0, then `leg.istep` + 1; the trajectory's l becomes the previous
+// l of the next weight (which only a next trajectory reads: the first
+// trajectory of an energy sets it afresh).
+void advance_counters(Trajweight& w);
+
+} // namespace jobs

@@ -1,0 +1,469 @@
+// The Wilczynski table in five steps: the run of contributing trajectories
+// per loss bin, the angle grid, per bin the cross section smoothed in angle
+// and integrated over r, the TKE grid with every angle's cross section
+// carried over from the loss bins to it, and the output.
+//
+// References:
+//   J. Wilczynski, Nuclear molecules and nuclear friction, Phys. Lett. B 47
+//     (1973) 484 (cross section versus angle and kinetic energy).
+//   F. N. Fritsch and R. E. Carlson, SIAM J. Numer. Anal. 17 (1980) 238
+//     (the monotone interpolation in r and in TKE).
+//   P. E. Gill and G. F. Miller, Comput. J. 15 (1972) 80 (the integral over
+//     the fine r grid).
+#include "jobs/job3/wilsh.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <span>
+#include <utility>
+
+#include "model/records.hpp"
+#include "model/units.hpp"
+#include "numlib/ifail.hpp"
+#include "numlib/pchip.hpp"
+#include "numlib/quadrature.hpp"
+#include "physics/interpolate.hpp"
+#include "runtime/convert.hpp"
+#include "runtime/format.hpp"
+#include "runtime/io.hpp"
+
+namespace jobs {
+
+namespace {
+
+using model::rec;
+
+constexpr double fwhm_per_sigma = 2.35482;                  // FWHM of a Gaussian over its sigma
+constexpr double inv_sqrt_two_pi = 0.3989422804014327;      // normalisation of a unit Gaussian
+constexpr double gaussian_zero_z2 = 1500.0;                 // exp(-z^2/2) is exactly 0 in double beyond
+constexpr double negligible_entry = 1e-35;                  // a contribution below this ...
+constexpr double empty_entry = 1e-30;                       // ... enters the table as this
+constexpr double grid_count_offset = 1.001;                 // counts a grid point the span falls just short of
+constexpr double zero_index_offset = 1.0001;                // the same for the grid index of angle 0
+constexpr double last_angle = 180.0;                        // degrees: the grid ends here at most
+constexpr double last_angle_limit = 179.999;                // an upper end above this becomes 180
+constexpr int angle_points_fivefold = 361;                  // beyond: the angle step times 5
+constexpr int tke_points_fivefold = 400;                    // beyond: the TKE step times 5
+constexpr int max_steps_between = 100;                      // fine steps between two trajectories
+constexpr int min_run = 3;                                  // trajectories a run needs to count
+
+// The caller's tables in one frame, with a non-finite angle, cross section
+// or r counted as 0 (an angle of 0: no entry).
+struct Input {
+    const WilshTable& theta;
+    const WilshTable& dsigr;
+    const WilshRadii& rstep;
+
+    double angle(int m, int k) const
+    {
+        const double th = theta(m, k);
+        return std::isfinite(th) && std::isfinite(rstep(k)) ? th : 0.0;
+    }
+    double sigma(int m, int k) const
+    {
+        const double s = dsigr(m, k);
+        return std::isfinite(s) ? s : 0.0;
+    }
+    double r(int k) const { return rstep(k); }
+};
+
+template <std::size_t... I>
+std::array<rt::Item, sizeof...(I)> zero_items(std::index_sequence<I...>)
+{
+    return {{(static_cast<void>(I), rt::Item(0.0))...}};
+}
+
+// Working storage of one call, kept in static storage.
+struct Work {
+    rt::FArray<int, wilsh_bins> irstmi;                        // first trajectory of each bin's run
+    rt::FArray<int, wilsh_bins> irstma;                        // last trajectory of each bin's run
+    rt::FArray<double, wilsh_trajectories> rrun;               // r of the run's trajectories [fm]
+    rt::FArray<double, wilsh_trajectories> thrun;              // their angles [rad]
+    rt::FArray<double, wilsh_trajectories> sigrun;             // their cross sections per unit r
+    rt::FArray<double, wilsh_trajectories> drun;               // PCHIP derivatives in r
+    rt::FArray<double, wilsh_fine_points> rfine;               // the fine r grid [fm]
+    rt::FArray<double, wilsh_fine_points> thfine;              // angle on it [rad]
+    rt::FArray<double, wilsh_fine_points> sigfine;             // cross section per unit r on it
+    rt::FArray<double, wilsh_fine_points> integrand;           // smoothing integrand at one grid angle
+    rt::FArray<double, wilsh_bins, wilsh_columns> sigsmooth;   // per bin and grid angle [per rad]
+    rt::FArray<double, wilsh_bins> tke_bin;                    // TKE of the bins, increasing [MeV]
+    rt::FArray<double, wilsh_bins> sig_bin;                    // their smoothed values at one angle
+    rt::FArray<double, wilsh_rows> tke_row;                    // TKE of the rows [MeV]
+    rt::FArray<double, wilsh_rows> sig_row;                    // interpolated values at the rows
+    rt::FArray<double, wilsh_rows> dsig_row;                   // and their TKE derivatives
+    rt::FArray<double, wilsh_rows, wilsh_columns> sigtab;      // the table (row, column)
+    std::array<rt::Item, wilsh_columns> row = zero_items(std::make_index_sequence<wilsh_columns> {});
+};
+
+Work& work()
+{
+    static Work w;
+    return w;
+}
+
+template <class T, int... D>
+std::span<T> all(rt::FArray<T, D...>& a)
+{
+    return {a.data(), rt::FArray<T, D...>::size};
+}
+template <class T, int... D>
+std::span<const T> all(const rt::FArray<T, D...>& a)
+{
+    return {a.data(), rt::FArray<T, D...>::size};
+}
+
+void refuse(rt::Items items) { rt::write_free(model::unit_terminal, items); }
+
+// Arguments that would reach outside the tables or make the grids
+// meaningless are refused with a message; true when all are usable.
+bool arguments_usable(const WilshLosses& eloss, double widang, int mfirst, int mlast, int ntraj, int frame)
+{
+    if (mfirst < 1 || mlast < mfirst || mlast > wilsh_bins) {
+        refuse({" Error in wilsh_s: loss bins", mfirst, " to", mlast, " outside 1 to 100"});
+        return false;
+    }
+    if (ntraj < 0 || ntraj > wilsh_trajectories) {
+        refuse({" Error in wilsh_s: number of trajectories", ntraj, " outside 0 to 300"});
+        return false;
+    }
+    if (frame != wilsh_cm && frame != wilsh_lab) {
+        refuse({" Error in wilsh_s: frame switch", frame, " is neither 0 (c.m.) nor 1 (lab)"});
+        return false;
+    }
+    if (!(widang > 0.0) || !std::isfinite(widang)) {
+        refuse({" Error in wilsh_s: smoothing width widang =", widang, " degrees is not positive"});
+        return false;
+    }
+    bool finite = std::isfinite(rec.ecm.ecm);
+    for (int m = mfirst; m <= mlast; ++m) finite = finite && std::isfinite(eloss(m));
+    if (!finite) {
+        refuse({" Error in wilsh_s: energy or energy loss not finite, E =", rec.ecm.ecm});
+        return false;
+    }
+    return true;
+}
+
+// ---- step 1: the run of each loss bin ----------------------------------------
+
+// Smallest and largest angle over all bins [rad]; lo > hi when there is none.
+struct AngleRange {
+    double lo {0.0};
+    double hi {0.0};
+};
+
+// Per bin, the run of trajectories that contributes: a stretch of non-zero
+// angles closed by a zero after at least two of them, or reaching the last
+// trajectory; an isolated non-zero angle is passed over, but counts for the
+// angle range.  Inside the run r must increase: where it does not, the run
+// starts anew, so its last strictly increasing stretch is kept.
+AngleRange find_runs(const Input& in, int mfirst, int mlast, int ntraj, double pi, Work& w)
+{
+    AngleRange range {pi, -pi};
+    for (int m = mfirst; m <= mlast; ++m) {
+        int& first = w.irstmi(m);
+        int& last = w.irstma(m);
+        first = 1;
+        last = 1;
+        double prev1 = 0.0; // angles of the two previous trajectories
+        double prev2 = 0.0;
+        for (int k = 1; k <= ntraj; ++k) {
+            const double th = in.angle(m, k);
+            if (th != 0.0) {
+                range.lo = std::min(range.lo, th);
+                range.hi = std::max(range.hi, th);
+                if (prev1 == 0.0) first = k;
+                if (k == ntraj) {
+                    last = ntraj;
+                    break;
+                }
+            } else if (prev1 != 0.0 && prev2 != 0.0) {
+                last = k - 1;
+                break;
+            }
+            prev2 = prev1;
+            prev1 = th;
+        }
+        for (int k = first + 1; k <= last; ++k)
+            if (!(in.r(k) > in.r(k - 1))) first = k;
+    }
+    return range;
+}
+
+// ---- step 2: the angle grid ----------------------------------------------------
+
+struct AngleGrid {
+    double tdgmin {0.0}; // first grid angle [degree]
+    double deltdg {1.0}; // angle step [degree]
+    int nre {0};         // grid angles
+    bool folded {false}; // negative angles add into the column of their absolute value
+    int k0 {1};          // grid index of angle 0 (folded)
+    int columns {0};     // table columns
+
+    double angle(int n) const { return tdgmin + (n - 1) * deltdg; } // grid angle n [degree]
+    double tdgmax() const { return angle(nre); }
+    double first_column_angle() const { return folded ? 0.0 : tdgmin; }
+    double column_angle(int c) const { return first_column_angle() + (c - 1) * deltdg; }
+    int column_of(int n) const { return folded ? std::abs(n - k0) + 1 : n; }
+};
+
+// Grid angles in whole degrees from below the smallest angle (the next
+// multiple of 10 above it when no angle is negative) to 10 to 20 degrees
+// above the largest, at most 180; the step grows until at most 181 angles
+// remain.
+AngleGrid angle_grid(AngleRange range, double pi, double acc)
+{
+    const double deg = 180.0 / pi;
+    const double thmin = std::max(range.lo, -pi);
+    AngleGrid g;
+    g.folded = thmin < 0.0;
+    if (!g.folded) {
+        g.tdgmin = 10.0 * rt::checked_int(thmin * deg / 10.0 + 1.0, 0);
+    } else if (std::abs(thmin + pi) < acc) {
+        g.tdgmin = -last_angle;
+    } else {
+        g.tdgmin = 10.0 * rt::checked_int(thmin * deg / 10.0 - 1.0, 0);
+    }
+    double top = 10.0 * rt::checked_int(range.hi * deg / 10.0 + 2.0, 0);
+    if (top > last_angle_limit) top = last_angle;
+
+    const auto count = [&] { return rt::checked_int((top - g.tdgmin) / g.deltdg + grid_count_offset, 0); };
+    g.nre = count();
+    while (g.nre > angle_points_fivefold) {
+        g.deltdg *= 5.0;
+        g.nre = count();
+    }
+    while (g.nre > wilsh_columns) {
+        g.deltdg *= 2.0;
+        g.nre = count();
+    }
+    if (g.folded) {
+        g.k0 = rt::checked_int(zero_index_offset - g.tdgmin / g.deltdg, 1);
+        g.columns = g.nre - g.k0 + 1;
+    } else {
+        g.columns = g.nre;
+    }
+    return g;
+}
+
+// ---- steps 3 and 4: smoothing in angle, integral over r -------------------------
+
+// Fine steps between two trajectories: about one per degree of angle, at
+// most 100.
+int steps_between(double th_before, double th_after, double deg)
+{
+    return std::min(rt::checked_int(std::abs(th_after - th_before) * deg + 1.0, max_steps_between),
+                    max_steps_between);
+}
+
+// The smoothed cross section of bin m at every grid angle: angle and cross
+// section are interpolated in r on a fine grid (about one degree of angle a
+// step), and at each grid angle the cross section is folded with a Gaussian
+// in angle of width sigma_theta and integrated over r.  A run of fewer than
+// three trajectories gives 0.  Returns false after the message of a fine
+// grid of more than 1000 points.
+bool smooth_bin(const Input& in, int m, double loss, const AngleGrid& g, double sigma_theta, double pi, Work& w)
+{
+    const int first = w.irstmi(m);
+    const int n = w.irstma(m) - first + 1;
+    if (n < min_run) {
+        for (int ii = 1; ii <= g.nre; ++ii) w.sigsmooth(m, ii) = 0.0;
+        return true;
+    }
+    const double deg = 180.0 / pi;
+    for (int j = 1; j <= n; ++j) {
+        w.rrun(j) = in.r(first + j - 1);
+        w.thrun(j) = in.angle(m, first + j - 1);
+        w.sigrun(j) = in.sigma(m, first + j - 1);
+    }
+    int kk = 1;
+    for (int j = 2; j <= n; ++j) kk += steps_between(w.thrun(j - 1), w.thrun(j), deg);
+    if (kk > wilsh_fine_points) {
+        rt::write(model::unit_terminal, "(a,i5,a,f10.3)",
+                  {" Error: kk = ", kk, ".gt.1000 for eloss = ", loss, " in wilsh_s"});
+        return false;
+    }
+
+    // The fine grid: mult equal steps from each trajectory to the next, the
+    // last landing on it.
+    int k = 1;
+    w.rfine(1) = w.rrun(1);
+    for (int j = 2; j <= n; ++j) {
+        const int mult = steps_between(w.thrun(j - 1), w.thrun(j), deg);
+        const double h = (w.rrun(j) - w.rrun(j - 1)) / mult;
+        for (int s = 1; s < mult; ++s) w.rfine(++k) = w.rrun(j - 1) + s * h;
+        w.rfine(++k) = w.rrun(j);
+    }
+
+    // theta(r) and sigma(r) on the fine grid (r increases strictly in a run).
+    const std::span<const double> r_run(w.rrun.data(), static_cast<std::size_t>(n));
+    const std::span<const double> r_fine(w.rfine.data(), static_cast<std::size_t>(kk));
+    int ifail = nag::soft_silent;
+    nag::e01bef(n, r_run, all(w.thrun), all(w.drun), ifail);
+    ifail = nag::soft_silent;
+    nag::e01bff(n, r_run, all(w.thrun), all(w.drun), kk, r_fine, all(w.thfine), ifail);
+    ifail = nag::soft_silent;
+    nag::e01bef(n, r_run, all(w.sigrun), all(w.drun), ifail);
+    ifail = nag::soft_silent;
+    nag::e01bff(n, r_run, all(w.sigrun), all(w.drun), kk, r_fine, all(w.sigfine), ifail);
+
+    const double norm = inv_sqrt_two_pi / sigma_theta;
+    for (int ii = 1; ii <= g.nre; ++ii) {
+        const double theta = g.angle(ii) / deg;
+        for (int j = 1; j <= kk; ++j) {
+            const double z = (theta - w.thfine(j)) / sigma_theta;
+            const double z2 = z * z;
+            w.integrand(j) = z2 > gaussian_zero_z2 ? 0.0 : std::exp(-0.5 * z2) * std::abs(w.sigfine(j));
+        }
+        double ans = 0.0;
+        double er = 0.0;
+        ifail = nag::soft_silent;
+        nag::d01gaf(r_fine, all(w.integrand), kk, ans, er, ifail);
+        if (ifail != 0) {
+            rt::write_free(model::unit_terminal, {" trouble in wilsh_s, ifail = ", ifail});
+            rt::write_free(model::unit_terminal, {" kkmax = ", kk, "(mm,ii) =", m, ii});
+            w.sigsmooth(m, ii) = 0.0;
+        } else {
+            w.sigsmooth(m, ii) = ans * norm;
+        }
+    }
+    return true;
+}
+
+// ---- step 5: the TKE grid -----------------------------------------------------
+
+struct TkeGrid {
+    double tkemin {0.0}; // first row [MeV]
+    double tkemax {0.0}; // last row [MeV]
+    double step {1.0};   // row step [MeV]
+    int me {0};          // rows
+
+    double row(int m) const { return m == me ? tkemax : tkemin + (m - 1) * step; }
+};
+
+// Rows in whole MeV from the multiple of 10 below the TKE of the last bin to
+// 3 MeV above that of the first; the step grows until at most 200 remain.
+TkeGrid tke_grid(double e, double loss_first, double loss_last)
+{
+    TkeGrid g;
+    g.tkemin = 10.0 * rt::checked_int((e - loss_last) / 10.0, 0);
+    g.tkemax = rt::checked_int(e - loss_first, 0) + 3.0;
+    const auto count = [&] { return rt::checked_int((g.tkemax - g.tkemin) / g.step + grid_count_offset, 0); };
+    int me = count();
+    while (me > tke_points_fivefold) {
+        g.step *= 5.0;
+        me = count();
+    }
+    while (me > wilsh_rows) {
+        g.step *= 2.0;
+        me = count();
+    }
+    g.me = std::max(me, 0);
+    return g;
+}
+
+// ---- step 6: the table -----------------------------------------------------------
+
+// Carries every grid angle's smoothed values from the loss bins (TKE
+// E - loss, increasing) over to the TKE rows by monotone interpolation, as a
+// cross section per steradian or per radian, into the table and the angular
+// distribution above the loss cut.  Returns false when the interpolation
+// refuses the bins (its own message).
+bool fill_table(const WilshLosses& eloss, double ecut, int la, int mfirst, int mlast, const AngleGrid& g,
+                const TkeGrid& t, WilshAngles& angdis, Work& w)
+{
+    const double e = rec.ecm.ecm;
+    const double pi = rec.constant.pi;
+    const double acc = rec.vdr.accur;
+    const int nb = mlast - mfirst + 1;
+    std::fill_n(&w.sigtab(1, 1), static_cast<std::size_t>(wilsh_rows) * g.columns, 0.0);
+    for (int j = 1; j <= nb; ++j) w.tke_bin(j) = e - eloss(mlast - j + 1);
+    for (int m = 1; m <= t.me; ++m) w.tke_row(m) = t.row(m);
+
+    for (int n = 1; n <= g.nre; ++n) {
+        const int c = g.column_of(n);
+        if (c > g.columns) continue; // no column for this angle
+        if (nb >= 2 && t.me >= 1) {
+            for (int j = 1; j <= nb; ++j) w.sig_bin(j) = w.sigsmooth(mlast - j + 1, n);
+            int status = physics::interp_done;
+            physics::interpolateder_s(all(w.tke_bin), all(w.sig_bin), nb, t.tkemin, t.tkemax, t.step,
+                                      all(w.tke_row), all(w.sig_row), all(w.dsig_row), wilsh_rows, status);
+            if (status != physics::interp_done) return false;
+        } else {
+            // One bin: every row lies at or beyond its TKE.
+            w.sig_row.fill(0.0);
+        }
+        double ffsig = 2.0 * pi;
+        if (la <= wilsh_per_steradian_max) {
+            const double s = std::abs(std::sin(g.angle(n) * pi / 180.0));
+            ffsig = 1.0 / (s < acc ? acc * acc : s);
+        }
+        for (int m = 1; m <= t.me; ++m) {
+            double v = ffsig * w.sig_row(m);
+            if (v < negligible_entry) v = empty_entry;
+            w.sigtab(m, c) += v;
+            if (t.row(m) < e - ecut) angdis(c) += t.step * v;
+        }
+    }
+    return true;
+}
+
+// ---- step 7: the output ------------------------------------------------------------
+
+void write_table(int nnfile, const AngleGrid& g, const TkeGrid& t, Work& w)
+{
+    rt::write(nnfile, "(6e12.4)",
+              {g.first_column_angle(), g.tdgmax(), g.deltdg, t.tkemin, t.tkemax, t.step});
+    const auto columns = static_cast<std::size_t>(g.columns);
+    for (int m = 1; m <= t.me; ++m) {
+        for (int c = 1; c <= g.columns; ++c) w.row[static_cast<std::size_t>(c - 1)] = rt::Item(w.sigtab(m, c));
+        for (const auto& record : rt::format_records("(1p7e11.3)", std::span<const rt::Item>(w.row.data(), columns)))
+            rt::write_record(nnfile, record);
+    }
+}
+
+} // namespace
+
+void wilsh_s(const WilshTable& theta_cm, const WilshTable& theta_lab, const WilshTable& dsigr,
+             const WilshRadii& rstep, const WilshLosses& eloss, double widang, double ecut, WilshAngles& angtet,
+             WilshAngles& angdis, int la, int nnfile, int mfirst, int mlast, int ntraj, int& frame_status)
+{
+    angtet.fill(0.0);
+    angdis.fill(0.0);
+    if (!arguments_usable(eloss, widang, mfirst, mlast, ntraj, frame_status)) {
+        frame_status = wilsh_error;
+        return;
+    }
+    const double pi = rec.constant.pi;
+    const Input in {frame_status == wilsh_lab ? theta_lab : theta_cm, dsigr, rstep};
+    Work& w = work();
+
+    const AngleRange range = find_runs(in, mfirst, mlast, ntraj, pi, w);
+    const AngleGrid grid = angle_grid(range, pi, rec.vdr.accur);
+    if (range.lo > range.hi || grid.nre < 1 || grid.columns < 1) {
+        rt::say(" No angles for a Wilczynski table");
+        frame_status = wilsh_done;
+        return;
+    }
+
+    const double sigma_theta = widang * pi / 180.0 / fwhm_per_sigma;
+    for (int m = mfirst; m <= mlast; ++m) {
+        if (!smooth_bin(in, m, eloss(m), grid, sigma_theta, pi, w)) {
+            frame_status = wilsh_error;
+            return;
+        }
+    }
+
+    const TkeGrid tke = tke_grid(rec.ecm.ecm, eloss(mfirst), eloss(mlast));
+    if (!fill_table(eloss, ecut, la, mfirst, mlast, grid, tke, angdis, w)) {
+        angdis.fill(0.0);
+        frame_status = wilsh_error;
+        return;
+    }
+    for (int c = 1; c <= grid.columns; ++c) angtet(c) = grid.column_angle(c);
+    write_table(nnfile, grid, tke, w);
+    frame_status = wilsh_done;
+}
+
+} // namespace jobs

@@ -1,0 +1,252 @@
+// The trajectory weight of the job-type routines, driven as the main
+// program's stepping drives it: l in steps of 2, then r in steps of delr
+// (doubled after every ten r steps).
+//
+// References, all independent of the weight's own formulas: the area of
+// impact-parameter space between two orbits, 10 pi (rho^2(r2) - rho^2(r1)) mb
+// with rho^2(r) = r^2 (1 - V(r)/E) for an orbit turning at r (energy and
+// angular-momentum conservation); the partial-wave sum
+// sum (10 pi/k^2)(2l + 1) mb; central finite differences.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "jobs/common/trajweight.hpp"
+#include "model/records.hpp"
+#include "physics/constants.hpp"
+#include "physics/potential.hpp"
+#include "physics/potential_support.hpp"
+
+namespace {
+
+using model::rec;
+using namespace potential_test;
+
+constexpr double ecm = 90.0;         // [MeV]
+constexpr double no_capture = -1e-20; // sig_merg without a full-capture region [mb]
+
+class TrajweightTest : public PotentialTest {
+protected:
+    void SetUp() override
+    {
+        PotentialTest::SetUp();
+        setup(o16_pb208, ecm);
+        k_ = std::sqrt(2.0 * ecm / physics::centrifugal_coefficient());
+        auto& leg = rec.leg;
+        leg.wavek = k_;
+        leg.istep = 1;
+        leg.irstep = 0;
+        leg.ppscat = 1.0;
+        leg.delr = 0.2;
+        rec.ex.pel = 0.0;
+    }
+
+    // One call as a job-type routine makes it, at l (and r while stepping in
+    // r); the counters advance after a weighed trajectory.
+    int weigh(double l, double r = 0.0)
+    {
+        rec.leg.al = l;
+        rec.leg.r = r;
+        const int status = jobs::trajweight(w_);
+        if (status == jobs::trajweight_ok) jobs::advance_counters(w_);
+        return status;
+    }
+
+    // 10 pi rho^2(r) [mb]: the disc of impact parameters up to the orbit
+    // turning at r, with the full potential.
+    static double disc(double r)
+    {
+        int s = physics::constants_current;
+        const double v = physics::coulomb_strength() / r + physics::unuc(r, s);
+        return 10.0 * M_PI * r * r * (1.0 - v / ecm);
+    }
+
+    // 10 pi/k^2 (2l + 1) [mb]: one partial wave.
+    double partial_wave(int l) const { return 10.0 * M_PI * (2 * l + 1) / (k_ * k_); }
+
+    double k_ {0.0}; // wave number [1/fm]
+    jobs::Trajweight w_;
+};
+
+// Far out the nuclear potential is exactly 0 in the program (beyond 70
+// diffusenesses), so S(r) is linear in r and Simpson's rule exact: the
+// weights of the first r step up to a junction (irstep 11, where the step
+// doubles, and 21), the junction counted as the end of its own panels only
+// (a third of its weight delr S), sum to the last l strip plus the ring of
+// impact parameters between the orbits turning at r_1 and at the junction.
+TEST_F(TrajweightTest, SimpsonInRIsExactForALinearS)
+{
+    const double r1 = 60.0;
+    int s = physics::constants_current;
+    ASSERT_EQ(physics::unuc(r1, s), 0.0);
+    rec.leg.sig_merg = 10.0 * M_PI * (10.0 / k_) * (10.0 / k_); // full capture up to l = 10
+    for (double l : {12.0, 14.0}) ASSERT_EQ(weigh(l), jobs::trajweight_ok);
+    const double l1 = 16.0;
+    const double strip = 20.0 * M_PI * l1 * (l1 - 14.0) / (k_ * k_);
+    rec.leg.irstep = 1;
+    double r = r1, sum = 0.0;
+    for (int junction : {11, 21}) {
+        while (rec.leg.irstep < junction) {
+            ASSERT_EQ(weigh(l1, r), jobs::trajweight_ok);
+            sum += w_.factor;
+            r += rec.leg.delr;
+        }
+        SCOPED_TRACE("junction at irstep " + std::to_string(junction));
+        rec.leg.r = r;
+        const double h = rec.leg.delr;
+        const jobs::Trajweight before = w_;
+        jobs::Trajweight at = w_;
+        ASSERT_EQ(jobs::trajweight(at), jobs::trajweight_ok);
+        EXPECT_DOUBLE_EQ(at.factor, h * at.s_of_r);
+        EXPECT_DOUBLE_EQ(rec.leg.delr, 2.0 * h);
+        EXPECT_NEAR(sum + at.factor / 3.0, strip + disc(r) - disc(r1), 1e-11 * (sum + strip));
+        // on from the junction as the stepping goes on
+        rec.leg.delr = h;
+        w_ = before;
+    }
+}
+
+// With the nuclear potential, S(r) is the derivative of the disc of impact
+// parameters (central differences) at every r step, and the Simpson factors
+// follow the r step: 4/3 delr at even irstep, 2/3 delr at odd, delr at the
+// junctions (the step doubling after them).
+TEST_F(TrajweightTest, SOfRIsTheDerivativeOfTheImpactParameterDisc)
+{
+    struct Case {
+        int irstep;
+        double factor_over_delr_s; // weight / (delr S(r))
+        double delr_after;         // leg.delr after the call / before
+    };
+    const Case cases[] = {{2, 4.0 / 3.0, 1.0}, {3, 2.0 / 3.0, 1.0}, {10, 4.0 / 3.0, 1.0}, {11, 1.0, 2.0},
+                          {12, 4.0 / 3.0, 1.0}, {21, 1.0, 2.0},      {31, 1.0, 2.0},      {1, 1.0 / 3.0, 1.0}};
+    rec.leg.sig_merg = 0.0;
+    for (double r : {10.0, 12.0, 13.5, 16.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("r = " + std::to_string(r) + " irstep " + std::to_string(c.irstep));
+            rec.leg.istep = 5;
+            rec.leg.irstep = c.irstep;
+            rec.leg.delr = 0.2;
+            w_.alpr = 0.0;
+            rec.leg.al = 0.0; // no l strip at the first r step
+            rec.leg.r = r;
+            ASSERT_EQ(jobs::trajweight(w_), jobs::trajweight_ok);
+            const double dr = 1e-4;
+            EXPECT_NEAR(w_.s_of_r, (disc(r + dr) - disc(r - dr)) / (2.0 * dr), 1e-6 * std::abs(w_.s_of_r));
+            EXPECT_NEAR(w_.factor, c.factor_over_delr_s * 0.2 * w_.s_of_r, 1e-12 * std::abs(w_.factor));
+            EXPECT_DOUBLE_EQ(rec.leg.delr, 0.2 * c.delr_after);
+        }
+    }
+}
+
+// In l steps of 2 (as the main program steps) each strip is the sum of the
+// two partial waves it stands for, l - 1 and l; the first strip of an energy
+// starts at the edge of the full-capture disc.
+TEST_F(TrajweightTest, LStripsArePartialWaveSums)
+{
+    const int l0 = 20;
+    rec.leg.sig_merg = 10.0 * M_PI * l0 * l0 / (k_ * k_);
+    for (int l = l0 + 2; l <= l0 + 10; l += 2) {
+        SCOPED_TRACE("l = " + std::to_string(l));
+        ASSERT_EQ(weigh(l), jobs::trajweight_ok);
+        EXPECT_NEAR(w_.factor, partial_wave(l - 1) + partial_wave(l), 1e-12 * w_.factor);
+        EXPECT_EQ(w_.s_of_r, 0.0);
+    }
+    EXPECT_EQ(rec.leg.istep, 6);
+    EXPECT_EQ(rec.leg.irstep, 0);
+}
+
+// The first trajectories of an energy and the sums, case by case.
+TEST_F(TrajweightTest, FirstTrajectoriesAndSums)
+{
+    const double k2 = k_ * k_;
+    struct Case {
+        const char* name;
+        double sig_merg;
+        int irstep;                // of the first trajectory
+        double l1, l2;             // the first two trajectories' l
+        double weight1, weight2;   // expected weights, the l strips only [mb]
+    };
+    const double acc = rec.vdr.accur;
+    const Case cases[] = {
+        // no full capture: the first trajectory weighs nothing, but its l is
+        // where the next strip starts
+        {"sig_merg < 0", no_capture, 0, 2.0, 4.0, 0.0, 20.0 * M_PI * 4.0 * 2.0 / k2},
+        // full capture of nothing: the disc up to l, then strips
+        {"sig_merg = 0", 0.0, 0, 2.0, 4.0, 10.0 * M_PI * 4.0 / k2, 20.0 * M_PI * 4.0 * 2.0 / k2},
+        // a previous l below the accuracy halves the strip
+        {"l_prev below the accuracy", no_capture, 0, acc / 2.0, 2.0, 0.0,
+         20.0 * M_PI * 2.0 * (2.0 - acc / 2.0) / k2 / 2.0},
+        // already the first r step: the whole strip from the edge, neither
+        // zeroed nor halved, plus delr/3 S(r)
+        {"first trajectory an r step", no_capture, 1, 6.0, 8.0, 20.0 * M_PI * 6.0 * (6.0 + 1e-20) / k2, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w_ = {};
+        rec.leg.istep = 1;
+        rec.leg.irstep = c.irstep;
+        rec.leg.sig_merg = c.sig_merg;
+        rec.leg.delr = 0.2;
+        const double r = 14.0;
+        ASSERT_EQ(weigh(c.l1, r), jobs::trajweight_ok);
+        EXPECT_NEAR(w_.factor, c.weight1 + (c.irstep == 1 ? 0.2 / 3.0 * w_.s_of_r : 0.0), 1e-12 * (1.0 + w_.factor));
+        if (c.irstep != 0) continue;
+        ASSERT_EQ(weigh(c.l2), jobs::trajweight_ok);
+        EXPECT_NEAR(w_.factor, c.weight2, 1e-12 * w_.factor);
+    }
+
+    // The shares: (1 - pel) ppscat of the weight to the reaction sum,
+    // (1 - ppscat) to the capture sum.
+    struct Share {
+        double pel, ppscat;
+    };
+    for (const Share s : {Share {0.3, 0.6}, Share {1.0, 0.6}, Share {0.3, 1.0}, Share {0.0, 0.0}}) {
+        SCOPED_TRACE("pel " + std::to_string(s.pel) + " ppscat " + std::to_string(s.ppscat));
+        rec.leg.sig_reac = 5.0;
+        rec.leg2.sigcapt = 7.0;
+        rec.ex.pel = s.pel;
+        rec.leg.ppscat = s.ppscat;
+        rec.leg.istep = 2;
+        rec.leg.irstep = 0;
+        w_.alpr = 10.0;
+        ASSERT_EQ(weigh(12.0), jobs::trajweight_ok);
+        EXPECT_DOUBLE_EQ(rec.leg.sig_reac, 5.0 + (1.0 - s.pel) * s.ppscat * w_.factor);
+        EXPECT_DOUBLE_EQ(rec.leg2.sigcapt, 7.0 + (1.0 - s.ppscat) * w_.factor);
+        if (s.pel == 1.0) {
+            EXPECT_EQ(rec.leg.sig_reac, 5.0);
+        }
+        if (s.ppscat == 1.0) {
+            EXPECT_EQ(rec.leg2.sigcapt, 7.0);
+        }
+    }
+}
+
+// A distance the potential refuses (r < 0): status 1 after the potential's
+// message, nothing added; at a junction the step has doubled already.  The
+// first r step refuses it as well (its weight would be meaningless).
+TEST_F(TrajweightTest, ARefusedDistanceFailsWithNothingAdded)
+{
+    for (int irstep : {11, 4, 1}) {
+        SCOPED_TRACE("irstep " + std::to_string(irstep));
+        rec.leg.istep = 7;
+        rec.leg.irstep = irstep;
+        rec.leg.delr = 0.2;
+        rec.leg.sig_reac = 5.0;
+        rec.leg2.sigcapt = 7.0;
+        rec.leg.ppscat = 0.5;
+        rec.leg.al = 30.0;
+        rec.leg.r = -1.0;
+        take_output();
+        EXPECT_EQ(jobs::trajweight(w_), jobs::trajweight_failed);
+        EXPECT_NE(take_output().find(" Error  r.lt.0  in unuc"), std::string::npos);
+        EXPECT_EQ(rec.leg.sig_reac, 5.0);
+        EXPECT_EQ(rec.leg2.sigcapt, 7.0);
+        EXPECT_EQ(rec.leg.istep, 7);
+        EXPECT_EQ(rec.leg.irstep, irstep);
+        EXPECT_DOUBLE_EQ(rec.leg.delr, irstep == 11 ? 0.4 : 0.2);
+    }
+}
+
+} // namespace
