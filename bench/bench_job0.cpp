@@ -8,8 +8,9 @@
 //     energy, the order of what a quantal coupled-channels calculation with
 //     the same low-lying couplings needs per energy.
 //   - 208Pb + 208Pb at E_cm = 700 MeV, the same options (a barrier
-//     distribution of about 10^5 Poisson terms), per energy against one
-//     energy of 16O + 208Pb.  Goal: at most 4.
+//     distribution of about 10^5 Poisson terms), per energy (the energy
+//     computed three times in one job) against one energy of 16O + 208Pb.
+//     Goal: at most 4.
 // An energy's time is that of the job less that of the same job ended at
 // the energy question (its start: the data files read, the reaction set up).
 // The four jobs of a repetition run back to back, in alternating order, and
@@ -44,8 +45,12 @@ constexpr double margin = 0.9;          // a goal met by less than 10 % is not m
 // energy question.
 const std::string oxygen_start = "auto\n8 16 82 208\ns\nno\n1\n";
 const std::string oxygen_job = oxygen_start + "70\n0\n1 100\nno\n";
+// 208Pb + 208Pb: the energy of 700 MeV computed three times in one job (the
+// energy changed to itself), so that the end of the job is shared as for
+// the excitation function of 16O + 208Pb.
+constexpr int n_lead_energies = 3;
 const std::string lead_start = "auto\n82 208 82 208\ns\nno\n1\n";
-const std::string lead_job = lead_start + "700\n0\n0 0\nno\nno\n";
+const std::string lead_job = lead_start + "700\n0\n0 0\nyes\n700\nyes\n700\nno\nno\n";
 
 struct RunTimes {
     double total {0.0};   // wall time of the job [s]
@@ -95,7 +100,7 @@ int main()
         const std::string* dialogue;
         int energies; // 0: ends at the energy question (status 2)
     };
-    const Job jobs[4] = {{&oxygen_start, 0}, {&oxygen_job, n_energies}, {&lead_start, 0}, {&lead_job, 1}};
+    const Job jobs[4] = {{&oxygen_start, 0}, {&oxygen_job, n_energies}, {&lead_start, 0}, {&lead_job, n_lead_energies}};
     std::vector<double> oxygen, lead, ratios, capture_share, probbar_share, lead_probbar;
     for (int rep = 0; rep < n_warm_up + n_repeats; ++rep) {
         RunTimes t[4];
@@ -110,13 +115,13 @@ int main()
         }
         if (rep < n_warm_up) continue;
         const double o = (t[1].total - t[0].total) / n_energies;
-        const double l = t[3].total - t[2].total;
+        const double l = (t[3].total - t[2].total) / n_lead_energies;
         oxygen.push_back(o);
         lead.push_back(l);
         ratios.push_back(l / o);
         capture_share.push_back(t[1].capture / (t[1].total - t[0].total));
         probbar_share.push_back(t[1].probbar / (t[1].total - t[0].total));
-        lead_probbar.push_back(t[3].probbar);
+        lead_probbar.push_back(t[3].probbar / n_lead_energies);
     }
 
     double sink = 0.0;

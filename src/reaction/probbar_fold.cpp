@@ -141,25 +141,38 @@ GaussianRow::GaussianRow(double sigma, double dx, int points) : inv_sigma_(1.0 /
 
 void GaussianRow::add(double* out, int count, double x_0, double x_c, double amp) const
 {
-    // Two neighbouring points at a time, as one vector of two doubles (the
-    // same operations on each as one at a time).
+    // Neighbouring points as vectors of two doubles (the same operations on
+    // each as one at a time), two such pairs per round so that the running
+    // powers of one do not wait for the other's.
     using Pair = double __attribute__((vector_size(2 * sizeof(double))));
     const double u_0 = (x_c - x_0) * inv_sigma_;
     const double a = amp * std::exp(-0.5 * u_0 * u_0);
     const double b = std::exp(u_0 * d_);
-    const Pair step = {b * b, b * b};
+    const double b2 = b * b;
+    const Pair step2 = {b2, b2}, step4 = {b2 * b2, b2 * b2};
     const double* t = tail_.data();
-    Pair power = {a, a * b}; // a b^j for the points j, j + 1
-    int j = 0;
-    for (; j + 1 < count; j += 2) {
+    Pair lower = {a, a * b};            // a b^j for the points j, j + 1
+    Pair upper = lower * step2;         // and j + 2, j + 3
+    auto add_pair = [&](int j, const Pair& power) {
         Pair tail, sum;
         std::memcpy(&tail, t + j, sizeof tail);
         std::memcpy(&sum, out + j, sizeof sum);
         sum += power * tail;
         std::memcpy(out + j, &sum, sizeof sum);
-        power *= step;
+    };
+    int j = 0;
+    for (; j + 3 < count; j += 4) {
+        add_pair(j, lower);
+        add_pair(j + 2, upper);
+        lower *= step4;
+        upper *= step4;
     }
-    if (j < count) out[j] += power[0] * t[j];
+    if (j + 1 < count) {
+        add_pair(j, lower);
+        lower = upper;
+        j += 2;
+    }
+    if (j < count) out[j] += lower[0] * t[j];
 }
 
 KindsInUse probbar_kinds(int inel)
