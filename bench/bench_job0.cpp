@@ -12,16 +12,19 @@
 //     computed three times in one job) against one energy of 16O + 208Pb.
 //     Goal: at most 4.
 // An energy's time is that of the job less that of the same job ended at
-// the energy question (its start: the data files read, the reaction set up).
+// the energy question (its start: the data files read, the reaction set up);
+// each of the jobs writes its files in a directory of its own.
 // The four jobs of a repetition run back to back, in alternating order, and
-// the medians over the repetitions are reported.  Goals count as met with a
-// margin of 10 %.
+// the medians over the repetitions are reported.  Job times are processor
+// times (user and system): on a machine with more work than processors the
+// wall clock also counts the waits for a processor.  (The shares of the
+// capture search and the barrier distribution are wall-clock times of the
+// program's own profile.)  Goals count as met with a margin of 10 %.
 //
 // The program works in a scratch directory on a copy of the data files (the
 // collective-state table may grow); VELMORA_DIR is set here.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,27 +56,28 @@ const std::string lead_start = "auto\n82 208 82 208\ns\nno\n1\n";
 const std::string lead_job = lead_start + "700\n0\n0 0\nyes\n700\nyes\n700\nno\nno\n";
 
 struct RunTimes {
-    double total {0.0};   // wall time of the job [s]
+    double total {0.0};   // processor time of the job [s]
     double capture {0.0}; // of it in the capture searches [s]
     double probbar {0.0}; // of it in the barrier distributions [s]
     int energies {0};
     int status {-1};
 };
 
-RunTimes one_job(const std::string& dialogue)
+RunTimes one_job(const bench::Scratch& scratch, const std::string& dialogue, const std::string& dir)
 {
+    bench::work_in(scratch, dir);
     std::string terminal; // the job starts from its reset state, the profile at 0
     rt::set_stdin_text(dialogue);
     rt::capture_stdout(&terminal);
     RunTimes t;
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = bench::cpu_seconds();
     try {
         t.status = program::velmora_9();
     } catch (const rt::ProgramStop& s) {
         t.status = s.status;
     }
     rt::close_range(0, 999);
-    t.total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    t.total = bench::cpu_seconds() - t0;
     rt::capture_stdout(nullptr);
     const auto& p = program::energy_profile();
     t.capture = p.capture;
@@ -106,7 +110,7 @@ int main()
         RunTimes t[4];
         for (int q = 0; q < 4; ++q) {
             const int k = rep % 2 == 0 ? q : 3 - q;
-            t[k] = one_job(*jobs[k].dialogue);
+            t[k] = one_job(scratch, *jobs[k].dialogue, "job" + std::to_string(k));
             const int want_status = jobs[k].energies == 0 ? 2 : 0;
             if (t[k].status != want_status || t[k].energies != jobs[k].energies) {
                 std::printf("job %d failed: status %d after %d energies\n", k, t[k].status, t[k].energies);

@@ -15,13 +15,17 @@
 //     energy.  For scale, the cost of starting and ending an empty process
 //     (/bin/true) on this machine is printed beside it, in the same unit.
 // The two jobs of each measurement run back to back, in alternating order,
-// and the median of the pairs' ratios is reported: the machine's load moves
-// both alike.
+// each writing its files in a directory of its own, and the median of the
+// pairs' ratios is reported.  Times are processor times (user and system,
+// of this process or of the command as the system accounts it at its end):
+// on a machine with more work than processors the wall clock also counts
+// the waits for a processor, which fall on short jobs at random.
 //
 // The program works in a scratch directory on a copy of the data files;
 // VELMORA_DIR is set here.
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -61,23 +65,42 @@ struct Job {
     int energies {0};
 };
 
-// The job on `input`, in this process.
-Job in_process(const std::string& input)
+// The job on `input`, in this process, in the working directory `dir` of
+// the scratch directory.
+Job in_process(const bench::Scratch& scratch, const std::string& input, const char* dir)
 {
+    bench::work_in(scratch, dir);
     std::string terminal;
     rt::set_stdin_text(input);
     rt::capture_stdout(&terminal);
     Job j;
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = bench::cpu_seconds();
     try {
         j.status = program::velmora_9();
     } catch (const rt::ProgramStop& s) {
         j.status = s.status;
     }
     rt::close_range(0, 999);
-    j.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    j.seconds = bench::cpu_seconds() - t0;
     rt::capture_stdout(nullptr);
     j.energies = program::energy_profile().energies;
+    return j;
+}
+
+// The command `argv` run to its end: its status and its processor time
+// (user and system) as the system accounts it.
+Job spawned(char* exe, char** argv, const posix_spawn_file_actions_t* actions)
+{
+    Job j;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe, actions, nullptr, argv, environ) == 0) {
+        int ws = 0;
+        rusage ru {};
+        ::wait4(pid, &ws, 0, &ru);
+        j.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        auto seconds = [](const timeval& tv) { return double(tv.tv_sec) + 1e-6 * double(tv.tv_usec); };
+        j.seconds = seconds(ru.ru_utime) + seconds(ru.ru_stime);
+    }
     return j;
 }
 
@@ -94,15 +117,7 @@ Job as_process(const std::string& input_file, const std::string& dir)
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     char exe[] = VELMORA_EXE;
     char* argv[] = {exe, nullptr};
-    Job j;
-    const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe, &actions, nullptr, argv, environ) == 0) {
-        int ws = 0;
-        ::waitpid(pid, &ws, 0);
-        j.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-    }
-    j.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const Job j = spawned(exe, argv, &actions);
     posix_spawn_file_actions_destroy(&actions);
     return j;
 }
@@ -166,16 +181,7 @@ Job empty_process()
 {
     char exe[] = "/bin/true";
     char* argv[] = {exe, nullptr};
-    Job j;
-    const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe, nullptr, nullptr, argv, environ) == 0) {
-        int ws = 0;
-        ::waitpid(pid, &ws, 0);
-        j.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-    }
-    j.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    return j;
+    return spawned(exe, argv, nullptr);
 }
 
 } // namespace
@@ -186,14 +192,16 @@ int main()
     bench::data_directory(scratch);
 
     // The whole job's energy count, once.
-    const Job check = in_process(whole_job);
+    const Job check = in_process(scratch, whole_job, "whole");
     if (check.status != 0 || check.energies != n_energies) {
         std::printf("job failed: status %d after %d energies\n", check.status, check.energies);
         return 1;
     }
 
-    const std::string process_dir = (scratch.path() / "process").string();
-    std::filesystem::create_directories(process_dir);
+    const std::string process_start = (scratch.path() / "process_start").string();
+    const std::string process_whole = (scratch.path() / "process_whole").string();
+    std::filesystem::create_directories(process_start);
+    std::filesystem::create_directories(process_whole);
     const std::string start_file = (scratch.path() / "start.in").string();
     const std::string whole_file = (scratch.path() / "whole.in").string();
     std::ofstream(start_file) << start_only;
@@ -202,17 +210,18 @@ int main()
     std::printf("16O + 208Pb, job type 0, E_cm 70 to 100 MeV in steps of 1 MeV (%d energies); medians of %d pairs\n",
                 n_energies, n_pairs);
     bool met_kept = false, met_fresh = false, met_proc = false;
-    if (!measure([&](bool start) { return in_process(start ? start_only : whole_job); },
+    auto run = [&](bool start) { return in_process(scratch, start ? start_only : whole_job, start ? "start" : "whole"); };
+    if (!measure(run,
                  "in-process, mass tables kept", goal_in_process, met_kept))
         return 1;
     if (!measure(
             [&](bool start) {
                 if (start) touch_mass_tables(scratch);
-                return in_process(start ? start_only : whole_job);
+                return run(start);
             },
             "in-process, mass tables read afresh", goal_in_process, met_fresh))
         return 1;
-    if (!measure([&](bool start) { return as_process(start ? start_file : whole_file, process_dir); },
+    if (!measure([&](bool start) { return as_process(start ? start_file : whole_file, start ? process_start : process_whole); },
                  "whole process, exec included", goal_process, met_proc, empty_process))
         return 1;
     std::printf("(goals count as met with a margin of %.0f %%)\n", 100.0 * (1.0 - margin));
