@@ -25,6 +25,8 @@
 // collective-state table may grow); VELMORA_DIR is set here.
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -57,8 +59,9 @@ const std::string lead_job = lead_start + "700\n0\n0 0\nyes\n700\nyes\n700\nno\n
 
 struct RunTimes {
     double total {0.0};   // processor time of the job [s]
-    double capture {0.0}; // of it in the capture searches [s]
-    double probbar {0.0}; // of it in the barrier distributions [s]
+    double wall {0.0};    // wall time of the job [s]
+    double capture {0.0}; // wall time in the capture searches [s]
+    double probbar {0.0}; // wall time in the barrier distributions [s]
     int energies {0};
     int status {-1};
 };
@@ -71,6 +74,7 @@ RunTimes one_job(const bench::Scratch& scratch, const std::string& dialogue, con
     rt::capture_stdout(&terminal);
     RunTimes t;
     const double t0 = bench::cpu_seconds();
+    const auto w0 = std::chrono::steady_clock::now();
     try {
         t.status = program::velmora_9();
     } catch (const rt::ProgramStop& s) {
@@ -78,6 +82,7 @@ RunTimes one_job(const bench::Scratch& scratch, const std::string& dialogue, con
     }
     rt::close_range(0, 999);
     t.total = bench::cpu_seconds() - t0;
+    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
     rt::capture_stdout(nullptr);
     const auto& p = program::energy_profile();
     t.capture = p.capture;
@@ -123,13 +128,22 @@ int main()
         oxygen.push_back(o);
         lead.push_back(l);
         ratios.push_back(l / o);
-        capture_share.push_back(t[1].capture / (t[1].total - t[0].total));
-        probbar_share.push_back(t[1].probbar / (t[1].total - t[0].total));
-        lead_probbar.push_back(t[3].probbar / n_lead_energies);
+        // The program's own profile is in wall time: shares of the wall time.
+        capture_share.push_back(t[1].capture / (t[1].wall - t[0].wall));
+        probbar_share.push_back(t[1].probbar / (t[1].wall - t[0].wall));
+        lead_probbar.push_back(t[3].probbar / (t[3].wall - t[2].wall));
     }
 
     double sink = 0.0;
-    const double t_exp = bench::exp_ns(sink);
+    // One std::exp in processor time too, best of five runs of 4e6 calls.
+    double t_exp = 1e300;
+    for (int rep = 0; rep < 5; ++rep) {
+        const double c0 = bench::cpu_seconds();
+        double acc = 0.0;
+        for (int i = 0; i < 4000000; ++i) acc += std::exp(-(2.0 + 20.0 * (i % 1000) / 1000.0));
+        t_exp = std::min(t_exp, (bench::cpu_seconds() - c0) * 1e9 / 4e6);
+        sink += acc;
+    }
     const double per_energy = median(oxygen);
     const double exp_calls = per_energy * 1e9 / t_exp;
     const double heavy = median(ratios);
@@ -144,7 +158,7 @@ int main()
     std::printf("energy / exp         %8.3g   goal <= %.0e: %s\n", exp_calls, goal_exp_calls,
                 met_exp ? "met" : "MISSED");
     std::printf("208Pb + 208Pb at E_cm = 700 MeV: time per energy %8.3f ms\n", median(lead) * 1e3);
-    std::printf("  barrier distrib.   %8.3f ms\n", median(lead_probbar) * 1e3);
+    std::printf("  barrier distrib.   %8.1f %%\n", 100.0 * median(lead_probbar));
     std::printf("  / one energy of 16O + 208Pb %6.2f   goal <= %.0f: %s\n", heavy, goal_heavy,
                 met_heavy ? "met" : "MISSED");
     std::printf("(goals count as met with a margin of %.0f %%; checksum %g)\n", 100.0 * (1.0 - margin), sink);

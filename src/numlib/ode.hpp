@@ -81,7 +81,8 @@ inline void merson_solution(std::size_t n, double* __restrict out, const double*
 // and b at the two ends of the step.
 inline double error_weight(int irelab, double a, double b)
 {
-    // Larger-of-two as std::max takes it, written on values (one maxsd).
+    // The larger of two as std::max takes it, written on values so that the
+    // compiler may use a max instruction.
     const auto larger = [](double u, double v) { return v > u ? v : u; };
     const double m = larger(std::abs(a), std::abs(b));
     switch (irelab) {

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,7 +104,16 @@ public:
     // The text without its trailing blanks.
     std::string_view trimmed() const
     {
+        // Eight blanks at a time over the padding of long fields (the data
+        // file paths are 4096 wide), then one at a time.
+        constexpr std::uint64_t blanks = 0x2020202020202020u;
         std::size_t n = N;
+        while (n >= sizeof blanks) {
+            std::uint64_t word;
+            std::memcpy(&word, c_.data() + n - sizeof blanks, sizeof word);
+            if (word != blanks) break;
+            n -= sizeof blanks;
+        }
         while (n > 0 && c_[n - 1] == ' ') --n;
         return {c_.data(), n};
     }
