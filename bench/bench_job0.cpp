@@ -25,17 +25,12 @@
 // collective-state table may grow); VELMORA_DIR is set here.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "bench_reaction.hpp"
-#include "program/per_energy.hpp"
-#include "program/velmora.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
+#include "bench_replay.hpp"
 
 namespace {
 
@@ -56,40 +51,6 @@ const std::string oxygen_job = oxygen_start + "70\n0\n1 100\nno\n";
 constexpr int n_lead_energies = 3;
 const std::string lead_start = "auto\n82 208 82 208\ns\nno\n1\n";
 const std::string lead_job = lead_start + "700\n0\n0 0\nyes\n700\nyes\n700\nno\nno\n";
-
-struct RunTimes {
-    double total {0.0};   // processor time of the job [s]
-    double wall {0.0};    // wall time of the job [s]
-    double capture {0.0}; // wall time in the capture searches [s]
-    double probbar {0.0}; // wall time in the barrier distributions [s]
-    int energies {0};
-    int status {-1};
-};
-
-RunTimes one_job(const bench::Scratch& scratch, const std::string& dialogue, const std::string& dir)
-{
-    bench::work_in(scratch, dir);
-    std::string terminal; // the job starts from its reset state, the profile at 0
-    rt::set_stdin_text(dialogue);
-    rt::capture_stdout(&terminal);
-    RunTimes t;
-    const double t0 = bench::cpu_seconds();
-    const auto w0 = std::chrono::steady_clock::now();
-    try {
-        t.status = program::velmora_9();
-    } catch (const rt::ProgramStop& s) {
-        t.status = s.status;
-    }
-    rt::close_range(0, 999);
-    t.total = bench::cpu_seconds() - t0;
-    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-    rt::capture_stdout(nullptr);
-    const auto& p = program::energy_profile();
-    t.capture = p.capture;
-    t.probbar = p.probbar;
-    t.energies = p.energies;
-    return t;
-}
 
 double median(std::vector<double> v)
 {
@@ -112,10 +73,10 @@ int main()
     const Job jobs[4] = {{&oxygen_start, 0}, {&oxygen_job, n_energies}, {&lead_start, 0}, {&lead_job, n_lead_energies}};
     std::vector<double> oxygen, lead, ratios, capture_share, probbar_share, lead_probbar;
     for (int rep = 0; rep < n_warm_up + n_repeats; ++rep) {
-        RunTimes t[4];
+        bench::ReplayedJob t[4];
         for (int q = 0; q < 4; ++q) {
             const int k = rep % 2 == 0 ? q : 3 - q;
-            t[k] = one_job(scratch, *jobs[k].dialogue, "job" + std::to_string(k));
+            t[k] = bench::replay_job(scratch, *jobs[k].dialogue, "job" + std::to_string(k));
             const int want_status = jobs[k].energies == 0 ? 2 : 0;
             if (t[k].status != want_status || t[k].energies != jobs[k].energies) {
                 std::printf("job %d failed: status %d after %d energies\n", k, t[k].status, t[k].energies);
@@ -123,8 +84,8 @@ int main()
             }
         }
         if (rep < n_warm_up) continue;
-        const double o = (t[1].total - t[0].total) / n_energies;
-        const double l = (t[3].total - t[2].total) / n_lead_energies;
+        const double o = (t[1].cpu - t[0].cpu) / n_energies;
+        const double l = (t[3].cpu - t[2].cpu) / n_lead_energies;
         oxygen.push_back(o);
         lead.push_back(l);
         ratios.push_back(l / o);

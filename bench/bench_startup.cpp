@@ -24,6 +24,7 @@
 // The program works in a scratch directory on a copy of the data files;
 // VELMORA_DIR is set here.
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,17 +32,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "bench_reaction.hpp"
-#include "program/per_energy.hpp"
-#include "program/velmora.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
+#include "bench_replay.hpp"
 
 extern char** environ;
 
@@ -69,22 +65,8 @@ struct Job {
 // the scratch directory.
 Job in_process(const bench::Scratch& scratch, const std::string& input, const char* dir)
 {
-    bench::work_in(scratch, dir);
-    std::string terminal;
-    rt::set_stdin_text(input);
-    rt::capture_stdout(&terminal);
-    Job j;
-    const double t0 = bench::cpu_seconds();
-    try {
-        j.status = program::velmora_9();
-    } catch (const rt::ProgramStop& s) {
-        j.status = s.status;
-    }
-    rt::close_range(0, 999);
-    j.seconds = bench::cpu_seconds() - t0;
-    rt::capture_stdout(nullptr);
-    j.energies = program::energy_profile().energies;
-    return j;
+    const bench::ReplayedJob r = bench::replay_job(scratch, input, dir);
+    return {r.cpu, r.status, r.energies};
 }
 
 // The command `argv` run to its end: its status and its processor time
