@@ -326,30 +326,32 @@ void funcap(double /*w*/, const double* y, double* f)
             const double d2 = mc[2].d;
             if (moving && d2 < mode_absent) {
                 const double ce = mc[2].c + 2.0 * loc.anharm * hpot[2];
-                const double gm = gam[2];
                 const double fq = g.rdudr[i] - g.ucc[i][2];
-                dv[1] = v[2] / d2 * tau;
-                dv[3] = v[4] / d2 * tau;
-                dv[5] = -v[6] / d2 * tau;
-                dv[2] = (loc.y20 * fq - ce * v[1] - gm * v[2] / d2) * tau;
-                dv[4] = (loc.y22 * fq * a.c[2] - ce * v[3] - gm * v[4] / d2) * tau;
-                dv[6] = (ce * v[5] - loc.y22 * fq * a.s[2] - gm * v[6] / d2) * tau;
+                // Velocities p/D and the friction force gamma p/D, one
+                // division for the mode.
+                const double inv_d = 1.0 / d2, tau_d = tau * inv_d, gm_d = gam[2] * inv_d;
+                dv[1] = v[2] * tau_d;
+                dv[3] = v[4] * tau_d;
+                dv[5] = -v[6] * tau_d;
+                dv[2] = (loc.y20 * fq - ce * v[1] - gm_d * v[2]) * tau;
+                dv[4] = (loc.y22 * fq * a.c[2] - ce * v[3] - gm_d * v[4]) * tau;
+                dv[6] = (ce * v[5] - loc.y22 * fq * a.s[2] - gm_d * v[6]) * tau;
             } else {
                 std::fill(dv + 1, dv + 7, 0.0);
             }
             const double d3 = mc[3].d;
             if (moving && d3 < mode_absent) {
                 const double ce = mc[3].c + 2.0 * loc.anharm * hpot[3];
-                const double gm = gam[3];
                 const double fo = sgn[i] * (g.rdudr[i] - g.ucc[i][3]);
-                dv[7] = v[8] / d3 * tau;
-                dv[9] = -v[10] / d3 * tau;
-                dv[11] = v[12] / d3 * tau;
-                dv[13] = -v[14] / d3 * tau;
-                dv[8] = (loc.y31 * fo * a.c[1] - ce * v[7] - gm * v[8] / d3) * tau;
-                dv[10] = (ce * v[9] - loc.y31 * fo * a.s[1] - gm * v[10] / d3) * tau;
-                dv[12] = (loc.y33 * fo * a.c[3] - ce * v[11] - gm * v[12] / d3) * tau;
-                dv[14] = (ce * v[13] - loc.y33 * fo * a.s[3] - gm * v[14] / d3) * tau;
+                const double inv_d = 1.0 / d3, tau_d = tau * inv_d, gm_d = gam[3] * inv_d;
+                dv[7] = v[8] * tau_d;
+                dv[9] = -v[10] * tau_d;
+                dv[11] = v[12] * tau_d;
+                dv[13] = -v[14] * tau_d;
+                dv[8] = (loc.y31 * fo * a.c[1] - ce * v[7] - gm_d * v[8]) * tau;
+                dv[10] = (ce * v[9] - loc.y31 * fo * a.s[1] - gm_d * v[10]) * tau;
+                dv[12] = (loc.y33 * fo * a.c[3] - ce * v[11] - gm_d * v[12]) * tau;
+                dv[14] = (ce * v[13] - loc.y33 * fo * a.s[3] - gm_d * v[14]) * tau;
             } else {
                 std::fill(dv + 7, dv + 15, 0.0);
             }
