@@ -133,7 +133,9 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
     constexpr double safety = 0.9;
     constexpr double max_growth = 5.0;
     constexpr double max_shrink = 0.2;
-    constexpr double order_root = 0.25; // error per unit step ~ h^4
+    // Error per unit step ~ h^4: the step scales with the fourth root of the
+    // error ratio, taken as two square roots.
+    auto fourth_root = [](double v) { return std::sqrt(std::sqrt(v)); };
     constexpr double eps = std::numeric_limits<double>::epsilon();
     constexpr double min_step_ulps = 16.0; // a step below this many ulps of x makes no progress
 
@@ -171,7 +173,7 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
         }
         d2 /= h0;
         const double dm = std::max(d1, d2);
-        const double h1 = dm <= 1.0e-15 ? std::max(1.0e-6, 1.0e-3 * h0) : std::pow(0.01 / dm, order_root);
+        const double h1 = dm <= 1.0e-15 ? std::max(1.0e-6, 1.0e-3 * h0) : fourth_root(0.01 / dm);
         h = std::min(100.0 * h0, h1);
         if (!(h > 0.0 && std::isfinite(h))) h = h0;
     }
@@ -217,12 +219,12 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
             x = xnew;
             std::copy(yn, yn + un, y);
             stepped = true;
-            const double grow = ratio == 0.0 ? max_growth : safety * std::pow(ratio, -order_root);
+            const double grow = ratio == 0.0 ? max_growth : safety / fourth_root(ratio);
             // A shortened last step says nothing about the step size.
             if (!last || step == h) h = step * std::clamp(grow, max_shrink, max_growth);
             if (x != target) call_rhs(fcn, x, y, f1, n);
         } else {
-            const double shrink = std::isfinite(ratio) ? safety * std::pow(ratio, -order_root) : max_shrink;
+            const double shrink = std::isfinite(ratio) ? safety / fourth_root(ratio) : max_shrink;
             h = step * std::clamp(shrink, max_shrink / 2.0, safety);
         }
     }
