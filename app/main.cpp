@@ -4,12 +4,17 @@
 #include <exception>
 #include <string>
 
+#include "jobs/common/legs.hpp"
+#include "jobs/job12/leg1.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 
 int main()
 {
+    // The routines of the job types that follow trajectories.
+    jobs::set_leg_routine(1, &jobs::leg1_s);
+
     int status = rt::exit_chosen;
     std::string message; // the one line on standard error
     try {

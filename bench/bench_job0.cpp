@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_replay.hpp"
+#include "bench_job.hpp"
 
 namespace {
 
@@ -73,13 +73,13 @@ int main()
     const Job jobs[4] = {{&oxygen_start, 0}, {&oxygen_job, n_energies}, {&lead_start, 0}, {&lead_job, n_lead_energies}};
     std::vector<double> oxygen, lead, ratios, capture_share, probbar_share, lead_probbar;
     for (int rep = 0; rep < n_warm_up + n_repeats; ++rep) {
-        bench::ReplayedJob t[4];
+        bench::JobRun t[4];
         for (int q = 0; q < 4; ++q) {
             const int k = rep % 2 == 0 ? q : 3 - q;
             t[k] = bench::replay_job(scratch, *jobs[k].dialogue, "job" + std::to_string(k));
             const int want_status = jobs[k].energies == 0 ? 2 : 0;
-            if (t[k].status != want_status || t[k].energies != jobs[k].energies) {
-                std::printf("job %d failed: status %d after %d energies\n", k, t[k].status, t[k].energies);
+            if (t[k].status != want_status || t[k].profile.energies != jobs[k].energies) {
+                std::printf("job %d failed: status %d after %d energies\n", k, t[k].status, t[k].profile.energies);
                 return 1;
             }
         }
@@ -90,9 +90,9 @@ int main()
         lead.push_back(l);
         ratios.push_back(l / o);
         // The program's own profile is in wall time: shares of the wall time.
-        capture_share.push_back(t[1].capture / (t[1].wall - t[0].wall));
-        probbar_share.push_back(t[1].probbar / (t[1].wall - t[0].wall));
-        lead_probbar.push_back(t[3].probbar / (t[3].wall - t[2].wall));
+        capture_share.push_back(t[1].profile.capture / (t[1].total - t[0].total));
+        probbar_share.push_back(t[1].profile.probbar / (t[1].total - t[0].total));
+        lead_probbar.push_back(t[3].profile.probbar / (t[3].total - t[2].total));
     }
 
     double sink = 0.0;

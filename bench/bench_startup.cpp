@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_replay.hpp"
+#include "bench_job.hpp"
 
 extern char** environ;
 
@@ -65,8 +65,8 @@ struct Job {
 // the scratch directory.
 Job in_process(const bench::Scratch& scratch, const std::string& input, const char* dir)
 {
-    const bench::ReplayedJob r = bench::replay_job(scratch, input, dir);
-    return {r.cpu, r.status, r.energies};
+    const bench::JobRun r = bench::replay_job(scratch, input, dir);
+    return {r.cpu, r.status, r.profile.energies};
 }
 
 // The command `argv` run to its end: its status and its processor time

@@ -13,13 +13,20 @@ inline constexpr int unit_input = rt::unit_stdin;     // the dialogue (standard 
 inline constexpr int unit_terminal = rt::unit_stdout; // the terminal
 inline constexpr int unit_rerun = 10;                 // the rerun file, FOR010.DAT
 inline constexpr int unit_bartab = 11;                // barrier-distribution table, FOR011.DAT
+inline constexpr int unit_excitation_summary = 12;    // one record per energy of job types 1 and 2, FOR012.DAT
 inline constexpr int unit_mass_table = 17;            // calculated mass table mtablex_2004.dat
 inline constexpr int unit_mass_exp = 18;              // experimental mass file massexp_2004.dat
 inline constexpr int unit_populations = 19;           // single-particle population table, FOR019.DAT
+inline constexpr int unit_tables = 20;                // quantity tables: unit 20 + n, n = 1 .. max_tables
+inline constexpr int max_tables = 10;                 //   (job types 1 and 3: FOR021.DAT .. FOR030.DAT;
+                                                      //   job type 2, one per partition l: 19 + l)
 inline constexpr int unit_yrast = 88;                 // yrast table of job type 0, FOR088.DAT
 inline constexpr int unit_capture = 89;               // capture table of job type 0, FOR089.DAT
 inline constexpr int unit_main = 98;                  // the main output file, FOR098.DAT
 inline constexpr int unit_be23 = 99;                  // collective-state data file be23.dat
+
+// The unit of quantity table n (1 .. max_tables).
+constexpr int unit_table(int n) { return unit_tables + n; }
 
 // Letters of the second files a unit carries (rt::unit_stream): a table
 // whose unit number another file of the job uses at the same time writes

@@ -80,6 +80,24 @@ public:
     // Job types 1 to 4, at the first energy of a run: results in the
     // c.m. system ("cm"), the laboratory ("lab") or both ("both").
     Script& results_system(const std::string& word = "cm") { return line(word); }
+    // The processor time allowed for an excitation function of job types 1
+    // to 4 [min].
+    Script& allowed_time(const std::string& minutes = "10") { return line(minutes); }
+    // Job type 1, at the first energy of a run: the energy resolution (FWHM)
+    // and the cut-off in kinetic-energy loss, "tres telim" [MeV]; with a
+    // resolution the minimum scattering angle follows.
+    Script& job1_resolution(const std::string& tres_telim = "0 0") { return line(tres_telim); }
+    Script& job1_minimum_angle(const std::string& degrees) { return line(degrees); }
+    // Job type 1: no intermediate results, or the printout names (ended by
+    // "no" when fewer than ten) and the answer about their tables.
+    Script& job1_no_names() { return line("no"); }
+    Script& job1_names(std::initializer_list<std::string> names, const std::string& tables = "tab")
+    {
+        line("yes");
+        for (const auto& n : names) line(n);
+        if (names.size() < 10) line("no");
+        return names.size() > 0 ? line(tables) : *this;
+    }
     // After an energy without excitation function: keep it (the run ends)
     // or change it (the energy question follows).
     Script& keep_energy() { return line("no"); }
