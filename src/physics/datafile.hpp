@@ -56,7 +56,8 @@ private:
 };
 
 // Stops the program (exit status 2): record `record` (1-based) of the data
-// file `path` cannot be read.
+// file `path` cannot be read (a line naming the record, the file and the
+// routine).
 [[noreturn]] void data_record_stop(std::string_view routine, const std::string& path, long record);
 
 // Closes a unit when the scope ends, on every return and on a stop.
