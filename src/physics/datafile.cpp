@@ -87,6 +87,16 @@ void data_record_stop(std::string_view routine, const std::string& path, long re
                                     "\" (read by " + std::string(routine) + ")");
 }
 
+bool file_identity(const std::string& path, FileIdentity& id)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    constexpr std::int64_t ns_per_s = 1000000000;
+    id = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * ns_per_s + st.st_mtim.tv_nsec,
+          st.st_ctim.tv_sec * ns_per_s + st.st_ctim.tv_nsec};
+    return true;
+}
+
 UnitCloser::~UnitCloser() { rt::close(unit_); }
 
 } // namespace physics

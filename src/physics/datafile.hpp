@@ -3,9 +3,11 @@
 // record cannot be read, naming the file and the setting that locates it.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 #include "runtime/fixed.hpp"
 #include "runtime/io.hpp"
@@ -59,6 +61,21 @@ private:
 // file `path` cannot be read (a line naming the record, the file and the
 // routine).
 [[noreturn]] void data_record_stop(std::string_view routine, const std::string& path, long record);
+
+// What tells one state of a data file from another: a file rewritten,
+// replaced, appended to or touched since it was read is read again.
+struct FileIdentity {
+    dev_t device {0};
+    ino_t inode {0};
+    off_t size {0};
+    std::int64_t mtime_ns {0}; // modification time [ns since the epoch]
+    std::int64_t ctime_ns {0}; // status change time [ns since the epoch]
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at `path`; false when it cannot be examined
+// (the open that follows then reports why).
+bool file_identity(const std::string& path, FileIdentity& id);
 
 // Closes a unit when the scope ends, on every return and on a stop.
 class UnitCloser {

@@ -6,10 +6,8 @@
 // masses).
 #include "physics/masses.hpp"
 
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,29 +46,6 @@ bool next_mass_record(DataText& text, std::size_t record_end, std::string_view& 
         unreadable = true;
         return false;
     }
-    return true;
-}
-
-// What tells one state of a data file from another: a file rewritten,
-// replaced or touched since it was read is read again.
-struct FileIdentity {
-    dev_t device {0};
-    ino_t inode {0};
-    off_t size {0};
-    std::int64_t mtime_ns {0}; // modification time [ns since the epoch]
-    std::int64_t ctime_ns {0}; // status change time [ns since the epoch]
-    bool operator==(const FileIdentity&) const = default;
-};
-
-// The identity of the file at `path`; false when it cannot be examined
-// (the open that follows then reports why).
-bool file_identity(const std::string& path, FileIdentity& id)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    constexpr std::int64_t ns_per_s = 1000000000;
-    id = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * ns_per_s + st.st_mtim.tv_nsec,
-          st.st_ctim.tv_sec * ns_per_s + st.st_ctim.tv_nsec};
     return true;
 }
 

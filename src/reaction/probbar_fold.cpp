@@ -27,12 +27,13 @@ constexpr double sqrt_2pi = 2.5066282746310002;
 
 // The first grid point at or after `from` above x (the grid's end when
 // none): the uniform spacing gives the place, the stored points decide.
-const double* first_above(const model::Probbar& pb, const double* from, double x)
+// inv_step is 1 / the spacing: the guess it gives is only a starting place.
+const double* first_above(const model::Probbar& pb, double inv_step, const double* from, double x)
 {
     const double* grid = pb.bshift.data();
     const double* grid_end = grid + model::n_barrier;
     // Steps from the first point, truncated: the place or the one before.
-    const double steps = (x - grid[0]) / pb.bstep;
+    const double steps = (x - grid[0]) * inv_step;
     std::ptrdiff_t guess = 0;
     if (steps >= model::n_barrier) guess = model::n_barrier;
     else if (steps > 0.0) guess = static_cast<std::ptrdiff_t>(steps) + 1;
@@ -203,6 +204,7 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     const double inner_limit = acc / 1000.0;
     const double tail = acc / 100.0; // density below which a Gaussian's window ends
     const double* grid = pb.bshift.data();
+    const double inv_step = 1.0 / pb.bstep;
 
     // Every term has the width sigma_r, unless whole modes add their
     // phonon variances.
@@ -215,9 +217,11 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     // running sums of the barrier shift and of the whole-mode variance.
     std::array<int, levels> n {};
     std::array<double, levels> factor {}, prob {}, shift {}, var {};
+    std::array<double, levels> factor_0 {}; // exp(-mean phonon number): the Poisson factor of n = 0
+    for (int j = 0; j < levels; ++j) factor_0[j] = std::exp(-slot[j].alfn);
     auto enter = [&](int j) {
         n[j] = 0;
-        factor[j] = std::exp(-slot[j].alfn);
+        factor[j] = factor_0[j];
         prob[j] = (j > 0 ? prob[j - 1] : 1.0) * factor[j];
         shift[j] = j > 0 ? shift[j - 1] : base;
         var[j] = j > 0 ? var[j - 1] : 0.0;
@@ -259,8 +263,8 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
         const double amp = p / (sigma * sqrt_2pi);
         // The window: from the first grid point above x_c - half to the
         // first above x_c + half.
-        const double* k = first_above(pb, grid, x_c - half);
-        const double* k_end = first_above(pb, k, x_c + half);
+        const double* k = first_above(pb, inv_step, grid, x_c - half);
+        const double* k_end = first_above(pb, inv_step, k, x_c + half);
         if (whole) {
             fold_window(pb, k, k_end, [&](double* out, int count, double x_0) {
                 GaussianSteps gauss(x_c, sigma, pb.bstep);
