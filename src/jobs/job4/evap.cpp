@@ -2,6 +2,7 @@
 #include "jobs/job4/evap.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "jobs/job4/fragments.hpp"
@@ -50,33 +51,59 @@ double separation_energy(const Side& side, int n, int nd, int m, int dn, int dz)
     return side.approx(nd, m) - side.approx(n, m);
 }
 
-// Moves the bins of the fragment at slot (n, m) above its threshold into
-// the daughter at slot (nd, m), `j` bins down (up for negative j); returns
-// the probability density the fragment keeps, summed over its bins.
-double evaporate(EnergyBins& bins, int n, int nd, int m, int j)
+// The bins of one charge's fragments, slots lo..hi, with each fragment's
+// 100 bins side by side.  The cascade reads and writes them again and again,
+// while the partition array keeps a fragment's bins a whole 50 by 50 plane
+// apart (the bin index varies slowest); copied in and out plane by plane,
+// along the slots that lie side by side there.
+class ChargeBins {
+public:
+    ChargeBins(int lo, int hi, int m) : lo_(lo), hi_(hi), m_(m) {}
+    void load(const EnergyBins& bins)
+    {
+        for (int k = 1; k <= n_energy_bins; ++k)
+            for (int n = lo_; n <= hi_; ++n) (*this)(n, k) = bins(n, m_, k);
+    }
+    void store(EnergyBins& bins) const
+    {
+        for (int k = 1; k <= n_energy_bins; ++k)
+            for (int n = lo_; n <= hi_; ++n) bins(n, m_, k) = (*this)(n, k);
+    }
+    double& operator()(int n, int k) { return b_[static_cast<std::size_t>((n - lo_) * n_energy_bins + k - 1)]; }
+    double operator()(int n, int k) const { return b_[static_cast<std::size_t>((n - lo_) * n_energy_bins + k - 1)]; }
+
+private:
+    int lo_, hi_, m_;
+    std::array<double, partition_slots.extent() * n_energy_bins> b_; // only the slots lo..hi are used
+};
+
+// Moves the bins of the fragment at slot n above its threshold into the
+// daughter at slot nd, `j` bins down (up for negative j); returns the
+// probability density the fragment keeps, summed over its bins.
+double evaporate(ChargeBins& bins, int n, int nd, int j)
 {
     if (j < 0) {
         if (j > -n_energy_bins)
             for (int k = 1 - j; k <= n_energy_bins; ++k) {
-                bins(nd, m, k) += bins(n, m, k + j);
-                bins(n, m, k + j) = 0.0;
+                bins(nd, k) += bins(n, k + j);
+                bins(n, k + j) = 0.0;
             }
         return 0.0; // the parent keeps nothing, its top -j bins are lost
     }
     for (int k = 1; k <= n_energy_bins - j; ++k) {
-        bins(nd, m, k) += bins(n, m, k + j);
-        bins(n, m, k + j) = 0.0;
+        bins(nd, k) += bins(n, k + j);
+        bins(n, k + j) = 0.0;
     }
     // Bins above j were moved (j < 100) and read 0 now.
     double kept = 0.0;
-    for (int k = 1, top = std::min(j, n_energy_bins); k <= top; ++k) kept += bins(n, m, k);
+    for (int k = 1, top = std::min(j, n_energy_bins); k <= top; ++k) kept += bins(n, k);
     return kept;
 }
 
-double bin_sum(const EnergyBins& bins, int n, int m)
+double bin_sum(const ChargeBins& bins, int n)
 {
     double sum = 0.0;
-    for (int k = 1; k <= n_energy_bins; ++k) sum += bins(n, m, k);
+    for (int k = 1; k <= n_energy_bins; ++k) sum += bins(n, k);
     return sum;
 }
 
@@ -118,19 +145,24 @@ void evap_s(const PartitionArray& amass, const PartitionArray& amassapp, const P
     const int step = side.daughter_step();
     const int first = recoil ? nmin4 : nmax4, dz_first = recoil ? zmin4 : zmax4;
     double total = 0.0; // every fragment's probability after evaporation
+    // The fragments of a charge, the one that only receives included.
+    const int lo = (recoil ? nmin4 : nmin4 - 1) + n0, hi = (recoil ? nmax4 + 1 : nmax4) + n0;
+    const int n_end = recoil ? hi : lo;
     for (int iz = 0; iz <= zmax4 - zmin4; ++iz) {
         const int dz = dz_first + step * iz, m = dz + m0;
         double s = 0.0; // this charge's
-        for (int in = 0; in <= nmax4 - nmin4; ++in) {
-            const int dn = first + step * in, n = dn + n0, nd = n + step;
-            const double sn = separation_energy(side, n, nd, m, dn, dz);
-            pnzevap(n, m) = evaporate(evapdis, n, nd, m, evaporation_shift(sn, dele)) * dele;
-            s += pnzevap(n, m);
-        }
         if (nmin4 <= nmax4) {
-            const int n_end = (recoil ? nmax4 : nmin4) + step + n0;
-            pnzevap(n_end, m) = bin_sum(evapdis, n_end, m) * dele;
+            ChargeBins bins(lo, hi, m);
+            bins.load(evapdis);
+            for (int in = 0; in <= nmax4 - nmin4; ++in) {
+                const int dn = first + step * in, n = dn + n0, nd = n + step;
+                const double sn = separation_energy(side, n, nd, m, dn, dz);
+                pnzevap(n, m) = evaporate(bins, n, nd, evaporation_shift(sn, dele)) * dele;
+                s += pnzevap(n, m);
+            }
+            pnzevap(n_end, m) = bin_sum(bins, n_end) * dele;
             s += pnzevap(n_end, m);
+            bins.store(evapdis);
         }
         if (!recoil) rt::write_free(model::unit_terminal, {" pnzevapt = ", s, " for Z = ", side.charge(dz)});
         total += s;
