@@ -8,7 +8,6 @@
 
 
 #include <algorithm>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -248,32 +247,7 @@ bool experimental_mass(int iz, int ia, double& xmass)
 
 void experimental_masses(std::span<ExperimentalQuery> queries)
 {
-    std::size_t open = 0; // queries still to be found in the file
-    for (ExperimentalQuery& q : queries) {
-        q.found = false;
-        if (q.iz < 0 || q.ia < 0 || q.iz > q.ia) continue;
-        if (q.iz == 0 && q.ia == 0) {
-            q.xmass = 0.0;
-            q.found = true;
-            continue;
-        }
-        ++open;
-    }
-    if (open == 0) return;
-    static const rt::RecordLayout layout(exp_format);
-    const std::string path = data_path(model::rec.velmora_files.massfile);
-    const MassFile& f = mass_file(mass_files().experimental, path, exp_max_records, layout, exp_record_end, false);
-    // The records in file order: the first record of a nucleus counts.
-    for (std::size_t k = 0; k < f.nuclei.size() && open > 0; ++k) {
-        for (ExperimentalQuery& q : queries) {
-            if (q.found || q.iz != f.nuclei[k].z || q.ia != f.nuclei[k].a) continue;
-            q.xmass = f.excess[k] / kev_per_mev;
-            q.found = true;
-            --open;
-        }
-    }
-    // A search that had to go on beyond the readable part stops there.
-    if (open > 0 && f.unreadable != 0) data_record_stop(routine, path, f.unreadable);
+    for (ExperimentalQuery& q : queries) q.found = experimental_mass(q.iz, q.ia, q.xmass);
 }
 
 void calculated_mass_notice(int iz, int ia)

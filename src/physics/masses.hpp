@@ -55,8 +55,8 @@ struct ExperimentalQuery {
     double xmass {0.0};  // mass excess when found [MeV]
 };
 
-// experimental_masses: experimental_mass for every query, in one pass over
-// the file (the first record of a nucleus counts).
+// experimental_masses: experimental_mass for every query, searched in
+// the kept file (the first record of a nucleus counts).
 void experimental_masses(std::span<ExperimentalQuery> queries);
 
 // The notice of a nucleus that the calculated table lacks and whose

@@ -93,7 +93,7 @@ bool search_table(const std::string& path, const Fragment& f, PartitionArray& ex
 }
 
 // Fragments of the range that the calculated table lacks take the mass of
-// the experimental file (one pass for all of them), with the reaction
+// the experimental file, with the reaction
 // set-up's notice.
 void experimental_stand_ins(const Fragment& f, PartitionArray& exact, const Filled& filled, int irangen, int irangep,
                             int inmi, int inma, int izmi, int izma)
