@@ -15,10 +15,19 @@ inline constexpr int unit_bartab = 11;                // barrier-distribution ta
 inline constexpr int unit_mass_table = 17;            // calculated mass table mtablex_2004.dat
 inline constexpr int unit_mass_exp = 18;              // experimental mass file massexp_2004.dat
 inline constexpr int unit_populations = 19;           // single-particle population table, FOR019.DAT
+inline constexpr int unit_tables = 20;                // quantity tables: unit 20 + n, n = 1 .. max_tables
+inline constexpr int max_tables = 10;                 //   (job types 1 and 3: FOR021.DAT .. FOR030.DAT;
+                                                      //   job type 2, one per partition l: 19 + l)
+inline constexpr int unit_wilczynski_cm = 57;         // Wilczynski table of job type 3, c.m., FOR057.DAT
+inline constexpr int unit_wilczynski_lab = 58;        // Wilczynski table of job type 3, laboratory, FOR058.DAT
 inline constexpr int unit_yrast = 88;                 // yrast table of job type 0, FOR088.DAT
 inline constexpr int unit_capture = 89;               // capture table of job type 0, FOR089.DAT
+inline constexpr int unit_energy_totals = 95;         // energy totals of job type 3 and sub-job 4, FOR095.DAT
 inline constexpr int unit_main = 98;                  // the main output file, FOR098.DAT
 inline constexpr int unit_be23 = 99;                  // collective-state data file be23.dat
+
+// The unit of quantity table n (1 .. max_tables).
+constexpr int unit_table(int n) { return unit_tables + n; }
 
 // Writes one formatted line to the main output file, then to the terminal.
 inline void write_main_and_terminal(std::string_view fmt, rt::Items items)
