@@ -12,13 +12,11 @@
 
 #include "model/job.hpp"
 #include "model/records.hpp"
-#include "physics/turning.hpp"
-#include "program/run.hpp"
 #include "program/trajectory.hpp"
 #include "reaction/capture.hpp"
 #include "runtime/io.hpp"
 
-#include "bench_reaction.hpp"
+#include "bench_job_trajectory.hpp"
 
 namespace {
 
@@ -31,20 +29,9 @@ int main()
 {
     const bench::Scratch scratch("trajectory");
     std::string terminal;
-    if (!bench::set_up_16o_208pb_quietly(scratch, 80.0, terminal)) return 1;
+    double rout = 0.0;
+    if (!bench::set_up_trajectory_quietly(scratch, 80.0, l_bench, terminal, rout)) return 1;
     auto& r = model::rec;
-    auto& v = program::run_vars();
-    v.accur0 = r.vdr.accur;
-    v.nestep = 1;
-    r.inel.inel = reaction::inel_low;
-    const double mu = r.za.aa * r.za.aaa / (r.za.aa + r.za.aaa);
-    r.leg.wavek = std::sqrt(2.0 * mu * r.ecm.ecm / r.constant.hb2amu);
-    double rin = 0, rinside = 0, rout = 0, etop = 0, emin = 0;
-    int status = 0;
-    physics::turnp_s(l_bench, rin, rinside, rout, etop, emin, status);
-    r.leg.al = l_bench;
-    r.leg.r = rout;
-    r.leg.ppcapt = 0.0;
 
     // One coupled trajectory alone, with the arguments the trajectory uses.
     double rmin = 0, ala = 0, smin = 0, alcapt = 0, ecapt = 0, phid = 0, theta = 0;

@@ -127,10 +127,15 @@ void end_refused()
     throw EndJob {rt::exit_failed, too_many_refused_stderr};
 }
 
-std::string comment60(std::string_view text)
+void record_free(rt::Items values)
 {
-    std::string c(text.substr(0, 60));
-    c.resize(60, ' ');
+    if (interactive()) rt::write_free(unit_rerun, values);
+}
+
+std::string comment(std::string_view text, std::size_t width)
+{
+    std::string c(text.substr(0, width));
+    c.resize(width, ' ');
     return c;
 }
 
@@ -149,6 +154,28 @@ Reading read_values(rt::Targets targets, std::string_view message, OnUnreadable 
     rt::write_free(rt::unit_stdout, {message});
     if (!counted || ++count < max_unreadable) return Reading::unreadable;
     if (on_unreadable == OnUnreadable::count_end_job) throw EndJob {rt::exit_failed};
+    return Reading::given_up;
+}
+
+Reading read_values(OwnCount& own, rt::Targets targets, std::string_view message, const std::string& comment)
+{
+    UnreadableCount& state = model::job_state<UnreadableCount>();
+    const bool readable = rt::read_answer(dialogue_unit(), targets);
+    state.uncounted = !readable;
+    if (readable) {
+        own.icheck = 0;
+        own.typed.clear();
+        return Reading::read;
+    }
+    rt::write_free(rt::unit_stdout, {message});
+    own.typed.push_back(rt::last_stdin_record());
+    if (++own.icheck < max_unreadable) return Reading::unreadable;
+    // Unreadable answers leave no record while the question is asked again;
+    // the give-up needs them, or a replay would read the later records out
+    // of step.
+    if (interactive())
+        for (const std::string& line : own.typed) rt::write(unit_rerun, "(a,a)", {line, comment});
+    own.typed.clear();
     return Reading::given_up;
 }
 

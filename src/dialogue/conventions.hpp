@@ -6,8 +6,10 @@
 // row at any question.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/fixed.hpp"
 #include "runtime/format.hpp"
@@ -77,8 +79,15 @@ void record_numbers(std::string_view fmt, rt::Items values, const std::string& c
 // (and counts it as a refused answer alike).
 void record_unreadable(const std::string& comment);
 
-// A 60-character rerun comment: the text blank-padded to 60 characters.
-std::string comment60(std::string_view text);
+// Writes a free-format rerun record of the values, without comment.
+void record_free(rt::Items values);
+
+// A rerun comment: the text blank-padded (or cut) to `width` characters;
+// the program's records use comments of 40, 50 and 60 characters.
+std::string comment(std::string_view text, std::size_t width);
+inline std::string comment40(std::string_view text) { return comment(text, 40); }
+inline std::string comment50(std::string_view text) { return comment(text, 50); }
+inline std::string comment60(std::string_view text) { return comment(text, 60); }
 
 // What an unreadable numeric answer does besides its message.
 enum class OnUnreadable {
@@ -94,6 +103,27 @@ enum class Reading { read, unreadable, given_up };
 // `message` in free format on the terminal and acts as `on_unreadable` says.  A readable answer resets the
 // count.
 Reading read_values(rt::Targets targets, std::string_view message, OnUnreadable on_unreadable);
+
+// The count of consecutive unreadable numeric answers that a job-type
+// routine keeps of its own (its `icheck`, in the routine's kept state):
+// only a readable answer of that routine clears it, so after a give-up it
+// stays at six or more and the routine's next unreadable answer gives up at
+// once.  The main program's count is another one.
+struct OwnCount {
+    int icheck {0};                 // unreadable answers in a row
+    std::vector<std::string> typed; // their lines, not yet in the rerun file
+};
+
+// Reads numeric values for a job-type routine on its own count.  A readable
+// answer clears the count (read).  An unreadable one writes `message` in
+// free format on the terminal and counts (unreadable: the caller asks
+// again); the sixth in a row gives up (given_up: the caller returns, with
+// the status its own rules give).  At the give-up the typed lines since the
+// last readable answer are written to the rerun file, each with the
+// question's `comment` as `record_unreadable` does, so that a replay meets
+// them and gives up at the same place; no other record changes.  These
+// answers are not counted by Refusals: the six-in-a-row rule bounds them.
+Reading read_values(OwnCount& own, rt::Targets targets, std::string_view message, const std::string& comment);
 
 // Numeric answer of the main program: true when read; false for the first
 // five consecutive failures (the caller asks again); the sixth ends the job.

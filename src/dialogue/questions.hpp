@@ -17,11 +17,15 @@ namespace dialogue {
 
 // How a word question meets its user.
 struct Style {
-    bool prompt_always {false}; // prompt shown in replay too (questions outside the rerun file)
-    bool recorded {true};       // the answer is written to the rerun file
+    bool prompt_always {false};     // prompt shown in replay too (questions outside the rerun file)
+    bool recorded {true};           // the answer is written to the rerun file
+    std::size_t comment_width {60}; // characters of the rerun record's comment
 };
 // Questions of the rerun dialogue: prompts and records in interactive mode.
 inline constexpr Style rerun_dialogue {};
+// The same with a rerun comment of `width` characters (40 or 50 in the
+// dialogues of the job types).
+constexpr Style rerun_comment(std::size_t width) { return Style {false, true, width}; }
 // Questions about missing data: always prompted, never recorded.
 inline constexpr Style data_question {true, false};
 
@@ -52,8 +56,8 @@ void menu_two_reals(std::string_view fmt, rt::Items lines, double& a, double& b,
 // One energy value [MeV]: asked again while unreadable, then recorded.
 double energy_value(std::string_view fmt, rt::Items lines, double current, const char* comment);
 
-// A word answer: prompt, the word read into `word`, its rerun record with
-// the 60-character comment.
+// A word answer: prompt, the word read into `word`, its rerun record (as
+// typed, before any check) with the comment padded to the style's width.
 template <std::size_t N>
 void word_question(Style style, std::string_view fmt, rt::Items lines, rt::FText<N>& word, std::string_view comment)
 {
@@ -62,18 +66,20 @@ void word_question(Style style, std::string_view fmt, rt::Items lines, rt::FText
     else
         prompt(fmt, lines);
     read_word(word);
-    if (style.recorded) record("(a,a)", {word, comment60(comment)});
+    if (style.recorded) record("(a,a)", {word, dialogue::comment(comment, style.comment_width)});
 }
 
 // A menu of words (or letters): asked until the answer is one of `words`;
 // returns the index of the chosen word.  Another answer writes `retry` in
-// free format on the terminal (nothing when null) and asks again.
+// free format on the terminal (nothing when null) and asks again.  Every
+// answer is recorded as typed, with the comment width of `style`.
 template <std::size_t N>
 std::size_t word_menu(std::string_view fmt, rt::Items lines, std::initializer_list<const char*> words,
-                      std::string_view comment, const char* retry, rt::FText<N>& answer)
+                      std::string_view comment, const char* retry, rt::FText<N>& answer,
+                      Style style = rerun_dialogue)
 {
     for (Refusals refused;; refused.count()) {
-        word_question(rerun_dialogue, fmt, lines, answer, comment);
+        word_question(style, fmt, lines, answer, comment);
         std::size_t k = 0;
         for (const char* w : words) {
             if (answer == w) return k;
@@ -107,7 +113,7 @@ bool free_pair(std::string_view fmt, rt::Items lines, double& x, double& y, std:
         case Reading::unreadable: continue;
         case Reading::read: break;
         }
-        if (interactive()) rt::write_free(unit_rerun, {x, y});
+        record_free({x, y});
         if (accept(x) && accept(y)) return true;
         rt::write_free(rt::unit_stdout, {" Try again!"});
     }

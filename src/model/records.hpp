@@ -518,6 +518,13 @@ struct Nzdis {
     Partitions wid2eadist {}; // variance of the energy loss of one fragment [MeV^2]
 };
 
+// The no-transfer partition (0,0) without its elastic events, both fragments
+// together; written at every trajectory by job types 2 and 4.
+struct Nztdis {
+    double eav00 {0.0};  // mean total excitation energy [MeV]
+    double wid200 {0.0}; // its variance [MeV^2]
+};
+
 // ---- All records -----------------------------------------------------------------
 
 struct Records {
@@ -586,6 +593,7 @@ struct Records {
     Widcc widcc;
     // transfer distributions
     Nzdis nzdis;
+    Nztdis nztdis;
 };
 
 // The one instance of the shared records, zero and blank at process start.

@@ -1,5 +1,6 @@
 // Unit numbers of the program's files, named once.  A unit N that is not
-// opened by name writes FOR0NN.DAT in the working directory.
+// opened by name writes FOR0NN.DAT in the working directory; its streams
+// (runtime/io.hpp) write FOR0NN + letter + .DAT.
 #pragma once
 
 #include <string_view>
@@ -28,6 +29,12 @@ inline constexpr int unit_be23 = 99;                  // collective-state data f
 
 // The unit of quantity table n (1 .. max_tables).
 constexpr int unit_table(int n) { return unit_tables + n; }
+
+// Letters of the second files a unit carries (rt::unit_stream): a table
+// whose unit number another file of the job uses at the same time writes
+// FOR0NN + letter + .DAT.
+inline constexpr char stream_partition_table = 'T'; // partition tables of job type 4, FOR0NNT.DAT
+inline constexpr char stream_wilczynski = 'W';      // Wilczynski tables of job type 4, FOR0NNW.DAT
 
 // Writes one formatted line to the main output file, then to the terminal.
 inline void write_main_and_terminal(std::string_view fmt, rt::Items items)

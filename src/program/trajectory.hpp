@@ -128,16 +128,6 @@ enum class TrajectoryOutcome {
 // value) end the job through EndJob after their lines.
 TrajectoryOutcome trajectory_s(TrajectoryScope scope);
 
-// Laboratory scattering angle [rad] of the c.m. angle theta for the mass
-// ratio A_a/A_A, and the factor dOmega_cm/dOmega_lab that turns a c.m.
-// cross section into the laboratory one.  |sin theta| < acc takes the
-// backward limit (1 - A_a/A_A)^2.
-struct LabConversion {
-    double theta_lab {0.0}; // [rad], 0..pi
-    double jacobian {0.0};  // dOmega_cm/dOmega_lab
-};
-LabConversion lab_conversion(double theta, double mass_ratio, double acc);
-
 // Parts of trajectory_s, in their order (exposed for tests).
 // The mean phonon numbers, energies, variances and angular momenta of the
 // modes the inelastic option treats, and their sums by nucleus.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "physics/deflection.hpp"
+#include "physics/kinematics.hpp"
 #include "physics/potential.hpp"
 #include "program/failure.hpp"
 #include "program/stage.hpp"
@@ -76,7 +77,7 @@ void deflection(TrajectoryVars& t, int status)
     leg.preacnc = std::fabs(1.0 - pel) < near_one ? 0.0 : 1.0 - pel;
     leg.dsigreacl = 20.0 * pi * leg.ppscat * leg.rhoimp * leg.preacnc / leg.wavek;
     leg.sigdrut = pel * leg.dsigcl / leg.dsigruth;
-    const LabConversion lab = lab_conversion(theta, rec.za.aa / rec.za.aaa, acc);
+    const physics::LabConversion lab = physics::lab_conversion(theta, rec.za.aa / rec.za.aaa, acc);
     t.thetlab = lab.theta_lab;
     leg.thetaellabdg = t.thetlab * deg;
     leg.dsigcllab = lab.jacobian * leg.dsigcl;
@@ -157,21 +158,6 @@ std::string_view trimmed(const rt::FText<7>& name)
 }
 
 } // namespace
-
-LabConversion lab_conversion(double theta, double mass_ratio, double acc)
-{
-    const double s = std::sin(theta);
-    LabConversion lab;
-    lab.theta_lab = std::atan(s / (mass_ratio + std::cos(theta)));
-    if (lab.theta_lab < 0.0) lab.theta_lab += std::acos(-1.0);
-    if (std::fabs(s) < acc) {
-        lab.jacobian = (1.0 - mass_ratio) * (1.0 - mass_ratio);
-    } else {
-        const double ratio = s / std::sin(lab.theta_lab);
-        lab.jacobian = ratio * ratio / std::fabs(std::cos(theta - lab.theta_lab));
-    }
-    return lab;
-}
 
 void scattering_quantities()
 {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 #include <sys/stat.h>
 
 #include "runtime/listread.hpp"
@@ -26,6 +27,7 @@ struct Unit {
 struct UnitTable {
     std::map<int, Unit> units;
     std::map<int, std::string> mapped_names;
+    std::map<int, std::string> owners; // the routine that claimed each unit, while it is open
     // Standard input replaced by a text (tests).
     bool stdin_is_text {false};
     std::string stdin_text;
@@ -43,11 +45,12 @@ UnitTable& table()
     return t;
 }
 
-// The line that reports a failed operation on a unit, with the system's reason.
+// The line that reports a failed operation on a unit (a stream by its
+// unit's number), with the system's reason.
 std::string failure_line(int unit, const std::string& path, const char* what)
 {
-    return "velmora_9: cannot " + std::string(what) + " unit " + std::to_string(unit) + " (" + path +
-           "): " + std::strerror(errno);
+    return "velmora_9: cannot " + std::string(what) + " unit " + std::to_string(stream_base_unit(unit)) + " (" +
+           path + "): " + std::strerror(errno);
 }
 
 [[noreturn]] void io_failure(int unit, const std::string& path, const char* what)
@@ -72,6 +75,18 @@ void refuse_standard_input(int unit, const std::string& path)
 // written to it could not be stored.
 bool close_file(const Unit& u) { return !(u.file && std::fclose(u.file) != 0 && u.written); }
 
+// Closes a unit and forgets its file, keeping its owner; stops the program
+// when what was written cannot be stored.
+void close_unit(int unit)
+{
+    auto& t = table();
+    const auto it = t.units.find(unit);
+    if (it == t.units.end()) return;
+    const Unit u = it->second;
+    t.units.erase(it);
+    if (!close_file(u)) io_failure(unit, u.path, "write");
+}
+
 // Closes the file of every unit and forgets the units; returns the line of
 // the first file whose written records could not be stored, empty when none.
 std::string close_unit_files()
@@ -81,6 +96,7 @@ std::string close_unit_files()
     for (const auto& [n, u] : t.units)
         if (!close_file(u) && failure.empty()) failure = failure_line(n, u.path, "write");
     t.units.clear();
+    t.owners.clear();
     return failure;
 }
 
@@ -232,7 +248,7 @@ void capture_stdout(std::string* sink) { table().stdout_sink = sink; }
 
 bool open_named(int unit, const std::string& path, OpenStatus status)
 {
-    close(unit);
+    close_unit(unit);
     const char* mode = "r";
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
@@ -275,17 +291,20 @@ bool is_open(int unit)
 
 void close(int unit)
 {
-    auto& t = table();
-    const auto it = t.units.find(unit);
-    if (it == t.units.end()) return;
-    const Unit u = it->second;
-    t.units.erase(it);
-    if (!close_file(u)) io_failure(unit, u.path, "write");
+    table().owners.erase(unit);
+    close_unit(unit);
 }
 
 void close_range(int lo, int hi)
 {
-    for (int u = lo; u <= hi; ++u) close(u);
+    for (int u = lo; u <= hi; ++u) {
+        close(u);
+        // Its streams, in the order of their letters.
+        std::vector<int> streams;
+        for (const auto& [n, unit] : table().units)
+            if (n >= stream_stride && stream_base_unit(n) == u) streams.push_back(n);
+        for (const int n : streams) close(n);
+    }
 }
 
 void flush_all()
@@ -307,7 +326,11 @@ std::string default_file_name(int unit)
     const auto& m = table().mapped_names;
     if (const auto it = m.find(unit); it != m.end() && !it->second.empty()) return it->second;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "FOR0%02d.DAT", unit);
+    const char letter = stream_letter(unit);
+    if (letter == '\0')
+        std::snprintf(buf, sizeof buf, "FOR0%02d.DAT", unit);
+    else
+        std::snprintf(buf, sizeof buf, "FOR0%02d%c.DAT", stream_base_unit(unit), letter);
     return buf;
 }
 
@@ -317,6 +340,28 @@ void map_unit_file(int unit, std::string name)
         table().mapped_names.erase(unit);
     else
         table().mapped_names[unit] = std::move(name);
+}
+
+void claim_unit(int unit, std::string_view owner)
+{
+    auto& owners = table().owners;
+    const auto it = owners.find(unit);
+    const bool same = it != owners.end() && it->second == owner;
+    if (!same && is_open(unit)) close(unit);
+    owners[unit] = std::string(owner);
+}
+
+void claim_units(int lo, int hi, std::string_view owner)
+{
+    for (int u = lo; u <= hi; ++u) claim_unit(u, owner);
+}
+
+std::string unit_owner(int unit)
+{
+    if (!is_open(unit)) return {};
+    const auto& owners = table().owners;
+    const auto it = owners.find(unit);
+    return it == owners.end() ? std::string() : it->second;
 }
 
 void close_files()

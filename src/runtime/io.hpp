@@ -6,10 +6,40 @@
 // anew at the first write after the job starts or after the unit was closed.
 // A named open uses its own file and never touches the default file of that
 // number.  `map_unit_file` is the one place where a unit's default file name
-// can be changed (units shared by two tables).
+// can be changed.
+//
+// Streams: one unit may carry more than one open file.  Besides its own
+// file, unit N has a stream for each letter, addressed by the number
+// `unit_stream(N, letter)`; the stream writes FOR0NN + letter + .DAT
+// (unit_stream(65, 'T') writes FOR065T.DAT) and is a unit of its own for
+// every function here (write, close, is_open, default_file_name, ...), so
+// that two tables written at the same time under one unit number each stay
+// complete:
+//
+//     const int table = rt::unit_stream(65, 'T');
+//     rt::write(table, "(f6.1,1p9e11.3)", {...});             // FOR065T.DAT
+//     rt::write(65, "(f6.1,1p9e11.3)", {...});                // FOR065.DAT
+//     rt::FText<36> name; name = rt::default_file_name(table); // for the message
+//
+// Every message and index record that names a table file takes the name
+// from `default_file_name`, so that it names the file written.
+//
+// Unit owners: a routine that owns the tables on a unit (a job-type routine
+// or sub-job) claims the unit before it writes, with its own name:
+//
+//     rt::claim_unit(95, "leg44_s");   // or rt::claim_units(21, 30, "leg3_s")
+//
+// When the unit is open for another owner (an earlier run of another job
+// type or sub-job left it open), the claim closes it first, so that the new
+// owner's first write starts the file afresh; a unit its own owner left
+// open goes on accumulating records.  Units nobody claims (the main output,
+// the rerun file, files shared by all runs) are never restarted.  A claim
+// costs one lookup: claiming before every write is as good as once per
+// energy.
 #pragma once
 
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -53,7 +83,7 @@ bool is_open(int unit);
 // what was written cannot be stored (a full disk), stops the program with
 // exit status 2 and the line "cannot write unit N (file)".
 void close(int unit);
-// Closes the units lo..hi in ascending order.
+// Closes the units lo..hi in ascending order, each with its streams.
 void close_range(int lo, int hi);
 // Flushes standard output and every open unit; a failure stops the program
 // as in `close`.
@@ -66,6 +96,35 @@ std::string close_all_units();
 std::string default_file_name(int unit);
 // Maps the default file of `unit` to another name (empty: back to FOR0NN.DAT).
 void map_unit_file(int unit, std::string name);
+
+// ---- streams and owners -----------------------------------------------------
+
+// Unit numbers of the program are below this; stream numbers above it.
+inline constexpr int stream_stride = 1000;
+
+// The number of the stream of `unit` (0..999) with `letter` ('A'..'Z'),
+// whose default file is FOR0NN + letter + .DAT.
+constexpr int unit_stream(int unit, char letter)
+{
+    if (unit < 0 || unit >= stream_stride || letter < 'A' || letter > 'Z')
+        throw std::invalid_argument("unit_stream: unit 0..999 and letter A..Z");
+    return unit + stream_stride * (letter - 'A' + 1);
+}
+// The unit number a stream belongs to (a plain unit: itself).
+constexpr int stream_base_unit(int stream) { return stream % stream_stride; }
+// The letter of a stream; '\0' for a plain unit.
+constexpr char stream_letter(int stream)
+{
+    return stream < stream_stride ? '\0' : static_cast<char>('A' + stream / stream_stride - 1);
+}
+
+// Makes `owner` the writer of `unit` (or stream); an open unit of another
+// owner is closed first, so that the next write starts its file afresh.
+void claim_unit(int unit, std::string_view owner);
+// The same for the units lo..hi.
+void claim_units(int lo, int hi, std::string_view owner);
+// The owner that claimed the unit while it is open ("" when none).
+std::string unit_owner(int unit);
 // Closes every unit's file and forgets the units and their name mappings;
 // standard input and output keep their source and sink.
 void close_files();

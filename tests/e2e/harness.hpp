@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
@@ -79,6 +80,22 @@ inline std::string mask(std::string text)
     return text;
 }
 
+// Every file a run left in its directory (the data copy included), by path
+// relative to it, masked; the rerun file is left out.
+using Files = std::map<std::string, std::string>;
+
+inline Files files_of(const Workdir& w)
+{
+    Files files;
+    for (const auto& entry : fs::recursive_directory_iterator(w.path())) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = fs::relative(entry.path(), w.path()).generic_string();
+        if (name == "FOR010.DAT") continue;
+        files[name] = mask(read_file(entry.path()));
+    }
+    return files;
+}
+
 // A job run interactively on `answers` (after the opening "OK") and the
 // replay of the rerun file it wrote, in a second directory.
 struct Pair {
@@ -87,6 +104,31 @@ struct Pair {
     // The tables of job type 0 and the barrier table.
     std::string yrast_inter, yrast_replay, capture_inter, capture_replay, bartab_inter, bartab_replay;
     bool replay_wrote_rerun {false};
+    Files files_inter, files_replay; // every file but the rerun file, masked
+
+    // The files that differ between the two runs (one line each, with the
+    // first differing line), or that only one run wrote; empty when every
+    // file is the same.
+    std::string file_differences() const
+    {
+        std::string diff;
+        const auto first_difference = [](const std::string& a, const std::string& b) {
+            std::size_t line = 1, i = 0;
+            for (; i < a.size() && i < b.size() && a[i] == b[i]; ++i)
+                if (a[i] == '\n') ++line;
+            return " from line " + std::to_string(line);
+        };
+        for (const auto& [name, text] : files_inter) {
+            const auto it = files_replay.find(name);
+            if (it == files_replay.end())
+                diff += name + ": only in the interactive run\n";
+            else if (it->second != text)
+                diff += name + ": differs" + first_difference(text, it->second) + "\n";
+        }
+        for (const auto& [name, text] : files_replay)
+            if (!files_inter.count(name)) diff += name + ": only in the replay\n";
+        return diff;
+    }
 };
 
 inline Pair interactive_and_replay(const std::string& answers)
@@ -99,12 +141,14 @@ inline Pair interactive_and_replay(const std::string& answers)
     p.yrast_inter = a.file("FOR088.DAT");
     p.capture_inter = a.file("FOR089.DAT");
     p.bartab_inter = a.file("FOR011.DAT");
+    p.files_inter = files_of(a);
     p.replay = b.run(p.rerun);
     p.main_replay = mask(b.file("FOR098.DAT"));
     p.yrast_replay = b.file("FOR088.DAT");
     p.capture_replay = b.file("FOR089.DAT");
     p.bartab_replay = b.file("FOR011.DAT");
     p.replay_wrote_rerun = b.has("FOR010.DAT");
+    p.files_replay = files_of(b);
     return p;
 }
 

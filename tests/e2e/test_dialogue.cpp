@@ -39,6 +39,9 @@ Pair interactive_and_replay(const std::string& answers)
 void expect_same_job(const Pair& p)
 {
     EXPECT_EQ(p.inter.status, p.replay.status);
+    EXPECT_EQ(p.file_differences(), "");
+    EXPECT_EQ(p.files_inter.count("FOR098.DAT"), 1u);
+    EXPECT_EQ(p.files_inter.count("data/be23.dat"), 1u);
     EXPECT_EQ(p.main_inter, p.main_replay);
     EXPECT_EQ(p.yrast_inter, p.yrast_replay);
     EXPECT_EQ(p.capture_inter, p.capture_replay);
@@ -53,6 +56,14 @@ Pair completed_and_replayed(const std::string& answers)
     EXPECT_EQ(p.inter.status, 0) << p.inter.err;
     expect_same_job(p);
     return p;
+}
+
+TEST(Harness, FileDifferencesNameEveryFileThatDiffers)
+{
+    Pair p;
+    p.files_inter = {{"A", "x\ny\n"}, {"B", "1\n"}, {"D", "same"}};
+    p.files_replay = {{"A", "x\nz\n"}, {"C", "2\n"}, {"D", "same"}};
+    EXPECT_EQ(p.file_differences(), "A: differs from line 2\nB: only in the interactive run\nC: only in the replay\n");
 }
 
 TEST(Dialogue, StandardRunRecordsEveryAnswerAndReplaysToTheSameOutput)

@@ -86,6 +86,7 @@ TEST(Refusals, RecordedRefusalsReplayToTheSameEnd)
         EXPECT_EQ(p.replay.err, too_many_stderr) << c.what;
         EXPECT_EQ(count(p.replay.out, too_many), 1) << c.what;
         EXPECT_EQ(p.main_inter, p.main_replay) << c.what;
+        EXPECT_EQ(p.file_differences(), "") << c.what;
     }
 }
 

@@ -45,6 +45,7 @@ void write_everywhere()
     rec.probbar.bdens(481) = 0.1;
     rec.nzdis.wid2eadist(50, 50) = 3.0;
     rec.nzdis.wid2dist00 = -1.0;
+    rec.nztdis.wid200 = 2.0;
 }
 
 TEST_F(Records, ResetRestoresZeroAndBlankAfterWrites)
@@ -78,6 +79,7 @@ TEST_F(Records, ResetRestoresZeroAndBlankAfterWrites)
     EXPECT_EQ(rec.probbar.bdens(481), 0.0);
     EXPECT_EQ(rec.nzdis.wid2eadist(50, 50), 0.0);
     EXPECT_EQ(rec.nzdis.wid2dist00, 0.0);
+    EXPECT_EQ(rec.nztdis.wid200, 0.0);
 }
 
 TEST_F(Records, ResetLeavesEveryArrayElementZero)

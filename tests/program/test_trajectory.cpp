@@ -1,8 +1,7 @@
 // The quantities of one 16O + 208Pb trajectory against the laws they stand
 // for: Poisson numbers of transfers, the split of a distribution into its
 // elastic and non-elastic parts, the closed form of the angular-momentum
-// transfer, Rutherford scattering far out, and the c.m.-to-laboratory
-// transformation of angles and solid angles.
+// transfer and Rutherford scattering far out.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -160,34 +159,6 @@ TEST_F(TrajectoryTest, DistantTrajectoryIsARutherfordOrbit)
     EXPECT_NEAR(leg.sigdrut, 1.0, 1e-3);
     EXPECT_NEAR(rec.ex.pel, 1.0, 1e-4);
     EXPECT_EQ(leg.preacnc, 0.0);
-}
-
-struct LabCase {
-    double theta, ratio;
-};
-
-TEST(LabConversion, AnglesAndSolidAnglesTransformAsTheKinematicsSay)
-{
-    // tan(theta_lab) = sin(theta)/(ratio + cos(theta)); the Jacobian is
-    // d(cos theta)/d(cos theta_lab), here by central differences.
-    const LabCase cases[] = {{0.3, 16.0 / 208.0}, {1.2, 16.0 / 208.0}, {2.9, 16.0 / 208.0}, {0.5, 1.0},
-                             {2.0, 1.0},           {3.0, 1.0},           {0.4, 0.5},           {2.5, 0.5}};
-    for (const LabCase& c : cases) {
-        SCOPED_TRACE("theta = " + std::to_string(c.theta) + ", ratio = " + std::to_string(c.ratio));
-        const program::LabConversion lab = program::lab_conversion(c.theta, c.ratio, 1e-4);
-        EXPECT_NEAR(lab.theta_lab, std::atan2(std::sin(c.theta), c.ratio + std::cos(c.theta)), 1e-14);
-        const double h = 1e-6;
-        const auto cos_lab = [&](double t) { return std::cos(program::lab_conversion(t, c.ratio, 1e-4).theta_lab); };
-        const double dcos =
-            (std::cos(c.theta + h) - std::cos(c.theta - h)) / (cos_lab(c.theta + h) - cos_lab(c.theta - h));
-        EXPECT_NEAR(lab.jacobian / dcos, 1.0, 1e-6);
-        if (c.ratio == 1.0) {
-            EXPECT_NEAR(lab.theta_lab, c.theta / 2.0, 1e-14);
-            EXPECT_NEAR(lab.jacobian, 4.0 * std::cos(c.theta / 2.0), 1e-12);
-        }
-    }
-    // Below the accuracy in sin(theta): the backward limit.
-    EXPECT_DOUBLE_EQ(program::lab_conversion(M_PI, 0.25, 1e-4).jacobian, 0.75 * 0.75);
 }
 
 TEST_F(TrajectoryTest, WithoutModesTheSurfaceDistanceIsThatOfTheOrbit)

@@ -1,6 +1,6 @@
 // The unit table: default files FOR0NN.DAT, named opens, closing and
-// re-creating, the central re-mapping of a unit's file, and the dialogue
-// input on standard input.
+// re-creating, the central re-mapping of a unit's file, two files on one
+// unit, the owners of units, and the dialogue input on standard input.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,6 +103,73 @@ TEST_F(Units, CloseRangeClosesOnlyOpenUnits)
     EXPECT_FALSE(rt::is_open(11));
     EXPECT_FALSE(rt::is_open(89));
     EXPECT_EQ(read_file("FOR089.DAT"), "b\n");
+}
+
+TEST_F(Units, OneUnitCarriesTwoFilesAtOnceEachComplete)
+{
+    // A trace and a partition table on unit 65, written in turn, and a
+    // table on the number of the main output file.
+    constexpr int table = rt::unit_stream(65, 'T');
+    constexpr int wilczynski = rt::unit_stream(98, 'W');
+    static_assert(rt::stream_base_unit(table) == 65 && rt::stream_letter(table) == 'T');
+    static_assert(rt::stream_base_unit(65) == 65 && rt::stream_letter(65) == '\0');
+    EXPECT_EQ(rt::default_file_name(table), "FOR065T.DAT");
+    EXPECT_EQ(rt::default_file_name(rt::unit_stream(7, 'W')), "FOR007W.DAT");
+    for (int l = 1; l <= 3; ++l) {
+        rt::write(65, "(f6.1)", {double(l)});
+        rt::write(table, "(a,i2)", {" row", l});
+        rt::write(98, "(a,i2)", {" main", l});
+        rt::write(wilczynski, "(a,i2)", {" wil", l});
+    }
+    // Closing the table's stream leaves the trace open, and the table
+    // starts afresh at its next write.
+    rt::close(table);
+    EXPECT_TRUE(rt::is_open(65));
+    EXPECT_EQ(read_file("FOR065T.DAT"), " row 1\n row 2\n row 3\n");
+    rt::write(table, "(a)", {" next energy"});
+    rt::write(65, "(f6.1)", {4.0});
+    // The end block's range closes every unit with its streams.
+    rt::close_range(5, 98);
+    EXPECT_FALSE(rt::is_open(table) || rt::is_open(wilczynski) || rt::is_open(65) || rt::is_open(98));
+    EXPECT_EQ(read_file("FOR065.DAT"), "   1.0\n   2.0\n   3.0\n   4.0\n");
+    EXPECT_EQ(read_file("FOR065T.DAT"), " next energy\n");
+    EXPECT_EQ(read_file("FOR098.DAT"), " main 1\n main 2\n main 3\n");
+    EXPECT_EQ(read_file("FOR098W.DAT"), " wil 1\n wil 2\n wil 3\n");
+    EXPECT_THROW(rt::unit_stream(65, 't'), std::invalid_argument);
+    EXPECT_THROW(rt::unit_stream(1000, 'T'), std::invalid_argument);
+}
+
+TEST_F(Units, AnotherOwnerStartsALeftOpenUnitAfresh)
+{
+    // Job type 3 leaves its energy totals open from run to run; its own
+    // records accumulate, another job type's first write starts the file
+    // afresh.  A unit nobody claims is never restarted.
+    rt::claim_unit(95, "leg3_s");
+    rt::write_record(95, "run 1");
+    rt::claim_unit(95, "leg3_s");
+    rt::write_record(95, "run 2");
+    EXPECT_EQ(rt::unit_owner(95), "leg3_s");
+    rt::write_record(98, "main");
+    rt::claim_units(21, 30, "leg3_s");
+    rt::write_record(21, "table of leg3_s");
+    rt::claim_unit(95, "leg44_s");
+    rt::claim_units(21, 30, "leg1_s");
+    EXPECT_FALSE(rt::is_open(95));
+    EXPECT_FALSE(rt::is_open(21));
+    EXPECT_EQ(read_file("FOR095.DAT"), "run 1\nrun 2\n");
+    rt::write_record(95, "sub-job 4");
+    rt::write_record(21, "table of leg1_s");
+    EXPECT_EQ(rt::unit_owner(95), "leg44_s");
+    EXPECT_EQ(rt::unit_owner(98), "");
+    // A closed unit has no owner; the next claim opens nothing.
+    rt::close(95);
+    EXPECT_EQ(rt::unit_owner(95), "");
+    rt::claim_unit(95, "leg3_s");
+    EXPECT_FALSE(rt::is_open(95));
+    rt::close_range(5, 98);
+    EXPECT_EQ(read_file("FOR095.DAT"), "sub-job 4\n");
+    EXPECT_EQ(read_file("FOR021.DAT"), "table of leg1_s\n");
+    EXPECT_EQ(read_file("FOR098.DAT"), "main\n");
 }
 
 TEST_F(Units, DialogueAnswersAndTheEndOfInput)

@@ -77,6 +77,9 @@ public:
     Script& job_type(int type = 0) { return line(std::to_string(type)); }
     // The excitation function: step and end energy, "0 0" for none.
     Script& excitation(const std::string& step_and_end = "0 0") { return line(step_and_end); }
+    // Job types 1 to 4, at the first energy of a run: results in the
+    // c.m. system ("cm"), the laboratory ("lab") or both ("both").
+    Script& results_system(const std::string& word = "cm") { return line(word); }
     // After an energy without excitation function: keep it (the run ends)
     // or change it (the energy question follows).
     Script& keep_energy() { return line("no"); }

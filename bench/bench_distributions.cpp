@@ -1,0 +1,200 @@
+// Cost of the distribution routines of job type 3 for one 16O + 208Pb
+// trajectory near grazing (set up as bench_trajectory.cpp: E_cm = 80 MeV,
+// low-lying modes, l = 30 at its turning point): tdistri_s (step 0.1 MeV,
+// centre 25, as job type 3 calls it), driftnztdis_s and mavtdist_s on its
+// grid, edista_s and edistapp_s for the projectile-like fragment (step
+// 0.5 MeV), resolution 2 MeV FWHM, accuracy 1e-4.
+//
+// For each routine: its inversions and integrand calls, and its time per
+// inversion against a bare d01asf cosine + sine pair on the same integrands
+// at the same energies and accuracies (the points the routine inverted,
+// recorded once), set up as fourier_s sets up its pair.  The routine and the
+// bare pairs run back to back, alternating which goes first; the median
+// ratio of the pairs is reported (goal <= 1.2).  Then one evaluation of
+// chi_T (the ftre integrand) against one complex exp.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "jobs/job3/distgrid.hpp"
+#include "jobs/job3/edista.hpp"
+#include "jobs/job3/edistchi.hpp"
+#include "jobs/job3/edistloss.hpp"
+#include "model/records.hpp"
+#include "program/trajectory.hpp"
+#include "runtime/io.hpp"
+
+#include "bench_job_trajectory.hpp"
+
+namespace {
+
+constexpr double e_cm = 80.0;
+constexpr double l_bench = 30.0;
+constexpr double accur = 1e-4;
+constexpr double delta = 2.0 / 2.35482;
+constexpr double loss_step = 0.1;       // grid step of the kinetic-energy loss [MeV]
+constexpr double excitation_step = 0.5; // grid step of the excitation energy [MeV]
+constexpr int n_pairs = 7;              // back-to-back pairs per routine
+constexpr double goal = 1.2;
+
+// One point of the bare pair: the cosine integral, then (when it succeeded)
+// the sine integral, with fourier_s's sizes and failure mode.
+template <class Re, class Im>
+void bare_pair(const Re& re, const Im& im, double e, double eps)
+{
+    std::array<double, physics::fourier_limlst> erlst {}, rslst {};
+    std::array<int, physics::fourier_limlst> ierlst {};
+    int lst = 0;
+    double cosine = 0.0, sine = 0.0, abserr = 0.0;
+    int ifail = nag::soft_noisy;
+    nag::d01asf(re, 0.0, e, nag::d01asf_cosine, eps, cosine, abserr, physics::fourier_limlst, lst, erlst, rslst,
+                ierlst, physics::fourier_lw, physics::fourier_liw, ifail);
+    if (ifail != 0) return;
+    ifail = nag::soft_noisy;
+    nag::d01asf(im, 0.0, e, nag::d01asf_sine, eps, sine, abserr, physics::fourier_limlst, lst, erlst, rslst, ierlst,
+                physics::fourier_lw, physics::fourier_liw, ifail);
+}
+
+struct Point {
+    double e;   // energy [MeV]
+    double eps; // accuracy handed to the inversion
+};
+
+// The points a routine inverts, recorded by a script that lets each of them
+// through to the real inversion; the inversions and integrand calls counted.
+struct Recorded {
+    std::vector<Point> points;
+    jobs::DistInversion::Counts counts;
+};
+
+Recorded record(const std::function<void()>& routine)
+{
+    Recorded r;
+    jobs::DistInversion& inv = jobs::dist_inversion();
+    inv.reset_counts();
+    inv.set_script([&r](double e, double eps, double&, int&) {
+        r.points.push_back({e, eps});
+        return false;
+    });
+    routine();
+    inv.set_script({});
+    r.counts = inv.counts();
+    return r;
+}
+
+// Times the routine against its bare pairs; prints one line, returns the median ratio.
+double compare(const char* name, const std::function<void()>& routine, const std::function<void()>& bare,
+               const Recorded& rec)
+{
+    const bench::PairTiming t = bench::median_ratio(n_pairs, routine, bare);
+    const double n = static_cast<double>(rec.counts.inversions);
+    std::printf("%-14s inversions %4ld  integrand calls %7ld  per inversion %7.3f ms  bare pair %7.3f ms  "
+                "median ratio %5.3f\n",
+                name, rec.counts.inversions, rec.counts.integrand_calls, t.best_f / n * 1e3, t.best_g / n * 1e3,
+                t.ratio);
+    return t.ratio;
+}
+
+// Replays the recorded points on one integrand pair.
+template <class Re, class Im>
+std::function<void()> replay(const Recorded& rec, const Re& re, const Im& im)
+{
+    return [&rec, re, im] {
+        for (const Point& p : rec.points) bare_pair(re, im, p.e, p.eps);
+    };
+}
+
+} // namespace
+
+int main()
+{
+    const bench::Scratch scratch("distributions");
+    std::string terminal;
+    double rout = 0.0;
+    if (!bench::set_up_trajectory_quietly(scratch, e_cm, l_bench, terminal, rout)) return 1;
+    auto& r = model::rec;
+    if (program::trajectory_s(program::TrajectoryScope::everything) != program::TrajectoryOutcome::computed) {
+        rt::capture_stdout(nullptr);
+        std::printf("the trajectory l = %.1f was captured\n", l_bench);
+        return 1;
+    }
+
+    // The routines as job type 3 calls them, one grid each.
+    jobs::GridArray eloss, ppe, dn, dz, avm, eexc, pexc, eapp, papp;
+    int imm = 0, mmmax = 0, mmmin = 0, immx = 0, mmaxx = 0, mminx = 0, st = 0;
+    double deviation = 0.0;
+    const double p0 = r.ex.p0tr;
+    const double eavap = 0.5 * r.eav.eavtr / (1.0 - p0);
+    const double wid2ap = r.wid.wid2etr / 3.0 / (1.0 - p0) - p0 * eavap * eavap;
+    const auto tdistri = [&] { imm = 0, jobs::tdistri_s(delta, loss_step, accur, imm, mmmax, mmmin, eloss, ppe, st); };
+    const auto drift = [&] { jobs::driftnztdis_s(delta, loss_step, accur, imm, mmmax, mmmin, eloss, dn, dz, st); };
+    const auto mavt = [&] {
+        jobs::GridArray e = eloss;
+        jobs::mavtdist_s(delta, loss_step, accur, imm, mmmax, mmmin, e, avm, deviation, st);
+    };
+    const auto edista = [&] {
+        immx = 0, jobs::edista_s(1, delta, excitation_step, accur, immx, mmaxx, mminx, eexc, pexc, st);
+    };
+    const auto edistapp = [&] {
+        int i = 0, hi = 0, lo = 0;
+        jobs::edistapp_s(1, delta, eavap, wid2ap, p0, excitation_step, accur, i, hi, lo, eapp, papp, st);
+    };
+
+    // The contexts the routines write, for the bare pairs.
+    const jobs::SearchPolicy tpol = jobs::search_policy(jobs::SearchMember::tdistri, delta, accur, r.ex.pel);
+    const jobs::TdisLoc tloc = jobs::tdisloc(tpol.acc / 10.0, delta);
+    const jobs::TdisLoc dloc = jobs::tdisloc(accur / 1000.0, delta);
+    const jobs::MavtdisLoc mloc = jobs::mavtdisloc(accur / 100.0, delta);
+    const jobs::SearchPolicy epol = jobs::search_policy(jobs::SearchMember::edista, delta, accur, r.ex.pel);
+    const jobs::EdisLoc eloc = jobs::edisloc(1, epol.acc / 10.0, delta);
+    const jobs::EdisAppLoc aloc = jobs::edisapploc(1, delta, eavap, wid2ap, p0, accur);
+
+    const Recorded t_rec = record(tdistri);
+    const Recorded d_rec = record(drift);
+    const Recorded m_rec = record(mavt);
+    const Recorded e_rec = record(edista);
+    const Recorded a_rec = record(edistapp);
+    // The drift routine inverts the neutron pair, then the proton pair, at
+    // each point; a try at its first accuracy starts the next pair.
+    const double drift_first = jobs::fixed_policy(jobs::FixedMember::driftnztdis, accur, r.ex.pel).accc_first;
+    const auto drift_bare = [&] {
+        bool neutron = false;
+        for (const Point& p : d_rec.points) {
+            if (p.eps == drift_first) neutron = !neutron;
+            if (neutron)
+                bare_pair(jobs::fdntre {dloc}, jobs::fdntim {dloc}, p.e, p.eps);
+            else
+                bare_pair(jobs::fdztre {dloc}, jobs::fdztim {dloc}, p.e, p.eps);
+        }
+    };
+
+    double worst = 0.0;
+    std::printf("distributions of one trajectory of 16O + 208Pb, E_cm = %.0f MeV, l = %.1f (pel = %.6f)\n", e_cm,
+                l_bench, r.ex.pel);
+    worst = std::max(worst, compare("tdistri_s", tdistri, replay(t_rec, jobs::ftre {tloc}, jobs::ftim {tloc}), t_rec));
+    worst = std::max(worst, compare("driftnztdis_s", drift, drift_bare, d_rec));
+    worst = std::max(worst,
+                     compare("mavtdist_s", mavt, replay(m_rec, jobs::favmtre {mloc, {}}, jobs::favmtim {mloc, {}}), m_rec));
+    worst = std::max(worst, compare("edista_s", edista, replay(e_rec, jobs::fare {eloc}, jobs::faim {eloc}), e_rec));
+    worst = std::max(worst, compare("edistapp_s", edistapp, replay(a_rec, jobs::fapre {aloc}, jobs::fapim {aloc}), a_rec));
+
+    double sink = 0.0;
+    const bench::Sweep sweep {200, 50, 5, 0.0, 5.0};
+    const double chi_ns = bench::time_per_call(jobs::ftre {tloc}, sink, sweep);
+    const double exp_ns = bench::time_per_call(
+        [](double t) {
+            const std::complex<double> z = std::exp(std::complex<double>(-0.36 * t * t, 95.0 * t));
+            return z.real() + z.imag();
+        },
+        sink, sweep);
+    rt::capture_stdout(nullptr);
+    std::printf("one chi_T (ftre)  %8.1f ns   one complex exp %6.1f ns   ratio %6.1f   (checksum %.3g)\n", chi_ns,
+                exp_ns, chi_ns / exp_ns, sink);
+    std::printf("worst median ratio to the bare d01asf pair %5.3f (goal <= %.1f)\n", worst, goal);
+    return worst <= goal ? 0 : 1;
+}

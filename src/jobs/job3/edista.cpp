@@ -1,0 +1,86 @@
+#include "jobs/job3/edista.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "jobs/job3/edistchi.hpp"
+#include "model/records.hpp"
+#include "model/units.hpp"
+#include "runtime/io.hpp"
+
+namespace jobs {
+
+namespace {
+
+using model::rec;
+
+// A selector the routine does not know: no distribution, the line, zeros.
+void refuse_selector(const char* line, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppe, int& status)
+{
+    rt::write_free(model::unit_terminal, {line});
+    mmmin = 1;
+    mmmax = 0;
+    eloss.fill(0.0);
+    ppe.fill(0.0);
+    status = dist_warned;
+}
+
+} // namespace
+
+void edista_s(int iq, double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin,
+              GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert)
+{
+    if (iq != fragment_projectile && iq != fragment_target) {
+        refuse_selector(" Error in edista_s: iq is neither 1 nor 2", mmmax, mmmin, eloss, ppe, status);
+        return;
+    }
+    const auto& ex = rec.ex;
+    const SearchPolicy pol = search_policy(SearchMember::edista, delta, accur, ex.pel);
+    const EdisLoc loc = edisloc(iq, pol.acc / 10.0, delta);
+    Expected expected;
+    if (iq == fragment_projectile) {
+        expected.eavch = (1.0 - ex.pela) * rec.eav.eava0;
+        expected.widech = std::sqrt(delta * delta + rec.wid.wid2a);
+    } else {
+        expected.eavch = (1.0 - ex.pelaa) * rec.eav.eavaa0;
+        expected.widech = std::sqrt(delta * delta + rec.wid.wid2aa);
+    }
+    expected.stop_mean = expected.eavch;
+    const fare re {loc};
+    const faim im {loc};
+    const bool warned = search_grid(pol, expected, invert, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
+    status = warned ? dist_warned : dist_ok;
+}
+
+void edistapp_s(int selector, double delta, double eavap, double wid2ap, double p0ap, double deleloss, double accur,
+                int& imm, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppapp, int& status,
+                DistInversion& invert)
+{
+    if (selector != fragments_both && selector != fragment_projectile && selector != fragment_target) {
+        refuse_selector(" Error in edistapp_s: selector is not 0, 1 or 2", mmmax, mmmin, eloss, ppapp, status);
+        return;
+    }
+    bool warned = false;
+    const EdisAppLoc loc = edisapploc(selector, delta, eavap, wid2ap, p0ap, accur);
+    if (loc.law == TransferLaw::gamma && loc.pn < 1.0) {
+        rt::write_free(model::unit_terminal, {" Warning: pn in edistapp_s less than 1"});
+        warned = true;
+    }
+
+    const auto& in = rec.inel;
+    const double eavich = (loc.ii1 == 1 ? in.eavina : 0.0) + (loc.ii2 == 2 ? in.eavinaa : 0.0);
+    const double wid2ich = (loc.ii1 == 1 ? in.wid2ina : 0.0) + (loc.ii2 == 2 ? in.wid2inaa : 0.0);
+    Expected expected;
+    expected.stop_mean = eavap;
+    expected.eavch = (1.0 - p0ap) * eavap + eavich;
+    expected.widech =
+        std::sqrt((1.0 - p0ap) * (p0ap * eavap * eavap + std::max(wid2ap, 0.0)) + wid2ich + delta * delta);
+
+    const SearchPolicy pol = search_policy(SearchMember::edistapp, delta, accur, p0ap);
+    const fapre re {loc};
+    const fapim im {loc};
+    if (search_grid(pol, expected, invert, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp)) warned = true;
+    status = warned ? dist_warned : dist_ok;
+}
+
+} // namespace jobs

@@ -1,0 +1,42 @@
+// Excitation-energy distributions of the fragments of one trajectory, on the
+// distribution grid (distgrid.hpp): `edista_s`, the exact density of one
+// fragment from its characteristic function chi_A (edistchi.hpp), and
+// `edistapp_s`, the approximate density whose transfer part is a gamma law
+// fixed by its mean and variance alone (job types 3 and 4).
+#pragma once
+
+#include "jobs/job3/distgrid.hpp"
+
+namespace jobs {
+
+// The fragment selector of the excitation-energy distributions.
+enum Fragment : int {
+    fragments_both = 0,       // both fragments (edistapp_s only)
+    fragment_projectile = 1,  // the projectile-like fragment (ejectile)
+    fragment_target = 2,      // the target-like fragment (recoil)
+};
+
+// edista_s: the excitation-energy density [1/MeV] of fragment iq (1 or 2)
+// of the current trajectory, summed over all partitions, with the Gaussian
+// resolution delta [MeV], on the grid of step deleloss [MeV] and centre imm
+// (0: chosen and returned), to the accuracy accur.  Returns mmmin, mmmax,
+// eloss, ppe and status dist_ok or dist_warned.  The checks expect the mean
+// (1 - pela) eava0 (resp. (1 - pelaa) eavaa0) and the width
+// sqrt(delta^2 + wid2a) (resp. wid2aa).
+void edista_s(int iq, double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin,
+              GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert = dist_inversion());
+
+// edistapp_s: the approximate excitation-energy density [1/MeV] of both
+// fragments (selector 0), the projectile-like (1) or the target-like (2):
+// no transfer with probability p0ap, otherwise a gamma law of mean eavap
+// [MeV] and variance wid2ap [MeV^2], with the phonons of the chosen nuclei
+// (mean numbers above accur/10) and the resolution delta.  eavap = 0 or not
+// finite (or a variance that is not finite) leaves the transfer part out;
+// wid2ap <= 0 with eavap not 0 makes it the sharp line at eavap.  A shape
+// eavap^2/wid2ap below 1 is reported and kept.  Grid arguments and status
+// as for edista_s.
+void edistapp_s(int selector, double delta, double eavap, double wid2ap, double p0ap, double deleloss, double accur,
+                int& imm, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppapp, int& status,
+                DistInversion& invert = dist_inversion());
+
+} // namespace jobs
