@@ -4,12 +4,17 @@
 #include <exception>
 #include <string>
 
+#include "jobs/common/legs.hpp"
+#include "jobs/job3/leg3.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 
 int main()
 {
+    // The job-type routines built so far.
+    jobs::set_leg_routine(3, &jobs::leg3_s);
+
     int status = rt::exit_chosen;
     std::string message; // the one line on standard error
     try {
