@@ -13,6 +13,7 @@
 #include "jobs/job3/trajtable.hpp"
 #include "jobs/job3/wilsh.hpp"
 #include "model/units.hpp"
+#include "runtime/io.hpp"
 
 namespace jobs {
 
@@ -110,6 +111,34 @@ void leg3_start_energy(Leg3State& s);
 // The distributions of the trajectory, their checks and its printout;
 // false on a fatal failure (the job ends).
 bool leg3_distributions(Leg3State& s);
+
+// The cut of the range at bin m, whose mean values are unphysical: a bin
+// below the mean loss `leg.tav` removes every bin up to it, a bin above it
+// removes itself and every bin above it (true: the scan stops there), a bin
+// at the mean loss nothing.
+bool leg3_cut_range(Leg3State& s, int m);
+
+// The scan of the bins of the trajectory's range (as it stands at the
+// start) for unphysical mean values: a bin of density 0 is skipped; for the
+// others `fails(m)` (which may first turn the bin's density into its mean)
+// decides, and a failing bin writes `warning` with its loss and cuts the
+// range.
+template <class Fails>
+void leg3_scan_bins(Leg3State& s, Fails fails, const char* warning)
+{
+    const int first = s.mmmin, last = s.mmmax;
+    for (int m = first; m <= last; ++m) {
+        if (s.ppe(m) == 0.0 || !fails(m)) continue;
+        rt::write_free(model::unit_terminal, {warning, s.eloss(m)});
+        if (leg3_cut_range(s, m)) break;
+    }
+}
+
+// Per bin of the range, the mean scattering angle of the products with the
+// bin's losses switched on after the turning point, c.m. and laboratory,
+// and the double-differential cross sections; a bin without exit channel
+// or usable angle gets 0.  False when the angle fails fatally.
+bool leg3_angles(Leg3State& s, double acc);
 
 // The values of the trajectory in the blocks of the listed quantities, and
 // each block of ten written.

@@ -38,22 +38,8 @@ using model::unit_terminal;
 // approximate law has no transfer part.
 constexpr double no_transfer_limit = 1e-5;
 
-// The cut of the range at a bin whose mean values are unphysical: a bin
-// below the mean loss removes every bin up to it, a bin above it removes
-// itself and every bin above it.  True when the scan stops.
-bool cut_range(Leg3State& s, int m)
-{
-    const double tav = rec.leg.tav;
-    if (s.eloss(m) < tav) {
-        s.mmmin = m + 1;
-        return false;
-    }
-    if (s.eloss(m) > tav) {
-        s.mmmax = m - 1;
-        return true;
-    }
-    return false;
-}
+// The angular momentum [hbar] a bin's mean loss must leave to the orbit.
+constexpr double min_l_left = 0.1;
 
 // True when the fragments of a mean drift dn, dz (nucleons gained by the
 // projectile-like fragment) all keep at least one nucleon of each kind
@@ -75,15 +61,14 @@ void drifts(Leg3State& s, double delta, double acc)
     int st = 0;
     driftnztdis_s(delta, s.deleloss, acc, s.imm, s.mmmax, s.mmmin, s.eloss, s.driftndis, s.driftzdis, st);
     if (st == dist_warned) warn_for_r("(a,f10.7)", "     for r = ");
-    const int first = s.mmmin, last = s.mmmax;
-    for (int m = first; m <= last; ++m) {
-        if (s.ppe(m) == 0.0) continue;
-        s.driftndis(m) /= s.ppe(m);
-        s.driftzdis(m) /= s.ppe(m);
-        if (fragments_exist(s.driftndis(m), s.driftzdis(m))) continue;
-        rt::write_free(unit_terminal, {" Warning: too large drifts for eloss = ", s.eloss(m)});
-        if (cut_range(s, m)) break;
-    }
+    leg3_scan_bins(
+        s,
+        [&s](int m) {
+            s.driftndis(m) /= s.ppe(m);
+            s.driftzdis(m) /= s.ppe(m);
+            return !fragments_exist(s.driftndis(m), s.driftzdis(m));
+        },
+        " Warning: too large drifts for eloss = ");
 }
 
 // Step 7: the mean angular-momentum loss per bin, and the cut where it
@@ -95,22 +80,23 @@ void angular_momentum(Leg3State& s, double delta, double acc)
     mavtdist_s(delta, s.deleloss, acc, s.imm, s.mmmax, s.mmmin, s.eloss, s.avmtdis, s.abserr, st);
     if (st == dist_warned) warn_for_r("(a,f10.7)", "     for r = ");
     const double l = rec.leg.al;
-    const int first = s.mmmin, last = s.mmmax;
-    for (int m = first; m <= last; ++m) {
-        if (s.ppe(m) == 0.0) continue;
-        s.avmtdis(m) /= s.ppe(m);
-        if (!(l - s.avmtdis(m) < 0.1 || s.ppe(m) < s.abserr / l)) continue;
-        rt::write_free(unit_terminal, {" Warning: too large error in avm for eloss = ", s.eloss(m)});
-        if (cut_range(s, m)) break;
-    }
+    leg3_scan_bins(
+        s,
+        [&s, l](int m) {
+            s.avmtdis(m) /= s.ppe(m);
+            return l - s.avmtdis(m) < min_l_left || s.ppe(m) < s.abserr / l;
+        },
+        " Warning: too large error in avm for eloss = ");
 }
+
+} // namespace
 
 // Step 8: per bin, the angle of the orbit with the bin's losses switched on
 // after the turning point and the double-differential cross sections.  A
 // bin without an exit channel (its loss at or above the energy, a fragment
 // without nucleons) or without a usable angle gets angle and cross sections
 // 0.  False when the angle fails fatally.
-bool angles(Leg3State& s, double acc)
+bool leg3_angles(Leg3State& s, double acc)
 {
     const auto& leg = rec.leg;
     const int i = leg.istep;
@@ -149,6 +135,8 @@ bool angles(Leg3State& s, double acc)
     return true;
 }
 
+namespace {
+
 // The kinetic-energy branch.  False on a fatal failure.
 bool kinetic_branch(Leg3State& s)
 {
@@ -169,7 +157,7 @@ bool kinetic_branch(Leg3State& s)
 
     if (s.driftout || s.scatout) drifts(s, delta, acc);
     if (s.mavtout || s.scatout) angular_momentum(s, delta, acc);
-    if (s.scatout) return angles(s, acc);
+    if (s.scatout) return leg3_angles(s, acc);
     return true;
 }
 
@@ -279,6 +267,20 @@ void printout(const Leg3State& s)
 }
 
 } // namespace
+
+bool leg3_cut_range(Leg3State& s, int m)
+{
+    const double tav = rec.leg.tav;
+    if (s.eloss(m) < tav) {
+        s.mmmin = m + 1;
+        return false;
+    }
+    if (s.eloss(m) > tav) {
+        s.mmmax = m - 1;
+        return true;
+    }
+    return false;
+}
 
 bool leg3_distributions(Leg3State& s)
 {
