@@ -77,9 +77,28 @@ public:
     Script& job_type(int type = 0) { return line(std::to_string(type)); }
     // The excitation function: step and end energy, "0 0" for none.
     Script& excitation(const std::string& step_and_end = "0 0") { return line(step_and_end); }
+    // With an excitation function of job types 1 to 4: the processor time
+    // allowed [min].
+    Script& allowed_time(const std::string& minutes = "100") { return line(minutes); }
     // Job types 1 to 4, at the first energy of a run: results in the
     // c.m. system ("cm"), the laboratory ("lab") or both ("both").
     Script& results_system(const std::string& word = "cm") { return line(word); }
+    // Job type 3: the option (1 to 4), the energy resolution [MeV] and the
+    // minimum scattering angle [degree].
+    Script& leg3(int option, const std::string& resolution = "2", const std::string& minimum_angle = "-5")
+    {
+        return line(std::to_string(option)).line(resolution).line(minimum_angle);
+    }
+    // Job type 3, option 1: the per-trajectory output, "yes" or "no".
+    Script& leg3_output(const std::string& word = "yes") { return line(word); }
+    // Job type 3, options 1 and 4: the quantities to tabulate, closed by "no".
+    Script& leg3_names(std::initializer_list<std::string> names = {})
+    {
+        for (const auto& n : names) line(n);
+        return line("no");
+    }
+    // Job type 3, option 1 with quantities: their tables, "yes" or "no".
+    Script& leg3_tables(const std::string& word = "yes") { return line(word); }
     // After an energy without excitation function: keep it (the run ends)
     // or change it (the energy question follows).
     Script& keep_energy() { return line("no"); }
