@@ -75,16 +75,12 @@ bool wilczynski(Leg3State& s, TableFrame frame)
     rt::write_to({unit_terminal, unit_main}, "(a,f6.1/a)",
                  {" Angular distribution integrated over energy loss >", s.ecut,
                   cm ? "     theta_cm      dsig_cm/dO (mb/sr)" : "     theta_lab    dsig_lab/dO (mb/sr)"});
-    const double pi = rec.constant.pi;
-    double angtot = 0.0; // the angular distribution integrated over the sphere [mb]
-    double a_prev = 0.0;
-    for (int n = 1; n <= wilsh_columns; ++n) {
-        const double a = s.angtet(n) * pi / 180.0;
-        const double sn = s.angdis(n);
-        if (sn > 0.0) rt::write_to({unit_terminal, unit_main}, cm ? "(f14.2,1pe23.3)" : "(f13.2,1pe23.3)", {s.angtet(n), sn});
-        angtot += 2.0 * pi * sn * std::sin(a) * (a - a_prev);
-        a_prev = a;
-    }
+    for (int n = 1; n <= wilsh_columns; ++n)
+        if (s.angdis(n) > 0.0)
+            rt::write_to({unit_terminal, unit_main}, cm ? "(f14.2,1pe23.3)" : "(f13.2,1pe23.3)", {s.angtet(n), s.angdis(n)});
+    // The angular distribution integrated over the sphere [mb], from 0 for
+    // each table.
+    const double angtot = wilsh_total(s.angtet, s.angdis);
     rt::write_to({unit_terminal, unit_main}, "(a,1pd12.4,a)", {" Total cross section = ", angtot, " mb"});
     return true;
 }

@@ -3,6 +3,7 @@
 // an energy) and the energy totals file, line by line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -200,6 +201,22 @@ TEST_F(Leg3Files, EnergyTotalsRecordsOfEveryKind)
                                       "     and scattering angles larger than    81.30 degrees",
                                       "  is stored in FOR058.DAT ready for plotting",
                                       "   12.5     3.3000D-07     0.0000D+00"}));
+}
+
+TEST_F(Leg3Files, AngularIntegralGivesTheFirstColumnNoInterval)
+{
+    // 1 mb/sr from 70 to 130 degrees: 2 pi (cos 70 - cos 130) mb, whatever
+    // the first column holds (no interval reaches down to 0 degrees).
+    jobs::WilshAngles angtet, angdis;
+    for (int n = 1; n <= 61; ++n) {
+        angtet(n) = 69.0 + n;
+        angdis(n) = 1.0;
+    }
+    const double pi = rec.constant.pi;
+    const double exact = 2.0 * pi * (std::cos(70.0 * pi / 180.0) - std::cos(130.0 * pi / 180.0));
+    EXPECT_NEAR(jobs::wilsh_total(angtet, angdis), exact, 0.01 * exact);
+    angdis(1) = 1000.0;
+    EXPECT_NEAR(jobs::wilsh_total(angtet, angdis), exact, 0.01 * exact);
 }
 
 } // namespace
