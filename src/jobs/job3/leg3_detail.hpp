@@ -93,6 +93,8 @@ struct Leg3State {
     std::array<TableBlock, leg3_max_names> table {};
     int jcol {0};            // column of the current trajectory, 2..11
 
+    long angle_calls {0};    // scatangleavx_s calls of the job (what the angles cost)
+
     // End of the energy.
     WilshAngles angtet {};   // angles of the angular distribution [degree]
     WilshAngles angdis {};   // cross section per steradian above ecut [mb/sr]

@@ -116,6 +116,7 @@ bool leg3_angles(Leg3State& s, double acc)
             double w0 = rec.scatang.w0, rturn_exit = 0.0;
             int st = 0;
             scatangleavx_s(leg.al, ph, dph, rturn_exit, de, dl, da, dz, w0, rec.scatang.delw, st);
+            ++s.angle_calls;
             if (st == scatangleavx_failed) return false;
             if (!angle_usable(ph, dph)) ph = 0.0;
         }
