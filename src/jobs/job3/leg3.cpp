@@ -25,14 +25,10 @@ constexpr double backward_minimum = 100.0; // [degree]
 // potential refuses r.
 bool cross_section_per_r(double& dsigdr)
 {
-    const double r = rec.leg.r;
-    const double e = rec.ecm.ecm;
-    int su = physics::constants_current;
-    const double u = physics::unuc(r, su);
-    int sd = physics::constants_current;
-    const double du = physics::dunuc(r, sd);
-    dsigdr = 10.0 * r * (e - physics::coulomb_strength() / (2.0 * r) - u - r * du / 2.0) / e;
-    return su == physics::potential_ok && sd == physics::potential_ok;
+    double s = 0.0;
+    const bool ok = s_of_r(rec.leg.r, physics::constants_current, s);
+    dsigdr = s / (2.0 * rec.constant.pi);
+    return ok;
 }
 
 // The trajectory's share of the totals of the energy.

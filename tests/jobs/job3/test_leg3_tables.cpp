@@ -219,4 +219,28 @@ TEST_F(Leg3Files, AngularIntegralGivesTheFirstColumnNoInterval)
     EXPECT_NEAR(jobs::wilsh_total(angtet, angdis), exact, 0.01 * exact);
 }
 
+TEST_F(Leg3Files, FilesLeftOpenByAnotherJobTypeStartAfresh)
+{
+    // Sub-job 4 of job type 4 left the totals and a table open; job type 3
+    // claims its units at the start of an energy and writes them from their
+    // start, while what it left open itself goes on accumulating.
+    const int totals = model::unit_energy_totals, table = model::unit_table(1);
+    rt::claim_unit(totals, "leg44_s");
+    rt::claim_unit(table, "leg44_s");
+    rt::write_free(totals, {"of sub-job 4"});
+    rt::write_free(table, {"of sub-job 4"});
+    jobs::Leg3State& s = jobs::leg3_state();
+    s.option = jobs::leg3_wilczynski;
+    s.leg3out = 1;
+    s.ntab = 1;
+    for (int energy = 1; energy <= 2; ++energy) {
+        jobs::leg3_start_energy(s);
+        rt::write_free(totals, {"of leg3_s"});
+        rt::write_free(table, {"of leg3_s"});
+        rt::write_free(model::unit_wilczynski_cm, {"of leg3_s"});
+    }
+    for (int unit : {totals, table, model::unit_wilczynski_cm})
+        EXPECT_EQ(file(unit), " of leg3_s\n of leg3_s\n") << unit;
+}
+
 } // namespace
