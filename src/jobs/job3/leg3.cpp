@@ -35,7 +35,7 @@ bool cross_section_per_r(double& dsigdr)
 void add_to_totals(Leg3State& s)
 {
     const double w = s.weight.factor * rec.leg.ppscat;
-    const bool approximate = s.option == leg3_projectile_excitation || s.option == leg3_target_excitation;
+    const bool approximate = excitation_option(s);
     for (int m = s.mmmin; m <= s.mmmax; ++m) {
         s.sigetot(m) += w * s.ppe(m);
         if (approximate) s.sigeapptot(m) += w * s.ppapp(m);

@@ -100,6 +100,12 @@ struct Leg3State {
     WilshAngles angdis {};   // cross section per steradian above ecut [mb/sr]
 };
 
+// True for the excitation-energy options (2 and 3).
+inline bool excitation_option(const Leg3State& s)
+{
+    return s.option == leg3_projectile_excitation || s.option == leg3_target_excitation;
+}
+
 // The state of the job's `leg3_s`.
 Leg3State& leg3_state();
 

@@ -1,7 +1,9 @@
 // The questions of job type 3, asked at the first trajectory of the first
 // energy of a run: the option, the energy resolution, the minimum scattering
 // angle and, for the kinetic-energy options, the quantities to tabulate.
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "dialogue/conventions.hpp"
 #include "dialogue/questions.hpp"
@@ -31,28 +33,40 @@ enum class NameAnswer { accepted, edist, no, refused };
 // Outcome of a numeric question.
 enum class Asked { answered, given_up };
 
+// One number, asked (prompt included) until it can be read, on the
+// routine's own count of unreadable answers: given_up at the sixth in a row.
+template <class T>
+Asked read_number(Leg3State& s, std::string_view fmt, rt::Items lines, T& v, const std::string& comment)
+{
+    for (;;) {
+        prompt(fmt, lines);
+        switch (dialogue::read_values(s.icheck, {v}, not_a_number, comment)) {
+        case Reading::given_up: return Asked::given_up;
+        case Reading::unreadable: continue;
+        case Reading::read: return Asked::answered;
+        }
+    }
+}
+
 // The option, 1 to 4: recorded as typed, then checked.
 Asked option_question(Leg3State& s)
 {
     const std::string comment = comment60("   !options for leg3, cannot be changed to or from 1!");
-    for (Refusals refused;;) {
-        prompt("(5(a/))", {"  You have the following choices:", " 1. Distribution in total kinetic energy",
-                           " 2. Distribution in excitation energy of projectile",
-                           " 3. Distribution in excitation energy of target", " 4. Wilczynski plot",
-                           " Enter your choice:"});
+    for (Refusals refused;; refused.count()) {
         int option = s.option;
-        switch (dialogue::read_values(s.icheck, {option}, not_a_number, comment)) {
-        case Reading::given_up: return Asked::given_up;
-        case Reading::unreadable: continue;
-        case Reading::read: break;
-        }
+        if (read_number(s, "(5(a/))",
+                        {"  You have the following choices:", " 1. Distribution in total kinetic energy",
+                         " 2. Distribution in excitation energy of projectile",
+                         " 3. Distribution in excitation energy of target", " 4. Wilczynski plot",
+                         " Enter your choice:"},
+                        option, comment) == Asked::given_up)
+            return Asked::given_up;
         dialogue::record_numbers("(i5,a)", {option}, comment);
         if (option >= leg3_kinetic_loss && option <= leg3_wilczynski) {
             s.option = option;
             return Asked::answered;
         }
         rt::write_free(unit_terminal, {" your choice must be 1,2,3 or 4!"});
-        refused.count();
     }
 }
 
@@ -60,20 +74,15 @@ Asked option_question(Leg3State& s)
 Asked resolution_question(Leg3State& s)
 {
     const std::string comment = comment60("    !energy resolution in MeV");
-    for (;;) {
-        prompt("(a/a/a/a)", {" You must calculate the energy distributions", "  with a finite energy resolution (FWHM).",
-                             " Enter width in MeV", "  (if you enter a number <1 MeV, width is set equal to 1 MeV)"});
-        double tres = s.tres;
-        switch (dialogue::read_values(s.icheck, {tres}, not_a_number, comment)) {
-        case Reading::given_up: return Asked::given_up;
-        case Reading::unreadable: continue;
-        case Reading::read: break;
-        }
-        if (tres < 1.0) tres = 1.0;
-        s.tres = tres;
-        dialogue::record_numbers("(f7.4,a)", {tres}, comment);
-        return Asked::answered;
-    }
+    double tres = s.tres;
+    if (read_number(s, "(a/a/a/a)",
+                    {" You must calculate the energy distributions", "  with a finite energy resolution (FWHM).",
+                     " Enter width in MeV", "  (if you enter a number <1 MeV, width is set equal to 1 MeV)"},
+                    tres, comment) == Asked::given_up)
+        return Asked::given_up;
+    s.tres = std::max(tres, 1.0);
+    dialogue::record_numbers("(f7.4,a)", {s.tres}, comment);
+    return Asked::answered;
 }
 
 // The minimum elastic scattering angle.  The record holds the angle in use,
@@ -84,25 +93,21 @@ Asked resolution_question(Leg3State& s)
 Asked minimum_angle_question(Leg3State& s)
 {
     const std::string comment = comment60("   !minimum scattering angle i degrees");
+    double scatminn = s.scatminn;
+    if (read_number(s, "(a/a/a/a)",
+                    {" Since the total cross section diverges you should enter",
+                     "  the minimum elastic scattering angle to be included",
+                     "  (in degrees) for large impact parameters,",
+                     "  if negative, this angle is measured from the rainbow angle"},
+                    scatminn, comment) == Asked::given_up)
+        return Asked::given_up;
     const double thrain = rec.leg.thrain;
     const double acc = rec.vdr.accur;
-    for (;;) {
-        prompt("(a/a/a/a)", {" Since the total cross section diverges you should enter",
-                             "  the minimum elastic scattering angle to be included",
-                             "  (in degrees) for large impact parameters,",
-                             "  if negative, this angle is measured from the rainbow angle"});
-        double scatminn = s.scatminn;
-        switch (dialogue::read_values(s.icheck, {scatminn}, not_a_number, comment)) {
-        case Reading::given_up: return Asked::given_up;
-        case Reading::unreadable: continue;
-        case Reading::read: break;
-        }
-        s.scatminn = scatminn;
-        s.scatmin = minimum_angle(thrain, scatminn, acc);
-        const bool replays_alike = minimum_angle(thrain, s.scatmin, acc) == s.scatmin;
-        dialogue::record_numbers("(f8.3,a)", {replays_alike ? s.scatmin : s.scatminn}, comment);
-        return Asked::answered;
-    }
+    s.scatminn = scatminn;
+    s.scatmin = minimum_angle(thrain, scatminn, acc);
+    const bool replays_alike = minimum_angle(thrain, s.scatmin, acc) == s.scatmin;
+    dialogue::record_numbers("(f8.3,a)", {replays_alike ? s.scatmin : s.scatminn}, comment);
+    return Asked::answered;
 }
 
 // Room left in the list for the names still to come: option 4 keeps the

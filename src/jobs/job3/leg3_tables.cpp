@@ -21,23 +21,18 @@ using model::unit_terminal;
 
 const std::string dashes(64, '-');
 
-bool excitation(const Leg3State& s)
-{
-    return s.option == leg3_projectile_excitation || s.option == leg3_target_excitation;
-}
-
 bool laboratory(Quantity q) { return q == Quantity::scatlab || q == Quantity::dsiglab; }
 
 BlockValues values_of(const Leg3State& s, Quantity q)
 {
-    if (!excitation(s) && (q == Quantity::dsigde || q == Quantity::dsiglab)) return BlockValues::double_differential;
+    if (!excitation_option(s) && (q == Quantity::dsigde || q == Quantity::dsiglab)) return BlockValues::double_differential;
     return BlockValues::fixed;
 }
 
 // The value of list entry q at grid index m for the current trajectory.
 double value(const Leg3State& s, Quantity q, int m)
 {
-    if (excitation(s)) return rec.leg.dsigcl * s.ppe(m);
+    if (excitation_option(s)) return rec.leg.dsigcl * s.ppe(m);
     const double degrees = 180.0 / rec.constant.pi;
     const int i = rec.leg.istep;
     switch (q) {
@@ -56,7 +51,7 @@ double value(const Leg3State& s, Quantity q, int m)
 // The title of a table, at the first trajectory of each energy.
 void title(const Leg3State& s, Quantity q, int unit)
 {
-    if (excitation(s)) {
+    if (excitation_option(s)) {
         rt::write(unit, "(a/a/a)",
                   {s.option == leg3_projectile_excitation
                        ? " Double differential cross sections for projectile excitation"
@@ -138,7 +133,7 @@ void leg3_tabulate(Leg3State& s)
         TableBlock& b = s.table[static_cast<std::size_t>(j - 1)];
         if (istep == 1) title(s, q, unit);
         b.head(s.jcol, head_r) = leg.r;
-        b.head(s.jcol, head_theta) = !excitation(s) && laboratory(q) ? leg.thetaellabdg : leg.thetaeldg;
+        b.head(s.jcol, head_theta) = !excitation_option(s) && laboratory(q) ? leg.thetaellabdg : leg.thetaeldg;
         b.head(s.jcol, head_dsigr) = leg.dsigreacl;
         for (int m = 1; m <= s.mmaxmax; ++m) b.table(1, m) = s.eloss(m);
         for (int m = s.mmmin; m <= s.mmmax; ++m) b.table(s.jcol, m) = value(s, q, m);
@@ -162,7 +157,7 @@ void leg3_last_blocks(Leg3State& s)
 void leg3_table_messages(const Leg3State& s)
 {
     model::write_free_main_and_terminal({" -------------------------------------------------------------"});
-    if (excitation(s)) {
+    if (excitation_option(s)) {
         rt::FText<36> name;
         name = rt::default_file_name(model::unit_table(1));
         rt::write_to({model::unit_terminal, model::unit_main}, "(a/a,a40)",

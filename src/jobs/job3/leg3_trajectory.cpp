@@ -112,7 +112,7 @@ bool leg3_angles(Leg3State& s, double acc)
         const double da = s.driftndis(m) + s.driftzdis(m);
         const double dz = s.driftzdis(m);
         double ph = 0.0, dph = 0.0;
-        if (s.eloss(m) < e && exit_channel_open(de, da, dz)) {
+        if (exit_channel_open(de, da, dz)) { // E - loss > 0, every fragment number positive
             double w0 = rec.scatang.w0, rturn_exit = 0.0;
             int st = 0;
             scatangleavx_s(leg.al, ph, dph, rturn_exit, de, dl, da, dz, w0, rec.scatang.delw, st);
@@ -251,7 +251,7 @@ void printout(const Leg3State& s)
     model::write_main_and_terminal("(a,d11.4)", {" Capture probability = ", leg.ppcapt});
     if (leg.istep == 1) printout_heading(s);
 
-    const bool excitation = s.option == leg3_projectile_excitation || s.option == leg3_target_excitation;
+    const bool excitation = excitation_option(s);
     const bool lab = leg.ilab != 0;
     const double degrees = 180.0 / rec.constant.pi;
     for (int m = s.mmmin; m <= s.mmmax; ++m) {
@@ -295,7 +295,7 @@ bool leg3_distributions(Leg3State& s)
     for (BinArray* a : {&s.ppe, &s.ppapp, &s.driftndis, &s.driftzdis, &s.avmtdis, &s.dsig, &s.dsiglab})
         a->fill(0.0);
 
-    if (s.option == leg3_projectile_excitation || s.option == leg3_target_excitation)
+    if (excitation_option(s))
         excitation_branch(s);
     else if (!kinetic_branch(s))
         return false;
