@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jobs/common/legs.hpp"
+#include "jobs/job12/leg1.hpp"
 #include "jobs/job3/leg3.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
@@ -12,7 +13,8 @@
 
 int main()
 {
-    // The job-type routines built so far.
+    // The routines of the job types that follow trajectories.
+    jobs::set_leg_routine(1, &jobs::leg1_s);
     jobs::set_leg_routine(3, &jobs::leg3_s);
 
     int status = rt::exit_chosen;

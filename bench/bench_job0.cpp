@@ -12,15 +12,11 @@
 // The program works in a scratch directory on a copy of the data files (the
 // collective-state table may grow); VELMORA_DIR is set here.
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "bench_job.hpp"
 #include "bench_reaction.hpp"
-#include "program/per_energy.hpp"
-#include "program/velmora.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
 
 namespace {
 
@@ -31,36 +27,6 @@ constexpr double goal_ratio = 1e6; // most exp calls an energy may cost
 // The dialogue of the run, as a rerun file holds it.
 const char* const dialogue = "auto\n8 16 82 208\ns\nno\n1\n70\n0\n1 100\nno\n";
 
-struct RunTimes {
-    double total {0.0};   // wall time of the job [s]
-    double capture {0.0}; // of it in the capture searches [s]
-    double probbar {0.0}; // of it in the barrier distributions [s]
-    int energies {0};
-    int status {-1};
-};
-
-RunTimes one_job()
-{
-    std::string terminal; // the job starts from its reset state, the profile at 0
-    rt::set_stdin_text(dialogue);
-    rt::capture_stdout(&terminal);
-    RunTimes t;
-    const auto t0 = std::chrono::steady_clock::now();
-    try {
-        t.status = program::velmora_9();
-    } catch (const rt::ProgramStop& s) {
-        t.status = s.status;
-    }
-    t.total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    rt::capture_stdout(nullptr);
-    rt::close_range(0, 999);
-    const auto& p = program::energy_profile();
-    t.capture = p.capture;
-    t.probbar = p.probbar;
-    t.energies = p.energies;
-    return t;
-}
-
 } // namespace
 
 int main()
@@ -69,12 +35,12 @@ int main()
     const bench::Scratch scratch("job0");
     bench::data_directory(scratch);
 
-    RunTimes best;
+    bench::JobRun best;
     best.total = 1e300;
     for (int rep = 0; rep < n_repeats; ++rep) {
-        const RunTimes t = one_job();
-        if (t.status != 0 || t.energies != n_energies) {
-            std::printf("job failed: status %d after %d energies\n", t.status, t.energies);
+        const bench::JobRun t = bench::replay_job(dialogue);
+        if (t.status != 0 || t.profile.energies != n_energies) {
+            std::printf("job failed: status %d after %d energies\n", t.status, t.profile.energies);
             return 1;
         }
         if (t.total < best.total) best = t;
@@ -82,12 +48,12 @@ int main()
 
     double sink = 0.0;
     const double t_exp = bench::exp_ns(sink);
-    const double per_energy = best.total / best.energies;
+    const double per_energy = best.total / best.profile.energies;
     const double ratio = per_energy * 1e9 / t_exp;
-    std::printf("16O + 208Pb, job type 0, E_cm 70 to 100 MeV in steps of 1 MeV (%d energies)\n", best.energies);
+    std::printf("16O + 208Pb, job type 0, E_cm 70 to 100 MeV in steps of 1 MeV (%d energies)\n", best.profile.energies);
     std::printf("time per energy      %8.3f ms\n", per_energy * 1e3);
-    std::printf("  capture search     %8.1f %%\n", 100.0 * best.capture / best.total);
-    std::printf("  barrier distrib.   %8.1f %%\n", 100.0 * best.probbar / best.total);
+    std::printf("  capture search     %8.1f %%\n", 100.0 * best.profile.capture / best.total);
+    std::printf("  barrier distrib.   %8.1f %%\n", 100.0 * best.profile.probbar / best.total);
     std::printf("std::exp             %8.2f ns\n", t_exp);
     std::printf("energy / exp         %8.3g   goal <= %.0e: %s\n", ratio, goal_ratio, ratio <= goal_ratio ? "met" : "MISSED");
     std::printf("(checksum %g)\n", sink);

@@ -101,6 +101,12 @@ struct Salt {
     double r0 {0.0};    // radius parameter r_0 of the form factors [fm]
 };
 
+// Capture modes kept in `probc.icapm`.
+enum CaptureMode : int {
+    capture_at_lcapt = 1,  // the capture barrier lies at l_capt and E_cm
+    capture_at_l0 = 2,     // capture only for l = 0, at the capture energy
+};
+
 struct Probc {
     double adia {0.0};    // adiabaticity parameter (<< 1 means diffusion)
     double jscale {0.0};  // divisor of the transfer exponents in the barrier distribution

@@ -13,6 +13,7 @@ inline constexpr int unit_input = rt::unit_stdin;     // the dialogue (standard 
 inline constexpr int unit_terminal = rt::unit_stdout; // the terminal
 inline constexpr int unit_rerun = 10;                 // the rerun file, FOR010.DAT
 inline constexpr int unit_bartab = 11;                // barrier-distribution table, FOR011.DAT
+inline constexpr int unit_excitation_summary = 12;    // one record per energy of job types 1 and 2, FOR012.DAT
 inline constexpr int unit_mass_table = 17;            // calculated mass table mtablex_2004.dat
 inline constexpr int unit_mass_exp = 18;              // experimental mass file massexp_2004.dat
 inline constexpr int unit_populations = 19;           // single-particle population table, FOR019.DAT

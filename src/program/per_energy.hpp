@@ -6,6 +6,7 @@
 // energies of a run.
 #pragma once
 
+#include "model/records.hpp"
 #include "physics/constants.hpp"
 #include "program/velmora.hpp"
 
@@ -29,11 +30,10 @@ enum EnergyRegime : int {
     regime_at_potential = 5,   // no s-wave barrier, E_cm not above the potential at R
 };
 
-// Capture modes kept in `probc.icapm`.
-enum CaptureMode : int {
-    capture_at_lcapt = 1,  // the capture barrier lies at l_capt and E_cm
-    capture_at_l0 = 2,     // capture only for l = 0, at the capture energy
-};
+// Capture modes kept in `probc.icapm` (model/records.hpp).
+using model::CaptureMode;
+using model::capture_at_l0;
+using model::capture_at_lcapt;
 
 // Where the sequence of one energy goes on.
 enum class EnergyExit {

@@ -276,8 +276,9 @@ TEST_F(SteppingTest, BarrierPositionLinesOnlyWithOnePrintoutName)
 
 TEST_F(SteppingTest, JobTypesWithoutRoutineAreNotImplemented)
 {
+    // Job type 4 has no routine yet (job type 1 has one in the program).
     SteppingClock clock(0.001);
-    ASSERT_EQ(job(run_at("100") + "1\n0\n0 0\nno\nno\n", clock), 0);
+    ASSERT_EQ(job(run_at("100") + "4\n0\n0 0\nno\nno\n", clock), 0);
     EXPECT_EQ(count(terminal_, " This option is not implemented\n"), 1);
 }
 

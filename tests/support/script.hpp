@@ -77,12 +77,27 @@ public:
     Script& job_type(int type = 0) { return line(std::to_string(type)); }
     // The excitation function: step and end energy, "0 0" for none.
     Script& excitation(const std::string& step_and_end = "0 0") { return line(step_and_end); }
-    // With an excitation function of job types 1 to 4: the processor time
-    // allowed [min].
-    Script& allowed_time(const std::string& minutes = "100") { return line(minutes); }
     // Job types 1 to 4, at the first energy of a run: results in the
     // c.m. system ("cm"), the laboratory ("lab") or both ("both").
     Script& results_system(const std::string& word = "cm") { return line(word); }
+    // The processor time allowed for an excitation function of job types 1
+    // to 4 [min].
+    Script& allowed_time(const std::string& minutes = "10") { return line(minutes); }
+    // Job type 1, at the first energy of a run: the energy resolution (FWHM)
+    // and the cut-off in kinetic-energy loss, "tres telim" [MeV]; with a
+    // resolution the minimum scattering angle follows.
+    Script& job1_resolution(const std::string& tres_telim = "0 0") { return line(tres_telim); }
+    Script& job1_minimum_angle(const std::string& degrees) { return line(degrees); }
+    // Job type 1: no intermediate results, or the printout names (ended by
+    // "no" when fewer than ten) and the answer about their tables.
+    Script& job1_no_names() { return line("no"); }
+    Script& job1_names(std::initializer_list<std::string> names, const std::string& tables = "tab")
+    {
+        line("yes");
+        for (const auto& n : names) line(n);
+        if (names.size() < 10) line("no");
+        return names.size() > 0 ? line(tables) : *this;
+    }
     // Job type 3: the option (1 to 4), the energy resolution [MeV] and the
     // minimum scattering angle [degree].
     Script& leg3(int option, const std::string& resolution = "2", const std::string& minimum_angle = "-5")

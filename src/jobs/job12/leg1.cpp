@@ -1,0 +1,117 @@
+// Job type 1: the routine the stepping loop calls once per trajectory, and
+// the totals of an energy.
+#include "jobs/job12/leg1.hpp"
+
+#include <cmath>
+
+#include "jobs/common/legs.hpp"
+#include "jobs/common/trajweight.hpp"
+#include "jobs/job12/tables.hpp"
+#include "model/job.hpp"
+#include "model/records.hpp"
+#include "model/units.hpp"
+#include "runtime/io.hpp"
+
+namespace jobs {
+
+namespace {
+
+using model::rec;
+using model::unit_main;
+using model::unit_terminal;
+
+// The energy is finished when the trajectory is elastic within the
+// accuracy or, with a resolution, when its elastic angle has fallen below
+// the minimum angle on a branch where the angle grows with the impact
+// parameter.
+bool energy_finished(const Leg1Answers& a)
+{
+    const double acc = rec.vdr.accur;
+    const auto& leg = rec.leg;
+    const bool below_minimum_angle = a.tres > acc && a.scatmin > leg.thetaeldg && leg.dthetadrho > 0.0;
+    return below_minimum_angle || std::fabs(1.0 - rec.ex.pel) < acc;
+}
+
+} // namespace
+
+Leg1Vars& leg1_vars() { return model::job_state<Leg1Vars>(); }
+
+void leg1_start_of_energy()
+{
+    Leg1Vars& v = leg1_vars();
+    rec.leg.sig_reac = 0.0;
+    v.crossres = 0.0;
+    rec.leg2.sigcapt = rec.leg.sig_merg;
+    v.counts = {};
+    if (v.answers.ntab == 1) {
+        // Tables another job type left open start afresh.
+        rt::claim_units(model::unit_table(1), model::unit_table(v.answers.leg1out), "leg1_s");
+        leg1_announce_tables();
+    }
+}
+
+void leg1_totals()
+{
+    const Leg1Vars& v = leg1_vars();
+    const Leg1Answers& a = v.answers;
+    const double acc = rec.vdr.accur;
+    const double sig_reac = rec.leg.sig_reac, sigcapt = rec.leg2.sigcapt;
+    const bool resolution = a.tres > acc;
+    rt::write_to({unit_terminal, unit_main}, "(/a,e12.4,a)", {" Total grazing cross section = ", sig_reac, "  mbarn"});
+    if (resolution) {
+        for (int u : {unit_terminal, unit_main}) {
+            rt::write(u, "(/a,e12.4,a/a,f6.1,a)",
+                      {" \"Total grazing cross section\" = ", v.crossres, "  mbarn", "       exluding energy loss < ",
+                       a.telim, " MeV"});
+            rt::write(u, "(a,f6.2,a/a,f6.1,a)",
+                      {"       and with energy resolution(FWHM) = ", a.tres, " MeV",
+                       "       for scattering angles larger than ", a.scatmin, " degrees"});
+        }
+    }
+    const double sigtot = sigcapt + sig_reac;
+    const double sigtotlim = sigcapt + v.crossres;
+    rt::write_to({unit_terminal, unit_main}, "(a,e12.4,a)", {" Total capture cross section = ", sigcapt, " mbarn"});
+    rt::write_to({unit_terminal, unit_main}, "(a,e12.4,a)", {" Total reaction cross section = ", sigtot, " mbarn"});
+    write_excitation_summary({sig_reac, sigcapt, sigtot});
+    if (resolution) {
+        for (int u : {unit_terminal, unit_main}) {
+            rt::write(u, "(/a,e12.4,a/a,f6.2,a)",
+                      {" \"Total reaction cross section\" = ", sigtotlim, "  mbarn", "       exluding energy loss < ",
+                       a.telim, " MeV"});
+            rt::write(u, "(a,f6.2,a/a,f6.1,a)",
+                      {u == unit_terminal ? " and with energy resolution = " : "       and with energy resolution = ",
+                       a.tres, " MeV", "       for scattering angles larger than ", a.scatmin, " degrees"});
+        }
+    }
+    if (a.ntab == 1)
+        for (int n = 1; n <= a.leg1out; ++n) rt::close(model::unit_table(n));
+}
+
+void leg1_s(int& nestep, int& status)
+{
+    Leg1Vars& v = leg1_vars();
+    auto& leg = rec.leg;
+    if (nestep == 1 && leg.istep == 1 && !leg1_dialogue()) return; // given up: the status as it came
+    if (leg.istep == 1) leg1_start_of_energy();
+    if (!leg1_quantities()) {
+        status = leg_fatal;
+        return;
+    }
+    leg1_printout();
+    if (v.answers.ntab == 1) leg1_table_rows();
+    if (trajweight(v.weight) == trajweight_failed) {
+        status = leg_fatal;
+        return;
+    }
+    v.crossres += (1.0 - v.traj.pelas) * v.weight.factor * leg.ppscat;
+    ++v.counts.trajectories;
+    advance_counters(v.weight);
+    if (energy_finished(v.answers)) {
+        leg1_totals();
+        status = leg_energy_done;
+        return;
+    }
+    status = leg_next;
+}
+
+} // namespace jobs

@@ -1,0 +1,102 @@
+// Probability that the measured total kinetic-energy loss of a trajectory
+// exceeds a cut-off E_lim, for a measurement with a Gaussian energy
+// resolution of width sigma.
+//
+// The loss distribution of the trajectory is known through its
+// characteristic function F(t) = <exp(i t E)>:
+//
+//   F(t) = exp(S(t)) prod_j (1 - i t E_j)^(-P_j),
+//   S(t) = sum_c c1_c g_1(J_c + i x) exp(-i t Q_c) - F_n - F_p - sigma^2 t^2/2,
+//
+// with x = -t hbar omega_n B_n/2 for all four one-nucleon transfer channels
+// c = ns, np, ps, pp (Poisson numbers of transfers, each loss with the
+// generating function g_1 of the channel), one gamma-law factor per
+// low-lying 2+ or 3- state of projectile or target with the mean phonon
+// number P_j above the accuracy and the energy E_j, and the Gaussian of the
+// resolution.  At t = 0 the transfer sum is F_n + F_p (c1 g_1(J) is the
+// strength F0 of the channel), so F(0) = 1.  The strengths subtracted are
+// the sums of the channel strengths themselves, not the no-transfer
+// exponents that the trajectory caps at 80: with the capped ones F(0) would
+// be exp(F_n - 80) and every probability that large.
+//
+// The probability of a loss above E_lim is the Fourier inversion of
+//
+//   G(t) = -i F(t)/(t - i epsilon),   epsilon = the accuracy [1/MeV],
+//
+// the transform of the step at E_lim with the pole shifted off the real
+// axis:  P(E > E_lim) = (1/pi) int_0^inf [Re G cos(E_lim t) + Im G sin(E_lim t)] dt.
+// Near t = 0, G is a peak of height 1/epsilon and width epsilon that holds
+// the weight of the whole distribution; an oscillatory rule that samples a
+// long first cycle coarsely can step over it and return nothing (every
+// cut-off below about 0.8 MeV would).  So the peak is taken out in closed
+// form: G_0 = -i exp(-sigma^2 t^2/2)/(t - i epsilon), the same step for a
+// trajectory that loses nothing, inverts to the Gaussian tail
+// erfc(E_lim/(sqrt 2 sigma))/2, and only the smooth rest
+//
+//   G(t) - G_0(t) = -i (F(t) - exp(-sigma^2 t^2/2))/(t - i epsilon)
+//
+// (finite at t = 0: the mean loss) goes to `fourier_s`.  A trajectory
+// that is elastic within the accuracy has only the Gaussian tail, so the
+// two cases join continuously.
+//
+// Numerical library: d01asf (QUADPACK QAWFE) through `fourier_s`; s15adf
+// (erfc) through `ierfc`; the generating function g_1 of complex argument
+// through `gncmplx`.
+//
+// References:
+//   R. Piessens et al., QUADPACK, Springer (1983): QAWFE.
+#pragma once
+
+#include <array>
+#include <complex>
+
+namespace jobs {
+
+enum TreslimStatus : int {
+    treslim_ok = 0,
+    treslim_failed = 1, // the Fourier inversion failed: the probability is not usable
+};
+
+// Room for the gamma-law factors of the low-lying states (at most four:
+// 2+ and 3- of projectile and target).
+inline constexpr int treslim_max_states = 8;
+
+// Context of the integrands (record `treslimloc`): the resolution, the
+// regularisation and the trajectory's characteristic function, written by
+// `treslim_s` before the inversion.
+struct TreslimLoc {
+    double accgn {0.0};                     // accuracy handed to gncmplx (acc/1000)
+    double sigma {0.0};                     // Gaussian sigma of the resolution [MeV]
+    double epsilon {0.0};                   // shift of the pole off the real t axis [1/MeV]
+    std::array<double, treslim_max_states> p {}; // mean phonon numbers of the kept states
+    std::array<double, treslim_max_states> e {}; // their energies [MeV]
+    int n {0};                              // number of kept states
+    std::array<double, 4> ej {};            // transfer exponents J (ns, np, ps, pp)
+    std::array<double, 4> c1 {};            // transfer coefficients c1 (ns, np, ps, pp)
+    std::array<double, 4> q {};             // effective Q-values (ns, np, ps, pp) [MeV]
+    double bhomn {0.0};                     // hbar omega_n B_n, the loss per neutron transfer scale [MeV]
+    double strength {0.0};                  // F_n + F_p, the channel strengths summed (not capped)
+};
+
+// The context of the current trajectory (records ej, c1, q, bhom, f0, f0in,
+// ebe23) for the resolution sigma [MeV] and the accuracy acc.
+TreslimLoc treslim_context(double sigma, double acc);
+
+// G(t) - G_0(t) of the context (t in 1/MeV): 0 where the exponent of both
+// characteristic functions is below -60.  A generating function that cannot
+// be evaluated stops the program after the line of the integrand
+// (`imaginary` chooses the texts of ftlimreim, else those of ftlimrere).
+std::complex<double> ftlim(const TreslimLoc& c, double t, bool imaginary);
+
+// Real and imaginary part: the cosine and the sine integrand.
+inline double ftlimrere(const TreslimLoc& c, double t) { return ftlim(c, t, false).real(); }
+inline double ftlimreim(const TreslimLoc& c, double t) { return ftlim(c, t, true).imag(); }
+
+// treslim_s: the probability that the kinetic-energy loss of the current
+// trajectory, measured with the Gaussian resolution sigma [MeV], exceeds
+// elim [MeV]; acc is the overall accuracy.  Status treslim_failed (after the
+// lines of the Fourier inversion) when the inversion failed; the
+// probability is then 0 and not usable.
+void treslim_s(double sigma, double elim, double acc, double& probability, int& status);
+
+} // namespace jobs

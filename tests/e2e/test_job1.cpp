@@ -1,0 +1,282 @@
+// Job type 1 of the built program: 16O + 208Pb with the standard parameters
+// and the low-lying modes at E_cm = 90 MeV, run interactively and replayed
+// from its rerun file (every file alike, dates and processor times masked),
+// without and with an energy resolution, tables of six quantities, and an
+// excitation function of three energies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+#include "support/files.hpp"
+
+namespace {
+
+using e2e::count;
+using e2e::Pair;
+using e2e::Script;
+using test_support::split_lines;
+
+// Up to the job type: 16O + 208Pb, standard parameters, no additional
+// output, the inelastic option and the energy.
+Script oxygen_lead(const std::string& ecm, int inelastic = 1)
+{
+    return Script().partners().standard().no_output().inelastic(inelastic).energy(ecm);
+}
+
+// Job type 1 at one energy without resolution and without printout names.
+Script job1_plain(const std::string& ecm, int inelastic = 1)
+{
+    return oxygen_lead(ecm, inelastic)
+        .job_type(1)
+        .excitation()
+        .results_system()
+        .job1_resolution("0 0")
+        .job1_no_names()
+        .keep_energy()
+        .end();
+}
+
+// A completed pair whose replay wrote the same files.
+Pair completed_and_replayed(const std::string& answers)
+{
+    Pair p = e2e::interactive_and_replay(answers);
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err << p.inter.out.substr(p.inter.out.size() > 3000 ? p.inter.out.size() - 3000 : 0);
+    EXPECT_EQ(p.replay.status, p.inter.status) << p.replay.err;
+    EXPECT_FALSE(p.replay_wrote_rerun) << "a replay writes no rerun file";
+    EXPECT_EQ(p.file_differences(), "");
+    return p;
+}
+
+const std::string& file(const Pair& p, const std::string& name)
+{
+    static const std::string none;
+    const auto it = p.files_inter.find(name);
+    return it == p.files_inter.end() ? none : it->second;
+}
+
+// The records of the excitation-function summary file: E_cm, E_cm - barrier,
+// reaction sum, capture, total [mb].
+struct Summary {
+    double ecm, above_barrier, sig_reac, sigcapt, sigtot;
+};
+
+std::vector<Summary> summaries(const std::string& text)
+{
+    static const std::regex layout(R"( {1,4}\d+\.\d{4} {1,4}-?\d+\.\d{4}( [ -]\d\.\d{4}E[+-]\d\d){3})");
+    std::vector<Summary> out;
+    for (const std::string& line : split_lines(text)) {
+        EXPECT_TRUE(std::regex_match(line, layout)) << "(2f10.4,1p3e12.4): [" << line << "]";
+        Summary s {};
+        std::istringstream(line) >> s.ecm >> s.above_barrier >> s.sig_reac >> s.sigcapt >> s.sigtot;
+        out.push_back(s);
+    }
+    return out;
+}
+
+// The numbers of every row of a table after its `header_lines`.
+std::vector<std::vector<double>> rows(const std::string& table, std::size_t header_lines)
+{
+    std::vector<std::vector<double>> out;
+    const auto lines = split_lines(table);
+    for (std::size_t i = header_lines; i < lines.size(); ++i) {
+        std::istringstream in(lines[i]);
+        std::vector<double> r;
+        for (double x; in >> x;) r.push_back(x);
+        out.push_back(r);
+    }
+    return out;
+}
+
+TEST(Job1, WithoutResolutionTheEnergyEndsWhereTrajectoriesTurnElastic)
+{
+    const Pair p = completed_and_replayed(job1_plain("90"));
+    EXPECT_NE(p.rerun.find("   1      ! leg,  cannot be changed"), std::string::npos);
+    EXPECT_NE(p.rerun.find("\n   0.000   0.000     ! energy resolution and cutt-off   \n"
+                           "no     ! variable for printout             \n"),
+              std::string::npos)
+        << p.rerun;
+    EXPECT_EQ(count(p.inter.out, " This option is not implemented"), 0);
+    EXPECT_EQ(count(p.inter.out, " You are calculating total cross sections\n"), 1);
+    EXPECT_EQ(count(p.inter.out, " Since the total cross section diverges"), 0) << "no minimum angle without resolution";
+    EXPECT_EQ(count(p.inter.out, "    Calculates for l = "), count(p.inter.out, " Surface distance increased by ") - 1)
+        << "one heading per trajectory (the preparation trajectory has none)";
+    const auto s = summaries(file(p, "FOR012.DAT"));
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].ecm, 90.0);
+    EXPECT_NEAR(s[0].sigtot, s[0].sig_reac + s[0].sigcapt, 1e-3 * s[0].sigtot);
+    EXPECT_GT(s[0].sig_reac, 0.0);
+    EXPECT_GT(s[0].sigcapt, 0.0);
+    const std::string& main = file(p, "FOR098.DAT");
+    EXPECT_EQ(count(main, "\n Total grazing cross section = "), 1);
+    EXPECT_EQ(count(main, " Total capture cross section = "), 1);
+    EXPECT_EQ(count(main, " Total reaction cross section = "), 1);
+    EXPECT_EQ(count(main, "\"Total"), 0) << "no resolution lines";
+    for (const char* table : {"FOR021.DAT", "FOR022.DAT"}) EXPECT_EQ(file(p, table), "") << table;
+}
+
+TEST(Job1, ResolutionMinimumAngleAndTablesOfSixQuantities)
+{
+    const std::string answers = oxygen_lead("90")
+                                    .job_type(1)
+                                    .excitation()
+                                    .results_system()
+                                    .job1_resolution("2 10")
+                                    .job1_minimum_angle("-5")
+                                    .job1_names({"thet", "preac", "sigreac", "dsigcap", "yrast", "changer"})
+                                    .keep_energy()
+                                    .end();
+    const Pair p = completed_and_replayed(answers);
+    EXPECT_NE(p.rerun.find("\n   2.000  10.000     ! energy resolution and cutt-off   \n"
+                           "   -5.000   !minimum scattering angle (- if from \n"
+                           "yes    ! variable for printout             \n"
+                           "thet        ! variable for printout             \n"),
+              std::string::npos)
+        << p.rerun;
+    EXPECT_NE(p.rerun.find("\nno          ! variable for printout             \n"
+                           "tab     !tab = table, no = no table        \n"),
+              std::string::npos)
+        << p.rerun;
+    // Every chosen name is announced; preac has no table.
+    for (const char* n : {"thet   ", "preac  ", "sigreac", "dsigcap", "yrast  ", "changer"})
+        EXPECT_EQ(count(p.inter.out, std::string(" A table of ") + n + " will be stored in FOR0"), 1) << n;
+    EXPECT_EQ(count(p.inter.out, " will be stored in FOR022.DAT" + std::string(24, ' ') + "\n"), 1);
+    EXPECT_FALSE(p.files_inter.count("FOR022.DAT"));
+    for (const char* t : {"FOR021.DAT", "FOR023.DAT", "FOR024.DAT", "FOR025.DAT", "FOR026.DAT"})
+        EXPECT_TRUE(p.files_inter.count(t)) << t;
+
+    // One row per trajectory in every table.
+    const std::string& main = file(p, "FOR098.DAT");
+    const int trajectories = count(main, "    Results for l = ");
+    ASSERT_GT(trajectories, 5);
+    const auto thet = rows(file(p, "FOR021.DAT"), 1);
+    EXPECT_EQ(split_lines(file(p, "FOR021.DAT"))[0], "    r        l      Elastic scattering angle in  degrees");
+    EXPECT_EQ(static_cast<int>(thet.size()), trajectories);
+    EXPECT_EQ(static_cast<int>(rows(file(p, "FOR023.DAT"), 4).size()), trajectories);
+    EXPECT_EQ(static_cast<int>(rows(file(p, "FOR026.DAT"), 2).size()), trajectories);
+
+    // The energy ends at the first trajectory whose elastic angle is below
+    // the minimum angle (rainbow angle - 5 degrees) on the branch where the
+    // angle grows with the impact parameter.
+    std::smatch m;
+    const std::regex minimum(R"(for scattering angles larger than +([0-9.]+) degrees)");
+    ASSERT_TRUE(std::regex_search(main, m, minimum));
+    const double scatmin = std::stod(m[1]);
+    const std::regex rainbow(R"( Coulomb rainbow angle = +([0-9.]+) degrees)");
+    ASSERT_TRUE(std::regex_search(main, m, rainbow));
+    EXPECT_NEAR(scatmin, std::stod(m[1]) - 5.0, 0.051);
+    EXPECT_LT(thet.back()[2], scatmin);
+    for (std::size_t k = 0; k + 1 < thet.size(); ++k) EXPECT_GE(thet[k][2], scatmin - 30.0) << k;
+
+    // The yrast table: its rows against 34.7 l^2/224^(5/3) and that + 8.
+    const auto yrast = rows(file(p, "FOR025.DAT"), 3);
+    ASSERT_EQ(static_cast<int>(yrast.size()), trajectories);
+    for (const auto& r : yrast) {
+        const double y = 34.7 * r[0] * r[0] / std::pow(224.0, 5.0 / 3.0);
+        EXPECT_NEAR(r[1], y, 1e-6);
+        EXPECT_NEAR(r[2], y + 8.0, 1e-6);
+        EXPECT_GT(r[3], 0.0);
+    }
+
+    // Totals with the resolution, and one summary record.
+    EXPECT_EQ(count(main, " \"Total grazing cross section\" = "), 1);
+    EXPECT_EQ(count(main, "       and with energy resolution(FWHM) =   2.00 MeV\n"), 1);
+    EXPECT_EQ(count(main, "       and with energy resolution =   2.00 MeV\n"), 1);
+    EXPECT_EQ(count(p.inter.out, "\n and with energy resolution =   2.00 MeV\n"), 1);
+    EXPECT_EQ(summaries(file(p, "FOR012.DAT")).size(), 1u);
+    EXPECT_EQ(count(main, "NaN") + count(main, "Infinity"), 0);
+}
+
+TEST(Job1, ExcitationFunctionAddsOneSummaryRecordPerEnergyAndTablesHoldTheLast)
+{
+    const std::string answers = oxygen_lead("90")
+                                    .job_type(1)
+                                    .excitation("5 100")
+                                    .allowed_time("100")
+                                    .results_system()
+                                    .job1_resolution("0 0")
+                                    .job1_names({"yrast"})
+                                    .end();
+    const Pair p = completed_and_replayed(answers);
+    const auto s = summaries(file(p, "FOR012.DAT"));
+    ASSERT_EQ(s.size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(s[k].ecm, 90.0 + 5.0 * k);
+    EXPECT_GT(s[2].sigtot, s[0].sigtot) << "the reaction cross section grows with the energy";
+    EXPECT_EQ(count(p.inter.out, " You are calculating total cross sections\n"), 1) << "the dialogue once per run";
+    EXPECT_EQ(count(p.inter.out, " A table of yrast   will be stored in FOR021.DAT"), 3);
+    const std::string& table = file(p, "FOR021.DAT");
+    EXPECT_EQ(count(table, "  Excitation energy of compound nucleus = "), 1) << "the last energy only";
+    const std::string& main = file(p, "FOR098.DAT");
+    const std::regex excitation(R"(Excitation energy of compound nucleus = +([0-9.]+) MeV)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(table, m, excitation));
+    // E* = Q_fus + E_cm: 10 MeV above that of the first energy.
+    std::smatch first;
+    const std::regex fused(R"(Excitation energy of fused system \S+ +is +([0-9.]+) MeV)");
+    ASSERT_TRUE(std::regex_search(main, first, fused)) << "the fused-system line of the first energy";
+    EXPECT_NEAR(std::stod(m[1]), std::stod(first[1]) + 10.0, 0.011);
+}
+
+TEST(Job1, TotalReactionCrossSectionNearTheGrazingDisc)
+{
+    // Without inelastic modes the total reaction cross section against the
+    // sharp cut-off at the grazing angular momentum that lgraz_s prints,
+    // 10 pi (l_gr + 1/2)^2/k^2 with k^2 = 2 mu E/(hbar^2/amu).  Transfer
+    // adds reactions beyond l_gr, so the ratio is above 1: measured once at
+    // 1.369 (l_gr = 35.37, 865 mb against 632 mb); the tolerance is
+    // calibrated on it.
+    e2e::Workdir w("job1_sanity");
+    const e2e::Result r = w.run(Script().opening() + job1_plain("90", -1));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::smatch m;
+    const std::regex grazing(R"( Grazing l-value = +([0-9.]+) hbar)");
+    ASSERT_TRUE(std::regex_search(r.out, m, grazing));
+    const double l_gr = std::stod(m[1]);
+    const double hb2amu = 41.80260751476114; // hbar^2/amu [MeV fm^2]
+    const double mu = 16.0 * 208.0 / 224.0;
+    const double k2 = 2.0 * mu * 90.0 / hb2amu;
+    const double disc = 10.0 * M_PI * (l_gr + 0.5) * (l_gr + 0.5) / k2;
+    const auto s = summaries(w.file("FOR012.DAT"));
+    ASSERT_EQ(s.size(), 1u);
+    const double ratio = s[0].sigtot / disc;
+    EXPECT_GT(ratio, 1.0) << "l_gr " << l_gr << ", disc " << disc << " mb, total " << s[0].sigtot << " mb";
+    EXPECT_NEAR(ratio, 1.0, 0.45) << "l_gr " << l_gr << ", disc " << disc << " mb, total " << s[0].sigtot << " mb";
+}
+
+TEST(Job1, SixUnreadableAnswersEndTheEnergyAndTheRunGoesOn)
+{
+    // The dialogue is given up: the energy ends without totals and the
+    // new-energy question follows; the second energy (no longer the first
+    // of the run) asks nothing and runs with the answers in force, no
+    // resolution and no names.  The replay meets the six typed lines in the
+    // rerun file and does the same.
+    const std::string answers = oxygen_lead("90")
+                                    .job_type(1)
+                                    .excitation()
+                                    .results_system()
+                                    .line("a")
+                                    .line("b")
+                                    .line("c")
+                                    .line("d")
+                                    .line("e")
+                                    .line("f")
+                                    .change_energy()
+                                    .energy("92")
+                                    .keep_energy()
+                                    .end();
+    const Pair p = completed_and_replayed(answers);
+    for (const std::string* out : {&p.inter.out, &p.replay.out}) {
+        EXPECT_EQ(count(*out, " you must provide two numbers\n"), 6);
+        EXPECT_EQ(count(*out, " You are calculating total cross sections\n"), 1);
+        EXPECT_EQ(count(*out, " Total reaction cross section = "), 1);
+    }
+    const auto s = summaries(file(p, "FOR012.DAT"));
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].ecm, 92.0);
+}
+
+} // namespace
