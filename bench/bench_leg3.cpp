@@ -12,24 +12,29 @@
 // bare d01asf cosine + sine pairs on the same integrands, and the angles of
 // its loss bins are computed again by bare scatangleavx_s calls.
 // Goal: the energy within 1.3 times the sum of its bare calls.
+//
+// Then one energy of option 2 (the excitation energy of the projectile-like
+// fragment with its approximate law) against one energy of job type 1 with
+// the same resolution (cut-off 10 MeV, six tables), run back to back; the
+// median ratio of the pairs is printed.
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "bench_inversion.hpp"
+#include "bench_job.hpp"
 #include "bench_reaction.hpp"
 #include "jobs/common/exit_channel.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/common/scatangleavx.hpp"
+#include "jobs/job12/leg1.hpp"
 #include "jobs/job3/edistchi.hpp"
 #include "jobs/job3/edistloss.hpp"
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job3/leg3_detail.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
-#include "program/velmora.hpp"
 #include "runtime/io.hpp"
-#include "runtime/stop.hpp"
 
 namespace {
 
@@ -38,8 +43,14 @@ constexpr double tres = 2.0; // resolution, FWHM [MeV]
 constexpr int n_repeats = 2; // best of these jobs is reported
 constexpr double goal = 1.3;
 
-// The dialogue of the job, as a rerun file holds it.
-const char* const dialogue = "auto\n8 16 82 208\ns\nno\n1\n90\n3\n0 0\ncm\n4\n2\n-5\nno\nno\nno\n";
+// The dialogues of the jobs, as rerun files hold them: job type 3 options 4
+// and 2, and job type 1 with the same resolution, cut-off 10 MeV and six
+// tables.
+const char* const option4 = "auto\n8 16 82 208\ns\nno\n1\n90\n3\n0 0\ncm\n4\n2\n-5\nno\nno\nno\n";
+const char* const option2 = "auto\n8 16 82 208\ns\nno\n1\n90\n3\n0 0\ncm\n2\n2\n-5\nno\nno\n";
+const char* const job1 = "auto\n8 16 82 208\ns\nno\n1\n90\n1\n0 0\ncm\n2 10\n-5\nyes\n"
+                         "thet\npreac\nsigreac\ndsigcap\nyrast\nchanger\nno\ntab\nno\nno\n";
+constexpr int n_pairs = 5; // back-to-back pairs of the option-2 energy and the job-1 energy
 
 using Clock = std::chrono::steady_clock;
 
@@ -144,21 +155,11 @@ Job one_job()
     model::reset_job();
     rt::reset_units();
     costs() = {};
-    std::string terminal;
-    rt::set_stdin_text(dialogue);
-    rt::capture_stdout(&terminal);
-    jobs::dist_inversion().reset_counts();
+    const bench::JobRun run = bench::replay_job(option4);
     Job j;
-    const auto t0 = Clock::now();
-    try {
-        j.status = program::velmora_9();
-    } catch (const rt::ProgramStop& s) {
-        j.status = s.status;
-    }
+    j.status = run.status;
     j.costs = costs();
-    j.seconds = since(t0) - j.costs.bench;
-    rt::capture_stdout(nullptr);
-    rt::close_range(0, 999);
+    j.seconds = run.total - j.costs.bench;
     j.trajectories = jobs::leg3_state().istmax - 1;
     return j;
 }
@@ -191,5 +192,23 @@ int main()
     std::printf("  %6ld angles as bare scatangleavx_s calls   %6.2f s (%.3f ms each)\n", c.angles, c.bare_angles,
                 c.angles > 0 ? c.bare_angles / c.angles * 1e3 : 0.0);
     std::printf("  time over the bare calls %5.3f (goal <= %.1f)\n", ratio, goal);
+
+    // One option-2 energy against one job-1 energy, back to back.
+    jobs::set_leg_routine(3, &jobs::leg3_s);
+    jobs::set_leg_routine(1, &jobs::leg1_s);
+    int failed = 0;
+    const auto run = [&failed](const char* dialogue) {
+        model::reset_job();
+        rt::reset_units();
+        failed += bench::replay_job(dialogue).status != 0 ? 1 : 0;
+    };
+    const bench::PairTiming t = bench::median_ratio(n_pairs, [&] { run(option2); }, [&] { run(job1); });
+    if (failed > 0) {
+        std::printf("a job of the comparison failed\n");
+        return 1;
+    }
+    std::printf("job type 3, option 2 (resolution 2 MeV): %.2f s; job type 1 (resolution 2 MeV, cut-off 10 MeV): "
+                "%.2f s; median ratio %.2f\n",
+                t.best_f, t.best_g, t.ratio);
     return ratio <= goal ? 0 : 1;
 }
