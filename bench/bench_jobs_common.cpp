@@ -59,14 +59,6 @@ void delayed_loss_angle(const Losses& c)
     sink += phi;
 }
 
-template <class F>
-auto repeated(int n, F f)
-{
-    return [n, f] {
-        for (int i = 0; i < n; ++i) f();
-    };
-}
-
 } // namespace
 
 int main()
@@ -80,9 +72,9 @@ int main()
     const Losses typical {-8.0, -4.0, 0.5, 0.2}; // a deep-inelastic trajectory near the grazing l
     bool met = true;
     for (const auto& [name, c] : {std::pair {"without losses", none}, std::pair {"typical losses", typical}}) {
-        const bench::PairTiming t = bench::median_ratio(angle_pairs,
-                                                        repeated(angles_per_timing, [c] { delayed_loss_angle(c); }),
-                                                        repeated(angles_per_timing, entrance_angle));
+        const bench::PairTiming t =
+            bench::median_ratio(angle_pairs, bench::repeated(angles_per_timing, [c] { delayed_loss_angle(c); }),
+                                bench::repeated(angles_per_timing, entrance_angle));
         const bool ok = t.ratio <= angle_goal;
         met = met && ok;
         std::printf("scatangleavx_s, l = 60, %-15s %8.2f us   scatangle_s %8.2f us   "
@@ -96,13 +88,13 @@ int main()
         const double accur = rec.vdr.accur;
         const bench::PairTiming t = bench::median_ratio(
             angle_pairs,
-            repeated(angles_per_timing,
-                     [&] {
-                         rec.vdr.accur = accur / 100.0;
-                         delayed_loss_angle(typical);
-                         rec.vdr.accur = accur;
-                     }),
-            repeated(angles_per_timing, entrance_angle));
+            bench::repeated(angles_per_timing,
+                            [&] {
+                                rec.vdr.accur = accur / 100.0;
+                                delayed_loss_angle(typical);
+                                rec.vdr.accur = accur;
+                            }),
+            bench::repeated(angles_per_timing, entrance_angle));
         std::printf("  the same at accuracy/100        %8.2f us   scatangle_s %8.2f us   "
                     "median ratio %5.2f (information)\n",
                     t.best_f / angles_per_timing * 1e6, t.best_g / angles_per_timing * 1e6, t.ratio);
@@ -130,7 +122,8 @@ int main()
         sink += w.factor;
     };
     const bench::PairTiming t =
-        bench::median_ratio(weight_pairs, repeated(weights_per_timing, weigh), repeated(weights_per_timing, search));
+        bench::median_ratio(weight_pairs, bench::repeated(weights_per_timing, weigh),
+                            bench::repeated(weights_per_timing, search));
     const bool ok = t.ratio <= weight_goal;
     met = met && ok;
     std::printf("trajweight at an r step          %8.3f us   turnp_s     %8.2f us   "

@@ -96,4 +96,14 @@ PairTiming median_ratio(int pairs, F&& f, G&& g)
     return t;
 }
 
+// A piece of work that runs f() n times, to time calls too short to time
+// alone.
+template <class F>
+auto repeated(int n, F f)
+{
+    return [n, f] {
+        for (int i = 0; i < n; ++i) f();
+    };
+}
+
 } // namespace bench

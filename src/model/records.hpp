@@ -531,6 +531,35 @@ struct Nztdis {
     double wid200 {0.0}; // its variance [MeV^2]
 };
 
+// ---- Job type 4: partitions of the trajectory and the selected partitions -------
+
+inline constexpr int max_selected = 10; // partitions a sub-job of job type 4 may select
+
+// Written at every trajectory by the job-type-4 driver `leg4_s` for its
+// sub-jobs (slot indexing of `nzdis`; `isn`, `isz` by the partition
+// selection `selectnz_s`).
+struct Leg4 {
+    rt::FArray<double, n_slots> spare1 {};      // reserved: cleared at every trajectory, read by nothing
+    rt::FArray<double, n_slots> spare2 {};      // reserved: cleared at every trajectory, read by nothing
+    Nzdis::Partitions pnz {};                   // probability of the partition; (0,0) without elastic events
+    rt::FArray<int, max_selected> isn {};       // dN of selected partition l
+    rt::FArray<int, max_selected> isz {};       // dZ of selected partition l
+    Nzdis::Partitions dsig {};                  // c.m. cross section of the partition, pnz dsigcl [mb/sr]
+    Nzdis::Partitions dsiglab {};               // laboratory counterpart, pnz dsigcllab (read by nothing) [mb/sr]
+    int nmin4 {0};                              // lowest dN of the trajectory
+    int nmax4 {0};                              // highest dN of the trajectory
+    int zmin4 {0};                              // lowest dZ of the trajectory
+    int zmax4 {0};                              // highest dZ of the trajectory
+    int ileg4 {0};                              // chosen sub-job 1..5, 0 until chosen
+};
+
+// Names of the two fragments of each selected partition, written by
+// `selectnz_s` (blank until named).
+struct Element {
+    rt::FArray<rt::FText<5>, max_selected> elem1 {}; // ejectile of partition l: mass number and symbol
+    rt::FArray<rt::FText<5>, max_selected> elem2 {}; // recoil of partition l: mass number and symbol
+};
+
 // ---- All records -----------------------------------------------------------------
 
 struct Records {
@@ -600,6 +629,9 @@ struct Records {
     // transfer distributions
     Nzdis nzdis;
     Nztdis nztdis;
+    // job type 4
+    Leg4 leg4;
+    Element element;
 };
 
 // The one instance of the shared records, zero and blank at process start.

@@ -37,6 +37,12 @@ constexpr int unit_table(int n) { return unit_tables + n; }
 inline constexpr char stream_partition_table = 'T'; // partition tables of job type 4, FOR0NNT.DAT
 inline constexpr char stream_wilczynski = 'W';      // Wilczynski tables of job type 4, FOR0NNW.DAT
 
+// Units of job type 4.  The traces own the plain units 65 and 66; the
+// partition tables that fall on these numbers take their 'T' streams.
+inline constexpr int unit_partition_index = 15; // partition index file of selectnz_s, FOR015.DAT
+inline constexpr int unit_trace_n = 65;         // neutron transfer trace, one record per trajectory, FOR065.DAT
+inline constexpr int unit_trace_z = 66;         // proton transfer trace, one record per trajectory, FOR066.DAT
+
 // Writes one formatted line to the main output file, then to the terminal.
 inline void write_main_and_terminal(std::string_view fmt, rt::Items items)
 {

@@ -114,6 +114,15 @@ public:
     }
     // Job type 3, option 1 with quantities: their tables, "yes" or "no".
     Script& leg3_tables(const std::string& word = "yes") { return line(word); }
+    // Job type 4, at the first trajectory of the first energy of a run: the
+    // sub-job menu (1 to 5; 0 ends the job).
+    Script& subjob(int choice) { return line(std::to_string(choice)); }
+    // The partition selection of sub-jobs 3 and 4: the offer of the largest
+    // cross sections ("yes" or "no", interactive only), the number of
+    // partitions and one pair "dN dZ" per partition.
+    Script& largest_cross_sections(const std::string& word = "no") { return line(word); }
+    Script& partitions(int n) { return line(std::to_string(n)); }
+    Script& partition(int dn, int dz) { return line(std::to_string(dn) + " " + std::to_string(dz)); }
     // After an energy without excitation function: keep it (the run ends)
     // or change it (the energy question follows).
     Script& keep_energy() { return line("no"); }

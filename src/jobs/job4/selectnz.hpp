@@ -1,0 +1,69 @@
+// Partition selection of sub-jobs 3 and 4 of job type 4: the dialogue that
+// chooses up to ten partitions (dN, dZ) for the distributions of a run.
+//
+// `selectnz_s` is called once per run, within the caller's own dialogue at
+// the first trajectory of the run's first energy, when rec.leg4 holds that
+// trajectory's ranges and cross sections.  It
+//   - in interactive mode, offers the partitions with the largest |dsig| of
+//     that trajectory, five at a time (answers yes/no, not recorded);
+//   - reads the number of partitions n (at most 10) and the n pairs, each
+//     recorded in the rerun file as read; a pair whose slots lie outside
+//     the 50 by 50 arrays with the energy's origins is refused and asked
+//     again;
+//   - stores the pairs in rec.leg4.isn, isz (slot l) and names the fragments
+//     of each in rec.element.elem1 (ejectile), elem2 (recoil);
+//   - announces, for every output quantity k and partition l, the file of
+//     its table: unit istore(k) + l, through `partition_table_unit`, on the
+//     terminal and as one record of the partition index file FOR015.DAT
+//     (open until the end of the job, so every run appends to it).
+//
+// Table units: the caller writes the table of quantity k for partition l on
+// `partition_table_unit(istore[k] + l)`, the unit this routine announces.
+// On 65 and 66, the units of the transfer-probability traces, that is the
+// 'T' stream of the unit (FOR065T.DAT, FOR066T.DAT); elsewhere the unit
+// itself (FOR061.DAT).
+#pragma once
+
+#include <span>
+
+#include "runtime/fixed.hpp"
+
+namespace jobs {
+
+// Which fragments of a partition the caller's tables describe.
+enum class FragmentMode {
+    ejectile = 1, // the projectile-like fragment
+    recoil = 2,   // the target-like fragment
+    both = 0,     // the partition as a pair
+};
+
+// The fragment mode of a caller's answer: 1 ejectile, 2 recoil, any other
+// value both.
+constexpr FragmentMode fragment_mode(int answer)
+{
+    return answer == 1 ? FragmentMode::ejectile : answer == 2 ? FragmentMode::recoil : FragmentMode::both;
+}
+
+// Status of selectnz_s.
+enum SelectnzStatus : int {
+    selectnz_ok = 0,
+    selectnz_given_up = 1, // the sixth unreadable answer in a row: the caller ends the job
+};
+
+// The name of an output quantity, as shown in the announcements.
+using QuantityName = rt::FText<7>;
+
+// The unit on which the table announced for unit number `unit` is written.
+int partition_table_unit(int unit);
+
+// selectnz_s: lnzmax (out) the number of partitions entered (0 or less:
+// none); istore[k], xname[k] (k = 0 .. lout-1) the base unit and the name
+// of output quantity k + 1; lout the number of quantities (0: the pairs are
+// stored, nothing is announced); threshold the smallest |dsig| listed
+// [mb/sr] (the accuracy); mode the fragments named; status (out) one of
+// SelectnzStatus.  istore and xname hold at least lout entries
+// (std::invalid_argument otherwise).
+void selectnz_s(int& lnzmax, std::span<const int> istore, std::span<const QuantityName> xname, int lout,
+                double threshold, FragmentMode mode, int& status);
+
+} // namespace jobs
