@@ -112,7 +112,7 @@ void lgraz_s(double& ecrit, double& lcrit, double& ebar, double& l_gr, double& r
     double rcrit = rsum;
     int sc = constants_current;
     ecrit_s(ecrit, lcrit, rcrit, sc);
-    if (sc == ecrit_error) {
+    if (sc == ecrit_error || sc == ecrit_not_found) {
         status = lgraz_error;
         return;
     }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -43,6 +44,28 @@ struct StateData {
     double b {0.0}; // B(E lambda) [e^2 b^lambda]
 };
 
+// True when the file of `fd`, `size` bytes long, is empty or ends with a
+// line end; false also when its last byte cannot be read.
+bool ends_with_line_end(int fd, off_t size)
+{
+    char last = '\n';
+    return size == 0 || (::pread(fd, &last, 1, size - 1) == 1 && last == '\n');
+}
+
+// The same for the file at `path` (a file that cannot be looked at counts
+// as ending with one: its reads report it).
+bool ends_with_line_end(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    struct stat st {};
+    const bool ends = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ends_with_line_end(fd, st.st_size);
+    ::close(fd);
+    return ends;
+}
+
+bool blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
 // The collective-state table on its unit: searched from the top each time.
 class Be23Table {
 public:
@@ -51,25 +74,43 @@ public:
     explicit Be23Table(std::string path) : path_(std::move(path)) { open_data_file(table_unit, path_, routine); }
 
     // First record of (ia, iz, lambda), read from the first record on.
+    // Each record holds its five values on a line of its own: a line with
+    // fewer is unreadable, never completed from the next line (a record cut
+    // short would take a value of the next record).  Blank lines hold no
+    // record.  A last line without line end may have been cut inside its
+    // last value, which then reads as a shorter number: it is read, with a
+    // warning.
     Search find(int ia, int iz, int lambda, StateData& out)
     {
         open_data_file(table_unit, path_, routine); // back to the first record
-        for (;;) {
-            int a = 0, z = 0, l = 0;
-            double e = 0.0, b = 0.0;
-            switch (rt::read_list(table_unit, {a, z, l, e, b})) {
-            case rt::ReadStatus::eof: return Search::missing;
-            case rt::ReadStatus::error: return Search::unreadable;
-            case rt::ReadStatus::ok: break;
+        const bool terminated = ends_with_line_end(path_);
+        std::string line, next;
+        rt::ReadStatus st = rt::next_record(table_unit, line);
+        while (st == rt::ReadStatus::ok) {
+            const rt::ReadStatus after = rt::next_record(table_unit, next);
+            if (after == rt::ReadStatus::error) return Search::unreadable;
+            const bool last_unterminated = after == rt::ReadStatus::eof && !terminated;
+            if (!blank(line)) {
+                int a = 0, z = 0, l = 0;
+                // Values an empty item or a slash leaves unset stay NaN.
+                double e = std::numeric_limits<double>::quiet_NaN(), b = e;
+                rt::LineRecords record({line});
+                if (rt::parse_list(record, {a, z, l, e, b}) != rt::ReadStatus::ok) return Search::unreadable;
+                // An excitation energy that is not positive gives no vibration
+                // (a zero one a NaN mass parameter): the record is unreadable.
+                if (!(e > 0.0) || !std::isfinite(e) || !std::isfinite(b)) return Search::unreadable;
+                if (last_unterminated)
+                    rt::write_free(rt::unit_stdout, {" Warning: the last record of be23.dat has no line end;"
+                                                     " check that it is complete"});
+                if (a == ia && z == iz && l == lambda) {
+                    out = {e, b};
+                    return Search::found;
+                }
             }
-            // An excitation energy that is not positive gives no vibration
-            // (a zero one a NaN mass parameter): the record is unreadable.
-            if (!(e > 0.0) || !std::isfinite(e) || !std::isfinite(b)) return Search::unreadable;
-            if (a == ia && z == iz && l == lambda) {
-                out = {e, b};
-                return Search::found;
-            }
+            line.swap(next);
+            st = after;
         }
+        return st == rt::ReadStatus::error ? Search::unreadable : Search::missing;
     }
 
     // Appends one record on a line of its own; false when the file cannot be
@@ -94,9 +135,8 @@ private:
         if (::fstat(fd, &st) != 0) return false;
         const off_t size_before = st.st_size;
         std::string text;
-        char last = '\n';
-        if (size_before > 0 && ::pread(fd, &last, 1, size_before - 1) != 1) return false;
-        if (last != '\n') text.push_back('\n');
+        // A table whose last line has no line end gets one first.
+        if (!ends_with_line_end(fd, size_before)) text.push_back('\n');
         text.append(record);
         text.push_back('\n');
         const ssize_t n = ::write(fd, text.data(), text.size());

@@ -23,9 +23,9 @@ void open_data_file(int unit, const std::string& path, std::string_view routine)
 
 void data_record_stop(std::string_view routine, const std::string& path, long record)
 {
-    rt::stop(rt::exit_platform, "Error in " + std::string(routine) + ": unreadable record " +
-                                    std::to_string(record) + " of data file \"" + path + "\"" +
-                                    std::string(location_hint));
+    // The file was found: its content, not its location, is at fault.
+    rt::stop(rt::exit_platform, "velmora_9: unreadable record " + std::to_string(record) + " of data file \"" + path +
+                                    "\" (read by " + std::string(routine) + ")");
 }
 
 UnitCloser::~UnitCloser() { rt::close(unit_); }

@@ -22,7 +22,8 @@ std::string data_path(const rt::FText<N>& field)
 void open_data_file(int unit, const std::string& path, std::string_view routine);
 
 // Stops the program (exit status 2): record `record` (1-based) of the data
-// file `path` cannot be read.
+// file `path` cannot be read (a line naming the record, the file and the
+// routine).
 [[noreturn]] void data_record_stop(std::string_view routine, const std::string& path, long record);
 
 // Closes a unit when the scope ends, on every return and on a stop.

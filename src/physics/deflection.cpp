@@ -14,6 +14,7 @@
 #include "physics/angularmom.hpp"
 #include "physics/turning.hpp"
 #include "runtime/io.hpp"
+#include "runtime/process.hpp"
 #include "runtime/stop.hpp"
 
 namespace physics {
@@ -138,6 +139,9 @@ void d2phidw(double w, const double* y, double* f)
 
 void scatangle_s(double l, double& aux, double& theta, double& dphi, int& status)
 {
+    // Deflection angles come in long series (rainbow searches, angles of
+    // every trajectory): a job told to stop ends at the next one.
+    rt::stop_if_signalled();
     const bool want_rturn = status == scatangle_want_rturn;
     refresh_constants(status);
     auto& loc = model::rec.scatangleloc;
@@ -311,6 +315,7 @@ void dnphidang(double ang, const double* y, double* f)
 
 void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double& dphi3, int& status, int ifail)
 {
+    rt::stop_if_signalled();
     refresh_constants(status);
     auto& loc = model::rec.scatangleloc;
     const auto& parm = model::rec.parm;

@@ -286,7 +286,12 @@ void ecrit_s(double& ecrit, double& lcrit, double& rcrit, int& status)
     }
     const double rsum = model::rec.parm.rsum;
     double rc = rsum;
-    find_root(rsum, rsum + critical_search_span, fun, rc, nag::hard); // does not return on failure
+    if (!find_root(rsum, rsum + critical_search_span, fun, rc)) {
+        rt::write_free(rt::unit_stdout, {" No critical radius between", rsum, " and", rsum + critical_search_span,
+                                         " fm: the critical energy cannot be found"});
+        status = ecrit_not_found;
+        return;
+    }
     rcrit = rc;
 
     // l^2 whose barrier top lies at rc: dU_eff/dr = 0 there.

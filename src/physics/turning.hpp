@@ -42,10 +42,12 @@ enum ElbarStatus : int { elbar_found = 0, elbar_error = 1, elbar_search_failed =
 
 // ecrit_s: critical energy [MeV], angular momentum [hbar] and radius [fm].
 // Status out: 0 found, 1 error, 2 no real critical angular momentum
-// (rcrit = R; ecrit and lcrit not written).  A failed root search stops the
-// program after the numerical library's message lines.
+// (rcrit = R; ecrit and lcrit not written), 3 no critical radius within
+// R + 10 fm (a potential weakened by the mean-field reduction at high
+// energies), after a line naming what could not be found (outputs not
+// written).
 void ecrit_s(double& ecrit, double& lcrit, double& rcrit, int& status);
-enum EcritStatus : int { ecrit_found = 0, ecrit_error = 1, ecrit_no_critical = 2 };
+enum EcritStatus : int { ecrit_found = 0, ecrit_error = 1, ecrit_no_critical = 2, ecrit_not_found = 3 };
 
 // Root functions of the searches above; the searches capture their own l.
 // `fuk`, `eforce`, `e2force` and `fun` stop the program after a one-line

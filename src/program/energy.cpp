@@ -100,7 +100,9 @@ void low_energy_block()
         int st = physics::constants_current;
         physics::ecrit_s(vars.ecr, vars.alc, vars.rcrit, st);
         if (st == physics::ecrit_error) end_job_failed();
-        if (st == physics::ecrit_no_critical) {
+        if (st == physics::ecrit_not_found) {
+            // Its own line said so: no critical values to print.
+        } else if (st == physics::ecrit_no_critical) {
             // No real critical angular momentum: there are no critical values
             // to print, only that fact.
             model::write_free_main_and_terminal({" No critical angular momentum for this system"});

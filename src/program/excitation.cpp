@@ -8,6 +8,7 @@
 #include "program/energy.hpp"
 #include "program/failure.hpp"
 #include "program/stage.hpp"
+#include "runtime/process.hpp"
 
 namespace program {
 
@@ -103,6 +104,8 @@ bool next_energy(int jobtype)
     rec.elab.elab = lab_factor() * e;
     v.epslab = rec.elab.elab / rec.za.aa;
     if ((de < 0.0 && e < st.ecmm - acc) || (de > 0.0 && e > st.ecmm + acc)) return false;
+    // A job told to stop ends before the header of an energy it would not compute.
+    rt::stop_if_signalled();
     model::write_main_and_terminal("(/a,f7.1,a)", {" E_cm =", e, " Mev"});
     model::write_main_and_terminal("(a,f7.1,a)", {" E_lab =", rec.elab.elab, "  MeV"});
     st.tend = nag::x05baf();

@@ -68,7 +68,8 @@ void standard_values()
 }
 
 // The accuracy question (letter A, or the answer "a"): asked until a value
-// from 0 to 0.01 is given.
+// above 0 and at most 0.01 is given (every tolerance of the program is a
+// multiple of it: 0 would leave the searches without one).
 void accuracy_question()
 {
     for (Refusals refused;; refused.count()) {
@@ -77,7 +78,7 @@ void accuracy_question()
         double a = rec.vdr.accur;
         if (!read_numbers({a}, not_a_number)) continue;
         record_numbers("(f15.13,a)", {a}, comment60("      ! overall accuracy"));
-        if (a > 0.01 || a < 0.0) {
+        if (a > 0.01 || !(a > 0.0)) {
             rt::write_free(unit_terminal, {" Accuracy must be less than .01"});
             continue;
         }

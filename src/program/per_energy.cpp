@@ -160,18 +160,25 @@ void rainbow()
 // ---- fused system ----------------------------------------------------------------
 
 // Name, excitation energy and proton-evaporation barrier of the fused
-// system, computed at every energy (so that nothing of an earlier energy or
-// system stays); printed only when its fusion Q-value is known.
+// system, when its mass is known (a fusion Q-value that is not zero).
+// Without a mass there is no fused system to speak of: no name, and the
+// excitation energy and barrier are 0 at every energy, never the values of
+// an earlier energy or system.
 void fused_system()
 {
     RunVars& v = run_vars();
+    if (!(std::fabs(rec.mml.qfus) > v.accur0)) {
+        v.elmc = "";
+        rec.leg1.e_ex = 0.0;
+        v.thbarp = 0.0;
+        return;
+    }
     const int zc = rec.iza.iza + rec.iza.izaa;
     const int ac = rec.iza.iaa + rec.iza.iaaa;
     int status = 0;
     physics::element_s(zc, ac, v.elmc, status);
     rec.leg1.e_ex = rec.mml.qfus + rec.ecm.ecm;
     v.thbarp = zc * rec.constant.e2 / (1.07 * (std::pow(double(ac), 0.3333) + 1.0) + 2.72) + rec.mml.spcn;
-    if (!(std::fabs(rec.mml.qfus) > v.accur0)) return;
     rt::write_to({unit_terminal, unit_main}, "(a,a5,a,f6.2,a/a,f6.2,a/a,f6.2,a)",
                  {"  Excitation energy of fused system ", v.elmc, " is ", rec.leg1.e_ex, " MeV",
                   "   Threshhold for neutron evaporation = ", rec.mml.sncn, " MeV",
@@ -433,6 +440,12 @@ EnergyExit energy_sequence()
     status = status_current;
     physics::ecrit_s(v.ecr, v.alc, v.rcrit, status);
     if (status == physics::ecrit_error) end_job_failed();
+    // Far above the barrier the reduced potential may have no critical
+    // point: the energy (one the user confirmed) ends here, the run goes on.
+    if (status == physics::ecrit_not_found) {
+        model::write_free_main_and_terminal({" No critical energy: this energy ends here"});
+        return EnergyExit::incomplete;
+    }
     const double mu = rec.za.aa * rec.za.aaa / (rec.za.aa + rec.za.aaa);
     rec.leg.wavek = std::sqrt(2.0 * mu * rec.ecm.ecm / rec.constant.hb2amu);
 
@@ -462,14 +475,20 @@ RunOutcome energies()
     RunVars& v = run_vars();
     for (;;) {
         rt::stop_if_signalled(); // an interrupted job ends between energies
-        if (energy_sequence() == EnergyExit::opening_question) return RunOutcome::opening_question;
-        if (v.jobtype == 0)
-            job_type_0();
-        else
-            trajectories_of_energy(v.jobtype);
+        const EnergyExit exit = energy_sequence();
+        if (exit == EnergyExit::opening_question) return RunOutcome::opening_question;
+        // An incomplete first energy has asked none of the run's questions:
+        // the next energy entered is the run's first again.
+        const bool counted = exit == EnergyExit::job_type || v.nestep > 1;
+        if (exit == EnergyExit::job_type) {
+            if (v.jobtype == 0)
+                job_type_0();
+            else
+                trajectories_of_energy(v.jobtype);
+        }
         if (rec.leg.dele == 0.0) {
             if (!change_energy_question()) return RunOutcome::new_run_question;
-            ++v.nestep;
+            if (counted) ++v.nestep;
             energy_question();
             energy_header();
             continue;

@@ -39,6 +39,7 @@ using model::capture_at_lcapt;
 enum class EnergyExit {
     job_type,         // the job type of the run takes over
     opening_question, // the energy label cannot be formed: back to the opening question
+    incomplete,       // a quantity of the energy cannot be found: the energy ends with what it has
 };
 
 // The per-energy sequence for the energy in `ecm`, `elab` and `epslab`

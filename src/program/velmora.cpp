@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "model/records.hpp"
 #include "numlib/clock.hpp"
@@ -53,13 +54,24 @@ void locate_data_files()
         if (!f)
             rt::stop(rt::exit_platform, "velmora_9: cannot open data file \"" + path + "\": " + std::strerror(errno) +
                                             " (VELMORA_DIR=\"" + value + "\")");
+        // A device or a directory in place of a table would be read without
+        // end or not at all: only a regular file is a table.
+        struct stat st {};
+        const bool regular = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode);
         std::fclose(f);
+        if (!regular)
+            rt::stop(rt::exit_platform, "velmora_9: data file \"" + path + "\" is not a regular file (VELMORA_DIR=\"" +
+                                            value + "\")");
     }
 }
 
 // Start of the job: data paths, version, the date line and the start time.
 void start_up()
 {
+    // Answers read from this directory's rerun file would be overwritten by
+    // an interactive job: refused before the main output of an earlier job
+    // is touched.
+    rt::refuse_standard_input_as(unit_rerun);
     locate_data_files();
     model::rec.vers.vers = "unix ";
     physics::date_s(state.ddd);
@@ -132,8 +144,18 @@ void end_block()
     rt::close_range(first_closed_unit, last_closed_unit);
 }
 
+// In a replay, where in the input the job ended: the record of the last
+// answer read (the one refused or unreadable when the dialogue ended it).
+std::string input_position()
+{
+    const bool replay = model::rec.capt.runmode == "auto ";
+    if (!replay || rt::stdin_answer_record() == 0) return {};
+    return " (at record " + std::to_string(rt::stdin_answer_record()) + " of the input)";
+}
+
 // Why a job ends with a non-zero status that has no message of its own: the
-// last line the terminal got, and in a replay the input record reached.
+// last line the terminal got (the failing routine writes its own line
+// last), and in a replay the input record reached.
 std::string failure_reason()
 {
     std::string why(rt::last_stdout_record());
@@ -141,9 +163,36 @@ std::string failure_reason()
     why.erase(why.find_last_not_of(' ') + 1);
     std::string line = "velmora_9: the job failed";
     if (!why.empty()) line += ": " + why;
-    if (!interactive() && rt::stdin_records_read() > 0)
-        line += " (at record " + std::to_string(rt::stdin_records_read()) + " of the input)";
-    return line;
+    return line + input_position();
+}
+
+// A stop of the job becomes the signal's stop when an ending signal has come
+// meanwhile: a failure the signal interrupted is no failure of the job.
+void stop_as_signalled(rt::ProgramStop& s)
+{
+    try {
+        rt::stop_if_signalled();
+    } catch (const rt::ProgramStop& signalled) {
+        s = signalled;
+    }
+}
+
+// A job stopped by a signal or by a standard output it can no longer write
+// says so as the last line of its main output, so that the file does not
+// seem to end normally (or with the header of an energy never computed).
+void note_stop_in_main_output(const rt::ProgramStop& s)
+{
+    std::string line;
+    if (s.status > rt::exit_signal_base)
+        line = " The job was stopped by signal " + std::to_string(s.status - rt::exit_signal_base);
+    else if (rt::stdout_failed())
+        line = " The job was stopped: its terminal output could not be written";
+    if (line.empty() || !rt::is_open(unit_main)) return;
+    try {
+        rt::write_record(unit_main, line);
+    } catch (const rt::ProgramStop&) {
+        // The main output cannot be written either: the stop's own line says why.
+    }
 }
 
 } // namespace
@@ -190,16 +239,32 @@ int velmora_9()
             }
             if (!new_run_question()) break;
         }
+        // A signal that came while the last energy finished still ends the
+        // job as a signal does.
+        rt::stop_if_signalled();
     } catch (const EndJob& e) {
         status = e.status;
         reason = e.reason;
     } catch (rt::ProgramStop& s) {
+        stop_as_signalled(s);
         if (s.status != rt::exit_chosen && s.message.empty()) s.message = failure_reason();
+        note_stop_in_main_output(s);
         throw;
+    }
+    // A signal that came during a computation that then failed: the job
+    // ends as stopped by the signal.
+    if (status != rt::exit_chosen) {
+        try {
+            rt::stop_if_signalled();
+        } catch (rt::ProgramStop& s) {
+            note_stop_in_main_output(s);
+            throw;
+        }
     }
     // One line on standard error says why a job ended with a non-zero
     // status: the ending's own reason, else the last terminal line.
-    if (status != rt::exit_chosen) std::fprintf(stderr, "%s\n", reason ? reason : failure_reason().c_str());
+    if (status != rt::exit_chosen)
+        std::fprintf(stderr, "%s\n", reason ? (reason + input_position()).c_str() : failure_reason().c_str());
     end_block();
     return status;
 }

@@ -17,6 +17,7 @@
 #include "reaction/capture_search.hpp"
 #include "reaction/qvaletc.hpp"
 #include "runtime/io.hpp"
+#include "runtime/process.hpp"
 
 namespace reaction {
 
@@ -34,6 +35,16 @@ constexpr double start_extreme = 100.0; // start value of the smallest distances
 CaptureBounds bounds {};
 CaptureCounts counts {};
 
+// Evaluations of the equations of motion between two looks at the signal
+// flag: a trajectory the integrator crawls along still ends within a
+// fraction of a second when the job is told to stop.
+constexpr long signal_check_interval = 1024;
+// The evaluation count at which the current trajectory reaches its bound.
+long evaluation_limit = 0;
+// Thrown by the right-hand side at that bound; caught where the trajectory
+// is integrated (no C frame lies in between).
+struct EvaluationBound {};
+
 // Integration arrays of one trajectory.
 std::array<double, capture_state_size> z {};
 std::array<double, nag::d02bbf_work_per_equation * capture_state_size> work {};
@@ -43,6 +54,7 @@ enum class Outcome { reflected, captured, single_done, undecided };
 
 struct Trajectory {
     Outcome outcome {Outcome::undecided};
+    bool evaluations_spent {false}; // undecided because its evaluations reached their bound
     int steps {0};    // steps of delw taken
     double ef {0.0};  // energy of relative motion at the last step [MeV]
     double ala {0.0}; // l at the output point of smallest surface distance [hbar]
@@ -114,8 +126,15 @@ bool start_trajectory(Call& c, double ecm1, double& winit)
     const double a = zz / (2.0 * ecm1);
     const double r0 = std::sqrt(eta / c.acc) / 10.0;
     const double y = ((r0 - a) / a) / eps;
-    const double w0 = std::log(std::sqrt(std::max(y * y - 1.0, 0.0)) + y);
-    winit = -delw * (std::trunc(w0 / delw) + 1.0);
+    // At very low energies the whole orbit may lie beyond r0 (y not above
+    // 1): the start is then the first step before the turning point, still
+    // on the incoming branch, where the nuclei are farther apart than r0.
+    if (y > 1.0) {
+        const double w0 = std::log(std::sqrt(y * y - 1.0) + y);
+        winit = -delw * (std::trunc(w0 / delw) + 1.0);
+    } else {
+        winit = -delw;
+    }
     // The state starts on the orbit at winit (at or beyond r0), so that
     // distance, time and angle belong to one point of the orbit.
     const double se = std::sqrt(std::max(eps * eps - 1.0, 0.0));
@@ -147,17 +166,25 @@ Trajectory run_trajectory(Call& c, double winit)
     double w = winit;
     double smin_traj = c.rinit - model::rec.parm.ra - model::rec.parm.raa;
     auto rhs = [](double x, const double* y, double* f) {
-        ++counts.rhs_calls;
+        if (++counts.rhs_calls % signal_check_interval == 0) rt::stop_if_signalled();
+        if (counts.rhs_calls > evaluation_limit) throw EvaluationBound {};
         funcap(x, y, f);
     };
     auto out = [](double& xsol) { physics::f_out(xsol); };
     const double kk = model::rec.constant.hb2amu / loc.redmas;
+    evaluation_limit = counts.rhs_calls + bounds.max_evaluations;
     for (;;) {
         const double wend = w + delw;
         double tol = c.acc;
         int ifail = nag::hard;
-        nag::d02bbf(w, wend, c.neq, std::span<double>(z), tol, nag::d02bbf_mixed, rhs, out, std::span<double>(work),
-                    ifail);
+        try {
+            nag::d02bbf(w, wend, c.neq, std::span<double>(z), tol, nag::d02bbf_mixed, rhs, out,
+                        std::span<double>(work), ifail);
+        } catch (const EvaluationBound&) {
+            tr.evaluations_spent = true;
+            return tr; // undecided
+        }
+        rt::stop_if_signalled();
         ++tr.steps;
         const CoupledPotential cp = coupled_potential(z.data());
         tr.ef = kk * ((z[4] / z[1]) * (z[4] / z[1]) + z[2] * z[2]) / 2.0 + cp.u;
@@ -298,6 +325,9 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
         rt::write_free(model::unit_terminal, {" Calculating capture angular momentum"});
         search.ibar = rec.capt.ebar > rec.ecm.ecm ? 1 : 0;
         loc.al = search.ibar == 1 ? 0.0 : al0;
+        // The search state starts at the l of the first trajectory: its
+        // outcome brackets the capture angular momentum from there.
+        search.al = loc.al;
     }
 
     loc.rca = factor * rec.parm.aa13;
@@ -333,19 +363,26 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
     c.emode = &emode;
     const bool single = mode == capture_single;
     for (;;) {
+        rt::stop_if_signalled();
         loc.ifinal = search.ifinal;
         double winit = 0.0;
         if (!start_trajectory(c, search.ecm1, winit)) {
             status = capture_error;
             return;
         }
-        ++counts.trajectories;
         const Trajectory tr = run_trajectory(c, winit);
+        if (counts.trajectories < CaptureCounts::traced)
+            counts.trace[counts.trajectories] = {loc.al, search.ecm1, tr.outcome == Outcome::captured};
+        ++counts.trajectories;
         CaptureSearch::Next next = CaptureSearch::next_trajectory;
         switch (tr.outcome) {
         case Outcome::undecided:
-            no_decision(tr.steps, " steps");
+            // The error line comes last: it is the reason the job gives.
             if (!single) time_message(t0);
+            if (tr.evaluations_spent)
+                no_decision(bounds.max_evaluations, " evaluations of the equations of motion");
+            else
+                no_decision(tr.steps, " steps");
             status = capture_error;
             return;
         case Outcome::single_done:
@@ -394,8 +431,8 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
             return;
         }
         if (counts.trajectories >= bounds.max_trajectories) {
-            no_decision(counts.trajectories, " trajectories");
             time_message(t0);
+            no_decision(counts.trajectories, " trajectories");
             status = capture_error;
             return;
         }

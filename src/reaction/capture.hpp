@@ -22,6 +22,8 @@
 // record (`ecm` and `vdr` keep their entry values).
 #pragma once
 
+#include <array>
+
 #include "model/records.hpp"
 #include "reaction/funcap.hpp"
 
@@ -51,10 +53,14 @@ inline constexpr int capture_too_low = 3;  // search: energy too low for capture
 inline constexpr int capture_captured = 3; // single: the trajectory is captured
 
 // Bounds of a search without end: a trajectory is abandoned when w exceeds
-// `max_w`, a search after `max_trajectories` trajectories (status 1 after
-// " Error in capture_s: no decision after ...").
+// `max_w` or when its equations of motion have been evaluated
+// `max_evaluations` times (a trajectory the integrator can only crawl
+// along, as with a radius shift of 10^6 fm), a search after
+// `max_trajectories` trajectories (status 1 after " Error in capture_s: no
+// decision after ..." naming the bound).
 struct CaptureBounds {
     double max_w {100.0};
+    long max_evaluations {2000000};
     int max_trajectories {1000};
 };
 // The bounds in use; tests may lower them (reset_captureloc restores them).
@@ -95,11 +101,21 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
                CouplingArray& rdur, double& theta, model::ModeArray& almode, model::ModeArray& emode, int icall,
                int ipass, int iout, int inelas, int& status);
 
-// Counters of the last call (benchmarks): trajectories and right-hand-side
-// evaluations.
+// One trajectory of the last call: its angular momentum, its energy and
+// whether it was captured.
+struct CaptureStep {
+    double al {0.0};   // [hbar]
+    double ecm1 {0.0}; // [MeV]
+    bool captured {false};
+};
+
+// Counters of the last call (benchmarks, tests): trajectories, right-hand-side
+// evaluations and the first `traced` trajectories of a search in order.
 struct CaptureCounts {
+    static constexpr int traced = 64;
     long trajectories {0};
     long rhs_calls {0};
+    std::array<CaptureStep, traced> trace {};
 };
 const CaptureCounts& capture_counts();
 

@@ -36,6 +36,9 @@ struct UnitTable {
     std::string last_stdin;
     std::string last_stdout;
     long stdin_records {0};          // records read from standard input so far
+    long answer_record {0};          // record of standard input where the last answer began
+    bool answer_pending {false};     // an answer is being read and has met no non-blank record yet
+    bool stdout_failed {false};      // a write to standard output has failed
     bool flush_before_read {true};   // flush every unit before reading standard input
 };
 
@@ -55,6 +58,7 @@ std::string failure_line(int unit, const std::string& path, const char* what)
 
 [[noreturn]] void io_failure(int unit, const std::string& path, const char* what)
 {
+    if (unit == unit_stdout) table().stdout_failed = true;
     stop(exit_platform, failure_line(unit, path, what));
 }
 
@@ -189,6 +193,11 @@ bool next_stdin_record(std::string& line)
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ++t.stdin_records;
     t.last_stdin = line;
+    // An answer begins at its first record that is not blank.
+    if (t.answer_pending && line.find_first_not_of(" \t") != std::string::npos) {
+        t.answer_record = t.stdin_records;
+        t.answer_pending = false;
+    }
     return true;
 }
 
@@ -374,6 +383,9 @@ void reset_units()
 {
     auto& t = table();
     close_files();
+    t.answer_record = 0;
+    t.answer_pending = false;
+    t.stdout_failed = false;
     t.stdin_is_text = false;
     t.stdin_text.clear();
     t.stdin_pos = 0;
@@ -396,6 +408,12 @@ void set_stdin_text(std::string text)
 const std::string& last_stdin_record() { return table().last_stdin; }
 
 long stdin_records_read() { return table().stdin_records; }
+
+long stdin_answer_record() { return table().answer_record; }
+
+bool stdout_failed() { return table().stdout_failed; }
+
+void refuse_standard_input_as(int unit) { refuse_standard_input(unit, default_file_name(unit)); }
 
 const std::string& last_stdout_record() { return table().last_stdout; }
 
@@ -440,8 +458,20 @@ ReadStatus read_list(int unit, Targets targets)
     return src.failed() ? ReadStatus::error : st;
 }
 
+// Notes that an answer is about to be read from standard input: its first
+// record that is not blank is where it begins (a blank word answer begins
+// at its own record).
+void begin_answer(int unit)
+{
+    if (unit != unit_stdin) return;
+    auto& t = table();
+    t.answer_record = t.stdin_records + 1;
+    t.answer_pending = true;
+}
+
 bool read_answer(int unit, Targets targets)
 {
+    begin_answer(unit);
     switch (read_list(unit, targets)) {
     case ReadStatus::ok: return true;
     case ReadStatus::error: return false;
@@ -452,9 +482,13 @@ bool read_answer(int unit, Targets targets)
 
 void read_word_line(int unit, std::string& line)
 {
+    begin_answer(unit);
     if (!read_record(unit, line)) end_of_input(unit);
-    // A tab typed after (or in) a word counts as a blank.
+    table().answer_pending = false;
+    // A tab typed after (or in) a word counts as a blank, and blanks before
+    // the word count no more than blanks after it.
     std::replace(line.begin(), line.end(), '\t', ' ');
+    line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
 }
 
 } // namespace rt

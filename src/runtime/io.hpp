@@ -173,8 +173,19 @@ ReadStatus next_record(int unit, std::string& line);
 const std::string& last_stdin_record();
 // How many records have been read from standard input so far.
 long stdin_records_read();
+// The record of standard input (1-based) where the last answer read began:
+// its first record that is not blank (a numeric answer may go on over
+// several records, after blank ones); 0 before any.
+long stdin_answer_record();
 // The last record written to standard output (unit 6).
 const std::string& last_stdout_record();
+// True once a write to standard output has failed (a broken pipe).
+bool stdout_failed();
+// Stops the program (exit status 2) when standard input is the default file
+// of `unit`, before any file is written: a job must not write the file it
+// reads its answers from.  (Every first write of a default file checks the
+// same; this checks a unit the job writes only later, at once.)
+void refuse_standard_input_as(int unit);
 // Every read of standard input first flushes all units, so that nothing
 // written is lost when the job is ended while it waits; false switches that
 // off (only to measure what it costs).
@@ -197,8 +208,8 @@ ReadStatus read_formatted(std::string_view record, std::string_view fmt, Targets
 
 // Numeric answer: true when readable, false when not.
 bool read_answer(int unit, Targets targets);
-// Word answer, format (a): the first N characters of the next line,
-// blank-padded, tabs taken as blanks.  Also returns the whole line when `line` is given.
+// Word answer, format (a): the first N characters of the next line without
+// its leading blanks, blank-padded, tabs taken as blanks.  Also returns the whole line when `line` is given.
 void read_word_line(int unit, std::string& line);
 template <std::size_t N>
 void read_word(int unit, FText<N>& word, std::string* line = nullptr)

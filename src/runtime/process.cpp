@@ -76,7 +76,7 @@ void stop_if_signalled()
 {
     const int sig = received_signal;
     if (sig == 0) return;
-    stop(128 + sig, "velmora_9: stopped by " + std::string(signal_name(sig)) + " (signal " + std::to_string(sig) +
+    stop(exit_signal_base + sig, "velmora_9: stopped by " + std::string(signal_name(sig)) + " (signal " + std::to_string(sig) +
                         "); the output files are complete up to this point");
 }
 

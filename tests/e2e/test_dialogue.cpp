@@ -551,3 +551,79 @@ TEST(Dialogue, JobTypeFourAsksForTheSubjobAndEndsOnZero)
         EXPECT_EQ(count(p.files_inter.at(trace), "\n"), 1) << trace << ": one trajectory";
     }
 }
+
+// Energies the user confirms far from the barrier end as energies, never the
+// job: far above it the weakened potential has no critical point and the
+// energy ends after saying so; far below it the whole Coulomb orbit lies
+// beyond the start of the capture trajectories and no capture is found.
+TEST(Dialogue, ConfirmedEnergiesFarFromTheBarrierEndTheEnergyNotTheJob)
+{
+    const std::string too_high = " No critical energy: this energy ends here\n";
+    const std::string too_low = " No classical capture at this low energy\n";
+    struct Case {
+        const char* partners;
+        const char* energy;
+        bool high; // far above the barrier: the energy ends early
+    };
+    const Case cases[] = {
+        {"8 16 82 208", "2600", true},   {"8 16 82 208", "9999", true}, {"82 208 82 208", "5000", true},
+        {"92 238 92 238", "8000", true}, {"6 12 50 120", "1", false},   {"2 4 82 208", "1", false},
+        {"82 208 82 208", "5", false},
+    };
+    for (const Case& c : cases) {
+        const Script head = Script().partners(c.partners).standard().no_output().inelastic(1).energy(c.energy).confirm();
+        // An early end asks none of the run's questions: the energy question follows.
+        const Script tail = c.high ? Script().keep_energy() : Script().job0();
+        const Pair p = completed_and_replayed(head + tail + Script().end());
+        const std::string& expected = c.high ? too_high : too_low;
+        EXPECT_EQ(count(p.inter.out, expected), 1) << c.partners << " at " << c.energy << "\n" << p.inter.out;
+        EXPECT_EQ(count(p.main_inter, expected), 1) << c.partners << " at " << c.energy;
+        EXPECT_EQ(p.inter.out.find("ABNORMAL EXIT"), std::string::npos) << c.partners << " at " << c.energy;
+        EXPECT_EQ(count(p.inter.out, "Enter which type you want"), c.high ? 0 : 1) << c.partners << " at " << c.energy;
+    }
+}
+
+TEST(Dialogue, AfterAnEnergyThatEndedEarlyTheNextEnergyIsTheFirstOfTheRun)
+{
+    const Pair p = completed_and_replayed(Script()
+                                              .partners()
+                                              .standard()
+                                              .no_output()
+                                              .inelastic(1)
+                                              .energy("3000")
+                                              .confirm()
+                                              .change_energy()
+                                              .energy("80")
+                                              .job0()
+                                              .end());
+    EXPECT_EQ(count(p.inter.out, "Enter which type you want"), 1);
+    EXPECT_EQ(count(p.capture_inter, " Excitation energy etc. in fused system 224Th\n"), 1) << p.capture_inter;
+    EXPECT_EQ(count(p.capture_inter, "\n"), 3) << p.capture_inter;
+}
+
+TEST(Dialogue, ExcitationFunctionGoesOnPastAnEnergyThatEndedEarly)
+{
+    const Pair p = completed_and_replayed(
+        Script().partners().standard().no_output().inelastic(1).energy("2000").confirm().job_type(0).excitation("500 3500").end());
+    EXPECT_EQ(count(p.inter.out, " No critical energy: this energy ends here\n"), 2);
+    for (const char* e : {" E_cm = 2500.0 Mev\n", " E_cm = 3000.0 Mev\n", " E_cm = 3500.0 Mev\n"})
+        EXPECT_EQ(count(p.main_inter, e), 1) << e;
+    EXPECT_NE(p.main_inter.find(" CPU-time for this run was"), std::string::npos);
+    // The two energies with a capture point have their lines.
+    EXPECT_EQ(count(p.capture_inter, "\n"), 4) << p.capture_inter;
+}
+
+// An accuracy of 0 would leave every search without a tolerance (the job
+// ended later with " specify accuracy in akyuz"): it is refused at the
+// question, like a negative one, and the refusal replays alike.
+TEST(Dialogue, AccuracyMustBeAboveZero)
+{
+    for (const char* refused : {"0", "-0.001"}) {
+        const Pair p = completed_and_replayed(
+            Script().partners().accuracy(refused).line("0.0002").no_output().inelastic(1).energy("80").job0().end());
+        EXPECT_EQ(count(p.inter.out, " Accuracy must be less than .01\n"), 1) << refused;
+        EXPECT_EQ(count(p.replay.out, " Accuracy must be less than .01\n"), 1) << refused;
+        EXPECT_EQ(p.inter.out.find("specify accuracy"), std::string::npos) << refused;
+        EXPECT_NE(p.main_inter.find(" Overall accuracy = 0.2E-03\n"), std::string::npos) << refused;
+    }
+}

@@ -83,7 +83,12 @@ TEST(Refusals, RecordedRefusalsReplayToTheSameEnd)
         EXPECT_EQ(p.inter.status, 1) << c.what << "\n" << p.inter.err;
         EXPECT_EQ(p.replay.status, 1) << c.what << "\n" << p.replay.err;
         EXPECT_EQ(p.inter.err, too_many_stderr) << c.what;
-        EXPECT_EQ(p.replay.err, too_many_stderr) << c.what;
+        // The replay names the record of the refused answer that ended it:
+        // the last one of the rerun file.
+        const long last = count(p.rerun, "\n");
+        EXPECT_EQ(p.replay.err, "velmora_9: Too many refused answers (at record " + std::to_string(last) +
+                                    " of the input)\n")
+            << c.what;
         EXPECT_EQ(count(p.replay.out, too_many), 1) << c.what;
         EXPECT_EQ(p.main_inter, p.main_replay) << c.what;
         EXPECT_EQ(p.file_differences(), "") << c.what;

@@ -197,6 +197,46 @@ TEST(Reliability, EndingSignalStopsAtTheNextReadWithEverythingWritten)
     }
 }
 
+// A slow energy: giant resonances of 10^5 MeV make each capture trajectory
+// follow their phases in small steps, so that the search takes many seconds
+// (far more under the sanitizers).  A signal that comes meanwhile ends the
+// job from inside the search, with its units flushed and a last line in the
+// main output saying so.
+TEST(Reliability, EndingSignalStopsASlowEnergyWithinSeconds)
+{
+    const std::string slow = e2e::Script()
+                                 .opening()
+                                 .partners()
+                                 .change({"G"})
+                                 .no_output()
+                                 .inelastic(2)
+                                 .giant("1e5 1e5", ".8 .4", "2.5 6.0")
+                                 .energy("80")
+                                 .job_type(0)
+                                 .excitation("5 100")
+                                 .end();
+    for (const int sig : {SIGINT, SIGTERM}) {
+        Workdir w("slow_signal");
+        Job job(w, in(w));
+        job.send(slow);
+        // The answers up to the energy are read at once; then the search runs.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const auto t0 = std::chrono::steady_clock::now();
+        job.signal(sig);
+        EXPECT_EQ(job.wait(), 128 + sig) << "signal " << sig;
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_LT(took, 3.0) << "signal " << sig;
+        const std::string err = w.file("stderr.txt");
+        EXPECT_TRUE(one_line(err)) << err;
+        EXPECT_NE(err.find("(signal " + std::to_string(sig) + ")"), std::string::npos) << err;
+        const std::string main = w.file("FOR098.DAT");
+        const std::string last = " The job was stopped by signal " + std::to_string(sig) + "\n";
+        ASSERT_GE(main.size(), last.size());
+        EXPECT_EQ(main.substr(main.size() - last.size()), last) << main;
+        EXPECT_NE(w.file("FOR010.DAT").find("!inelastic options"), std::string::npos);
+    }
+}
+
 // ---- one job per directory ------------------------------------------------------
 
 TEST(Reliability, SecondJobInTheSameDirectoryStopsBeforeTouchingAnything)
@@ -256,14 +296,22 @@ TEST(Reliability, AppendCutByAFileSizeLimitLeavesTheTableAsItWas)
 
 TEST(Reliability, AnswersReadFromTheRerunFileItselfAreRefused)
 {
-    Workdir w("stdin_rerun");
-    e2e::write_file(w.path() / "FOR010.DAT", good);
-    fs::create_hard_link(w.path() / "FOR010.DAT", w.path() / "stdin.txt"); // run() reads stdin.txt
-    const auto r = w.run(good);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(one_line(r.err)) << r.err;
-    EXPECT_NE(r.err.find("FOR010.DAT"), std::string::npos) << r.err;
-    EXPECT_EQ(w.file("FOR010.DAT"), good);
+    // Refused before anything is written: the rerun file and the main output
+    // of the earlier job stay as they were, for answers and replays alike.
+    const std::string earlier_main = "  This output generated on : an earlier job\n";
+    for (const std::string& answers : {good, "auto\n" + good.substr(3)}) {
+        Workdir w("stdin_rerun");
+        e2e::write_file(w.path() / "FOR010.DAT", answers);
+        e2e::write_file(w.path() / "FOR098.DAT", earlier_main);
+        fs::create_hard_link(w.path() / "FOR010.DAT", w.path() / "stdin.txt"); // run() reads stdin.txt
+        const auto r = w.run(answers);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(one_line(r.err)) << r.err;
+        EXPECT_NE(r.err.find("FOR010.DAT"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(w.file("FOR010.DAT"), answers);
+        EXPECT_EQ(w.file("FOR098.DAT"), earlier_main);
+    }
 }
 
 TEST(Reliability, ByteOrderMarkAndTabsInAnswersAreHarmless)
@@ -302,8 +350,8 @@ TEST(Reliability, BadDataRecordsAreUnreadableNeverMisread)
     const BadData cases[] = {
         {"208Pb cut before the end of its mass excess", "massexp_2004.dat", 0, nullptr, 2, nullptr},
         {"mass-table record cut short", "mtablex_2004.dat", 1, "    0    1    1", 2, "unreadable record 1 of"},
-        {"directory in place of the mass table", "massexp_2004.dat", 0, "", 2, "unreadable record 1 of"},
-        {"directory in place of be23.dat", "be23.dat", 0, "", 1, "Error by reading be23.dat"},
+        {"directory in place of the mass table", "massexp_2004.dat", 0, "", 2, "is not a regular file"},
+        {"directory in place of be23.dat", "be23.dat", 0, "", 2, "is not a regular file"},
         {"be23 energy zero", "be23.dat", 1, "  10  4  2  0.0  0.005", 1, "Error by reading be23.dat"},
         {"be23 energy negative", "be23.dat", 1, "  10  4  2  -1.0  0.005", 1, "Error by reading be23.dat"},
     };
@@ -328,6 +376,22 @@ TEST(Reliability, BadDataRecordsAreUnreadableNeverMisread)
         EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
         EXPECT_TRUE(one_line(r.err)) << c.what << ": " << r.err;
         EXPECT_NE(r.err.find(err_expected), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
+// A device in place of a table would be read without end: every data file
+// must be a regular file, checked before the first question.
+TEST(Reliability, DataFilesThatAreNoRegularFilesAreRefusedAtStartUp)
+{
+    for (const char* name : {"massexp_2004.dat", "mtablex_2004.dat", "be23.dat"}) {
+        Workdir w("device");
+        fs::remove(w.data() / name);
+        fs::create_symlink("/dev/zero", w.data() / name);
+        const auto r = w.run(good);
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_TRUE(one_line(r.err)) << r.err;
+        EXPECT_NE(r.err.find(std::string(name) + "\" is not a regular file"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << name;
     }
 }
 
@@ -375,8 +439,14 @@ TEST(Reliability, EveryFailedJobSaysWhyOnStandardError)
     const Case cases[] = {
         {"OK\na\nb\nc\nd\ne\nf\n", "your entry was not four numbers", false},
         {"OK\n8 16 82 300\ns\nno\n1\n80\nno\n", "Mass of 300Pb could not be found in MTABLEX.DAT", true},
+        // Giant resonances of 10^6 MeV: the first capture trajectory reaches
+        // its bound; the reason is the search's error line, not the
+        // processor-time line written before it.
+        {"OK\n8 16 82 208\nc\nG\nN\nno\n2\n1e6 1e6\n.8 .4\n2.5 6.0\n80\n",
+         "Error in capture_s: no decision after     2000000  evaluations of the equations of motion", false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
         Workdir w("reason");
         const auto r = w.run(c.answers);
         EXPECT_EQ(r.status, 1);
@@ -390,6 +460,19 @@ TEST(Reliability, EveryFailedJobSaysWhyOnStandardError)
         EXPECT_EQ(replay.err, "velmora_9: the job failed: " + c.reason + " (at record " + std::to_string(records) +
                                   " of the input)\n");
     }
+}
+
+// A replay names the record where the answer that ended it begins: here the
+// sixth unreadable answer to the partners question, which goes on over two
+// records, begins at record 12 (the unreadable value stands in record 13).
+TEST(Reliability, ReplayNamesTheRecordOfTheAnswerThatEndedIt)
+{
+    std::string answers = "auto\n";
+    for (int k = 0; k < 6; ++k) answers += "8 16\n82 x\n";
+    Workdir w("reason_record");
+    const auto r = w.run(answers);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "velmora_9: the job failed: your entry was not four numbers (at record 12 of the input)\n");
 }
 
 } // namespace

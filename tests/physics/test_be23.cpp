@@ -147,6 +147,46 @@ TEST_F(Be23Lookup, UnreadableRecordReturnsStatus1)
     EXPECT_EQ(out, " Error by reading be23.dat\n");
 }
 
+// Each record holds its five values on a line of its own: a record cut
+// short is unreadable, never completed from the next line or read across
+// the end of the file; a last line without line end (perhaps cut inside its
+// last value) is read with a warning.
+TEST_F(Be23Lookup, RecordsAreReadLineByLine)
+{
+    const std::string error = " Error by reading be23.dat\n";
+    const std::string warning = "  Warning: the last record of be23.dat has no line end; check that it is complete\n";
+    struct Case {
+        const char* what;
+        const char* table;
+        int status;
+        double b;            // B(E2) of 208Pb when found
+        const char* printed; // terminal lines
+    };
+    const Case cases[] = {
+        {"last record cut inside its last value", "  206  82  2  0.8031  0.1\n  208  82  2  4.0854  0.29",
+         be23_own_data, 0.29, warning.c_str()},
+        {"last record cut before its last value", "  206  82  2  0.8031  0.1\n  208  82  2  4.0854", be23_failed, 0.0,
+         error.c_str()},
+        {"record split over two lines", "  208  82  2  4.0854\n  0.3\n", be23_failed, 0.0, error.c_str()},
+        {"short record before the one searched", "  206  82  2  0.8031\n  208  82  2  4.0854  0.3\n", be23_failed, 0.0,
+         error.c_str()},
+        {"empty item", "  208  82  2  4.0854 ,,\n", be23_failed, 0.0, error.c_str()},
+        {"blank lines hold no record", "\n   \n  208  82  2  4.0854  0.3\n\n", be23_own_data, 0.3, ""},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        write_file(dir.file("be23.dat"), c.table);
+        model::rec.velmora_files.be23file = dir.file("be23.dat");
+        out.clear();
+        const Result r = lookup(82, 208, 2, be23_never_ask);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        if (c.status == be23_own_data) {
+            EXPECT_EQ(r.b, c.b) << c.what;
+        }
+        EXPECT_EQ(out, c.printed) << c.what;
+    }
+}
+
 TEST_F(Be23Lookup, MissingTableStopsWithExitStatus2EvenForLightNuclei)
 {
     const std::string missing = "/nonexistent/be23.dat";
@@ -246,6 +286,21 @@ TEST_F(Be23Dialogue, OctupoleCheckNamesTheThreeMinusState)
     EXPECT_THAT(out, testing::HasSubstr("  excitation energy of the lowest 3- state is  2.250 MeV\n"
                                         "  B(E3) value is  0.500E-01 e^2 b^3\n"));
     EXPECT_EQ(read_file(table), original + "         100          50           3   2.250000      0.5000000E-01\n");
+}
+
+// A table cut before the last value of its last record: the search does not
+// take the cut record as missing (asking for data and appending them after
+// it, so that every later reader would take the next record's A as its
+// B(E2)); it reports the record as unreadable and leaves the table alone.
+TEST_F(Be23Dialogue, TableCutInsideARecordIsNotAppendedTo)
+{
+    const std::string cut = original.substr(0, original.find("         208          82           2   4.085400")) +
+                            "         208          82           2   4.085400";
+    write_file(table, cut);
+    rt::set_stdin_text("4.0854 0.3\nyes\n");
+    EXPECT_EQ(lookup(82, 208, 2, 0).status, be23_failed);
+    EXPECT_EQ(out, " Error by reading be23.dat\n");
+    EXPECT_EQ(read_file(table), cut);
 }
 
 TEST_F(Be23Dialogue, AppendsOnALineOfItsOwnWhenTheTableLacksAFinalLineEnd)

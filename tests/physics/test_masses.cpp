@@ -264,10 +264,16 @@ TEST_F(MassFixtures, OnlyTheLeadingRecordsAreRead)
     }
 }
 
+// What a data stop says besides the path.
+enum class DataFault {
+    missing,    // names the setting that locates the data files
+    unreadable, // a line of the program's own, without that setting: the file was found
+};
+
 // Runs `lookup` and expects a program stop with exit status 2 whose message
-// names `path` and the setting that locates the data files.
+// names `path` as `fault` says.
 template <class F>
-void expect_data_stop(F lookup, const std::string& path)
+void expect_data_stop(F lookup, const std::string& path, DataFault fault = DataFault::missing)
 {
     try {
         lookup();
@@ -275,7 +281,12 @@ void expect_data_stop(F lookup, const std::string& path)
     } catch (const rt::ProgramStop& s) {
         EXPECT_EQ(s.status, rt::exit_platform) << s.message;
         EXPECT_THAT(s.message, HasSubstr(path));
-        EXPECT_THAT(s.message, HasSubstr("VELMORA_DIR"));
+        if (fault == DataFault::missing) {
+            EXPECT_THAT(s.message, HasSubstr("VELMORA_DIR"));
+        } else {
+            EXPECT_THAT(s.message, testing::StartsWith("velmora_9: unreadable record "));
+            EXPECT_THAT(s.message, testing::Not(HasSubstr("VELMORA_DIR")));
+        }
         EXPECT_EQ(s.message.find('\n'), std::string::npos) << "one line: " << s.message;
     }
 }
@@ -310,9 +321,9 @@ TEST_F(MassFixtures, UnreadableRecordStopsWithExitStatus2WhenReached)
     EXPECT_EQ(status, masse_calculated);
 
     status = masse_exp_only;
-    expect_data_stop([&] { masse_s(82, 208, xmass, dxmass, status); }, bad_exp);
+    expect_data_stop([&] { masse_s(82, 208, xmass, dxmass, status); }, bad_exp, DataFault::unreadable);
     status = masse_table_only;
-    expect_data_stop([&] { masse_s(82, 208, xmass, dxmass, status); }, bad_tab);
+    expect_data_stop([&] { masse_s(82, 208, xmass, dxmass, status); }, bad_tab, DataFault::unreadable);
     // The units were released: a following lookup works.
     model::rec.velmora_files.massfile = fixture_file("masses_exp_small.dat");
     status = masse_exp_only;

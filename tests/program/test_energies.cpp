@@ -351,17 +351,26 @@ TEST_F(FrameTest, EveryEnergyEndsWithTheUsersAccuracyAndRadiusShift)
 
 TEST_F(FrameTest, FusedSystemIsThatOfTheCurrentRun)
 {
-    // 416 is in neither mass table: no fusion Q-value, no fused-system
-    // lines, but the excitation energy and the name of the tables are those
-    // of 208Pb + 208Pb, not of the run before.
+    // 416 is in neither mass table: no fusion Q-value, so no fused system:
+    // no lines, no name, an excitation energy and a proton barrier of 0 (not
+    // E_cm, nor the values of the run before), and a yrast table at rest.
     SteppingClock clock(0.001);
     const Script lead = Script().partners("82 208 82 208").standard().no_output().inelastic(1).energy("700").job0();
     ASSERT_EQ(job(Script().opening().run().new_run() + lead + Script().end(), clock), 0) << terminal_;
     EXPECT_EQ(rec.mml.qfus, 0.0);
-    EXPECT_EQ(rec.leg1.e_ex, 700.0);
-    EXPECT_EQ(program::run_vars().elmc, "416Xx");
+    EXPECT_EQ(rec.leg1.e_ex, 0.0);
+    EXPECT_EQ(program::run_vars().elmc, "");
+    EXPECT_EQ(program::run_vars().thbarp, 0.0);
     EXPECT_EQ(count(main_output(), "  Excitation energy of fused system "), 1) << "printed in the first run only";
-    EXPECT_EQ(count(read_file(dir_ / "FOR089.DAT"), "\n700.00"), 1) << read_file(dir_ / "FOR089.DAT");
+    const std::string capture = read_file(dir_ / "FOR089.DAT");
+    EXPECT_EQ(count(capture, " Excitation energy etc. in fused system      \n"), 1) << capture;
+    EXPECT_EQ(count(capture, "\n  0.00  "), 1) << capture;
+    EXPECT_EQ(count(capture, "\n700.00"), 0) << capture;
+    // The second yrast table: 31 lines at l = 0, E_yrast = 0, with S_n and
+    // the barrier of a system without mass (both 0).
+    const std::string yrast = read_file(dir_ / "FOR088.DAT");
+    const std::string rest = "      0.00      0.00      0.00      0.00\n";
+    EXPECT_EQ(count(yrast, rest), 31) << yrast;
 }
 
 TEST_F(FrameTest, YrastTableOfAFusedSystemWithoutExcitationEnergyStaysAtRest)

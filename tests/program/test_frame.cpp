@@ -43,13 +43,35 @@ TEST_F(FrameTest, LongJobPrintsMinutesInThreeAndSecondsInTwoColumns)
 TEST_F(FrameTest, OpeningAnswerMustBeExactlyOkOrAuto)
 {
     SteppingClock clock(0.001);
-    // Lower case, a leading blank and a longer word are all wrong answers.
-    EXPECT_EQ(job(test_script::Script().line("ok").line(" OK").line("OKAY").opening().run().end(), clock), 0);
-    EXPECT_EQ(test_script::count(terminal_, " wrong input, try again!\n"), 3);
+    // Lower case and a longer word are wrong answers.
+    EXPECT_EQ(job(test_script::Script().line("ok").line("OKAY").opening().run().end(), clock), 0);
+    EXPECT_EQ(test_script::count(terminal_, " wrong input, try again!\n"), 2);
     // The description appears once per question, in both files.
-    EXPECT_EQ(test_script::count(main_output(), " This program calculates distributions"), 4);
-    EXPECT_EQ(test_script::count(terminal_, "  Write OK if this is OK\n"), 4);
+    EXPECT_EQ(test_script::count(main_output(), " This program calculates distributions"), 3);
+    EXPECT_EQ(test_script::count(terminal_, "  Write OK if this is OK\n"), 3);
     EXPECT_EQ(rerun().substr(0, 5), "auto\n");
+}
+
+TEST_F(FrameTest, BlanksAroundAWordAnswerAreIgnored)
+{
+    // A blank typed before a word counts no more than one typed after it.
+    SteppingClock clock(0.001);
+    const test_script::Script blanks = test_script::Script()
+                                           .line(" OK")
+                                           .partners()
+                                           .line("  s")
+                                           .line(" no ")
+                                           .inelastic()
+                                           .energy()
+                                           .job_type(0)
+                                           .excitation()
+                                           .line(" no")
+                                           .line("   no");
+    EXPECT_EQ(job(blanks, clock), 0) << terminal_;
+    EXPECT_EQ(test_script::count(terminal_, " wrong input, try again!\n"), 0);
+    EXPECT_EQ(test_script::count(terminal_, "Try again"), 0);
+    EXPECT_EQ(rerun().substr(0, 5), "auto\n");
+    EXPECT_NE(main_output().find(" Standard parameters overall"), std::string::npos);
 }
 
 TEST_F(FrameTest, ReplayModeShowsNoPromptsAndWritesNoRerunFile)

@@ -3,6 +3,7 @@
 // integral and the classical capture limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -317,8 +318,29 @@ TEST_F(CaptureTest, SearchStopsAfterItsTrajectoryBound)
     const Result o = call(rx::capture_search, 10.0, 12.5, 0.0);
     EXPECT_EQ(o.status, rx::capture_error);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], rt::format_free({" Error in capture_s: no decision after", 2, " trajectories"}));
-    EXPECT_EQ(lines.back(), "  CPU time for capture=    0.00 sec.");
+    // The error line comes last: a failed job names it as its reason.
+    EXPECT_EQ(lines[lines.size() - 2], "  CPU time for capture=    0.00 sec.");
+    EXPECT_EQ(lines.back(), rt::format_free({" Error in capture_s: no decision after", 2, " trajectories"}));
+}
+
+// A trajectory the integrator can only crawl along (giant resonances of
+// 10^6 MeV, whose phases the steps must follow, take minutes) ends at the
+// bound on the evaluations of its equations, with status 1 and a line naming
+// the bound; here the bound is lowered below what one trajectory needs.
+TEST_F(CaptureTest, TrajectoryStopsAfterItsEvaluationBound)
+{
+    const Result o = call(rx::capture_search, 18.0, 11.5, 0.0);
+    ASSERT_EQ(o.status, rx::capture_ok);
+    const long per_trajectory = rx::capture_counts().rhs_calls / rx::capture_counts().trajectories;
+    EXPECT_LT(per_trajectory * 100, rx::capture_bounds().max_evaluations) << "far below the bound in use";
+    rx::capture_bounds().max_evaluations = 100;
+    const Result slow = call(rx::capture_search, 18.0, 11.5, 0.0);
+    EXPECT_EQ(slow.status, rx::capture_error);
+    EXPECT_EQ(rx::capture_counts().trajectories, 1);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "  CPU time for capture=    0.00 sec.");
+    EXPECT_EQ(lines.back(),
+              rt::format_free({" Error in capture_s: no decision after", 100L, " evaluations of the equations of motion"}));
 }
 
 TEST_F(CaptureTest, TrajectoryStopsAfterItsStepBound)
@@ -330,6 +352,89 @@ TEST_F(CaptureTest, TrajectoryStopsAfterItsStepBound)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("  Error in capture_s: no decision after")) << lines[0];
     EXPECT_TRUE(lines[0].ends_with(" steps")) << lines[0];
+}
+
+// The l of every trajectory of a search against the decision table: the
+// search starts at its start l (captured or reflected), brackets in steps of
+// delalc = alofr(r + 1 fm) - l_start from there, bisects the bracket and
+// ends with one trajectory at (1 + 100 acc) times the smallest reflected l.
+// Each expected l below is the table's row for the outcome before it.
+void expect_table_sequence(const rx::CaptureCounts& n, double l_start, double delalc, double acc, double ecm)
+{
+    const long count = std::min<long>(n.trajectories, rx::CaptureCounts::traced);
+    ASSERT_GE(count, 3);
+    double l = l_start;
+    double captured = -1.0; // largest l captured so far (none)
+    double reflected = 0.0; // smallest l reflected so far (none)
+    bool final_run = false;
+    for (long i = 0; i < count; ++i) {
+        const rx::CaptureStep& t = n.trace[static_cast<std::size_t>(i)];
+        EXPECT_DOUBLE_EQ(t.al, l) << "trajectory " << i;
+        EXPECT_EQ(t.ecm1, ecm) << "trajectory " << i << ": no energy search";
+        ASSERT_FALSE(final_run) << "trajectory " << i << " after the final one";
+        if (t.captured) {
+            captured = t.al;
+            // captured, none reflected yet: one step up; else bisect.
+            l = reflected == 0.0 ? t.al + delalc : (reflected + t.al) / 2.0;
+        } else {
+            reflected = t.al;
+            // reflected, none captured yet: one step down; else bisect.
+            l = captured < 0.0 ? std::max(t.al - delalc, 0.0) : (t.al + captured) / 2.0;
+        }
+        // l test: a bracket within 5 max(l, 10) acc is converged.
+        if (captured >= 0.0 && reflected > 0.0 && i + 1 < count &&
+            !(reflected - captured > 5.0 * std::max(reflected, 10.0) * acc)) {
+            l = (1.0 + 100.0 * acc) * reflected;
+            EXPECT_EQ(i + 2, count) << "one final trajectory follows convergence";
+            final_run = true;
+            ++i;
+            EXPECT_DOUBLE_EQ(n.trace[static_cast<std::size_t>(i)].al, l) << "the final trajectory";
+        }
+    }
+    EXPECT_TRUE(final_run);
+}
+
+// 16O + 208Pb at 80 MeV from the grazing l (captured): the bracketing steps
+// up from l_graz, not from 0.
+TEST_F(CaptureTest, SearchFromACapturedStartLStepsUpFromIt)
+{
+    double ecrit = 0, lcrit = 0, ebar = 0, lgr = 0, rgr = 0;
+    int st = physics::constants_current;
+    physics::lgraz_s(ecrit, lcrit, ebar, lgr, rgr, st);
+    ASSERT_EQ(st, physics::lgraz_normal);
+    st = physics::constants_current;
+    const double delalc = physics::alofr(rgr + 1.0, st) - lgr;
+    const Result o = call(rx::capture_search, lgr, rgr, 0.0);
+    ASSERT_EQ(o.status, rx::capture_ok);
+    const auto& n = rx::capture_counts();
+    ASSERT_TRUE(n.trace[0].captured);
+    EXPECT_DOUBLE_EQ(n.trace[1].al, lgr + delalc);
+    expect_table_sequence(n, lgr, delalc, 1e-4, 80.0);
+    // Twelve trajectories bracket and bisect, the thirteenth is the final one.
+    EXPECT_EQ(n.trajectories, 13);
+    EXPECT_NEAR(o.alcapt, 24.75, 0.01);
+}
+
+// A reflected start l above the capture angular momentum (l = 30 at 80 MeV,
+// with the turning point of l = 30 for delalc, as the stepping passes it)
+// steps down in l: the energy is far above the barrier, so the energy search
+// must not start, and the capture l agrees with the search from l_graz.
+TEST_F(CaptureTest, SearchFromAReflectedStartLStepsDownInL)
+{
+    const double l_start = 30.0;
+    double rin = 0, rinside = 0, rturn = 0, etop = 0, emin = 0;
+    int st = physics::constants_current;
+    physics::turnp_s(l_start, rin, rinside, rturn, etop, emin, st);
+    st = physics::constants_current;
+    const double delalc = physics::alofr(rturn + 1.0, st) - l_start;
+    const Result o = call(rx::capture_search, l_start, rturn, 0.0);
+    ASSERT_EQ(o.status, rx::capture_ok);
+    EXPECT_FALSE(printed(" Energy too low for capture"));
+    const auto& n = rx::capture_counts();
+    ASSERT_FALSE(n.trace[0].captured);
+    EXPECT_DOUBLE_EQ(n.trace[1].al, l_start - delalc);
+    expect_table_sequence(n, l_start, delalc, 1e-4, 80.0);
+    EXPECT_NEAR(o.alcapt, 24.75, 0.05);
 }
 
 // A reflected l at or below the accuracy, then l = 0 captured: the tiny
