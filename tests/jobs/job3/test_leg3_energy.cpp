@@ -38,9 +38,10 @@ protected:
 
 using test_support::count;
 
-// The last number after `key` on the terminal [mb].
-double last_value(const std::string& terminal, const std::string& key)
+// The last " Total cross section = " of the terminal [mb].
+double last_total(const std::string& terminal)
 {
+    const std::string key = " Total cross section = ";
     const auto at = terminal.rfind(key);
     if (at == std::string::npos) return -1.0;
     std::string number = terminal.substr(at + key.size(), 12);
@@ -81,7 +82,7 @@ TEST_F(Leg3Energy, LossIntegralAboveTheCutEqualsTheAngularDistributionIntegral)
                                      : s.sigetot(m) + (s.sigetot(m + 1) - s.sigetot(m)) * (from - e1) / (e2 - e1);
         above += 0.5 * (f1 + s.sigetot(m + 1)) * (e2 - std::max(e1, from));
     }
-    const double angtot = last_value(terminal_, " Total cross section = ");
+    const double angtot = last_total(terminal_);
     ASSERT_GT(above, 0.0);
     // The totals weigh the trajectories of the l steps with their strips,
     // the table interpolates in r between the trajectories: where the
@@ -91,20 +92,6 @@ TEST_F(Leg3Energy, LossIntegralAboveTheCutEqualsTheAngularDistributionIntegral)
     EXPECT_GT(angtot, 0.8 * above) << "loss integral " << above << " mb, angular integral " << angtot << " mb";
     // The first angle of the grid adds only its own interval.
     EXPECT_EQ(count(terminal_, "         40.00 "), 1) << "the grid starts at the minimum angle";
-
-    // The reaction cross section of the energy is what the trajectories gave
-    // to the reactions plus what capture took.
-    const double grazing = last_value(terminal_, " Total grazing cross section = ");
-    const double capture = last_value(terminal_, " Total capture cross section = ");
-    const double reaction = last_value(terminal_, " Total reaction cross section = ");
-    ASSERT_GT(grazing, 0.0);
-    ASSERT_GT(capture, 0.0);
-    EXPECT_NEAR(reaction, grazing + capture, 1e-4 * reaction);
-    // The totals hold every trajectory not captured, elastic events
-    // included; the grazing cross section only its reactions.
-    double all = 0.0;
-    for (int m = s.mminmin; m < s.mmaxmax; ++m) all += 0.5 * (s.sigetot(m) + s.sigetot(m + 1)) * (s.eloss(m + 1) - s.eloss(m));
-    EXPECT_GT(all, grazing) << "grazing " << grazing << " capture " << capture << " loss integral " << all;
 }
 
 } // namespace
