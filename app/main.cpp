@@ -8,6 +8,7 @@
 #include "jobs/job12/leg1.hpp"
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job4/leg4.hpp"
+#include "jobs/job4/leg44.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -20,6 +21,7 @@ int main()
     jobs::set_leg_routine(1, &jobs::leg1_s);
     jobs::set_leg_routine(3, &jobs::leg3_s);
     jobs::set_leg_routine(4, &jobs::leg4_s);
+    jobs::set_subjob_routine(jobs::subjob_kinetic, &jobs::leg44_s);
 
     int status = rt::exit_chosen;
     std::string message; // the one line on standard error
