@@ -140,6 +140,11 @@ PartitionSlots partition_slots_of(int l);
 double partition_resolution(const Leg44State& s, int l);
 double printed_resolution(const Leg44State& s, int l);
 
+// The grid step [MeV] of a partition at the first trajectory of an energy:
+// acc^(1/4) 2 (w + delta), w = sqrt(wid2) the width of one fragment's loss
+// (0 for a negative variance), rounded up to the next 0.1 MeV.
+double partition_grid_step(double acc, double wid2, double delta);
+
 // The dialogue at the first trajectory of the first energy of a run; false
 // when it was given up (selectnz_s, or the sixth unreadable number in a
 // row); `fatal` is set when selectnz_s gave up.

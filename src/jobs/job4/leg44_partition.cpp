@@ -63,6 +63,13 @@ void trim_by_angular_momentum(PartitionResults& p, const GridArray& eloss, const
 
 } // namespace
 
+double partition_grid_step(double acc, double wid2, double delta)
+{
+    const double w = std::sqrt(std::max(0.0, wid2));
+    const double deleloss = std::pow(acc, 0.25) * 2.0 * (w + delta);
+    return (static_cast<int>(10.0 * deleloss) + 1) / 10.0;
+}
+
 void leg44_angles(Leg44State& s, int l, int mmmin, int mmmax)
 {
     PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
@@ -141,9 +148,7 @@ bool leg44_partition(Leg44State& s, int l)
             computed = true;
             const auto& nz = rec.nzdis;
             if (istep == 1) {
-                const double w = std::sqrt(std::max(0.0, nz.wid2eadist(slots.n, slots.j)));
-                const double deleloss = std::pow(acc, 0.25) * 2.0 * (w + delta);
-                p.delel = (static_cast<int>(10.0 * deleloss) + 1) / 10.0;
+                p.delel = partition_grid_step(acc, nz.wid2eadist(slots.n, slots.j), delta);
                 p.iml = 0;
             }
             const double dele = p.delel;
