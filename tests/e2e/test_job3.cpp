@@ -87,7 +87,9 @@ TEST_P(Job3, FilesOfEachOptionReplayAlike)
         ASSERT_EQ(std::sscanf(line.c_str(), " Total capture cross section = %lf", &capture), 1) << line;
         std::getline(in, line);
         ASSERT_EQ(std::sscanf(line.c_str(), " Total reaction cross section = %lf", &reaction), 1) << line;
-        EXPECT_NEAR(reaction, grazing + capture, 1e-4 * reaction);
+        // Each is printed to four digits (e12.4): half a unit of the last
+        // digit is at most 5e-4 of the value.
+        EXPECT_NEAR(reaction, grazing + capture, 5e-4 * (grazing + capture + reaction));
     }
 
     // The Wilczynski tables: per energy one table in each system (its header

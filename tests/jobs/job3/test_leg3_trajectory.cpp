@@ -209,6 +209,24 @@ TEST_F(Leg3Trajectory, BinWithoutExitChannelGetsNoAngle)
     EXPECT_LT(s.thetavlab(1, 1), s.thetav(1, 1));
 }
 
+TEST_F(Leg3Trajectory, AngleWithoutCoulombExitEndsTheJob)
+{
+    // An outgoing branch that no finite r ends (a step of 10^3 in the orbit
+    // parameter) leaves a bin with an open exit channel without its angle:
+    // the job ends, the counters stay where they were.
+    trajectory_at(12.0, 0.0);
+    jobs::Leg3State& s = answers(jobs::leg3_wilczynski);
+    s.driftout = s.mavtout = s.scatout = true;
+    const double delw = rec.scatang.delw;
+    rec.scatang.delw = 1e3;
+    const long calls = s.angle_calls;
+    EXPECT_EQ(call(1), jobs::leg_fatal);
+    rec.scatang.delw = delw;
+    EXPECT_EQ(rec.leg.istep, 1);
+    EXPECT_EQ(s.angle_calls - calls, 1) << "the first bin ends the scan";
+    EXPECT_EQ(count(terminal, "  Warning: no Coulomb exit in scatangleavx_s\n"), 1);
+}
+
 TEST_F(Leg3Trajectory, FinishRulesAfterTheCounterAdvance)
 {
     struct Case {
