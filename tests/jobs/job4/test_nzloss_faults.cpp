@@ -108,6 +108,24 @@ TEST_F(PartitionFaultTest, PartitionWithoutProbabilityHasAGridButNoDensity)
     EXPECT_EQ(deviation, 0.5);
     for (int m = 1; m <= jobs::n_grid; ++m) ASSERT_EQ(a.ppe(m), 0.0) << m;
     EXPECT_EQ(count(terminal, " Warning: partition outside slots 1..50 in mavnzdis_s"), 1) << terminal;
+
+    // The angular-momentum routine after the empty range of a partition of
+    // probability 0: no inversion, zeros, the deviation |A| (A = avmina +
+    // avminaa, the transfer part weighed by pppnz = 0) and status 2.
+    const Grid empty = nztdis({1, 3}, delta, deleloss, accur);
+    terminal.clear();
+    jobs::DistInversion& inv = jobs::dist_inversion();
+    inv.reset_counts();
+    Grid b = empty;
+    b.ppe.fill(1.0);
+    deviation = 0.0;
+    jobs::mavnzdis_s(delta, deleloss, accur, empty.imm, empty.mmmax, empty.mmmin, 1, 3, b.eloss, b.ppe, deviation,
+                     b.status);
+    EXPECT_EQ(inv.counts().integrand_calls, 0);
+    EXPECT_EQ(b.status, jobs::dist_warned);
+    EXPECT_EQ(deviation, std::fabs(model::rec.inel.avmina + model::rec.inel.avminaa));
+    for (int m = 1; m <= jobs::n_grid; ++m) ASSERT_EQ(b.ppe(m), 0.0) << m;
+    EXPECT_EQ(count(terminal, " Warning: no grid points"), 1) << terminal;
 }
 
 // Failed inversions: each point once at accur/5, once more at 2 accur;
