@@ -248,13 +248,7 @@ void leg44_printout(const Leg44State& s)
     const double acc = rec.vdr.accur;
     const double degrees = 180.0 / rec.constant.pi;
     model::write_main_and_terminal("(/a,f7.2,a,f5.2,a)", {"   Results for l = ", leg.al, " ( r = ", leg.r, " fm)"});
-    if (leg.ilab == 1)
-        model::write_main_and_terminal("(a,f7.2,a)",
-                                       {" Elastic laboratory scattering angle = ", leg.thetaellabdg, " degrees"});
-    else
-        model::write_main_and_terminal("(a,f7.2,a)", {" Elastic scattering angle = ", leg.thetaeldg, " degrees"});
-    model::write_main_and_terminal("(a,d11.4)", {" Elastic cross section/Rutherford = ", leg.sigdrut});
-    model::write_main_and_terminal("(a,d11.4)", {" Capture probability = ", leg.ppcapt});
+    elastic_printout();
     const bool lab = leg.ilab != 0;
     for (int l = 1; l <= s.lnzmax; ++l) {
         const PartitionResults& p = results(s, l);
