@@ -281,4 +281,45 @@ TEST_F(Leg44Output, TenPartitionsInBothSystems)
     EXPECT_EQ(file("FOR096.DAT"), expected96);
 }
 
+TEST_F(Leg44Output, PartitionOutsideTheArraysOrBelowTheThresholdComputesAndAddsNothing)
+{
+    // Origins of the energy at slot 3: dN = -5 lies outside the arrays;
+    // (1,0) inside but of probability 0.
+    rec.tot.irangen = 3;
+    rec.tot.irangep = 3;
+    jobs::Leg44State& s = jobs::leg44_state();
+    s.lnzmax = 2;
+    s.tres = 1.0;
+    rec.leg4.isn(1) = -5;
+    rec.leg4.isz(1) = 0;
+    rec.leg4.isn(2) = 1;
+    rec.leg4.isz(2) = 0;
+    jobs::leg44_start_energy(s);
+    rec.leg.istep = 1;
+    rec.leg.ppscat = 1.0;
+    for (int l = 1; l <= 2; ++l) ASSERT_TRUE(jobs::leg44_partition(s, l));
+    jobs::leg44_sums(s, 10.0);
+    for (int l = 1; l <= 2; ++l) {
+        const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
+        EXPECT_EQ(p.irstmax, 0) << l;
+        EXPECT_EQ(p.sig, 0.0) << l;
+        EXPECT_EQ(p.mmaxmax, 1) << l; // no bin met
+    }
+    EXPECT_EQ(count(terminal_, "   You ordered  2 distributions\n"), 2);
+    EXPECT_EQ(count(terminal_, "    distribution in energy for deln = "), 2);
+    EXPECT_EQ(count(terminal_, " eloss = "), 0);
+}
+
+TEST_F(Leg44Output, NoPartitionStillEndsTheEnergy)
+{
+    jobs::Leg44State& s = partitions(0);
+    s.wilczynski = true;
+    rt::set_stdin_text("rad\n");
+    ASSERT_TRUE(jobs::leg44_end_of_energy(s));
+    rt::close_files();
+    EXPECT_EQ(count(file("FOR098.DAT"), " Total reaction cross section = "), 1);
+    EXPECT_EQ(count(file("FOR098.DAT"), " Total kinetic energy loss cross section"), 0);
+    EXPECT_FALSE(has("FOR096.DAT"));
+}
+
 } // namespace
