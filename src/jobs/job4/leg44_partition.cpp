@@ -99,6 +99,8 @@ void leg44_angles(Leg44State& s, int l, int mmmin, int mmmax)
             } else {
                 ph = dph = 0.0;
             }
+        } else {
+            ph = dph = 0.0; // a closed channel leaves the next bin no angle to keep
         }
         if (ph_bin == 0.0) continue; // no angle: angle and cross sections stay 0
         const double theta = pi - ph_bin;
