@@ -6,6 +6,7 @@
 
 #include "jobs/common/legs.hpp"
 #include "jobs/job12/leg1.hpp"
+#include "jobs/job12/leg2.hpp"
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg44.hpp"
@@ -19,6 +20,7 @@ int main()
     // sub-jobs of job type 4 as they are built
     // (jobs::set_subjob_routine(k, &jobs::leg4k_s) for sub-job k).
     jobs::set_leg_routine(1, &jobs::leg1_s);
+    jobs::set_leg_routine(2, &jobs::leg2_s);
     jobs::set_leg_routine(3, &jobs::leg3_s);
     jobs::set_leg_routine(4, &jobs::leg4_s);
     jobs::set_subjob_routine(jobs::subjob_kinetic, &jobs::leg44_s);

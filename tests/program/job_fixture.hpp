@@ -46,6 +46,21 @@ private:
 
 using test_support::read_file;
 
+// What a finished job left: its exit status, rerun file, main output and
+// terminal.
+struct Finished {
+    int status {-1};
+    std::string rerun, main, terminal;
+};
+
+// `n` copies of an answer line (unreadable answers in a row and the like).
+inline std::string repeated(const std::string& line, int n)
+{
+    std::string s;
+    for (int k = 0; k < n; ++k) s += line + "\n";
+    return s;
+}
+
 // Runs a whole job in a scratch directory on the given answers.
 class FrameTest : public ::testing::Test {
 protected:
@@ -77,6 +92,27 @@ protected:
         }
         rt::capture_stdout(nullptr);
         return status;
+    }
+    // Runs a job on `answers` with a clock of 1 ms per reading and keeps
+    // what it left.
+    Finished finished_job(const std::string& answers)
+    {
+        SteppingClock clock(0.001);
+        terminal_.clear();
+        Finished f;
+        f.status = job(answers, clock);
+        f.rerun = rerun();
+        f.main = main_output();
+        f.terminal = terminal_;
+        return f;
+    }
+    // A fresh job for the next run, as a new process would start (the
+    // rerun file removed, so that a replay writes none).
+    void fresh_job()
+    {
+        model::reset_job();
+        rt::reset_units();
+        fs::remove(dir_ / "FOR010.DAT");
     }
     std::string main_output() const { return read_file(dir_ / "FOR098.DAT"); }
     std::string rerun() const { return read_file(dir_ / "FOR010.DAT"); }

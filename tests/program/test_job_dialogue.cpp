@@ -21,7 +21,6 @@ namespace {
 
 using dialogue::Reading;
 using job_fixture::FrameTest;
-using job_fixture::SteppingClock;
 using test_support::count;
 using test_support::Script;
 
@@ -106,16 +105,9 @@ Script up_to_dialogue()
     return Script().partners().standard().no_output().inelastic().energy().job_type(1).excitation().results_system();
 }
 
-std::string lines(const std::string& line, int n)
-{
-    std::string s;
-    for (int k = 0; k < n; ++k) s += line + "\n";
-    return s;
-}
+using job_fixture::repeated;
 
-struct JobRun {
-    int status;
-    std::string rerun, main, terminal;
+struct JobRun : job_fixture::Finished {
     std::vector<std::string> log;
 };
 
@@ -134,18 +126,8 @@ protected:
     }
     JobRun run_job(const std::string& answers)
     {
-        SteppingClock clock(0.001);
-        terminal_.clear();
-        JobRun r;
-        r.status = job(answers, clock);
-        r.rerun = rerun();
-        r.main = main_output();
-        r.terminal = terminal_;
-        r.log = model::job_state<Asked>().log;
-        // A fresh job for the next run, as a new process would start.
-        model::reset_job();
-        rt::reset_units();
-        std::filesystem::remove(dir_ / "FOR010.DAT");
+        JobRun r {finished_job(answers), model::job_state<Asked>().log};
+        fresh_job();
         return r;
     }
     jobs::LegRoutine previous_ {nullptr};
@@ -167,15 +149,15 @@ TEST_F(JobDialogue, ReplayReadsEveryRecordInStepAndEndsAlike)
     const std::string x_typed = "x" + x_comment;
     const Case cases[] = {
         {"sixth failure, status unchanged", GiveUp::status_unchanged,
-         up_to_dialogue() + lines("x", 6) + Script().keep_energy().end(), 0, {"abandoned at Enter x"},
-         {lines(x_typed, 6) + "no "}, 0, 6},
-        {"sixth failure, status 1", GiveUp::fatal, up_to_dialogue() + lines("x", 6), 1, {"abandoned at Enter x"},
-         {lines(x_typed, 6)}, 0, 6},
+         up_to_dialogue() + repeated("x", 6) + Script().keep_energy().end(), 0, {"abandoned at Enter x"},
+         {repeated(x_typed, 6) + "no "}, 0, 6},
+        {"sixth failure, status 1", GiveUp::fatal, up_to_dialogue() + repeated("x", 6), 1, {"abandoned at Enter x"},
+         {repeated(x_typed, 6)}, 0, 6},
         {"abandon, then an unreadable main-program answer", GiveUp::status_unchanged,
-         up_to_dialogue() + lines("x", 6) + Script().keep_energy().new_run().line("x").run().end(), 0,
-         {"abandoned at Enter x"}, {lines(x_typed, 6) + "no "}, 1, 6},
+         up_to_dialogue() + repeated("x", 6) + Script().keep_energy().new_run().line("x").run().end(), 0,
+         {"abandoned at Enter x"}, {repeated(x_typed, 6) + "no "}, 1, 6},
         {"readable after five, every record", GiveUp::status_unchanged,
-         up_to_dialogue() + lines("x", 5) + Script().line("0.0004").line("yes").line("maybe").line("tab").line("3")
+         up_to_dialogue() + repeated("x", 5) + Script().line("0.0004").line("yes").line("maybe").line("tab").line("3")
              + Script().keep_energy().end(),
          0, {" Enter x = 4e-04", "yes", "tab", " Enter n = 3"},
          {"\n4e-04" + x_comment + "\n",

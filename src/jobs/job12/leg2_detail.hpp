@@ -1,0 +1,48 @@
+// Helpers shared by the files of job type 2 (jobs/job12/leg2*.cpp).
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jobs/job12/leg2.hpp"
+#include "runtime/format.hpp"
+#include "runtime/io.hpp"
+
+namespace jobs::leg2_detail {
+
+// Writes items of a length known only at run time with `fmt` (reversion
+// continues long lists on further records).
+inline void write_items(int unit, std::string_view fmt, const std::vector<rt::Item>& items)
+{
+    for (const std::string& r : rt::format_records(fmt, std::span<const rt::Item>(items.data(), items.size())))
+        rt::write_record(unit, r);
+}
+
+// The first (last) followed partition l listed as (dN, dZ); 0 when none.
+inline int first_followed(const Leg2State& s, int dn, int dz)
+{
+    for (int l = 1; l <= s.lnzmax; ++l)
+        if (s.iselectn(l) == dn && s.iselectz(l) == dz) return l;
+    return 0;
+}
+inline int last_followed(const Leg2State& s, int dn, int dz)
+{
+    for (int l = s.lnzmax; l >= 1; --l)
+        if (s.iselectn(l) == dn && s.iselectz(l) == dz) return l;
+    return 0;
+}
+
+// The names of followed partition l: its table file, its ejectile
+// (Z_a + dZ, A_a + dN + dZ) and its recoil (Z_A - dZ, A_A - dN - dZ).
+void partition_names(Leg2State& s, int l);
+
+// True when (dN, dZ) lies inside the energy's ranges of `tot`.
+inline bool in_energy_ranges(int dn, int dz)
+{
+    const auto& t = model::rec.tot;
+    return dn >= t.inmin && dn <= t.inmax && dz >= t.izmin && dz <= t.izmax;
+}
+
+} // namespace jobs::leg2_detail
