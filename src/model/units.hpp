@@ -54,6 +54,17 @@ inline constexpr int unit_trace_n = 65;         // neutron transfer trace, one r
 inline constexpr int unit_trace_z = 66;         // proton transfer trace, one record per trajectory, FOR066.DAT
 inline constexpr int unit_charge_file = 33;     // sub-job 2: the cross sections of one fragment charge, opened
                                                 //   by name <projectile><target>_Z<Z>_<E_lab>.dat, closed after it
+inline constexpr int unit_angular_distribution = 96; // angular distributions of sub-job 4, FOR096.DAT
+
+// The Wilczynski table of selected partition l (1..10) of sub-job 4: unit
+// 2 l + 78 (c.m.) or 2 l + 79 (laboratory); where that number is the unit
+// of another file (88..96, 98, 99) its W stream, FOR0NNW.DAT.
+constexpr int wilczynski_partition_unit(int l, bool lab)
+{
+    const int unit = 2 * l + 78 + (lab ? 1 : 0);
+    const bool taken = (unit >= unit_yrast && unit <= unit_angular_distribution) || unit == unit_main || unit == unit_be23;
+    return taken ? rt::unit_stream(unit, stream_wilczynski) : unit;
+}
 
 // Writes one formatted line to the main output file, then to the terminal.
 inline void write_main_and_terminal(std::string_view fmt, rt::Items items)

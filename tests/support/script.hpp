@@ -123,6 +123,22 @@ public:
     Script& largest_cross_sections(const std::string& word = "no") { return line(word); }
     Script& partitions(int n) { return line(std::to_string(n)); }
     Script& partition(int dn, int dz) { return line(std::to_string(dn) + " " + std::to_string(dz)); }
+    // Job type 4, sub-job 4: the Wilczynski question and the additional
+    // output ("yes" or "no"), the quantity names closed by "no", their tables
+    // (asked only after a name), the resolution and cut "tres ecut" [MeV],
+    // the minimum angle of a (0,0) partition [degree] and, at the end of
+    // every energy with Wilczynski tables, "sr" or "rad".
+    Script& leg44_wilczynski(const std::string& word = "yes") { return line(word); }
+    Script& leg44_output(const std::string& word = "yes") { return line(word); }
+    Script& leg44_names(std::initializer_list<std::string> names = {})
+    {
+        for (const auto& n : names) line(n);
+        return line("no");
+    }
+    Script& leg44_tables(const std::string& word = "yes") { return line(word); }
+    Script& leg44_resolution(const std::string& tres_ecut = "1 -20") { return line(tres_ecut); }
+    Script& leg44_minimum_angle(const std::string& degrees = "-10") { return line(degrees); }
+    Script& leg44_per_radian(const std::string& word = "sr") { return line(word); }
     // After an energy without excitation function: keep it (the run ends)
     // or change it (the energy question follows).
     Script& keep_energy() { return line("no"); }

@@ -148,6 +148,12 @@ void leg3_scan_bins(Leg3State& s, Fails fails, const char* warning)
 // or usable angle gets 0.  False when the angle fails fatally.
 bool leg3_angles(Leg3State& s, double acc);
 
+// The elastic lines of a trajectory's printout (job type 3 and sub-job 4 of
+// job type 4): its elastic angle (laboratory with ilab 1), the elastic cross
+// section over Rutherford and the capture probability, main output and
+// terminal.
+void elastic_printout();
+
 // The values of the trajectory in the blocks of the listed quantities, and
 // each block of ten written.
 void leg3_tabulate(Leg3State& s);

@@ -242,13 +242,7 @@ void printout(const Leg3State& s)
 {
     const auto& leg = rec.leg;
     model::write_main_and_terminal("(/a,f7.2,a,f5.2,a)", {"   Results for l = ", leg.al, " (r = ", leg.r, " fm)"});
-    if (leg.ilab == 1)
-        model::write_main_and_terminal("(a,f7.2,a)",
-                                       {" Elastic laboratory scattering angle = ", leg.thetaellabdg, " degrees"});
-    else
-        model::write_main_and_terminal("(a,f7.2,a)", {" Elastic scattering angle = ", leg.thetaeldg, " degrees"});
-    model::write_main_and_terminal("(a,d11.4)", {" Elastic cross section/Rutherford = ", leg.sigdrut});
-    model::write_main_and_terminal("(a,d11.4)", {" Capture probability = ", leg.ppcapt});
+    elastic_printout();
     if (leg.istep == 1) printout_heading(s);
 
     const bool excitation = excitation_option(s);
@@ -268,6 +262,18 @@ void printout(const Leg3State& s)
 }
 
 } // namespace
+
+void elastic_printout()
+{
+    const auto& leg = rec.leg;
+    if (leg.ilab == 1)
+        model::write_main_and_terminal("(a,f7.2,a)",
+                                       {" Elastic laboratory scattering angle = ", leg.thetaellabdg, " degrees"});
+    else
+        model::write_main_and_terminal("(a,f7.2,a)", {" Elastic scattering angle = ", leg.thetaeldg, " degrees"});
+    model::write_main_and_terminal("(a,d11.4)", {" Elastic cross section/Rutherford = ", leg.sigdrut});
+    model::write_main_and_terminal("(a,d11.4)", {" Capture probability = ", leg.ppcapt});
+}
 
 bool leg3_cut_range(Leg3State& s, int m)
 {

@@ -1,0 +1,185 @@
+// Sub-job 4 of job type 4: the total-kinetic-energy loss resolved by
+// fragment partition.  For up to ten partitions (dN, dZ) chosen by
+// `selectnz_s`, `leg44_s` computes at every trajectory the distribution of
+// the total kinetic-energy loss of the partition (numerically, `nztdis_s`,
+// and by the approximate gamma law, `edistapp_s`), the radial cross section
+// of every loss bin and, on request, per bin the mean angular-momentum loss
+// (`mavnzdis_s`), the mean deflection with the bin's losses switched on
+// after the turning point (`scatangleavx_s`) and the double-differential
+// cross sections in the c.m. and laboratory systems.  It weighs each
+// trajectory (`trajweight`) into cross sections per partition and per loss
+// bin.
+//
+// Files:
+//   FOR098.DAT and the terminal  the per-trajectory printout and the totals
+//   FOR095.DAT   the totals of every partition of the last energy, one row
+//                per loss bin (written anew at every energy)
+//   tables       quantity k (1..5) of partition l on unit 10 k + 10 + l,
+//                named by `selectnz_s` (FOR065T.DAT, FOR066T.DAT for the
+//                units of the transfer traces), ten trajectories a block
+//   Wilczynski   partition l: c.m. on unit 2 l + 78, laboratory on 2 l + 79,
+//                or that unit's W stream where the number is another file's
+//                (`model::wilczynski_partition_unit`); all energies
+//   FOR096.DAT   the angular distributions of every partition and energy
+//
+// An energy ends when the elastic probability of a trajectory is 1 within
+// the accuracy, or at the 300th trajectory.  A partition stops contributing
+// at the first trajectory at which its probability falls below acc^2 (or
+// whose slots lie outside the 50 by 50 arrays of that energy); it keeps its
+// sums and its place in the output.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "dialogue/conventions.hpp"
+#include "jobs/job3/leg3_detail.hpp"
+#include "jobs/job3/trajtable.hpp"
+#include "jobs/job3/wilsh.hpp"
+#include "jobs/job4/selectnz.hpp"
+#include "model/records.hpp"
+
+namespace jobs {
+
+// leg44_s: the routine of sub-job 4 (the protocol of a job-type routine,
+// jobs/common/legs.hpp), installed with set_subjob_routine(4, &leg44_s).
+void leg44_s(int& nestep, int& status);
+
+inline constexpr int leg44_partitions = model::max_selected; // selected partitions
+inline constexpr int leg44_max_names = 10;                   // names of the quantity list
+inline constexpr int leg44_max_tables = 5;                   // tabled quantities
+inline constexpr int leg44_bins = wilsh_bins;                // loss bins of a partition
+inline constexpr int leg44_max_istep = wilsh_trajectories;   // trajectories of an energy
+
+// The smallest resolution (FWHM) of the (0,0) partition, and of every
+// partition when the entered one is below the accuracy [MeV].
+inline constexpr double leg44_min_res = 0.2;
+
+// Everything kept per selected partition (per energy unless said).
+struct PartitionResults {
+    double delel {0.0};      // grid step, fixed at the first trajectory [MeV]
+    int iml {0};             // grid centre (0: the distribution chooses it)
+    int irstmax {0};         // last trajectory that contributes (300 while it does)
+    int mnzmin {1};          // bin range of the current trajectory
+    int mnzmax {0};
+    int mminmin {leg44_bins}; // widest bin range of the energy
+    int mmaxmax {1};
+    BinArray tnzloss {};     // kinetic-energy loss of each bin [MeV]
+    BinArray pnze {};        // density from the numerical inversion [1/MeV]
+    BinArray pnzeapp {};     // density from the approximate law [1/MeV]
+    BinArray avmnztdis {};   // mean angular-momentum loss [hbar]
+    BinArray dsignz {};      // double-differential cross section, c.m. [mb/MeV/sr]
+    BinArray dsignzlab {};   // the same in the laboratory [mb/MeV/sr]
+    double sig {0.0};        // cross section of the energy [mb]
+    BinArray signzetot {};   // cross section per bin [mb/MeV]
+    BinArray signzeapptot {}; // the same from the approximate law [mb/MeV]
+    WilshTable dsigr {};     // (bin, trajectory): radial cross section [mb/(fm MeV)]
+    WilshTable thetnz {};    // (bin, trajectory): mean c.m. angle [rad]
+    WilshTable thetnzlab {}; // (bin, trajectory): mean laboratory angle [rad]
+};
+
+// Everything `leg44_s` keeps between calls (zero at the start of the job;
+// about 7 MB, in static storage through model::job_state).
+struct Leg44State {
+    // Answers of the run's dialogue.
+    bool wilczynski {false}; // Wilczynski tables and angular distributions
+    bool scatout {false};    // mean angles and double-differential cross sections
+    bool mavtout {false};    // mean angular-momentum losses
+    std::array<Quantity, leg44_max_names> outleg4 {}; // the quantity list
+    int leg4out {0};         // names in the list
+    bool ntab {false};       // per-trajectory tables
+    int lout {0};            // tabled quantities (at most 5)
+    std::array<int, leg44_max_tables> istore {};          // unit base of tabled quantity k, 10 k + 10
+    std::array<QuantityName, leg44_max_tables> xname {}; // its name
+    int lnzmax {0};          // selected partitions
+    double tres {0.0};       // resolution entered, FWHM [MeV]
+    double ecut {-20.0};     // loss cut of the angular distributions [MeV]
+    double scatminn {0.0};   // minimum angle entered for (0,0) [degree]
+    double scatmin {0.0};    // minimum angle derived from it [degree]
+    dialogue::OwnCount icheck {}; // unreadable numbers in a row
+    bool abandoned {false};  // the run's dialogue was given up
+
+    // Per energy.
+    std::array<PartitionResults, leg44_partitions> part {};
+    WilshRadii rstep {};     // r of each trajectory [fm]
+    int last_istep {0};      // the last trajectory computed
+
+    // Per trajectory.
+    double dsigdr {0.0};     // cross section per unit r over 2 pi [mb/fm]
+
+    // Per-trajectory tables: the block in the making of quantity k, partition l.
+    std::array<std::array<TableBlock, leg44_partitions>, leg44_max_tables> table {};
+
+    // Wilczynski work arrays (one partition at a time).
+    WilshTable thav {}, thavlab {}, dsr {};
+    WilshRadii rsel {};      // r of the selected trajectories [fm]
+    WilshLosses tloss {};
+    WilshAngles angt {};     // angles of the angular distribution [degree]
+    WilshAngles angd {};     // its cross section [mb/sr, or mb/rad]
+
+    long angle_calls {0};    // scatangleavx_s calls of the job
+    long inversions {0};     // distribution routines called (nztdis_s, mavnzdis_s)
+};
+
+// The state of the job's `leg44_s`.
+Leg44State& leg44_state();
+
+// The slots of selected partition l (1..lnzmax) in the arrays of `nzdis`
+// with the origins of the energy, and whether they lie within 1..50.
+struct PartitionSlots {
+    int dn {0}, dz {0}; // the partition
+    int n {0}, j {0};   // its slots
+    bool inside {false};
+};
+PartitionSlots partition_slots_of(int l);
+
+// The resolution (FWHM) used for partition l [MeV]: 0.2 for (0,0) when the
+// entered one is below it, 0.2 for every partition when the entered one is
+// below the accuracy, else the entered one.  And the one printed: 0.2 for
+// (0,0) below 0.2, else the entered one.
+double partition_resolution(const Leg44State& s, int l);
+double printed_resolution(const Leg44State& s, int l);
+
+// The grid step [MeV] of a partition at the first trajectory of an energy:
+// acc^(1/4) 2 (w + delta), w = sqrt(wid2) the width of one fragment's loss
+// (0 for a negative variance), rounded up to the next 0.1 MeV.
+double partition_grid_step(double acc, double wid2, double delta);
+
+// The dialogue at the first trajectory of the first energy of a run; false
+// when it was given up (selectnz_s, or the sixth unreadable number in a
+// row); `fatal` is set when selectnz_s gave up.
+bool leg44_dialogue(Leg44State& s, bool& fatal);
+
+// The reset of the per-energy state at the first trajectory of an energy.
+void leg44_start_energy(Leg44State& s);
+
+// The partition step for partition l at the current trajectory, with its
+// timing line.  False on a fatal failure.
+bool leg44_partition(Leg44State& s, int l);
+
+// The angles and double-differential cross sections of the bins
+// mnzmin..mnzmax of partition l at the current trajectory.
+void leg44_angles(Leg44State& s, int l, int mmmin, int mmmax);
+
+// The trajectory's share of the sums of every partition, with the weight
+// factor [mb].
+void leg44_sums(Leg44State& s, double factor);
+
+// The per-trajectory printout and tables.
+void leg44_printout(const Leg44State& s);
+void leg44_tabulate(Leg44State& s);
+
+// The end of the energy: last blocks, totals, Wilczynski tables and
+// angular distributions, cross sections; units closed.  False when a
+// Wilczynski table failed.
+bool leg44_end_of_energy(Leg44State& s);
+
+// The first trajectory of the final strictly increasing run of r(1..n)
+// (1 when r increases throughout; n for n < 2).
+int final_increasing_run(const WilshRadii& r, int n);
+
+// The angular distribution per radian integrated over the angle [mb]: the
+// sum over the columns n >= 2 of angd(n) (t_n - t_(n-1)), t in radians.
+double total_per_radian(const WilshAngles& angt, const WilshAngles& angd);
+
+} // namespace jobs

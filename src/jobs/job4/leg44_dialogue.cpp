@@ -1,0 +1,236 @@
+// The questions of sub-job 4, asked at the first trajectory of the first
+// energy of a run: Wilczynski tables, additional output, the quantity list,
+// the tables, the partitions (selectnz_s), the resolution and cut, and the
+// minimum scattering angle of the (0,0) partition.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "dialogue/conventions.hpp"
+#include "dialogue/questions.hpp"
+#include "jobs/job3/leg3.hpp"
+#include "jobs/job4/leg44.hpp"
+#include "model/records.hpp"
+#include "model/units.hpp"
+#include "runtime/fixed.hpp"
+#include "runtime/io.hpp"
+
+namespace jobs {
+
+namespace {
+
+using dialogue::comment60;
+using dialogue::prompt;
+using dialogue::Reading;
+using dialogue::record;
+using dialogue::Refusals;
+using model::rec;
+using model::unit_terminal;
+
+enum class NameAnswer { accepted, no, refused };
+
+// The Wilczynski question, its introduction repeated after every refused
+// answer; only the accepted answer is recorded.
+void wilczynski_question(Leg44State& s)
+{
+    constexpr dialogue::Style unrecorded {false, false};
+    rt::FText<3> word;
+    for (Refusals refused;; refused.count()) {
+        rt::write(unit_terminal, "(/a/a/a/a/a,f7.3,a)",
+                  {" You have decided to calculate total cross sections",
+                   "  for selected partitions as functions of total kinetic energy",
+                   "  i.e. cross sections integrated over angles", "  (and integrated over transferred L)",
+                   " Stepwidth in r is delr =", rec.leg.delr, " fm"});
+        dialogue::word_question(unrecorded, "(a/a/a)",
+                                {" You may obtain a table to make a Wilczynski plot",
+                                 "  for each partition (to be specified later)", " Answer yes or no"},
+                                word, "");
+        if (word == "yes" || word == "no") break;
+        rt::write_free(unit_terminal, {" Try again!"});
+    }
+    s.wilczynski = s.scatout = word == "yes";
+    record("(a,a)", {word, comment60("       !wilczynski plot?")});
+}
+
+void append(Leg44State& s, Quantity q) { s.outleg4[static_cast<std::size_t>(s.leg4out++)] = q; }
+
+// One name of the list: its flag set and its entries appended (a c.m. name
+// becomes the laboratory one with ilab 1, and takes the laboratory one
+// before it with ilab 2).
+NameAnswer name_answer(Leg44State& s, const rt::FText<7>& word)
+{
+    const int ilab = rec.leg.ilab;
+    struct Entry {
+        const char* name;
+        Quantity cm, lab;
+        bool Leg44State::*flag;
+    };
+    static constexpr Entry vocabulary[] = {
+        {"mavdis", Quantity::mavdis, Quantity::mavdis, &Leg44State::mavtout},
+        {"scatang", Quantity::scatang, Quantity::scatlab, &Leg44State::scatout},
+        {"dsigde", Quantity::dsigde, Quantity::dsiglab, &Leg44State::scatout},
+    };
+    if (word == "no") return NameAnswer::no;
+    for (const Entry& e : vocabulary) {
+        if (!(word == e.name)) continue;
+        const bool both = ilab == 2 && e.cm != e.lab;
+        if (leg44_max_names - s.leg4out < (both ? 2 : 1)) {
+            rt::write_free(unit_terminal, {" There is only room for 10 quantities!"});
+            return NameAnswer::refused;
+        }
+        s.*(e.flag) = true;
+        if (both) append(s, e.lab);
+        append(s, ilab == 1 ? e.lab : e.cm);
+        return NameAnswer::accepted;
+    }
+    rt::write_free(unit_terminal, {" Wrong spelling, try again!"});
+    return NameAnswer::refused;
+}
+
+// The quantity list, until "no"; every answer is recorded as typed.
+void name_list(Leg44State& s)
+{
+    const std::string comment = comment60("      !additional quantities");
+    for (Refusals refused;;) {
+        prompt("(7(a/))", {" Besides the energy distribution (edist)",
+                           "  You may calculate, and display for each r, variables from",
+                           "  the following list (in paranthesis their significance):",
+                           " mavdis (mean ang. momentum loss for given energy loss)",
+                           " scatang (mean scattering angle for given energy loss)",
+                           " dsigde (double differential cross section)", " Enter name of variable, no if no more"});
+        rt::FText<7> word;
+        dialogue::read_word(word);
+        const NameAnswer answer = name_answer(s, word);
+        record("(a,a)", {word, comment});
+        switch (answer) {
+        case NameAnswer::no: return;
+        case NameAnswer::accepted: refused = Refusals {}; break;
+        default: refused.count(); break;
+        }
+    }
+}
+
+// The tables: the first five quantities of the list, the others named.
+void tables_question(Leg44State& s)
+{
+    rt::FText<3> word;
+    s.ntab = dialogue::yes_no(dialogue::rerun_dialogue, "(a/a)",
+                              {" If you want tables of each of the quantities you specified",
+                               "  enter yes. Otherwise enter no"},
+                              word, "    !tables of quantities specified?", " Try again!");
+    s.lout = 0;
+    if (!s.ntab) return;
+    for (int k = 1; k <= s.leg4out; ++k) {
+        const std::string_view name = quantity_name(s.outleg4[static_cast<std::size_t>(k - 1)]);
+        if (k > leg44_max_tables) {
+            rt::write_free(unit_terminal, {" No table for " + std::string(name) + ": only room for 5"});
+            continue;
+        }
+        s.istore[static_cast<std::size_t>(k - 1)] = 10 * k + 10;
+        s.xname[static_cast<std::size_t>(k - 1)] = name;
+        s.lout = k;
+    }
+}
+
+enum class Asked { answered, given_up };
+
+// The resolution and the cut: recorded when readable, asked again while
+// the resolution is negative.
+Asked resolution_question(Leg44State& s)
+{
+    const std::string comment = comment60("    !energy resolution(FWHM)and cutoff in MeV");
+    for (Refusals refused;; refused.count()) {
+        prompt("(4(/a))", {" You may calculate the energy distributions with a finite",
+                           "  energy resolution tres(FWHM) and cut-off.",
+                           "  The cut-off may be negative (default = -20MeV)",
+                           " Enter tres and ecut in MeV (0,-20 if not)"});
+        switch (dialogue::read_values(s.icheck, {s.tres, s.ecut}, " you must provide two numbers", comment)) {
+        case Reading::given_up: return Asked::given_up;
+        case Reading::unreadable: continue;
+        case Reading::read: break;
+        }
+        dialogue::record_numbers("(2f7.4,a)", {s.tres, s.ecut}, comment);
+        if (s.tres >= 0.0) return Asked::answered;
+        rt::write_free(unit_terminal, {" Try again"});
+    }
+}
+
+// The minimum angle of the (0,0) partition.  The record holds the derived
+// angle, which a replay takes as its entry; where that would derive another
+// angle (a derived angle below the accuracy, which the rule measures from
+// the rainbow again) it holds the angle entered.
+Asked minimum_angle_question(Leg44State& s)
+{
+    const std::string comment = comment60("   !minimum scattering angle i degrees");
+    if (s.tres < leg44_min_res)
+        prompt("(2(/a))", {" Since you have selected delta_N=delta_Z=0,",
+                           "   tres will be set equal to .2 for this partition"});
+    for (;;) {
+        prompt("(a/a/a/a)", {" Since the total cross section diverges you should enter",
+                             "  the minimum elastic scattering angle to be included",
+                             "  (in degrees) for large impact parameters,",
+                             "  if negative, this angle is measured from the rainbow angle"});
+        switch (dialogue::read_values(s.icheck, {s.scatminn}, " you must provide a number", comment)) {
+        case Reading::given_up: return Asked::given_up;
+        case Reading::unreadable: continue;
+        case Reading::read: break;
+        }
+        break;
+    }
+    const double thrain = rec.leg.thrain, acc = rec.vdr.accur;
+    s.scatmin = minimum_angle(thrain, s.scatminn, acc);
+    const bool replays_alike = minimum_angle(thrain, s.scatmin, acc) == s.scatmin;
+    dialogue::record_numbers("(f8.3,a)", {replays_alike ? s.scatmin : s.scatminn}, comment);
+    return Asked::answered;
+}
+
+} // namespace
+
+bool leg44_dialogue(Leg44State& s, bool& fatal)
+{
+    fatal = false;
+    s.wilczynski = s.scatout = s.mavtout = false;
+    s.ecut = -20.0;
+    s.leg4out = 0;
+    s.ntab = false;
+    s.lout = 0;
+    s.lnzmax = 0;
+
+    wilczynski_question(s);
+
+    rt::FText<3> word;
+    dialogue::word_question(dialogue::rerun_dialogue, "(a/a)",
+                            {" You may also obtain the results for each trajectory",
+                             " stored in FOR098.DAT file. Enter yes, or no if not."},
+                            word, "    !additional output?");
+    if (word == "yes") {
+        append(s, Quantity::edist);
+        prompt("(a/a/a/a)", {" You now obtain for each value of r:", "  The elastic scattering angle,",
+                             "  the elastic cross section divided by Rutherford,",
+                             "  and the kinetic energy distribution."});
+    }
+    name_list(s);
+    if (s.leg4out > 0) tables_question(s);
+
+    int status = selectnz_ok;
+    int lnzmax = 0;
+    selectnz_s(lnzmax, s.istore, s.xname, s.lout, rec.vdr.accur, FragmentMode::both, status);
+    if (status != selectnz_ok) {
+        fatal = true;
+        return false;
+    }
+    s.lnzmax = std::max(0, lnzmax);
+
+    if (resolution_question(s) == Asked::given_up) return false;
+    if (s.tres > rec.vdr.accur)
+        rt::write(unit_terminal, "(a,f7.3,/a,f7.3)",
+                  {" Energy distributions are calculated with resolution = ", s.tres,
+                   "  and cut-off in kinetic energy loss ", s.ecut});
+    for (int l = 1; l <= s.lnzmax; ++l) {
+        if (rec.leg4.isn(l) != 0 || rec.leg4.isz(l) != 0) continue;
+        if (minimum_angle_question(s) == Asked::given_up) return false;
+    }
+    return true;
+}
+
+} // namespace jobs

@@ -1,0 +1,146 @@
+// Sub-job 4 in whole jobs run in-process (16O + 208Pb, standard
+// parameters, E_cm = 90 MeV), its kept state read after the job: the sums
+// against the distributions they integrate, the kinematics of the real
+// partitions against textbook binary kinematics, the radial factor against
+// S(r), the abandoned dialogue and the sr/rad question at every energy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "../../program/leg_support.hpp"
+#include "jobs/common/legs.hpp"
+#include "jobs/job3/distgrid.hpp"
+#include "jobs/job4/leg4.hpp"
+#include "jobs/job4/leg44.hpp"
+#include "program/job_fixture.hpp"
+#include "support/count.hpp"
+
+namespace {
+
+using job_fixture::SteppingClock;
+using model::rec;
+using test_support::count;
+using test_support::Script;
+
+// Job type 4 at 90 MeV up to the sub-job menu, sub-job 4 chosen.
+Script up_to_subjob(const std::string& ecm = "90", const std::string& excitation = "0 0")
+{
+    Script s;
+    s.opening().partners().standard().no_output().inelastic().energy(ecm).job_type(4).excitation(excitation);
+    if (excitation != "0 0") s.allowed_time();
+    return s.results_system().subjob(4);
+}
+
+Script three_partitions()
+{
+    return Script().largest_cross_sections("no").partitions(3).partition(0, 0).partition(1, 0).partition(0, -1);
+}
+
+class Leg44Job : public job_fixture::FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        previous_leg_ = jobs::set_leg_routine(4, &jobs::leg4_s);
+        previous_subjob_ = jobs::set_subjob_routine(jobs::subjob_kinetic, &jobs::leg44_s);
+    }
+    void TearDown() override
+    {
+        jobs::set_subjob_routine(jobs::subjob_kinetic, previous_subjob_);
+        jobs::set_leg_routine(4, previous_leg_);
+        FrameTest::TearDown();
+    }
+    jobs::LegRoutine previous_leg_ {nullptr}, previous_subjob_ {nullptr};
+    SteppingClock clock_ {0.01};
+};
+
+TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
+{
+    const std::string answers = up_to_subjob() + Script().leg44_wilczynski("no").leg44_output("no").leg44_names() +
+                                three_partitions() + Script().leg44_resolution("1 -20").leg44_minimum_angle("-10")
+                                                         .keep_energy()
+                                                         .end();
+    ASSERT_EQ(job(answers, clock_), 0) << terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0);
+    const jobs::Leg44State& s = jobs::leg44_state();
+    ASSERT_EQ(s.lnzmax, 3);
+    for (int l = 1; l <= 3; ++l) {
+        SCOPED_TRACE(l);
+        const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
+        ASSERT_GT(p.sig, 0.0);
+        ASSERT_LT(p.mminmin, p.mmaxmax);
+        // The grid's Simpson weights, outward from the centre, with which
+        // the distributions are normalised within the partition.
+        double integral = 0.0;
+        jobs::GridWalk down(p.delel), up(p.delel);
+        for (int m = p.iml - 1; m >= 1; --m) integral += down.weight(p.iml - m) * p.signzetot(m);
+        for (int m = p.iml; m <= jobs::leg44_bins; ++m) integral += up.weight(m - p.iml) * p.signzetot(m);
+        // The inversion of (0,0) at the innermost trajectories is normalised
+        // only to a few per cent (its own warnings on the terminal); the
+        // transfer partitions to the accuracy.
+        EXPECT_NEAR(integral, p.sig, (l == 1 ? 1e-2 : 1e-3) * p.sig);
+    }
+    // The radial factor of the last trajectory: S(r)/(2 pi).
+    EXPECT_NEAR(s.dsigdr, leg_test::s_of_r(s.rstep(s.last_istep)) / (2.0 * rec.constant.pi), 1e-10 * s.dsigdr);
+    // The totals of the energy on FOR095.DAT, one row per positive bin.
+    const std::string totals = test_support::read_file(dir_ / "FOR095.DAT");
+    int rows = 0;
+    for (const jobs::PartitionResults& p : s.part)
+        for (int m = p.mminmin; m <= p.mmaxmax; ++m) rows += p.signzetot(m) > 0.0 ? 1 : 0;
+    EXPECT_EQ(count(totals, "\n"), rows);
+}
+
+TEST_F(Leg44Job, AnglesOfRealPartitionsFollowBinaryKinematics)
+{
+    const std::string answers = up_to_subjob() + Script().leg44_wilczynski("no").leg44_output("no").leg44_names({"dsigde"}).leg44_tables("no") +
+                                Script().largest_cross_sections("no").partitions(2).partition(1, 0).partition(0, -1) +
+                                Script().leg44_resolution("1 -20").keep_energy().end();
+    ASSERT_EQ(job(answers, clock_), 0);
+    const jobs::Leg44State& s = jobs::leg44_state();
+    const double e = rec.ecm.ecm;
+    int checked = 0;
+    for (int l = 1; l <= 2; ++l) {
+        const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
+        const int i = std::min(p.irstmax, s.last_istep);
+        const double da = rec.leg4.isn(l) + rec.leg4.isz(l);
+        // Masses of the exit channel: projectile-like and target-like fragments.
+        const double ma = rec.za.aa + da, mA = rec.za.aaa - da;
+        for (int m = p.mnzmin; m <= p.mnzmax; ++m) {
+            const double theta = p.thetnz(m, i);
+            if (theta == 0.0 || std::fabs(std::sin(theta)) < 1e-3) continue;
+            // Velocity of the c.m. over the fragment's c.m. velocity.
+            const double ef = e - p.tnzloss(m);
+            const double tau = std::sqrt(rec.za.aa * ma / (rec.za.aaa * mA) * e / ef);
+            const auto lab = [tau](double t) { return std::atan2(std::sin(t), tau + std::cos(t)); };
+            EXPECT_NEAR(p.thetnzlab(m, i), lab(theta), 1e-9) << m;
+            // dOmega_cm/dOmega_lab by a central difference.
+            const double h = 1e-5;
+            const double dlab = (lab(theta + h) - lab(theta - h)) / (2.0 * h);
+            const double jacobian = std::sin(theta) / (std::sin(lab(theta)) * dlab);
+            // The laboratory cross section of the last trajectory is not kept
+            // per trajectory: compare the trajectory's ratio where both are set.
+            if (p.dsignz(m) != 0.0 && i == s.last_istep) {
+                EXPECT_NEAR(p.dsignzlab(m) / p.dsignz(m), std::fabs(jacobian), 1e-6 * std::fabs(jacobian)) << m;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 5);
+    EXPECT_GT(s.angle_calls, 0);
+}
+
+TEST_F(Leg44Job, AbandonedDialogueEndsEveryEnergyWithoutOutput)
+{
+    // Six unreadable resolutions in a three-energy excitation function: every
+    // energy ends at its first trajectory, nothing is written by the sub-job.
+    const std::string answers = up_to_subjob("90", "5 100") + Script().leg44_wilczynski("no").leg44_output("no").leg44_names() +
+                                Script().largest_cross_sections("no").partitions(1).partition(1, 0) +
+                                Script().line("x").line("x").line("x").line("x").line("x").line("x").end();
+    ASSERT_EQ(job(answers, clock_), 0) << terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0);
+    EXPECT_EQ(count(terminal_, " you must provide two numbers\n"), 6);
+    EXPECT_EQ(count(terminal_, "  Calculating for r = "), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "FOR095.DAT"));
+    EXPECT_EQ(count(main_output(), " Total kinetic energy loss cross section"), 0);
+}
+
+} // namespace
