@@ -76,7 +76,13 @@ void edistapp_s(int selector, double delta, double eavap, double wid2ap, double 
     expected.widech =
         std::sqrt((1.0 - p0ap) * (p0ap * eavap * eavap + std::max(wid2ap, 0.0)) + wid2ich + delta * delta);
 
-    const SearchPolicy pol = search_policy(SearchMember::edistapp, delta, accur, p0ap);
+    // Nothing happens (no transfer, no phonon of the chosen nuclei) with
+    // probability p0ap exp(-f0tot): only when that is 1 within the accuracy
+    // is the density the bare resolution peak that the shortcut and the
+    // fallback put in.  p0ap alone would take the peak at full weight on a
+    // trajectory without transfer whose fragments are still excited.
+    const double p_none = p0ap * std::exp(-loc.f0tot);
+    const SearchPolicy pol = search_policy(SearchMember::edistapp, delta, accur, p_none);
     const fapre re {loc};
     const fapim im {loc};
     if (search_grid(pol, expected, invert, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp)) warned = true;

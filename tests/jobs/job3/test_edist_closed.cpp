@@ -210,4 +210,30 @@ TEST_F(DistTest, ApproximateLawWithoutMeanOrVariance)
     EXPECT_EQ(terminal.find("NaN"), std::string::npos);
 }
 
+// Transfer vanishing on a trajectory with inelastic excitation: the law
+// goes over into the phonons' Poisson series of resolution peaks, plus
+// (1 - p0) times the smeared gamma law shifted by each phonon number.  Also
+// where 1 - p0 lies below the accuracy, nothing-happens has the probability
+// p0 exp(-f) only, so no point may be the bare resolution peak.
+TEST_F(DistTest, ApproximateLawTendsToThePhononSeriesAsTransferVanishes)
+{
+    const double delta = 1.0, deleloss = 0.25, f = 0.7, e = 3.0, mean = 5.0, wid2 = 10.0;
+    one_phonon(2, f, e, 0.0);
+    for (const double p0 : {1.0, 1.0 - 2e-6, 1.0 - 5e-4}) {
+        for (const int selector : {int {jobs::fragments_both}, int {jobs::fragment_target}}) {
+            SCOPED_TRACE(testing::Message() << "p0 " << p0 << " selector " << selector);
+            const Grid g = edistapp(selector, delta, mean, wid2, p0, deleloss);
+            const Law law = [=](double x) {
+                double sum = 0.0;
+                for (int k = 0; k <= 8; ++k) {
+                    const double transfer = p0 < 1.0 ? smeared_gamma(x - k * e, mean, wid2, delta) : 0.0;
+                    sum += poisson(k, f) * (p0 * normal(x, k * e, delta) + (1.0 - p0) * transfer);
+                }
+                return sum;
+            };
+            expect_law(g, deleloss, law, 1e-4);
+        }
+    }
+}
+
 } // namespace

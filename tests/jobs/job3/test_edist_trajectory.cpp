@@ -145,4 +145,43 @@ TEST_F(TrajectoryDistTest, LossDensityNormalisedAboveTheStrengthCap)
     EXPECT_EQ(count(terminal, "Total probability"), 0) << terminal;
 }
 
+// The approximate law on far trajectories, where transfer is almost absent
+// but the fragments are still excited: with the job-type-3 caller's moments
+// (mean and variance of the transfer part, 0 below 1 - p0tr = 1e-5) and in
+// the limit p0tr = 1, where the law is the fragment's phonons smeared by
+// the resolution, with the mean eavin and the variance wid2in + delta^2.
+TEST_F(TrajectoryDistTest, ApproximateLawNormalisedWhereTransferVanishes)
+{
+    constexpr double step = tres / 10.0; // the grid step of job type 3's excitation branch
+    for (const double above : {20.0, 70.0}) {
+        at_l(grazing_l() + above);
+        ASSERT_EQ(program::trajectory_s(program::TrajectoryScope::everything),
+                  program::TrajectoryOutcome::computed);
+        const auto& r = model::rec;
+        const double p0tr = r.ex.p0tr;
+        double eavap = 0.0, wid2ap = 0.0;
+        if (1.0 - p0tr > 1e-5) {
+            eavap = 0.5 * r.eav.eavtr / (1.0 - p0tr);
+            wid2ap = r.wid.wid2etr / 3.0 / (1.0 - p0tr) - p0tr * eavap * eavap;
+        }
+        for (int iq : {jobs::fragment_projectile, jobs::fragment_target}) {
+            const double eavin = iq == 1 ? r.inel.eavina : r.inel.eavinaa;
+            const double wid2in = iq == 1 ? r.inel.wid2ina : r.inel.wid2inaa;
+            for (const double p0 : {p0tr, 1.0}) {
+                SCOPED_TRACE(testing::Message() << "l above grazing " << above << " iq " << iq << " p0 " << p0);
+                terminal.clear();
+                Grid g;
+                jobs::edistapp_s(iq, delta, eavap, wid2ap, p0, step, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe,
+                                 g.status);
+                const edist_test::Moments mo = edist_test::moments_of(g, step);
+                EXPECT_NEAR(mo.norm, 1.0, 10 * accur);
+                EXPECT_EQ(count(terminal, "Total probability"), 0) << terminal;
+                if (p0 < 1.0) continue;
+                EXPECT_NEAR(mo.mean, eavin, 10 * accur);
+                EXPECT_NEAR(mo.variance, wid2in + delta * delta, 100 * accur * (wid2in + delta * delta));
+            }
+        }
+    }
+}
+
 } // namespace
