@@ -8,6 +8,7 @@
 #include "jobs/job12/leg1.hpp"
 #include "jobs/job12/leg2.hpp"
 #include "jobs/job4/leg4.hpp"
+#include "jobs/job4/leg43.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -20,6 +21,7 @@ int main()
     jobs::set_leg_routine(1, &jobs::leg1_s);
     jobs::set_leg_routine(2, &jobs::leg2_s);
     jobs::set_leg_routine(4, &jobs::leg4_s);
+    jobs::set_subjob_routine(3, &jobs::leg43_s);
 
     int status = rt::exit_chosen;
     std::string message; // the one line on standard error
