@@ -9,6 +9,7 @@
 #include "jobs/job12/leg2.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg43.hpp"
+#include "jobs/job4/leg45.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -22,6 +23,7 @@ int main()
     jobs::set_leg_routine(2, &jobs::leg2_s);
     jobs::set_leg_routine(4, &jobs::leg4_s);
     jobs::set_subjob_routine(3, &jobs::leg43_s);
+    jobs::set_subjob_routine(5, &jobs::leg45_s);
 
     int status = rt::exit_chosen;
     std::string message; // the one line on standard error
