@@ -6,15 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
+#include "dialogue/conventions.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/job3/edist_support.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg43.hpp"
 #include "model/records.hpp"
 #include "reaction/nzdistri.hpp"
+#include "program/job_fixture.hpp"
 #include "support/count.hpp"
+#include "support/script.hpp"
 
 namespace {
 
@@ -120,6 +124,91 @@ TEST_F(Leg43Trajectory, CrossSectionPerEnergySumsToThePartitionsShare)
         EXPECT_NEAR(edist_test::moments_of(g, s.delel(l)).mean, mean, 0.02 * mean + 0.05);
         EXPECT_NEAR(mean, 0.5 * r.nzdis.eavdist(n, m) + r.inel.eavina, 0.02 * mean + 0.05);
     }
+}
+
+class Leg43Job : public job_fixture::FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        previous_leg_ = jobs::set_leg_routine(4, &jobs::leg4_s);
+        previous_ = jobs::set_subjob_routine(3, &jobs::leg43_s);
+    }
+    void TearDown() override
+    {
+        jobs::set_subjob_routine(3, previous_);
+        jobs::set_leg_routine(4, previous_leg_);
+        FrameTest::TearDown();
+    }
+    bool has(const char* name) const { return std::filesystem::exists(dir_ / name); }
+    static test_support::Script up_to_subjob(const std::string& excitation, const std::string& minutes = "")
+    {
+        test_support::Script s = test_support::Script().opening().partners().standard().no_output().inelastic(1).energy(
+            "90").job_type(4).excitation(excitation);
+        if (!minutes.empty()) s.allowed_time(minutes);
+        return s.results_system().subjob(3);
+    }
+    jobs::LegRoutine previous_leg_ {nullptr}, previous_ {nullptr};
+};
+
+TEST_F(Leg43Job, RefusedAnswersAreRecordedBeforeTheirCheckAndReplayedAlike)
+{
+    const std::string answers = up_to_subjob("0 0")
+                                    .fragment(3)
+                                    .fragment(1)
+                                    .largest_cross_sections("no")
+                                    .partitions(1)
+                                    .partition(0, -1)
+                                    .resolution("-1")
+                                    .resolution("0")
+                                    .intermediate_results("maybe")
+                                    .intermediate_results("no")
+                                    .keep_energy()
+                                    .end();
+    const job_fixture::Finished f = finished_job(answers);
+    ASSERT_EQ(f.status, 0) << f.terminal.substr(f.terminal.size() > 2000 ? f.terminal.size() - 2000 : 0);
+    const std::string iq = dialogue::comment50("     !  1 = ejectile, 2 = recoil");
+    const std::string tres = dialogue::comment50("    !energy resolution(FWHM) in MeV");
+    const std::string inter = dialogue::comment50("    !  intermediate results");
+    for (const std::string& record : {"    3" + iq, "    1" + iq, "-1.0000" + tres, " 0.0000" + tres, "may" + inter, "no " + inter})
+        EXPECT_NE(f.rerun.find("\n" + record + "\n"), std::string::npos) << record << "\n" << f.rerun;
+    EXPECT_EQ(count(f.terminal, " Try again\n"), 2);
+    EXPECT_EQ(count(f.terminal, " If you have selected delta_N=delta_Z=0,\n"), 1);
+    // No resolution above the accuracy: no resolution line in the table.
+    const std::string table = job_fixture::read_file(dir_ / "FOR041.DAT");
+    EXPECT_EQ(table.rfind(" Total excitation energy cross section of ejectile 15N  \n  with delta_N =   0 and delta_Z =  -1\n"
+                          "  E*_b MeV  signze mb/MeV  signzeapptot mb/MeV\n",
+                          0),
+              0u)
+        << table;
+    EXPECT_FALSE(has("FOR061.DAT"));
+
+    fresh_job();
+    const job_fixture::Finished replay = finished_job(f.rerun);
+    EXPECT_EQ(replay.status, 0);
+    EXPECT_EQ(replay.main, f.main);
+    EXPECT_EQ(job_fixture::read_file(dir_ / "FOR041.DAT"), table);
+}
+
+TEST_F(Leg43Job, AbandonedDialogueFinishesEveryEnergyOfTheRunWithoutOutput)
+{
+    test_support::Script script = up_to_subjob("5 95", "10");
+    for (int k = 0; k < 6; ++k) script.line("x");
+    const std::string answers = script.end();
+    const job_fixture::Finished f = finished_job(answers);
+    ASSERT_EQ(f.status, 0) << f.terminal.substr(f.terminal.size() > 2000 ? f.terminal.size() - 2000 : 0);
+    EXPECT_EQ(count(f.terminal, " you must provide a number\n"), 6);
+    EXPECT_EQ(count(f.rerun, "\nx"), 6) << "the typed lines, for the replay to give up alike\n" << f.rerun;
+    EXPECT_EQ(count(f.main, "Total excitation energy"), 0);
+    EXPECT_EQ(count(f.main, " Total reaction cross section"), 0);
+    EXPECT_FALSE(has("FOR041.DAT"));
+    EXPECT_EQ(count(job_fixture::read_file(dir_ / "FOR065.DAT"), "\n"), 2) << "one trajectory per energy";
+
+    fresh_job();
+    const job_fixture::Finished replay = finished_job(f.rerun);
+    EXPECT_EQ(replay.status, 0);
+    EXPECT_EQ(replay.main, f.main);
+    EXPECT_EQ(count(replay.terminal, " you must provide a number\n"), 6);
 }
 
 } // namespace
