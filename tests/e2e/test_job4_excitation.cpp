@@ -8,38 +8,20 @@
 #include <set>
 #include <string>
 
-#include "harness.hpp"
+#include "replayed.hpp"
 
 namespace {
 
 using e2e::count;
+using e2e::expect_replayed_alike;
+using e2e::numbered_files;
 using e2e::Pair;
 using e2e::Script;
 
-// The dialogue up to the sub-job's own questions, with an excitation
-// function (step and end energy, then the allowed time) or none.
+// The dialogue up to the sub-job's own questions.
 Script subjob3_at_90(const std::string& excitation = "0 0", const std::string& minutes = "")
 {
-    Script s = Script().partners().standard().no_output().inelastic(1).energy("90").job_type(4).excitation(excitation);
-    if (!minutes.empty()) s.allowed_time(minutes);
-    return s.results_system().subjob(3);
-}
-
-std::set<std::string> numbered_files(const e2e::Files& files)
-{
-    std::set<std::string> names;
-    for (const auto& [name, text] : files)
-        if (name.rfind("FOR0", 0) == 0) names.insert(name);
-    return names;
-}
-
-void expect_replayed_alike(const Pair& p)
-{
-    EXPECT_EQ(p.inter.status, 0) << p.inter.out.substr(p.inter.out.size() > 3000 ? p.inter.out.size() - 3000 : 0);
-    EXPECT_EQ(p.replay.status, 0) << p.replay.err;
-    EXPECT_EQ(p.file_differences(), "");
-    EXPECT_FALSE(p.replay_wrote_rerun);
-    EXPECT_EQ(count(p.inter.out, " This option is not implemented"), 0);
+    return e2e::oxygen_lead_at_90(4, excitation, minutes).subjob(3);
 }
 
 TEST(JobTypeFourSubjobThree, EjectileWithIntermediateResultsReplaysAlike)

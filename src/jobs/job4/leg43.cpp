@@ -14,6 +14,7 @@
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/nzedisa.hpp"
 #include "jobs/job4/selectnz.hpp"
+#include "jobs/job4/subjob_end.hpp"
 #include "model/job.hpp"
 #include "model/units.hpp"
 #include "numlib/clock.hpp"
@@ -321,10 +322,7 @@ void leg43_totals()
                 out("(f7.1,2d15.4)", {s.enzloss(l, i), s.signzetot(l, i), s.signzeapptot(l, i)});
     }
     rt::write_to({terminal, main_out}, "(a)", {std::string(46, '-')});
-    rt::write_to({terminal, main_out}, "(/a,e12.4,a)", {" Total grazing cross section = ", rec.leg.sig_reac, "  mbarn"});
-    rt::write_to({terminal, main_out}, "(a,e12.4,a)", {" Total capture cross section = ", rec.leg2.sigcapt, " mbarn"});
-    rt::write_to({terminal, main_out}, "(a,e12.4,a)",
-                 {" Total reaction cross section = ", rec.leg2.sigcapt + rec.leg.sig_reac, " mbarn"});
+    write_reaction_totals();
 }
 
 void leg43_s(int& nestep, int& status)
@@ -348,19 +346,7 @@ void leg43_s(int& nestep, int& status)
     for (int l = 1; l <= s.lnzmax; ++l) partition_step(s, l);
     if (s.leg4out != 0) intermediate_results(s);
 
-    Trajweight& w = leg4_state().weight;
-    if (trajweight(w) == trajweight_failed) {
-        status = leg_fatal;
-        return;
-    }
-    add_trajectory(s, w.factor);
-    advance_counters(w);
-    if (std::fabs(1.0 - rec.ex.pel) < rec.vdr.accur) {
-        leg43_totals();
-        status = leg_energy_done;
-        return;
-    }
-    status = leg_next;
+    status = weigh_and_finish([&s](double factor) { add_trajectory(s, factor); }, leg43_totals);
 }
 
 } // namespace jobs

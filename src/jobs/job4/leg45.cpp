@@ -11,6 +11,7 @@
 #include "jobs/common/trajweight.hpp"
 #include "jobs/job12/plot_matrix.hpp"
 #include "jobs/job4/leg4.hpp"
+#include "jobs/job4/subjob_end.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -331,9 +332,7 @@ void leg45_tables()
     // tables of the energies follow one another.
     rt::close(unit_mass);
 
-    out("(/a,e12.4,a)", {" Total grazing cross section = ", rec.leg.sig_reac, "  mbarn"});
-    out("(a,e12.4,a)", {" Total capture cross section = ", rec.leg2.sigcapt, " mbarn"});
-    out("(a,e12.4,a)", {" Total reaction cross section = ", rec.leg2.sigcapt + rec.leg.sig_reac, " mbarn"});
+    write_reaction_totals();
 }
 
 void leg45_s(int& nestep, int& status)
@@ -358,19 +357,7 @@ void leg45_s(int& nestep, int& status)
         status = leg_fatal;
         return;
     }
-    Trajweight& w = leg4_state().weight;
-    if (trajweight(w) == trajweight_failed) {
-        status = leg_fatal;
-        return;
-    }
-    leg45_sums(w.factor);
-    advance_counters(w);
-    if (std::fabs(1.0 - rec.ex.pel) < rec.vdr.accur) {
-        leg45_tables();
-        status = leg_energy_done;
-        return;
-    }
-    status = leg_next;
+    status = weigh_and_finish(leg45_sums, leg45_tables);
 }
 
 } // namespace jobs

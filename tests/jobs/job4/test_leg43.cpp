@@ -17,6 +17,7 @@
 #include "model/records.hpp"
 #include "reaction/nzdistri.hpp"
 #include "program/job_fixture.hpp"
+#include "subjob_job.hpp"
 #include "support/count.hpp"
 #include "support/script.hpp"
 
@@ -126,21 +127,8 @@ TEST_F(Leg43Trajectory, CrossSectionPerEnergySumsToThePartitionsShare)
     }
 }
 
-class Leg43Job : public job_fixture::FrameTest {
+class Leg43Job : public leg4_test::SubjobJob<3, &jobs::leg43_s> {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        previous_leg_ = jobs::set_leg_routine(4, &jobs::leg4_s);
-        previous_ = jobs::set_subjob_routine(3, &jobs::leg43_s);
-    }
-    void TearDown() override
-    {
-        jobs::set_subjob_routine(3, previous_);
-        jobs::set_leg_routine(4, previous_leg_);
-        FrameTest::TearDown();
-    }
-    bool has(const char* name) const { return std::filesystem::exists(dir_ / name); }
     static test_support::Script up_to_subjob(const std::string& excitation, const std::string& minutes = "")
     {
         test_support::Script s = test_support::Script().opening().partners().standard().no_output().inelastic(1).energy(
@@ -148,7 +136,6 @@ protected:
         if (!minutes.empty()) s.allowed_time(minutes);
         return s.results_system().subjob(3);
     }
-    jobs::LegRoutine previous_leg_ {nullptr}, previous_ {nullptr};
 };
 
 TEST_F(Leg43Job, RefusedAnswersAreRecordedBeforeTheirCheckAndReplayedAlike)

@@ -17,6 +17,7 @@
 #include "leg4_support.hpp"
 #include "model/records.hpp"
 #include "program/job_fixture.hpp"
+#include "subjob_job.hpp"
 #include "support/count.hpp"
 
 namespace {
@@ -205,22 +206,7 @@ TEST_F(Leg45Rows, NoGridFarBelowTheBarrier)
     EXPECT_EQ(count(terminal_, " Error in leg45_s: no TKE grid below tkemin ="), 1);
 }
 
-class Leg45Job : public job_fixture::FrameTest {
-protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        previous_leg_ = jobs::set_leg_routine(4, &jobs::leg4_s);
-        previous_ = jobs::set_subjob_routine(5, &jobs::leg45_s);
-    }
-    void TearDown() override
-    {
-        jobs::set_subjob_routine(5, previous_);
-        jobs::set_leg_routine(4, previous_leg_);
-        FrameTest::TearDown();
-    }
-    jobs::LegRoutine previous_leg_ {nullptr}, previous_ {nullptr};
-};
+using Leg45Job = leg4_test::SubjobJob<5, &jobs::leg45_s>;
 
 TEST_F(Leg45Job, ResolutionBelowOneMeVIsUsedAndRecordedAsOne)
 {
