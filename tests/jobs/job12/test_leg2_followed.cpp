@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "jobs/common/legs.hpp"
@@ -143,6 +144,58 @@ TEST_F(Followed, DuplicateClosedAndStaleEntries)
     const std::string table = test_support::read_file("FOR022.DAT");
     EXPECT_EQ(count(table, "   r     l    thetav   dsig   \n"), 1) << table;
     EXPECT_EQ(test_support::split_lines(table).size(), 2u);
+}
+
+// Twenty names (dsig and nineteen chosen): the header continues on a
+// second record of ten names; the row of 23 values on records of nine
+// after the first thirteen, the last one holding the last name's value.
+TEST_F(Followed, TableRowOfTwentyNamesKeepsAllTwentyThreeValues)
+{
+    jobs::Leg2State& s = jobs::leg2_state();
+    const char* chosen[] = {"tav", "eava", "eavaa", "width", "avma", "avmaa", "avm", "sigdrut", "tav", "eava",
+                            "eavaa", "width", "avma", "avmaa", "avm", "sigdrut", "tav", "eava", "ww"};
+    s.leg2out = 20;
+    s.outleg2(1) = "dsig";
+    for (int k = 2; k <= 20; ++k) s.outleg2(k) = chosen[k - 2];
+    s.ntab = 1;
+    s.lnzmax = 1;
+    s.iselectn(1) = 1, s.iselectz(1) = 0;
+    jobs::leg2_prepare_energy(s);
+    ASSERT_EQ(jobs::leg2_trajectory(s), jobs::leg_next);
+    rt::flush_all();
+    const auto lines = test_support::split_lines(test_support::read_file("FOR020.DAT"));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].substr(0, 30), "   r     l    thetav   dsig   ");
+    EXPECT_EQ(lines[0].size(), 21u + 10 * 9);
+    std::string second;
+    for (int k = 9; k < 19; ++k) second += "  " + (std::string(chosen[k]) + "       ").substr(0, 7);
+    EXPECT_EQ(lines[1], second);
+    EXPECT_EQ(lines[2].size(), 6u + 6 + 7 + 10 + 9 * 9);
+    EXPECT_EQ(lines[3].size(), 9u * 9);
+    char last[16];
+    std::snprintf(last, sizeof last, "%9.2f", rec.leg.ww);
+    EXPECT_EQ(lines[4], last);
+}
+
+// A variance sum below zero (here made so by the inelastic variances) has
+// no width: the full widths of the ejectile, the recoil and the pair are 0.
+TEST_F(Followed, NegativeVarianceSumsGiveZeroWidths)
+{
+    jobs::Leg2State& s = jobs::leg2_state();
+    s.leg2out = 4;
+    s.outleg2(1) = "dsig";
+    s.outleg2(2) = "widtha";
+    s.outleg2(3) = "widthaa";
+    s.outleg2(4) = "width";
+    s.lnzmax = 1;
+    s.iselectn(1) = 1, s.iselectz(1) = 0;
+    rec.inel.wid2ina = rec.inel.wid2inaa = -1e6;
+    jobs::leg2_prepare_energy(s);
+    ASSERT_EQ(jobs::leg2_trajectory(s), jobs::leg_next);
+    for (int c = 5; c <= 7; ++c) EXPECT_EQ(s.tabpr(c), 0.0) << c;
+    EXPECT_EQ(count(terminal(), " Fluctuation in excitation energy(FWHM) of ejectile =   0.00 MeV\n"), 1) << terminal();
+    EXPECT_EQ(count(terminal(), " Fluctuation in excitation energy(FWHM) of recoil =   0.00 MeV\n"), 1);
+    EXPECT_EQ(count(terminal(), " Fluctuation in excitation energy(FWHM) =   0.00 MeV\n"), 1);
 }
 
 TEST_F(Followed, FailedDistributionsOrWeightAreFatalBeforeAnythingIsAdded)
