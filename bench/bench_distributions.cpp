@@ -26,7 +26,6 @@
 #include "jobs/job3/edistchi.hpp"
 #include "jobs/job3/edistloss.hpp"
 #include "model/records.hpp"
-#include "program/trajectory.hpp"
 #include "runtime/io.hpp"
 
 #include "bench_job_trajectory.hpp"
@@ -116,13 +115,8 @@ int main()
     const bench::Scratch scratch("distributions");
     std::string terminal;
     double rout = 0.0;
-    if (!bench::set_up_trajectory_quietly(scratch, e_cm, l_bench, terminal, rout)) return 1;
+    if (!bench::computed_trajectory_quietly(scratch, e_cm, l_bench, terminal, rout)) return 1;
     auto& r = model::rec;
-    if (program::trajectory_s(program::TrajectoryScope::everything) != program::TrajectoryOutcome::computed) {
-        rt::capture_stdout(nullptr);
-        std::printf("the trajectory l = %.1f was captured\n", l_bench);
-        return 1;
-    }
 
     // The routines as job type 3 calls them, one grid each.
     jobs::GridArray eloss, ppe, dn, dz, avm, eexc, pexc, eapp, papp;

@@ -6,11 +6,14 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "model/records.hpp"
 #include "physics/turning.hpp"
 #include "program/run.hpp"
+#include "program/trajectory.hpp"
+#include "runtime/io.hpp"
 
 #include "bench_reaction.hpp"
 
@@ -36,6 +39,20 @@ inline bool set_up_trajectory_quietly(const Scratch& scratch, double e_cm, doubl
     r.leg.r = r_turn;
     r.leg.ppcapt = 0.0;
     return true;
+}
+
+// As set_up_trajectory_quietly, then the trajectory's quantities
+// (program::trajectory_s); false, with a line on standard output, when the
+// set-up fails or the trajectory is captured.
+inline bool computed_trajectory_quietly(const Scratch& scratch, double e_cm, double l, std::string& terminal,
+                                        double& r_turn)
+{
+    if (!set_up_trajectory_quietly(scratch, e_cm, l, terminal, r_turn)) return false;
+    if (program::trajectory_s(program::TrajectoryScope::everything) == program::TrajectoryOutcome::computed)
+        return true;
+    rt::capture_stdout(nullptr);
+    std::printf("the trajectory l = %.1f was captured\n", l);
+    return false;
 }
 
 } // namespace bench

@@ -64,6 +64,18 @@ inline void data_directory(const Scratch& scratch)
     ::setenv("VELMORA_DIR", scratch.path().c_str(), 1);
 }
 
+// Makes the subdirectory `sub` of the scratch directory the working
+// directory.  Jobs compared with each other each write their output files
+// in a directory of their own: a job that truncates the files another job
+// has just written waits for their write-back, a cost of the file system,
+// not of the job.
+inline void work_in(const Scratch& scratch, const std::string& sub)
+{
+    const auto dir = scratch.path() / sub;
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+}
+
 // 16O+208Pb at the energy e_cm [MeV]: partners, standard parameters,
 // reaction set-up with the low-lying modes, the constants of e_cm and the
 // s-wave barrier in `capt`.  False when a step fails.

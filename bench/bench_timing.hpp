@@ -1,11 +1,13 @@
 // Timing loops shared by the benchmarks: the best time per call of a
 // function of one real argument over repeated sweeps of that argument, the
-// best wall time of a whole piece of work over repeated runs, and the
-// median ratio of two pieces of work timed back to back.
+// best wall time of a whole piece of work over repeated runs, the median
+// ratio of two pieces of work timed back to back, and the process's
+// processor time.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace bench {
@@ -55,6 +57,16 @@ double best_seconds(int repeats, F&& f)
         best = std::min(best, dt.count());
     }
     return best;
+}
+
+// Processor time of this process so far [s], user and system: unlike the
+// wall clock it does not run while the process waits for a processor of an
+// overloaded machine.
+inline double cpu_seconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
 // Two pieces of work compared in back-to-back pairs.

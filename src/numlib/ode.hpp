@@ -48,6 +48,81 @@ namespace detail {
 
 const char* d02bbf_message(int code);
 
+// The loops of a Merson step over the n components, each on arrays that do
+// not overlap.
+// Stage arguments y + c k1, y + c (k1 + k2), y + c (k1 + 3 k3).
+inline void merson_stage(std::size_t n, double* __restrict out, const double* __restrict y, double c,
+                         const double* __restrict k1)
+{
+#pragma omp simd
+    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * k1[i];
+}
+inline void merson_stage_sum(std::size_t n, double* __restrict out, const double* __restrict y, double c,
+                             const double* __restrict k1, const double* __restrict k2, double w2)
+{
+#pragma omp simd
+    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] + w2 * k2[i]);
+}
+// The last stage's argument y + c (k1 - 3 k3 + 4 k4).
+inline void merson_stage(std::size_t n, double* __restrict out, const double* __restrict y, double c,
+                         const double* __restrict k1, const double* __restrict k3, const double* __restrict k4)
+{
+#pragma omp simd
+    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] - 3.0 * k3[i] + 4.0 * k4[i]);
+}
+// The solution at the end of the step, y + c (k1 + 4 k4 + k5).
+inline void merson_solution(std::size_t n, double* __restrict out, const double* __restrict y, double c,
+                            const double* __restrict k1, const double* __restrict k4, const double* __restrict k5)
+{
+#pragma omp simd
+    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] + 4.0 * k4[i] + k5[i]);
+}
+// The weight of a component in the error test by IRELAB, from its values a
+// and b at the two ends of the step.
+inline double error_weight(int irelab, double a, double b)
+{
+    // The larger of two as std::max takes it, written on values so that the
+    // compiler may use a max instruction.
+    const auto larger = [](double u, double v) { return v > u ? v : u; };
+    const double m = larger(std::abs(a), std::abs(b));
+    switch (irelab) {
+    case d02bbf_absolute: return 1.0;
+    case d02bbf_relative: return larger(m, std::numeric_limits<double>::min());
+    default: return larger(1.0, m);
+    }
+}
+
+// The largest |2 k1 - 9 k3 + 8 k4 - k5|_i / w_i, w_i the weight of component
+// i (error_weight with a fixed IRELAB) from the solution at the start (y)
+// and the end (yn) of the step; NaN when any of them is NaN, so that a
+// step with a NaN anywhere is rejected.  A ratio is divided out only when
+// it beats the largest so far.
+template <int Irelab>
+double merson_error(std::size_t n, const double* __restrict y, const double* __restrict yn,
+                    const double* __restrict k1, const double* __restrict k3, const double* __restrict k4,
+                    const double* __restrict k5)
+{
+    double largest = 0.0;
+    double probe = 0.0; // a sum of the non-negative e and w: NaN when any of them is
+    for (std::size_t i = 0; i < n; ++i) {
+        const double e = std::abs(2.0 * k1[i] - 9.0 * k3[i] + 8.0 * k4[i] - k5[i]);
+        const double w = error_weight(Irelab, y[i], yn[i]);
+        probe += e + w;
+        if (e > largest * w) largest = e / w;
+    }
+    return std::isnan(probe) ? std::numeric_limits<double>::quiet_NaN() : largest;
+}
+
+inline double merson_error(std::size_t n, int irelab, const double* y, const double* yn, const double* k1,
+                           const double* k3, const double* k4, const double* k5)
+{
+    switch (irelab) {
+    case d02bbf_absolute: return merson_error<d02bbf_absolute>(n, y, yn, k1, k3, k4, k5);
+    case d02bbf_relative: return merson_error<d02bbf_relative>(n, y, yn, k1, k3, k4, k5);
+    default: return merson_error<d02bbf_mixed>(n, y, yn, k1, k3, k4, k5);
+    }
+}
+
 // One integration from x to `target`, which it reaches exactly; h is the
 // step to try first (0: choose one) and on return the step to try next.
 // Returns 0 or an error code; x and y hold the point reached.
@@ -58,7 +133,9 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
     constexpr double safety = 0.9;
     constexpr double max_growth = 5.0;
     constexpr double max_shrink = 0.2;
-    constexpr double order_root = 0.25; // error per unit step ~ h^4
+    // Error per unit step ~ h^4: the step scales with the fourth root of the
+    // error ratio, taken as two square roots.
+    auto fourth_root = [](double v) { return std::sqrt(std::sqrt(v)); };
     constexpr double eps = std::numeric_limits<double>::epsilon();
     constexpr double min_step_ulps = 16.0; // a step below this many ulps of x makes no progress
 
@@ -72,14 +149,7 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
     double* yn = w + 6 * un; // solution at the end of the step
 
     const double dir = target > x ? 1.0 : -1.0;
-    auto weight = [irelab](double a, double b) {
-        const double m = std::max(std::abs(a), std::abs(b));
-        switch (irelab) {
-        case d02bbf_absolute: return 1.0;
-        case d02bbf_relative: return std::max(m, std::numeric_limits<double>::min());
-        default: return std::max(1.0, m);
-        }
-    };
+    auto weight = [irelab](double a, double b) { return error_weight(irelab, a, b); };
 
     call_rhs(fcn, x, y, f1, n);
     if (h == 0.0) {
@@ -103,11 +173,17 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
         }
         d2 /= h0;
         const double dm = std::max(d1, d2);
-        const double h1 = dm <= 1.0e-15 ? std::max(1.0e-6, 1.0e-3 * h0) : std::pow(0.01 / dm, order_root);
+        const double h1 = dm <= 1.0e-15 ? std::max(1.0e-6, 1.0e-3 * h0) : fourth_root(0.01 / dm);
         h = std::min(100.0 * h0, h1);
         if (!(h > 0.0 && std::isfinite(h))) h = h0;
     }
     h = std::abs(h);
+
+    // The error test per component: |err_i| <= tol step w_i with the error
+    // estimate err_i = hs (2 k1 - 9 k3 + 8 k4 - k5)_i / 30; as |hs| = step,
+    // the ratio of the error to its bound is |(2 k1 - 9 k3 + 8 k4 - k5)_i|
+    // / (30 tol w_i).
+    const double inv_30_tol = 1.0 / (30.0 * tol);
 
     while (x != target) {
         const double span = std::abs(target - x);
@@ -124,36 +200,31 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
             return stepped ? d02bbf_no_progress : d02bbf_cannot_start;
         }
         const double hs = dir * step;
+        const double h2 = hs / 2.0, h3 = hs / 3.0, h6 = hs / 6.0, h8 = hs / 8.0;
 
         // Merson's stages.
-        for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + hs * f1[i] / 3.0;
-        call_rhs(fcn, x + hs / 3.0, yt, f2, n);
-        for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + hs * (f1[i] + f2[i]) / 6.0;
-        call_rhs(fcn, x + hs / 3.0, yt, f3, n);
-        for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + hs * (f1[i] + 3.0 * f3[i]) / 8.0;
-        call_rhs(fcn, x + hs / 2.0, yt, f4, n);
-        for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + hs * (f1[i] - 3.0 * f3[i] + 4.0 * f4[i]) / 2.0;
+        merson_stage(un, yt, y, h3, f1);
+        call_rhs(fcn, x + h3, yt, f2, n);
+        merson_stage_sum(un, yt, y, h6, f1, f2, 1.0);
+        call_rhs(fcn, x + h3, yt, f3, n);
+        merson_stage_sum(un, yt, y, h8, f1, f3, 3.0);
+        call_rhs(fcn, x + h2, yt, f4, n);
+        merson_stage(un, yt, y, h2, f1, f3, f4);
         const double xnew = last ? target : x + hs;
         call_rhs(fcn, xnew, yt, f5, n);
-
-        double ratio = 0.0; // largest error relative to its tolerance
-        for (std::size_t i = 0; i < un; ++i) {
-            yn[i] = y[i] + hs * (f1[i] + 4.0 * f4[i] + f5[i]) / 6.0;
-            const double err = hs * (2.0 * f1[i] - 9.0 * f3[i] + 8.0 * f4[i] - f5[i]) / 30.0;
-            const double r = std::abs(err) / (tol * step * weight(y[i], yn[i]));
-            if (!(r <= ratio)) ratio = r; // keeps a NaN, which rejects the step
-        }
+        merson_solution(un, yn, y, h6, f1, f4, f5);
+        const double ratio = merson_error(un, irelab, y, yn, f1, f3, f4, f5) * inv_30_tol;
 
         if (ratio <= 1.0) {
             x = xnew;
             std::copy(yn, yn + un, y);
             stepped = true;
-            const double grow = ratio == 0.0 ? max_growth : safety * std::pow(ratio, -order_root);
+            const double grow = ratio == 0.0 ? max_growth : safety / fourth_root(ratio);
             // A shortened last step says nothing about the step size.
             if (!last || step == h) h = step * std::clamp(grow, max_shrink, max_growth);
             if (x != target) call_rhs(fcn, x, y, f1, n);
         } else {
-            const double shrink = std::isfinite(ratio) ? safety * std::pow(ratio, -order_root) : max_shrink;
+            const double shrink = std::isfinite(ratio) ? safety / fourth_root(ratio) : max_shrink;
             h = step * std::clamp(shrink, max_shrink / 2.0, safety);
         }
     }

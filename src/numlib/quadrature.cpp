@@ -235,6 +235,40 @@ const char* d01asf_message(int code)
 // Reduction factor of the accuracy requested of successive cycles.
 constexpr double cycle_reduction = 0.9;
 
+// A first cycle longer than this is integrated in pieces (below).
+constexpr double long_cycle = 64.0;
+
+// The first cycle [a, a + cycle] in pieces whose ends double their distance
+// from a: [a, a + 1], [a + 1, a + 2], [a + 2, a + 4], ..., the last one
+// ending at a + cycle, each by QAWO to its share of eps.  At a small
+// frequency the cycle (2l + 1) pi/omega grows without bound while the
+// integrand still lives near a: the rule's nodes over the whole cycle would
+// all miss it and report 0 with no error.  Returns the worst GSL status (at
+// once when a callback threw: the guard holds it); the table is left set for
+// the whole cycle.
+int first_cycle_in_pieces(gsl_function* g, detail::CallbackGuard& guard, const PooledResources& res, double a,
+                          double cycle, double eps, std::size_t limit, double& r, double& e)
+{
+    int pieces = 1;
+    for (double end = 1.0; end < cycle; end *= 2.0) ++pieces;
+    r = 0.0;
+    e = 0.0;
+    int worst = GSL_SUCCESS;
+    for (double lo = 0.0, hi = 1.0; lo < cycle; lo = hi, hi *= 2.0) {
+        const double end = std::min(hi, cycle);
+        gsl_integration_qawo_table_set_length(res.table(), end - lo);
+        double pr = 0.0, pe = 0.0;
+        const int status = gsl_integration_qawo(g, a + lo, eps / pieces, 0.0, limit, res.ws(), res.table(), &pr, &pe);
+        if (guard.pending()) return status;
+        r += pr;
+        e += pe;
+        if (worst == GSL_SUCCESS) worst = status;
+        if (end == cycle) break;
+    }
+    gsl_integration_qawo_table_set_length(res.table(), cycle);
+    return worst;
+}
+
 // The QAWFE cycle loop for omega > 0.  Returns the QUADPACK code (0, 1, 3,
 // 6) or `abandoned`.
 int qawfe(gsl_function* g, detail::CallbackGuard& guard, double a, double omega, bool sine, double epsabs, int limlst,
@@ -262,7 +296,10 @@ int qawfe(gsl_function* g, detail::CallbackGuard& guard, double a, double omega,
     for (lst = 1; lst <= limlst; ++lst) {
         const std::size_t k = static_cast<std::size_t>(lst - 1);
         double r = 0.0, e = 0.0;
-        const int status = gsl_integration_qawo(g, c1, eps * fact, 0.0, limit, res.ws(), res.table(), &r, &e);
+        const int status =
+            lst == 1 && cycle > long_cycle
+                ? first_cycle_in_pieces(g, guard, res, c1, cycle, eps * fact, limit, r, e)
+                : gsl_integration_qawo(g, c1, eps * fact, 0.0, limit, res.ws(), res.table(), &r, &e);
         if (guard.pending()) return abandoned;
         rslst[k] = r;
         erlst[k] = e;

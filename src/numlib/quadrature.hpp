@@ -97,7 +97,10 @@ void d01amf(F&& f, double bound, int inf, double epsabs, double epsrel, double& 
 // (key = 2) over [a, infinity), to the absolute accuracy epsabs.  The range
 // is cut into cycles of (2 trunc|omega| + 1) pi/|omega|; each cycle is
 // integrated by QAWO (at most min(lw/4, liw/2) subintervals, lw >= 4,
-// liw >= 2) and the partial sums are extrapolated.  At most limlst (>= 3)
+// liw >= 2) and the partial sums are extrapolated.  A first cycle longer
+// than 64 (a small |omega|) is integrated in pieces [a, a + 1], [a + 1,
+// a + 2], [a + 2, a + 4], ..., so that an integrand living near a is not
+// missed by rule nodes spread over the whole cycle.  At most limlst (>= 3)
 // cycles; lst receives the number used, and erlst, rslst, ierlst (each at
 // least limlst long) the error estimate, the integral and the status of
 // every cycle.  omega = 0: the cosine integral is the plain integral over

@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "dialogue/questions.hpp"
 #include "model/records.hpp"
@@ -66,7 +67,29 @@ bool ends_with_line_end(const std::string& path)
 
 bool blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
-// The collective-state table on its unit: searched from the top each time.
+// The records of the collective-state table as one pass over the file
+// read them, kept while the file stays the same (another job, or this one,
+// may append to it).
+struct Be23Record {
+    int a {0}, z {0}, lambda {0};
+    StateData data {};
+    bool last_unterminated {false}; // the file's last line, without line end
+};
+struct Be23Kept {
+    std::string path;
+    FileIdentity identity {};
+    bool loaded {false};
+    std::vector<Be23Record> records; // the readable records in file order
+    bool unreadable {false};         // a record after them cannot be read
+};
+Be23Kept& be23_kept()
+{
+    static Be23Kept kept;
+    return kept;
+}
+
+// The collective-state table on its unit: searched from the top each time,
+// in the records kept from the last pass while the file is unchanged.
 class Be23Table {
 public:
     enum class Search { found, missing, unreadable };
@@ -82,35 +105,17 @@ public:
     // warning.
     Search find(int ia, int iz, int lambda, StateData& out)
     {
-        open_data_file(table_unit, path_, routine); // back to the first record
-        const bool terminated = ends_with_line_end(path_);
-        std::string line, next;
-        rt::ReadStatus st = rt::next_record(table_unit, line);
-        while (st == rt::ReadStatus::ok) {
-            const rt::ReadStatus after = rt::next_record(table_unit, next);
-            if (after == rt::ReadStatus::error) return Search::unreadable;
-            const bool last_unterminated = after == rt::ReadStatus::eof && !terminated;
-            if (!blank(line)) {
-                int a = 0, z = 0, l = 0;
-                // Values an empty item or a slash leaves unset stay NaN.
-                double e = std::numeric_limits<double>::quiet_NaN(), b = e;
-                rt::LineRecords record({line});
-                if (rt::parse_list(record, {a, z, l, e, b}) != rt::ReadStatus::ok) return Search::unreadable;
-                // An excitation energy that is not positive gives no vibration
-                // (a zero one a NaN mass parameter): the record is unreadable.
-                if (!(e > 0.0) || !std::isfinite(e) || !std::isfinite(b)) return Search::unreadable;
-                if (last_unterminated)
-                    rt::write_free(rt::unit_stdout, {" Warning: the last record of be23.dat has no line end;"
-                                                     " check that it is complete"});
-                if (a == ia && z == iz && l == lambda) {
-                    out = {e, b};
-                    return Search::found;
-                }
+        const Be23Kept& kept = records();
+        for (const Be23Record& r : kept.records) {
+            if (r.last_unterminated)
+                rt::write_free(rt::unit_stdout, {" Warning: the last record of be23.dat has no line end;"
+                                                 " check that it is complete"});
+            if (r.a == ia && r.z == iz && r.lambda == lambda) {
+                out = r.data;
+                return Search::found;
             }
-            line.swap(next);
-            st = after;
         }
-        return st == rt::ReadStatus::error ? Search::unreadable : Search::missing;
+        return kept.unreadable ? Search::unreadable : Search::missing;
     }
 
     // Appends one record on a line of its own; false when the file cannot be
@@ -144,6 +149,53 @@ private:
         const int undone = ::ftruncate(fd, size_before);
         static_cast<void>(undone); // the append has failed either way
         return false;
+    }
+
+    // The kept records of this file, read again in one pass from the
+    // first record when the file is another or has changed since.
+    const Be23Kept& records()
+    {
+        Be23Kept& kept = be23_kept();
+        FileIdentity id;
+        const bool known = file_identity(path_, id);
+        if (known && kept.loaded && kept.path == path_ && kept.identity == id) return kept;
+        kept.loaded = false;
+        kept.path = path_;
+        kept.identity = id;
+        kept.records.clear();
+        kept.unreadable = !read_records(kept.records);
+        kept.loaded = known;
+        return kept;
+    }
+
+    // The readable records from the first on; false when a record after
+    // them cannot be read.
+    bool read_records(std::vector<Be23Record>& records)
+    {
+        open_data_file(table_unit, path_, routine); // back to the first record
+        const bool terminated = ends_with_line_end(path_);
+        std::string line, next;
+        rt::ReadStatus st = rt::next_record(table_unit, line);
+        while (st == rt::ReadStatus::ok) {
+            const rt::ReadStatus after = rt::next_record(table_unit, next);
+            if (after == rt::ReadStatus::error) return false;
+            if (!blank(line)) {
+                Be23Record r;
+                // Values an empty item or a slash leaves unset stay NaN.
+                r.data.e = r.data.b = std::numeric_limits<double>::quiet_NaN();
+                rt::LineRecords record({line});
+                if (rt::parse_list(record, {r.a, r.z, r.lambda, r.data.e, r.data.b}) != rt::ReadStatus::ok)
+                    return false;
+                // An excitation energy that is not positive gives no vibration
+                // (a zero one a NaN mass parameter): the record is unreadable.
+                if (!(r.data.e > 0.0) || !std::isfinite(r.data.e) || !std::isfinite(r.data.b)) return false;
+                r.last_unterminated = after == rt::ReadStatus::eof && !terminated;
+                records.push_back(r);
+            }
+            line.swap(next);
+            st = after;
+        }
+        return st != rt::ReadStatus::error;
     }
 
     std::string path_;

@@ -6,19 +6,20 @@
 // masses).
 #include "physics/masses.hpp"
 
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "model/records.hpp"
-#include "model/units.hpp"
 #include "physics/datafile.hpp"
 #include "physics/elements.hpp"
 #include "runtime/io.hpp"
+#include "runtime/listread.hpp"
 
 namespace physics {
 namespace {
 
-constexpr int exp_unit = model::unit_mass_exp;
-constexpr int table_unit = model::unit_mass_table;
 constexpr long exp_max_records = 10000;
 constexpr long table_max_records = 20000;
 constexpr double kev_per_mev = 1000.0;
@@ -31,36 +32,114 @@ constexpr std::size_t exp_record_end = 22;
 constexpr std::string_view table_format = "(3i5,1f10.2)";
 constexpr std::size_t table_record_end = 25;
 
-// The next record of a mass table into `line`; false at its end.  A read
-// error or a record cut short stops the program as an unreadable record n.
-bool next_mass_record(int unit, const std::string& path, long n, std::size_t record_end, std::string& line)
+// The next record of a mass file into `line`; false at its end and at an
+// unreadable record: a read error or a record cut before the end of its last
+// field ends the readable part of a file there.
+bool next_mass_record(DataText& text, std::size_t record_end, std::string_view& line, bool& unreadable)
 {
-    switch (rt::next_record(unit, line)) {
+    switch (text.next(line)) {
     case rt::ReadStatus::eof: return false;
-    case rt::ReadStatus::error: data_record_stop(routine, path, n);
+    case rt::ReadStatus::error: unreadable = true; return false;
     case rt::ReadStatus::ok: break;
     }
-    if (line.size() < record_end) data_record_stop(routine, path, n);
+    if (line.size() < record_end) {
+        unreadable = true;
+        return false;
+    }
     return true;
+}
+
+// The nucleus of one mass record.
+struct Nucleus {
+    int z {0};
+    int a {0};
+};
+
+// A mass file read once: its leading records up to the record limit or to
+// the first unreadable record.  A lookup that would have to read beyond the
+// readable part stops there as the file read would have.
+struct MassFile {
+    std::string path;
+    FileIdentity identity {};
+    bool loaded {false};
+    // The readable records in file order: nucleus and mass excess ([keV]
+    // experimental file, [MeV] calculated table).  Two lists, each small
+    // enough to come from the program's own heap.
+    std::vector<Nucleus> nuclei;
+    std::vector<double> excess;
+    long unreadable {0}; // number of the first unreadable record (0: none)
+};
+
+// The two mass files as last read by this process.  They are kept from job
+// to job: a lookup reads a file again only when another file is named or
+// the file has changed since.
+struct MassFiles {
+    MassFile experimental;
+    MassFile table;
+};
+MassFiles& mass_files()
+{
+    static MassFiles files;
+    return files;
+}
+
+// The file kept in `kept` for `path`, read again when it is another file or
+// has changed since.  Opening failures stop the program as before.
+MassFile& mass_file(MassFile& kept, const std::string& path, long max_records, const rt::RecordLayout& layout,
+                    std::size_t record_end, bool with_neutrons)
+{
+    FileIdentity id;
+    const bool known = file_identity(path, id);
+    if (known && kept.loaded && kept.path == path && kept.identity == id) return kept;
+
+    kept.loaded = false;
+    DataText text(path, routine);
+    kept.path = path;
+    kept.identity = id;
+    kept.nuclei.clear();
+    kept.excess.clear();
+    kept.unreadable = 0;
+    // As many records as the file can hold, so that the lists grow once.
+    const std::size_t room = std::min(text.size() / (record_end + 1), static_cast<std::size_t>(max_records));
+    kept.nuclei.reserve(room);
+    kept.excess.reserve(room);
+    std::string_view line;
+    bool unreadable = false;
+    for (long n = 1; n <= max_records; ++n) {
+        if (!next_mass_record(text, record_end, line, unreadable)) {
+            if (unreadable) kept.unreadable = n;
+            break;
+        }
+        Nucleus nuc;
+        int neutrons = 0;
+        double excess = 0.0;
+        const rt::ReadStatus st = with_neutrons ? layout.read(line, {nuc.z, neutrons, nuc.a, excess})
+                                                : layout.read(line, {nuc.z, nuc.a, excess});
+        if (st != rt::ReadStatus::ok) {
+            kept.unreadable = n;
+            break;
+        }
+        kept.nuclei.push_back(nuc);
+        kept.excess.push_back(excess);
+    }
+    kept.loaded = known;
+    return kept;
 }
 
 // Experimental file: the mass excess [MeV] of (iz, ia) when present.
 bool search_experimental(int iz, int ia, double& xmass)
 {
+    static const rt::RecordLayout layout(exp_format);
     const std::string path = data_path(model::rec.velmora_files.massfile);
-    open_data_file(exp_unit, path, routine);
-    const UnitCloser closer(exp_unit);
-    std::string line;
-    for (long n = 1; n <= exp_max_records && next_mass_record(exp_unit, path, n, exp_record_end, line); ++n) {
-        int z = 0, a = 0;
-        double excess_kev = 0.0;
-        if (rt::read_formatted(line, exp_format, {z, a, excess_kev}) != rt::ReadStatus::ok)
-            data_record_stop(routine, path, n);
-        if (z == iz && a == ia) {
-            xmass = excess_kev / kev_per_mev;
+    const MassFile& f = mass_file(mass_files().experimental, path, exp_max_records, layout,
+                                  exp_record_end, false);
+    for (std::size_t k = 0; k < f.nuclei.size(); ++k) {
+        if (f.nuclei[k].z == iz && f.nuclei[k].a == ia) {
+            xmass = f.excess[k] / kev_per_mev;
             return true;
         }
     }
+    if (f.unreadable != 0) data_record_stop(routine, path, f.unreadable);
     return false;
 }
 
@@ -68,22 +147,18 @@ bool search_experimental(int iz, int ia, double& xmass)
 // present before the first record of larger Z.
 bool search_table(int iz, int ia, double& xmass)
 {
+    static const rt::RecordLayout layout(table_format);
     const std::string path = data_path(model::rec.velmora_files.mtabfile);
-    open_data_file(table_unit, path, routine);
-    const UnitCloser closer(table_unit);
-    std::string line;
-    for (long n = 1; n <= table_max_records && next_mass_record(table_unit, path, n, table_record_end, line);
-         ++n) {
-        int z = 0, neutrons = 0, a = 0;
-        double excess_mev = 0.0;
-        if (rt::read_formatted(line, table_format, {z, neutrons, a, excess_mev}) != rt::ReadStatus::ok)
-            data_record_stop(routine, path, n);
-        if (z > iz) return false;
-        if (z == iz && a == ia) {
-            xmass = excess_mev;
+    const MassFile& f = mass_file(mass_files().table, path, table_max_records, layout,
+                                  table_record_end, true);
+    for (std::size_t k = 0; k < f.nuclei.size(); ++k) {
+        if (f.nuclei[k].z > iz) return false;
+        if (f.nuclei[k].z == iz && f.nuclei[k].a == ia) {
+            xmass = f.excess[k];
             return true;
         }
     }
+    if (f.unreadable != 0) data_record_stop(routine, path, f.unreadable);
     return false;
 }
 

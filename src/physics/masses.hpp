@@ -2,12 +2,16 @@
 // mass table, whose paths stand in model::rec.velmora_files (massfile,
 // mtabfile).
 //
-// Experimental file, unit 18, records (2i5,1f12.4): Z, A, mass excess [keV];
+// Experimental file, records (2i5,1f12.4): Z, A, mass excess [keV];
 // any order, at most the first 10000 records are read.
-// Calculated table, unit 17, records (3i5,1f10.2): Z, N, A, mass excess
+// Calculated table, records (3i5,1f10.2): Z, N, A, mass excess
 // [MeV]; ascending Z, at most the first 20000 records are read.
-// Each lookup opens its file, reads it from the top and closes it again, so
-// the files may change between lookups.
+// A file is read and parsed once, at its first lookup, and kept for the
+// process with its identity (file, size, modification and status-change
+// times): a file replaced or rewritten since, or another file named, is read
+// again at the next lookup, so the files may still change between lookups.
+// A lookup that would read beyond an unreadable record stops there, as a
+// fresh read of the file would.
 #pragma once
 
 namespace physics {

@@ -1,6 +1,7 @@
 // Right-hand side of the coupled equations of motion of the capture search.
 #include "reaction/funcap.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/units.hpp"
@@ -103,22 +104,45 @@ Geometry geometry(const double* y)
     return g;
 }
 
-// Friction coefficient of mode (i, lambda, n) with vibrational energy hvib.
-double friction(int i, int lambda, int n, double hvib)
+// Stiffness and mass parameter of one mode.
+struct ModeConstants {
+    double c {0.0}; // stiffness C [MeV]
+    double d {0.0}; // mass parameter D [hbar^2/MeV]
+};
+inline ModeConstants mode_constants(int i, int lambda, int n)
 {
     const auto& cd = model::rec.cd;
+    return {cd.c23(i, lambda, n), cd.d23(i, lambda, n)};
+}
+
+// Energies and angular momentum of the mode lambda of a block from its 14
+// slots v[1..14] (v[0] unused).
+ModeState mode_energies(const double* v, int lambda, ModeConstants k)
+{
+    const double c = k.c, d = k.d;
+    if (lambda == 2) {
+        return {c * (v[1] * v[1] / 2.0 + v[3] * v[3] + v[5] * v[5]),
+                (v[2] * v[2] / 2.0 + v[4] * v[4] + v[6] * v[6]) / d, -4.0 * (v[4] * v[5] + v[6] * v[3])};
+    }
+    return {c * (v[7] * v[7] + v[9] * v[9] + v[11] * v[11] + v[13] * v[13]),
+            (v[8] * v[8] + v[10] * v[10] + v[12] * v[12] + v[14] * v[14]) / d,
+            -2.0 * (v[8] * v[9] + v[10] * v[7]) - 6.0 * (v[12] * v[13] + v[14] * v[11])};
+}
+
+// Friction coefficient of mode (i, lambda, n) with vibrational energy hvib.
+double friction(int i, int lambda, int n, ModeConstants k, double hvib)
+{
     double& gam = loc.gamlast(i, lambda, n);
     if (n == 2) {
         gam = model::rec.giantwid.gwsig(lambda);
         return gam;
     }
-    const double c = cd.c23(i, lambda, n), d = cd.d23(i, lambda, n);
     if (loc.gamma == 0.0) {
         if (loc.sdamp == 0.0) gam = 0.0;
         else if (loc.dampf == 0.0) gam = loc.sdamp;
-        else gam = 2.0 * loc.dampf * std::sqrt(c * d);
+        else gam = 2.0 * loc.dampf * std::sqrt(k.c * k.d);
     } else if (loc.sdamp == 0.0) {
-        gam = loc.dampf == 0.0 ? loc.gamma * hvib : 2.0 * loc.dampf * hvib * d;
+        gam = loc.dampf == 0.0 ? loc.gamma * hvib : 2.0 * loc.dampf * hvib * k.d;
     } else {
         // Contradictory options: keep the coefficient of the last evaluation.
         rt::write_free(model::unit_terminal, {" Error gamma.ne.0..and.sdamp.ne.0."});
@@ -230,16 +254,7 @@ void set_capture_options()
 
 ModeState mode_state(const double* y, int o, int i, int lambda, int n)
 {
-    const auto& cd = model::rec.cd;
-    const double c = cd.c23(i, lambda, n), d = cd.d23(i, lambda, n);
-    auto v = [&](int k) { return at(y, o + k); };
-    if (lambda == 2) {
-        return {c * (v(1) * v(1) / 2.0 + v(3) * v(3) + v(5) * v(5)),
-                (v(2) * v(2) / 2.0 + v(4) * v(4) + v(6) * v(6)) / d, -4.0 * (v(4) * v(5) + v(6) * v(3))};
-    }
-    return {c * (v(7) * v(7) + v(9) * v(9) + v(11) * v(11) + v(13) * v(13)),
-            (v(8) * v(8) + v(10) * v(10) + v(12) * v(12) + v(14) * v(14)) / d,
-            -2.0 * (v(8) * v(9) + v(10) * v(7)) - 6.0 * (v(12) * v(13) + v(14) * v(11))};
+    return mode_energies(y + o - 1, lambda, mode_constants(i, lambda, n));
 }
 
 CoupledPotential coupled_potential(const double* y)
@@ -253,73 +268,110 @@ CoupledPotential coupled_potential(const double* y)
 void funcap(double /*w*/, const double* y, double* f)
 {
     const auto& rec = model::rec;
-    const auto& cd = rec.cd;
     const auto& p = rec.parm;
     const double zz = physics::coulomb_strength();
     const double kk = rec.constant.hb2amu / loc.redmas;
     const int nmo = loc.nmax - loc.nmin + 1;
-    const int neq = capture_neq(nmo), neq1 = 28 * nmo + 17, neq2 = 36 * nmo + 16;
+    const int neq1 = 28 * nmo + 17, neq2 = 36 * nmo + 16;
     auto F = [f](int k) -> double& { return f[k - 1]; };
 
     const double tau = at(y, 2) / loc.hbarv;
     F(1) = tau;
-    for (int k = 17; k <= neq; ++k) F(k) = 0.0;
-
-    // Mode energies and the friction rates.
-    double hpot[3][4][3] {}, gam[3][4][3] {};
-    double zdotcal[3] {}, zdotch[3] {};
-    for (int i = 1; i <= 2; ++i) {
-        for (int n = loc.nmin; n <= loc.nmax; ++n) {
-            const int b = (i - 1) * nmo + (n - loc.nmin);
-            const int o = 16 + 14 * b, m = neq1 + 4 * b;
-            for (int lam = 2; lam <= 3; ++lam) {
-                const ModeState ms = mode_state(y, o, i, lam, n);
-                hpot[i][lam][n] = ms.hpot;
-                const double g = friction(i, lam, n, ms.hpot + ms.hkin);
-                gam[i][lam][n] = g;
-                const double d = cd.d23(i, lam, n);
-                if (d < mode_absent) {
-                    F(m + lam - 2) = g / d * ms.alvib;
-                    F(m + lam) = 2.0 * g / d * ms.hkin;
-                    zdotcal[i] += F(m + lam - 2);
-                    zdotch[i] += F(m + lam);
-                }
-            }
-        }
-    }
-
     const Geometry g = geometry(y);
     const double r = at(y, 2);
-    const double dudr = g.un.duds
-                        - (g.uc + 3.0 * (g.ucc[1][2] * g.dr2[1] + g.ucc[2][2] * g.dr2[2])
-                           + 4.0 * (g.ucc[2][3] * g.dr3[2] - g.ucc[1][3] * g.dr3[1]))
-                              / r;
 
-    // Reference trajectory in the undeformed potential.
-    const double ru = at(y, 7);
-    const double dudrr = nuclear(ru - p.ra - p.raa).duds - zz / (ru * ru);
-
-    // Relative motion, with the torque of the deformed nuclei on the orbit.
+    // Per block (nucleus i, kind n) in one pass, every slot of the block
+    // written (0 for an absent mode, or the modes of a nucleus held still):
+    // mode energies, friction rates and their totals, the torque of the
+    // deformed nuclei on the orbit, and the vibrations driven by the
+    // interaction and damped by friction.
     const double sgn[3] = {0.0, loc.sgna, loc.sgnaa};
-    const double l = at(y, 5);
-    F(2) = kk * at(y, 3) * tau;
-    F(3) = (kk * l * l / (r * r * r) - dudr) * tau;
-    F(4) = kk * l / (r * r) * tau;
+    double zdotcal[3] {}, zdotch[3] {};
     double torque = 0.0;
     for (int i = 1; i <= 2; ++i) {
         const double f2 = g.rdudr[i] - g.ucc[i][2], f3 = g.rdudr[i] - g.ucc[i][3];
         const Multiples& a = g.ang[i];
+        const bool moving = loc.ipt == 0 || loc.ipt == i;
         for (int n = loc.nmin; n <= loc.nmax; ++n) {
-            const int o = 16 + 14 * ((i - 1) * nmo + (n - loc.nmin));
-            auto v = [&](int k) { return at(y, o + k); };
-            torque += -4.0 * loc.y22 * (a.s[2] * v(3) - a.c[2] * v(5)) * f2
+            const int b = (i - 1) * nmo + (n - loc.nmin);
+            const int o = 16 + 14 * b, m = neq1 + 4 * b;
+            const double* v = y + o - 1; // v[k]: mode slot k = 1..14 of the block
+            double* dv = f + o - 1;
+            const ModeConstants mc[4] = {{}, {}, mode_constants(i, 2, n), mode_constants(i, 3, n)};
+            double hpot[4] {}, gam[4] {};
+            for (int lam = 2; lam <= 3; ++lam) {
+                const ModeState ms = mode_energies(v, lam, mc[lam]);
+                hpot[lam] = ms.hpot;
+                gam[lam] = friction(i, lam, n, mc[lam], ms.hpot + ms.hkin);
+                const double d = mc[lam].d;
+                if (d < mode_absent) {
+                    const double rate_l = gam[lam] / d * ms.alvib;
+                    const double rate_e = 2.0 * gam[lam] / d * ms.hkin;
+                    zdotcal[i] += rate_l;
+                    zdotch[i] += rate_e;
+                    F(m + lam - 2) = rate_l * tau;
+                    F(m + lam) = rate_e * tau;
+                } else {
+                    F(m + lam - 2) = 0.0;
+                    F(m + lam) = 0.0;
+                }
+            }
+
+            torque += -4.0 * loc.y22 * (a.s[2] * v[3] - a.c[2] * v[5]) * f2
                       - sgn[i]
-                            * (2.0 * loc.y31 * (a.s[1] * v(7) - a.c[1] * v(9))
-                               + 6.0 * loc.y33 * (a.s[3] * v(11) - a.c[3] * v(13)))
+                            * (2.0 * loc.y31 * (a.s[1] * v[7] - a.c[1] * v[9])
+                               + 6.0 * loc.y33 * (a.s[3] * v[11] - a.c[3] * v[13]))
                             * f3;
+
+            const double d2 = mc[2].d;
+            if (moving && d2 < mode_absent) {
+                const double ce = mc[2].c + 2.0 * loc.anharm * hpot[2];
+                const double fq = g.rdudr[i] - g.ucc[i][2];
+                // Velocities p/D and the friction force gamma p/D, one
+                // division for the mode.
+                const double inv_d = 1.0 / d2, tau_d = tau * inv_d, gm_d = gam[2] * inv_d;
+                dv[1] = v[2] * tau_d;
+                dv[3] = v[4] * tau_d;
+                dv[5] = -v[6] * tau_d;
+                dv[2] = (loc.y20 * fq - ce * v[1] - gm_d * v[2]) * tau;
+                dv[4] = (loc.y22 * fq * a.c[2] - ce * v[3] - gm_d * v[4]) * tau;
+                dv[6] = (ce * v[5] - loc.y22 * fq * a.s[2] - gm_d * v[6]) * tau;
+            } else {
+                std::fill(dv + 1, dv + 7, 0.0);
+            }
+            const double d3 = mc[3].d;
+            if (moving && d3 < mode_absent) {
+                const double ce = mc[3].c + 2.0 * loc.anharm * hpot[3];
+                const double fo = sgn[i] * (g.rdudr[i] - g.ucc[i][3]);
+                const double inv_d = 1.0 / d3, tau_d = tau * inv_d, gm_d = gam[3] * inv_d;
+                dv[7] = v[8] * tau_d;
+                dv[9] = -v[10] * tau_d;
+                dv[11] = v[12] * tau_d;
+                dv[13] = -v[14] * tau_d;
+                dv[8] = (loc.y31 * fo * a.c[1] - ce * v[7] - gm_d * v[8]) * tau;
+                dv[10] = (ce * v[9] - loc.y31 * fo * a.s[1] - gm_d * v[10]) * tau;
+                dv[12] = (loc.y33 * fo * a.c[3] - ce * v[11] - gm_d * v[12]) * tau;
+                dv[14] = (ce * v[13] - loc.y33 * fo * a.s[3] - gm_d * v[14]) * tau;
+            } else {
+                std::fill(dv + 7, dv + 15, 0.0);
+            }
         }
     }
+
+    // Relative motion, with the torque of the deformed nuclei on the orbit.
+    const double dudr = g.un.duds
+                        - (g.uc + 3.0 * (g.ucc[1][2] * g.dr2[1] + g.ucc[2][2] * g.dr2[2])
+                           + 4.0 * (g.ucc[2][3] * g.dr3[2] - g.ucc[1][3] * g.dr3[1]))
+                              / r;
+    const double l = at(y, 5);
+    F(2) = kk * at(y, 3) * tau;
+    F(3) = (kk * l * l / (r * r * r) - dudr) * tau;
+    F(4) = kk * l / (r * r) * tau;
     F(5) = torque * tau;
+
+    // Reference trajectory in the undeformed potential.
+    const double ru = at(y, 7);
+    const double dudrr = nuclear(ru - p.ra - p.raa).duds - zz / (ru * ru);
     const double tau_u = ru / loc.hbarv;
     const double lu = at(y, 10);
     F(6) = tau_u;
@@ -328,41 +380,6 @@ void funcap(double /*w*/, const double* y, double* f)
     F(9) = kk * lu / (ru * ru) * tau_u;
     F(10) = 0.0;
 
-    // Vibrations driven by the interaction and damped by friction.
-    for (int i = 1; i <= 2; ++i) {
-        if (loc.ipt != 0 && loc.ipt != i) continue;
-        for (int n = loc.nmin; n <= loc.nmax; ++n) {
-            const int o = 16 + 14 * ((i - 1) * nmo + (n - loc.nmin));
-            auto v = [&](int k) { return at(y, o + k); };
-            const double* cs = g.ang[i].c;
-            const double* sn = g.ang[i].s;
-            if (const double d = cd.d23(i, 2, n); d < mode_absent) {
-                const double ce = cd.c23(i, 2, n) + 2.0 * loc.anharm * hpot[i][2][n];
-                const double gm = gam[i][2][n];
-                const double fq = g.rdudr[i] - g.ucc[i][2];
-                F(o + 1) = v(2) / d * tau;
-                F(o + 3) = v(4) / d * tau;
-                F(o + 5) = -v(6) / d * tau;
-                F(o + 2) = (loc.y20 * fq - ce * v(1) - gm * v(2) / d) * tau;
-                F(o + 4) = (loc.y22 * fq * cs[2] - ce * v(3) - gm * v(4) / d) * tau;
-                F(o + 6) = (ce * v(5) - loc.y22 * fq * sn[2] - gm * v(6) / d) * tau;
-            }
-            if (const double d = cd.d23(i, 3, n); d < mode_absent) {
-                const double ce = cd.c23(i, 3, n) + 2.0 * loc.anharm * hpot[i][3][n];
-                const double gm = gam[i][3][n];
-                const double fo = sgn[i] * (g.rdudr[i] - g.ucc[i][3]);
-                F(o + 7) = v(8) / d * tau;
-                F(o + 9) = -v(10) / d * tau;
-                F(o + 11) = v(12) / d * tau;
-                F(o + 13) = -v(14) / d * tau;
-                F(o + 8) = (loc.y31 * fo * cs[1] - ce * v(7) - gm * v(8) / d) * tau;
-                F(o + 10) = (ce * v(9) - loc.y31 * fo * sn[1] - gm * v(10) / d) * tau;
-                F(o + 12) = (loc.y33 * fo * cs[3] - ce * v(11) - gm * v(12) / d) * tau;
-                F(o + 14) = (ce * v(13) - loc.y33 * fo * sn[3] - gm * v(14) / d) * tau;
-            }
-        }
-    }
-
     // Friction bookkeeping and the rotation of the nuclei.
     F(11) = zdotcal[1] * tau;
     F(12) = zdotcal[2] * tau;
@@ -370,24 +387,26 @@ void funcap(double /*w*/, const double* y, double* f)
     F(14) = zdotch[2] * tau;
     F(15) = loc.spinsw * at(y, 11) * tau / loc.rigmoma;
     F(16) = loc.spinsw * at(y, 12) * tau / loc.rigmomaa;
-    for (int k = neq1; k <= neq2; ++k) F(k) *= tau;
 
-    // First-order amplitudes along the reference trajectory.
-    if (loc.ifinal != 0 || loc.iin != 0) {
-        const auto& e23 = rec.ebe23.e23;
-        const double t = at(y, 1);
-        const Multiples phiu = multiples(at(y, 9));
-        for (int i = 1; i <= 2; ++i) {
-            if (loc.ipt != 0 && loc.ipt != i) continue;
-            for (int n = loc.nmin; n <= loc.nmax; ++n) {
-                const int a = neq2 + 14 * ((i - 1) * nmo + (n - loc.nmin));
-                const Factors k = factors(i, n, g.ucc[i][2] - g.rdudr[i], g.ucc[i][3] - g.rdudr[i]);
-                const Phases ph = phases(e23(i, 2, n), e23(i, 3, n), t, phiu);
-                const double amp[8] = {0.0, k.a, k.b, k.a, -k.c3, -k.c1, k.c1, k.c3};
-                for (int c = 1; c <= 7; ++c) {
-                    F(a + 2 * c - 1) = amp[c] * ph.c[c] * tau;
-                    F(a + 2 * c) = amp[c] * ph.s[c] * tau;
-                }
+    // First-order amplitudes along the reference trajectory (0 while no
+    // snapshot is wanted, and for the modes of a nucleus held still).
+    const bool amplitudes = loc.ifinal != 0 || loc.iin != 0;
+    const auto& e23 = rec.ebe23.e23;
+    const double t = at(y, 1);
+    const Multiples phiu = amplitudes ? multiples(at(y, 9)) : Multiples {};
+    for (int i = 1; i <= 2; ++i) {
+        for (int n = loc.nmin; n <= loc.nmax; ++n) {
+            const int a = neq2 + 14 * ((i - 1) * nmo + (n - loc.nmin));
+            if (!amplitudes || (loc.ipt != 0 && loc.ipt != i)) {
+                std::fill(f + a, f + a + 14, 0.0);
+                continue;
+            }
+            const Factors k = factors(i, n, g.ucc[i][2] - g.rdudr[i], g.ucc[i][3] - g.rdudr[i]);
+            const Phases ph = phases(e23(i, 2, n), e23(i, 3, n), t, phiu);
+            const double amp[8] = {0.0, k.a, k.b, k.a, -k.c3, -k.c1, k.c1, k.c3};
+            for (int c = 1; c <= 7; ++c) {
+                F(a + 2 * c - 1) = amp[c] * ph.c[c] * tau;
+                F(a + 2 * c) = amp[c] * ph.s[c] * tau;
             }
         }
     }

@@ -2,6 +2,7 @@
 // the Poisson sum of the barrier distribution on its grid.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "reaction/collective.hpp"
@@ -23,6 +24,37 @@ constexpr double whole_mode_pmax = 4.0;  // mean phonon number of a whole mode k
 constexpr double component_pmax = 2.5;   // the same for one magnetic component
 
 constexpr double sqrt_2pi = 2.5066282746310002;
+
+// The first grid point at or after `from` above x (the grid's end when
+// none): the uniform spacing gives the place, the stored points decide.
+// inv_step is 1 / the spacing: the guess it gives is only a starting place.
+const double* first_above(const model::Probbar& pb, double inv_step, const double* from, double x)
+{
+    const double* grid = pb.bshift.data();
+    const double* grid_end = grid + model::n_barrier;
+    // Steps from the first point, truncated: the place or the one before.
+    const double steps = (x - grid[0]) * inv_step;
+    std::ptrdiff_t guess = 0;
+    if (steps >= model::n_barrier) guess = model::n_barrier;
+    else if (steps > 0.0) guess = static_cast<std::ptrdiff_t>(steps) + 1;
+    else if (std::isnan(steps)) return grid_end; // as a search for NaN ends
+    const double* k = std::max(grid + guess, from);
+    while (k != from && *(k - 1) > x) --k;
+    while (k != grid_end && !(*k > x)) ++k;
+    return k;
+}
+
+// Adds the window [k, k_end] (k_end included when on the grid) of one term
+// to the density; the error line when the window runs off the grid.
+template <class Window>
+void fold_window(model::Probbar& pb, const double* k, const double* k_end, Window window)
+{
+    const double* grid = pb.bshift.data();
+    const double* grid_end = grid + model::n_barrier;
+    const int count = static_cast<int>(k_end - k) + (k_end != grid_end ? 1 : 0);
+    if (count > 0) window(pb.bdens.data() + (k - grid), count, *k);
+    if (k_end == grid_end) rt::write_free(rt::unit_stdout, {" Error: More than 481 steps in probbar_s"});
+}
 
 // Raises the thresholds after a pass that found more candidates than slots.
 void raise_thresholds(ProbbarSelection& sel, bool whole)
@@ -102,6 +134,48 @@ bool selection_pass(ProbbarSelection& sel, KindsInUse kinds, double phid, const 
 
 } // namespace
 
+GaussianRow::GaussianRow(double sigma, double dx, int points) : inv_sigma_(1.0 / sigma), d_(dx / sigma)
+{
+    tail_.resize(static_cast<std::size_t>(points));
+    for (int j = 0; j < points; ++j) tail_[j] = std::exp(-0.5 * (j * d_) * (j * d_));
+}
+
+void GaussianRow::add(double* out, int count, double x_0, double x_c, double amp) const
+{
+    // Neighbouring points as vectors of two doubles (the same operations on
+    // each as one at a time), two such pairs per round so that the running
+    // powers of one do not wait for the other's.
+    using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+    const double u_0 = (x_c - x_0) * inv_sigma_;
+    const double a = amp * std::exp(-0.5 * u_0 * u_0);
+    const double b = std::exp(u_0 * d_);
+    const double b2 = b * b;
+    const Pair step2 = {b2, b2}, step4 = {b2 * b2, b2 * b2};
+    const double* t = tail_.data();
+    Pair lower = {a, a * b};            // a b^j for the points j, j + 1
+    Pair upper = lower * step2;         // and j + 2, j + 3
+    auto add_pair = [&](int j, const Pair& power) {
+        Pair tail, sum;
+        std::memcpy(&tail, t + j, sizeof tail);
+        std::memcpy(&sum, out + j, sizeof sum);
+        sum += power * tail;
+        std::memcpy(out + j, &sum, sizeof sum);
+    };
+    int j = 0;
+    for (; j + 3 < count; j += 4) {
+        add_pair(j, lower);
+        add_pair(j + 2, upper);
+        lower *= step4;
+        upper *= step4;
+    }
+    if (j + 1 < count) {
+        add_pair(j, lower);
+        lower = upper;
+        j += 2;
+    }
+    if (j < count) out[j] += lower[0] * t[j];
+}
+
 KindsInUse probbar_kinds(int inel)
 {
     if (inel == inel_giant) return {kind_giant, kind_giant};
@@ -130,7 +204,11 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     const double inner_limit = acc / 1000.0;
     const double tail = acc / 100.0; // density below which a Gaussian's window ends
     const double* grid = pb.bshift.data();
-    const double* grid_end = grid + model::n_barrier;
+    const double inv_step = 1.0 / pb.bstep;
+
+    // Every term has the width sigma_r, unless whole modes add their
+    // phonon variances.
+    const GaussianRow row(sigma_r, pb.bstep, whole ? 0 : model::n_barrier);
 
     double base = 0.0; // sum of the shifts ecomp
     for (const auto& s : slot) base += s.ecomp;
@@ -139,9 +217,11 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     // running sums of the barrier shift and of the whole-mode variance.
     std::array<int, levels> n {};
     std::array<double, levels> factor {}, prob {}, shift {}, var {};
+    std::array<double, levels> factor_0 {}; // exp(-mean phonon number): the Poisson factor of n = 0
+    for (int j = 0; j < levels; ++j) factor_0[j] = std::exp(-slot[j].alfn);
     auto enter = [&](int j) {
         n[j] = 0;
-        factor[j] = std::exp(-slot[j].alfn);
+        factor[j] = factor_0[j];
         prob[j] = (j > 0 ? prob[j - 1] : 1.0) * factor[j];
         shift[j] = j > 0 ? shift[j - 1] : base;
         var[j] = j > 0 ? var[j - 1] : 0.0;
@@ -181,14 +261,19 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
         const double p_win = p < acc ? 2.0 * acc : p;
         const double half = std::sqrt(2.0 * std::log(p_win / tail)) * sigma;
         const double amp = p / (sigma * sqrt_2pi);
-        const double inv_sigma = 1.0 / sigma;
-        const double* k = std::upper_bound(grid, grid_end, x_c - half);
-        for (; k != grid_end; ++k) {
-            const double u = (x_c - *k) * inv_sigma;
-            pb.bdens.data()[k - grid] += amp * std::exp(-0.5 * u * u);
-            if (*k > x_c + half) break;
+        // The window: from the first grid point above x_c - half to the
+        // first above x_c + half.
+        const double* k = first_above(pb, inv_step, grid, x_c - half);
+        const double* k_end = first_above(pb, inv_step, k, x_c + half);
+        if (whole) {
+            fold_window(pb, k, k_end, [&](double* out, int count, double x_0) {
+                GaussianSteps gauss(x_c, sigma, pb.bstep);
+                for (int i = 0; i < count; ++i) out[i] += amp * gauss.at(x_0 + i * pb.bstep);
+            });
+        } else {
+            fold_window(pb, k, k_end,
+                        [&](double* out, int count, double x_0) { row.add(out, count, x_0, x_c, amp); });
         }
-        if (k == grid_end) rt::write_free(rt::unit_stdout, {" Error: More than 481 steps in probbar_s"});
         advance(j);
     }
 }

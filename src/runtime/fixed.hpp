@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rt {
 
@@ -55,18 +58,28 @@ private:
         if (i < 1 || i > n) detail::bounds_failure(i, n);
 #endif
     }
+    // Storage distance between neighbours along each dimension (column
+    // major: the first index runs fastest).
+    static constexpr std::array<std::size_t, rank> strides = [] {
+        std::array<std::size_t, rank> st {};
+        std::size_t m = 1;
+        for (int d = 0; d < rank; ++d) {
+            st[d] = m;
+            m *= static_cast<std::size_t>(extents[d]);
+        }
+        return st;
+    }();
+    // The offset as one sum with constant strides, unrolled over the
+    // dimensions (the arrays are indexed in the hottest loops).
     template <class... I>
     static std::size_t offset(I... idx)
     {
         static_assert(sizeof...(I) == rank, "wrong number of indices");
         const int ix[] = {idx...};
-        std::size_t off = 0, stride = 1;
-        for (int d = 0; d < rank; ++d) {
-            check(ix[d], extents[d]);
-            off += static_cast<std::size_t>(ix[d] - 1) * stride;
-            stride *= static_cast<std::size_t>(extents[d]);
-        }
-        return off;
+        return [&ix]<std::size_t... D>(std::index_sequence<D...>) {
+            (check(ix[D], extents[D]), ...);
+            return ((static_cast<std::size_t>(ix[D] - 1) * strides[D]) + ...);
+        }(std::make_index_sequence<rank> {});
     }
     std::array<T, size> data_ {};
 };
@@ -91,7 +104,16 @@ public:
     // The text without its trailing blanks.
     std::string_view trimmed() const
     {
+        // Eight blanks at a time over the padding of long fields (the data
+        // file paths are 4096 wide), then one at a time.
+        constexpr std::uint64_t blanks = 0x2020202020202020u;
         std::size_t n = N;
+        while (n >= sizeof blanks) {
+            std::uint64_t word;
+            std::memcpy(&word, c_.data() + n - sizeof blanks, sizeof word);
+            if (word != blanks) break;
+            n -= sizeof blanks;
+        }
         while (n > 0 && c_[n - 1] == ' ') --n;
         return {c_.data(), n};
     }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,12 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Exponents beyond this are clamped: they over- or underflow any double.
 constexpr long exponent_clamp = 100000;
+
+// Exact powers of ten of a double (10^22 is the largest).
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int max_exact_power = 22;
+constexpr std::uint64_t max_exact_mantissa = std::uint64_t {1} << 53;
 
 } // namespace
 
@@ -52,28 +59,41 @@ bool decode_integer(std::string_view s, int& value)
     return true;
 }
 
+bool exact_decimal(std::uint64_t m, long e, bool negative, double& value)
+{
+    if (m > max_exact_mantissa || e < -max_exact_power || e > max_exact_power) return false;
+    const double v = static_cast<double>(m);
+    const double r = e >= 0 ? v * exact_powers_of_ten[e] : v / exact_powers_of_ten[-e];
+    value = negative ? -r : r;
+    return true;
+}
+
 bool decode_real(std::string_view s, double& value, int implied_decimals, int scale)
 {
     std::size_t i = 0;
-    std::string text; // the number rewritten as [-]digits.digitse<exp>
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        if (s[i] == '-') text.push_back('-');
-        ++i;
-    }
-    std::size_t ndigits = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    // The digits with their point: their value m / 10^fraction, m exact
+    // while it holds at most 19 significant digits.
+    const std::size_t mantissa_start = i;
+    std::uint64_t m = 0;
+    int ndigits = 0, significant = 0, fraction = 0;
     bool point = false;
     for (; i < s.size(); ++i) {
-        if (is_digit(s[i])) {
+        const char c = s[i];
+        if (is_digit(c)) {
             ++ndigits;
-            text.push_back(s[i]);
-        } else if (s[i] == '.' && !point) {
+            if (point) ++fraction;
+            if (m != 0 || c != '0') ++significant;
+            if (significant <= 19) m = m * 10 + static_cast<std::uint64_t>(c - '0');
+        } else if (c == '.' && !point) {
             point = true;
-            text.push_back('.');
         } else {
             break;
         }
     }
     if (ndigits == 0) return false;
+    const std::string_view mantissa = s.substr(mantissa_start, i - mantissa_start);
     long exponent = 0;
     bool has_exponent = false;
     if (i < s.size()) {
@@ -82,18 +102,26 @@ bool decode_real(std::string_view s, double& value, int implied_decimals, int sc
             ++i;
         else if (c != '+' && c != '-')
             return false;
-        bool negative = false;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+        bool exponent_negative = false;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) exponent_negative = s[i++] == '-';
         if (i == s.size()) return false;
         for (; i < s.size(); ++i) {
             if (!is_digit(s[i])) return false;
             exponent = std::min(exponent * 10 + (s[i] - '0'), exponent_clamp);
         }
-        if (negative) exponent = -exponent;
+        if (exponent_negative) exponent = -exponent;
         has_exponent = true;
     }
     if (!point) exponent -= implied_decimals;
     if (!has_exponent) exponent -= scale;
+    // Most numbers: one product or quotient of exact doubles, correctly
+    // rounded as the text conversion below would give it.
+    if (significant <= 19 && exact_decimal(m, exponent - fraction, negative, value)) return true;
+
+    // The number rewritten as [-]digits.digitse<exp>, converted once.
+    std::string text;
+    if (negative) text.push_back('-');
+    text.append(mantissa);
     text.push_back('e');
     text.append(std::to_string(exponent));
     errno = 0;
@@ -136,6 +164,25 @@ public:
             have_record_ = false;
     }
 
+    // Passes over blanks up to the line end (not past it).  After a peek.
+    void skip_blanks()
+    {
+        while (pos_ < record_.size() && blank_char(record_[pos_])) ++pos_;
+    }
+
+    // The value that starts at the current character, up to the character
+    // that ends it (left unread); a value never runs past its line.  After a
+    // peek that found neither a separator nor the end of the file.
+    std::string_view value()
+    {
+        const std::size_t start = pos_;
+        while (pos_ < record_.size() && !ends_value_char(record_[pos_])) ++pos_;
+        return std::string_view(record_).substr(start, pos_ - start);
+    }
+
+    static bool blank_char(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+    static bool ends_value_char(char c) { return blank_char(c) || c == ',' || c == '/'; }
+
 private:
     RecordSource& src_;
     std::string record_;
@@ -144,7 +191,6 @@ private:
 };
 
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == ListStream::line_end; }
-bool ends_value(int c) { return c == ListStream::end_of_file || is_blank(c) || c == ',' || c == '/'; }
 
 bool store(const Target& t, std::string_view text)
 {
@@ -174,6 +220,7 @@ ReadStatus parse_list(RecordSource& src, Targets targets)
         if (c == ListStream::end_of_file) return ReadStatus::eof;
         if (is_blank(c)) {
             in.advance();
+            in.skip_blanks();
             continue;
         }
         if (c == ',') {
@@ -184,15 +231,11 @@ ReadStatus parse_list(RecordSource& src, Targets targets)
         }
         if (c == '/') return ReadStatus::ok; // the rest keep their values
 
-        std::string token;
-        for (int ch = in.peek(); !ends_value(ch); ch = in.peek()) {
-            token.push_back(static_cast<char>(ch));
-            in.advance();
-        }
+        const std::string_view token = in.value();
         value_may_start = false;
         std::string_view value = token;
         int repeat = 1;
-        if (const auto star = token.find('*'); star != std::string::npos) {
+        if (const auto star = token.find('*'); star != std::string_view::npos) {
             if (!repeat_count(value.substr(0, star), repeat)) return ReadStatus::error;
             value = value.substr(star + 1);
         }
@@ -208,80 +251,140 @@ ReadStatus parse_list(RecordSource& src, Targets targets)
 
 namespace {
 
+using detail::FieldStep;
 using detail::FormatNode;
 using Op = FormatNode::Op;
 
-// Reads the fields of one record along a parsed format.
+// The steps of a node list in reading order: groups and repeat counts
+// unrolled, so that a record is read by one pass over a flat list.
+void flatten(const std::vector<FormatNode>& nodes, std::vector<FieldStep>& steps)
+{
+    for (const auto& n : nodes) {
+        switch (n.op) {
+        case Op::group:
+            for (int r = 0; r < n.repeat; ++r) flatten(n.nodes, steps);
+            break;
+        case Op::a:
+            // A text field has no variable here: its columns are skipped.
+            steps.push_back({n.w == 0 ? FieldStep::Kind::bad_a : FieldStep::Kind::skip, n.w * n.repeat});
+            break;
+        case Op::x: steps.push_back({FieldStep::Kind::skip, n.w}); break;
+        case Op::scale: steps.push_back({FieldStep::Kind::scale, 0, 0, n.k}); break;
+        case Op::slash: steps.push_back({FieldStep::Kind::bad_slash}); break;
+        case Op::literal: steps.push_back({FieldStep::Kind::bad_literal}); break;
+        case Op::i:
+            for (int r = 0; r < n.repeat; ++r) steps.push_back({FieldStep::Kind::integer, n.w});
+            break;
+        default: // f, e, d: read alike
+            for (int r = 0; r < n.repeat; ++r) steps.push_back({FieldStep::Kind::real, n.w, n.d});
+            break;
+        }
+    }
+}
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// Reads the fields of one record along the steps of a layout.
 class FieldReader {
 public:
     FieldReader(std::string_view record, std::string_view fmt, Targets targets)
         : record_(record), fmt_(fmt), targets_(targets) {}
 
-    ReadStatus run(const detail::ParsedFormat& pf)
+    ReadStatus run(const std::vector<FieldStep>& steps)
     {
-        for (const auto& node : pf.nodes) {
-            const Step s = exec(node);
-            if (s != Step::go) return s == Step::error ? ReadStatus::error : ReadStatus::ok;
+        using Kind = FieldStep::Kind;
+        for (const FieldStep& st : steps) {
+            switch (st.kind) {
+            case Kind::skip: pos_ += static_cast<std::size_t>(st.w); break;
+            case Kind::scale: scale_ = st.k; break;
+            case Kind::bad_a: fail("A needs a width");
+            case Kind::bad_slash: fail("'/' needs a second record");
+            case Kind::bad_literal: fail("a literal cannot be read");
+            case Kind::integer:
+            case Kind::real:
+                if (next_ == targets_.size()) return ReadStatus::ok;
+                if (!read_field(st, targets_.begin()[next_])) return ReadStatus::error;
+                ++next_;
+                break;
+            }
         }
         if (next_ < targets_.size()) fail("more variables than fields (a second record would be needed)");
         return ReadStatus::ok;
     }
 
 private:
-    enum class Step { go, done, error };
-
-    Step exec(const FormatNode& n)
-    {
-        switch (n.op) {
-        case Op::group:
-            for (int r = 0; r < n.repeat; ++r)
-                for (const auto& child : n.nodes)
-                    if (const Step s = exec(child); s != Step::go) return s;
-            return Step::go;
-        case Op::x:
-            pos_ += static_cast<std::size_t>(n.w);
-            return Step::go;
-        case Op::scale:
-            scale_ = n.k;
-            return Step::go;
-        case Op::a:
-            // A text field has no variable here: its columns are skipped.
-            if (n.w == 0) fail("A needs a width");
-            pos_ += static_cast<std::size_t>(n.w) * static_cast<std::size_t>(n.repeat);
-            return Step::go;
-        case Op::slash:
-            fail("'/' needs a second record");
-        case Op::literal:
-            fail("a literal cannot be read");
-        default:
-            break;
-        }
-        for (int r = 0; r < n.repeat; ++r) {
-            if (next_ == targets_.size()) return Step::done;
-            if (!read_field(n, targets_.begin()[next_])) return Step::error;
-            ++next_;
-        }
-        return Step::go;
-    }
-
     // The w columns of the next field without their blanks (a short record
-    // is padded with blanks).
-    std::string take(int w)
+    // is padded with blanks): a view of the record when the field's other
+    // characters stand together, as they do in a number, else a copy in
+    // `spill`.
+    std::string_view take(int w, std::string& spill)
     {
-        std::string s;
-        const std::size_t end = pos_ + static_cast<std::size_t>(w);
-        for (std::size_t i = pos_; i < end && i < record_.size(); ++i)
-            if (record_[i] != ' ' && record_[i] != '\t') s.push_back(record_[i]);
-        pos_ = end;
-        return s;
+        const std::size_t end = std::min(pos_ + static_cast<std::size_t>(w), record_.size());
+        std::size_t first = std::min(pos_, end), last = end;
+        pos_ += static_cast<std::size_t>(w);
+        while (first < last && blank(record_[first])) ++first;
+        while (last > first && blank(record_[last - 1])) --last;
+        const std::string_view inner = record_.substr(first, last - first);
+        if (std::none_of(inner.begin(), inner.end(), blank)) return inner;
+        for (const char c : inner)
+            if (!blank(c)) spill.push_back(c);
+        return spill;
     }
 
-    bool read_field(const FormatNode& n, const Target& t)
+    // Fast path of the usual numeric field, read in one pass over its
+    // columns: blanks, an optional sign, digits (a real's with at most one
+    // point), blanks.  Gives the value decode_integer or decode_real would
+    // give; false for anything else (left to them).
+    bool plain_field(const FieldStep& st, const Target& t) const
     {
-        const bool integer_field = n.op == Op::i;
+        const std::size_t end = std::min(pos_ + static_cast<std::size_t>(st.w), record_.size());
+        std::size_t i = std::min(pos_, end);
+        while (i < end && blank(record_[i])) ++i;
+        if (i == end) return false; // an empty field
+        bool negative = false;
+        if (record_[i] == '+' || record_[i] == '-') negative = record_[i++] == '-';
+        std::uint64_t m = 0;
+        int ndigits = 0, fraction = 0;
+        bool point = false;
+        for (; i < end; ++i) {
+            const char c = record_[i];
+            if (c >= '0' && c <= '9') {
+                m = m * 10 + static_cast<std::uint64_t>(c - '0');
+                ++ndigits;
+                if (point) ++fraction;
+            } else if (c == '.' && !point && st.kind == FieldStep::Kind::real) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        while (i < end && blank(record_[i])) ++i;
+        // At most 15 digits: m stays exact (below 2^53) and in the range of int.
+        constexpr int max_digits = 15;
+        constexpr int max_int_digits = 9;
+        if (i != end || ndigits == 0 || ndigits > max_digits) return false;
+        if (st.kind == FieldStep::Kind::integer) {
+            if (ndigits > max_int_digits) return false;
+            const int v = static_cast<int>(m);
+            *t.integer() = negative ? -v : v;
+            return true;
+        }
+        long e = -fraction - scale_;
+        if (!point) e -= st.d;
+        return detail::exact_decimal(m, e, negative, *t.real());
+    }
+
+    bool read_field(const FieldStep& st, const Target& t)
+    {
+        const bool integer_field = st.kind == FieldStep::Kind::integer;
         if (integer_field != (t.kind() == Target::Kind::integer))
             fail("variable " + std::to_string(next_ + 1) + " does not suit its descriptor");
-        const std::string s = take(n.w);
+        if (plain_field(st, t)) {
+            pos_ += static_cast<std::size_t>(st.w);
+            return true;
+        }
+        std::string spill;
+        const std::string_view s = take(st.w, spill);
         if (integer_field) {
             if (s.empty()) {
                 *t.integer() = 0;
@@ -293,7 +396,7 @@ private:
             *t.real() = 0.0;
             return true;
         }
-        return detail::decode_real(s, *t.real(), n.d, scale_);
+        return detail::decode_real(s, *t.real(), st.d, scale_);
     }
 
     [[noreturn]] void fail(const std::string& what) const
@@ -311,10 +414,16 @@ private:
 
 } // namespace
 
+RecordLayout::RecordLayout(std::string_view fmt) : fmt_(fmt) { flatten(detail::parse_format(fmt).nodes, steps_); }
+
+ReadStatus RecordLayout::read(std::string_view record, Targets targets) const
+{
+    return FieldReader(record, fmt_, targets).run(steps_);
+}
+
 ReadStatus read_formatted(std::string_view record, std::string_view fmt, Targets targets)
 {
-    const detail::ParsedFormat pf = detail::parse_format(fmt);
-    return FieldReader(record, fmt, targets).run(pf);
+    return RecordLayout(fmt).read(record, targets);
 }
 
 } // namespace rt

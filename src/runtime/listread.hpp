@@ -10,6 +10,21 @@
 
 namespace rt {
 
+namespace detail {
+
+// One step of reading a fixed-column record: a field for the next
+// variable, columns skipped, a scale factor set, or a descriptor that
+// cannot be read from one record (refused when the read reaches it).
+struct FieldStep {
+    enum class Kind { integer, real, skip, scale, bad_a, bad_slash, bad_literal };
+    Kind kind {Kind::skip};
+    int w {0}; // columns
+    int d {0}; // implied decimals of a real field
+    int k {0}; // scale factor
+};
+
+} // namespace detail
+
 // Where a list-directed read takes its records from.
 class RecordSource {
 public:
@@ -41,5 +56,20 @@ private:
 // digits ("0.1500+124", as an E field writes exponents beyond 99); values
 // below the range of a double read as zero or subnormals.
 ReadStatus parse_list(RecordSource& src, Targets targets);
+
+// A fixed-column record format parsed once, for files of many records alike
+// (read_formatted parses its format at every call).  read(record, targets)
+// is read_formatted(record, fmt, targets): the same values, statuses and
+// exceptions.
+class RecordLayout {
+public:
+    // Throws std::invalid_argument for a format it cannot parse.
+    explicit RecordLayout(std::string_view fmt);
+    ReadStatus read(std::string_view record, Targets targets) const;
+
+private:
+    std::string fmt_;
+    std::vector<detail::FieldStep> steps_;
+};
 
 } // namespace rt

@@ -158,6 +158,28 @@ TEST(D02bbf, SingularRightHandSideFailsWithThePointReached)
     EXPECT_NEAR(y[0], 2.0 * (1.0 - std::sqrt(1.0 - x)), 1e-4) << "x = " << x;
 }
 
+TEST(D02bbf, NotANumberInAnyComponentRejectsTheStep)
+{
+    // Three decoupled equations y_i' = 1; the derivative of one component
+    // is not a number beyond x = 1.  Whichever component it is (the first,
+    // the middle or the last in the error test), no step past x = 1 is
+    // accepted: the integration stops just below, every value finite.
+    for (std::size_t bad = 0; bad < 3; ++bad) {
+        auto rhs = [bad](double x, const double*, double* f) {
+            for (std::size_t i = 0; i < 3; ++i) f[i] = 1.0;
+            if (x > 1.0) f[bad] = std::nan("");
+        };
+        std::array<double, 3> y {0.0, 0.0, 0.0};
+        std::array<double, 21> w {};
+        double x = 0.0, tol = 1e-6;
+        int ifail = nag::soft_silent;
+        nag::d02bbf(x, 2.0, 3, y, tol, nag::d02bbf_mixed, rhs, push_away, w, ifail);
+        EXPECT_EQ(ifail, nag::d02bbf_no_progress) << "component " << bad;
+        EXPECT_LE(x, 1.0) << "component " << bad;
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(y[i], x, 1e-12) << "component " << bad << ", y" << i;
+    }
+}
+
 TEST(D02bbf, RefusesBadArguments)
 {
     std::array<double, 2> y {1.0, 0.0};

@@ -159,7 +159,11 @@ TEST(D01asf, FourierIntegralsMatchClosedFormsAtAllFrequencies)
         [](double t) { return 1.0 / (1.0 + t * t); },
     };
     const char* names[] = {"exp(-t)", "exp(-t^2)", "1/(1+t^2)"};
-    const double omegas[] = {0.0, 0.5, 1.0, 2.5, 7.0, 30.0, -1.0, -2.5};
+    // Small frequencies: the first cycle (2l + 1) pi/w is far longer than
+    // the range where the integrand lives (1e10 pi at w = 1e-10), yet the
+    // integral is that of w = 0 to within w; rule nodes spread over the
+    // whole cycle would all miss the integrand and report 0 with no error.
+    const double omegas[] = {0.0, 0.5, 1.0, 2.5, 7.0, 30.0, -1.0, -2.5, 1e-10, -1e-10, 1e-6, 1e-3, 0.02};
     constexpr double epsabs = 1e-7;
     for (int i = 0; i < 3; ++i) {
         for (int key = 1; key <= 2; ++key) {
@@ -173,6 +177,15 @@ TEST(D01asf, FourierIntegralsMatchClosedFormsAtAllFrequencies)
             }
         }
     }
+}
+
+// At a small frequency (see the table above) a narrow integrand away from
+// the lower limit a = 2 is found as well: int exp(-100 (t - 3)^2) = sqrt(pi/100).
+TEST(D01asf, SmallFrequencySeesANarrowIntegrand)
+{
+    const auto narrow = [](double t) { return std::exp(-(t - 3.0) * (t - 3.0) * 100.0); };
+    const FourierOutcome r = fourier(narrow, 2.0, 1e-9, nag::d01asf_cosine, 1e-10);
+    EXPECT_NEAR(r.result, std::sqrt(pi / 100.0), 1e-9);
 }
 
 TEST(D01asf, LowerLimitAboveZero)

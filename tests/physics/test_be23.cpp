@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <sys/resource.h>
@@ -145,6 +148,34 @@ TEST_F(Be23Lookup, UnreadableRecordReturnsStatus1)
     EXPECT_EQ(r.e, -7.0);
     EXPECT_EQ(r.zp, -7.0);
     EXPECT_EQ(out, " Error by reading be23.dat\n");
+}
+
+// The table is read once and its records kept while the file stays the
+// same: a rewrite of the same size (a new modification time) and an append
+// by another writer are both seen at the next lookup, and an unreadable
+// record refuses every lookup that reaches it, kept or read again.
+TEST_F(Be23Lookup, KeptRecordsFollowTheFile)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("be23.dat");
+    model::rec.velmora_files.be23file = path;
+    write_file(path, "  206  82  2  0.8031  0.1\n  208  82  2  4.0854  0.3\n");
+    EXPECT_EQ(lookup(82, 208, 2, be23_never_ask).e, 4.0854);
+    EXPECT_EQ(lookup(82, 208, 2, be23_never_ask).e, 4.0854);
+
+    const auto written = std::filesystem::last_write_time(path);
+    write_file(path, "  206  82  2  0.8031  0.1\n  208  82  2  4.0855  0.3\n");
+    std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
+    EXPECT_EQ(lookup(82, 208, 2, be23_never_ask).e, 4.0855);
+
+    expect_defaults(lookup(82, 204, 2, be23_never_ask), "204Pb not yet there");
+    std::ofstream(path, std::ios::app) << "  204  82  2  0.8993  0.16\n  202  82  2.0  0.96  0.1\n";
+    const Result appended = lookup(82, 204, 2, be23_never_ask);
+    EXPECT_EQ(appended.status, be23_own_data);
+    EXPECT_EQ(appended.e, 0.8993);
+    EXPECT_EQ(out, "");
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(lookup(82, 202, 2, be23_never_ask).status, be23_failed);
+    EXPECT_EQ(out, " Error by reading be23.dat\n Error by reading be23.dat\n");
 }
 
 // Each record holds its five values on a line of its own: a record cut

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "physics/elements.hpp"
 #include "physics/masses.hpp"
@@ -128,6 +134,53 @@ TEST_F(MassLookup, ShippedFilesGivePublishedMassExcesses)
     }
 }
 
+// Every nucleus of a shipped file, looked up through the tables kept by the
+// first lookup, has the value of its own record's field as the C library
+// converts it (the first record of a nucleus listed twice); a fresh read of
+// a copy of the files (another file named) gives the same values.
+TEST_F(MassLookup, KeptTablesGiveEveryRecordsOwnValue)
+{
+    nucdata_test::ScratchDir dir;
+    for (const char* name : {"massexp_2004.dat", "mtablex_2004.dat"})
+        std::filesystem::copy_file(nucdata_test::data_file(name), dir.file(name));
+    struct File {
+        const char* name;
+        int mode, status; // mode 1 reads the experimental file for every A
+        std::size_t a_column, excess_column, excess_width;
+        double unit; // file unit per MeV
+    };
+    const File files[] = {{"massexp_2004.dat", 1, masse_experimental, 5, 10, 12, 1000.0},
+                          {"mtablex_2004.dat", masse_table_only, masse_calculated, 10, 15, 10, 1.0}};
+    for (const auto& f : files) {
+        const auto lines = test_support::split_lines(nucdata_test::read_file(nucdata_test::data_file(f.name)));
+        ASSERT_GT(lines.size(), 2000u) << f.name;
+        std::vector<double> first_read;
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                model::rec.velmora_files.massfile = dir.file("massexp_2004.dat");
+                model::rec.velmora_files.mtabfile = dir.file("mtablex_2004.dat");
+            }
+            std::set<std::pair<int, int>> seen;
+            std::size_t k = 0;
+            for (const auto& line : lines) {
+                const int z = std::stoi(line.substr(0, 5)), a = std::stoi(line.substr(f.a_column, 5));
+                if (!seen.insert({z, a}).second) continue;
+                const double expected =
+                    std::strtod(line.substr(f.excess_column, f.excess_width).c_str(), nullptr) / f.unit;
+                double xmass = 0.0, dxmass = 0.0;
+                int status = f.mode;
+                masse_s(z, a, xmass, dxmass, status);
+                ASSERT_EQ(status, f.status) << f.name << " Z=" << z << " A=" << a;
+                ASSERT_EQ(xmass, expected) << f.name << " Z=" << z << " A=" << a << " pass " << pass;
+                if (pass == 0) first_read.push_back(xmass);
+                else ASSERT_EQ(xmass, first_read[k]) << f.name << " Z=" << z << " A=" << a;
+                ++k;
+            }
+        }
+    }
+    EXPECT_EQ(out, "");
+}
+
 TEST_F(MassLookup, NoFileIsOpenedForZeroZeroNorForHeavyExperimentalOnly)
 {
     model::rec.velmora_files.massfile = "/nonexistent/massexp_2004.dat";
@@ -222,7 +275,11 @@ TEST_F(MassFixtures, FilesAreReadAfreshAtEveryLookup)
     int status = masse_exp_only;
     masse_s(82, 208, xmass, dxmass, status);
     EXPECT_EQ(status, masse_experimental);
+    // The rewrite keeps the file and its size; an edit gives it a new
+    // modification time (set here, as the clock may not have moved yet).
+    const auto written = std::filesystem::last_write_time(exp);
     nucdata_test::write_file(exp, "   82  208 -21000.0000\n");
+    std::filesystem::last_write_time(exp, written + std::chrono::seconds(1));
     status = masse_exp_only;
     masse_s(82, 208, xmass, dxmass, status);
     EXPECT_EQ(status, masse_experimental);
@@ -320,10 +377,22 @@ TEST_F(MassFixtures, UnreadableRecordStopsWithExitStatus2WhenReached)
     masse_s(8, 16, xmass, dxmass, status);
     EXPECT_EQ(status, masse_calculated);
 
+    // Again, from the tables kept by the first lookups: the same refusal,
+    // naming the same record.
+    for (int again = 0; again < 2; ++again) {
+        status = masse_exp_only;
+        expect_data_stop([&] { masse_s(82, 208, xmass, dxmass, status); }, bad_exp, DataFault::unreadable);
+        status = masse_table_only;
+        expect_data_stop([&] { masse_s(82, 208, xmass, dxmass, status); }, bad_tab, DataFault::unreadable);
+        for (const int mode : {masse_exp_only, masse_table_only}) {
+            status = mode;
+            expect_data_stop([&] { masse_s(82, 208, xmass, dxmass, status); }, "unreadable record 2 of",
+                             DataFault::unreadable);
+        }
+    }
     status = masse_exp_only;
-    expect_data_stop([&] { masse_s(82, 208, xmass, dxmass, status); }, bad_exp, DataFault::unreadable);
-    status = masse_table_only;
-    expect_data_stop([&] { masse_s(82, 208, xmass, dxmass, status); }, bad_tab, DataFault::unreadable);
+    masse_s(8, 16, xmass, dxmass, status);
+    EXPECT_EQ(status, masse_experimental);
     // The units were released: a following lookup works.
     model::rec.velmora_files.massfile = fixture_file("masses_exp_small.dat");
     status = masse_exp_only;

@@ -15,6 +15,7 @@
 #include "model/records.hpp"
 #include "physics/constants.hpp"
 #include "physics/potential.hpp"
+#include "reaction/detail/probbar_detail.hpp"
 #include "reaction/probbar.hpp"
 #include "reaction/qvaletc.hpp"
 #include "runtime/io.hpp"
@@ -55,6 +56,40 @@ void expect_table(Density density, double tol)
     const auto& pb = model::rec.probbar;
     for (int k = 1; k <= model::n_barrier; k += 4)
         EXPECT_NEAR(pb.bdens(k), density(pb.bshift(k)), tol) << "k = " << k << ", x = " << pb.bshift(k);
+}
+
+// The Gaussian of a term on the uniform grid, by the recurrence of whole
+// modes and by the table of one width, against one exp per point: widths
+// from half a grid step to 100 steps, centres off the grid points, the
+// window of 8 widths around the centre walked upwards as the fold walks it
+// (several re-anchorings of the recurrence in the wide cases).
+TEST(ProbbarGaussian, RecurrenceAndTableOnTheGridHoldTwelveDigits)
+{
+    const double dx = 0.0731; // grid step [MeV]
+    const double range = 120 * dx;
+    for (const double steps : {0.5, 1.0, 3.7, 20.0, 100.0}) {
+        const double sigma = steps * dx;
+        const reaction::detail::GaussianRow row(sigma, dx, model::n_barrier);
+        for (const double x_c : {0.0, 0.31 * dx, -2.77, 5.5}) {
+            reaction::detail::GaussianSteps gauss(x_c, sigma, dx);
+            std::vector<double> x, exact;
+            for (int k = 1; k <= model::n_barrier; ++k) {
+                const double xk = (k - 1) * dx - range; // as the grid is set
+                if (xk <= x_c - 8 * sigma) continue;
+                if (xk > x_c + 8 * sigma + dx) break;
+                const double u = (x_c - xk) / sigma;
+                x.push_back(xk);
+                exact.push_back(std::exp(-0.5 * u * u));
+            }
+            ASSERT_FALSE(x.empty());
+            std::vector<double> added(x.size(), 0.0);
+            row.add(added.data(), static_cast<int>(x.size()), x[0], x_c, 1.0);
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                ASSERT_NEAR(gauss.at(x[i]) / exact[i], 1.0, 1e-12) << "sigma " << sigma << " x_c " << x_c << " x " << x[i];
+                ASSERT_NEAR(added[i] / exact[i], 1.0, 1e-12) << "sigma " << sigma << " x_c " << x_c << " x " << x[i];
+            }
+        }
+    }
 }
 
 class ProbbarTest : public reaction_test::ReactionTest {

@@ -179,6 +179,26 @@ TEST(FormatText, InternalWriteFillsTheFieldWithBlanks)
     EXPECT_EQ(shorter.view(), "abcd");
 }
 
+// The text without its trailing blanks, for every length of text in a long
+// field and a short one (blanks inside and in front kept, a tab is no blank).
+TEST(FormatText, TrimmedDropsExactlyTheTrailingBlanks)
+{
+    const std::string texts[] = {"", " ", "a", " a b ", "path/to/data file", std::string(4095, 'x'),
+                                 std::string(4096, 'y'), "tab\t", std::string(13, ' ') + "z"};
+    for (const auto& t : texts) {
+        const rt::FText<4096> wide(t);
+        const std::string_view v(t);
+        const auto end = v.find_last_not_of(' ');
+        const std::string_view expected = end == std::string_view::npos ? v.substr(0, 0) : v.substr(0, end + 1);
+        EXPECT_EQ(wide.trimmed(), expected) << "\"" << t.substr(0, 40) << "\"";
+        const rt::FText<11> narrow(t);
+        const std::string_view nv = narrow.view();
+        const auto nend = nv.find_last_not_of(' ');
+        EXPECT_EQ(narrow.trimmed(), nend == std::string_view::npos ? nv.substr(0, 0) : nv.substr(0, nend + 1))
+            << "\"" << t.substr(0, 40) << "\"";
+    }
+}
+
 // ---- list-directed output ---------------------------------------------------------
 
 class OneRecord final : public rt::RecordSource {

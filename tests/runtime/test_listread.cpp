@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -188,6 +190,61 @@ TEST(FormattedRead, FieldForms)
     EXPECT_EQ(rt::read_formatted(" 1.0 ", "(i5)", {i}), rt::ReadStatus::error);
     EXPECT_EQ(rt::read_formatted("  inf", "(f5.1)", {x}), rt::ReadStatus::error);
     EXPECT_EQ(rt::read_formatted(" 1e999", "(f6.1)", {x}), rt::ReadStatus::error);
+}
+
+// Fixed-point fields of up to 20 digits, with and without a point, with
+// implied decimals and a scale factor, read as the C library converts the
+// same number written with an exponent (correctly rounded); a layout parsed
+// once reads them alike.
+TEST(FormattedRead, FixedPointFieldsAreCorrectlyRounded)
+{
+    std::mt19937_64 gen(20240611);
+    const rt::RecordLayout layout("(1p,f24.3)");
+    for (int k = 0; k < 20000; ++k) {
+        const int ndigits = 1 + static_cast<int>(gen() % 20);
+        std::string digits;
+        for (int d = 0; d < ndigits; ++d) digits.push_back(static_cast<char>('0' + gen() % 10));
+        const bool negative = gen() % 2 == 0;
+        const bool point = gen() % 3 != 0;
+        const int at = point ? static_cast<int>(gen() % (ndigits + 1)) : ndigits;
+        const std::string field = (negative ? "-" : "") + digits.substr(0, at) + (point ? "." : "") + digits.substr(at);
+        // Its value: the digits times 10^e, e = -(digits after the point or the
+        // 3 implied decimals) - the scale factor 1.
+        const int e = -(point ? ndigits - at : 3) - 1;
+        const double expected = std::strtod(((negative ? "-" : "") + digits + "e" + std::to_string(e)).c_str(), nullptr);
+        double x = 0.0, y = 0.0;
+        const std::string record = std::string(24 - field.size(), ' ') + field;
+        ASSERT_EQ(rt::read_formatted(record, "(1p,f24.3)", {x}), rt::ReadStatus::ok) << record;
+        ASSERT_EQ(layout.read(record, {y}), rt::ReadStatus::ok) << record;
+        ASSERT_EQ(x, expected) << record;
+        ASSERT_EQ(std::signbit(x), std::signbit(expected)) << record;
+        ASSERT_EQ(y, x) << record;
+    }
+}
+
+// List-directed reals with exponents in every written form (E, e, D, d, a
+// bare sign), up to 20 digits and exponents beyond the exact powers of ten,
+// read as the C library converts the same number.
+TEST(ListRead, RealsWithExponentsAreCorrectlyRounded)
+{
+    std::mt19937_64 gen(20240612);
+    const char* const marks[] = {"E", "e", "D", "d", ""};
+    for (int k = 0; k < 20000; ++k) {
+        const int ndigits = 1 + static_cast<int>(gen() % 20);
+        std::string digits;
+        for (int d = 0; d < ndigits; ++d) digits.push_back(static_cast<char>('0' + gen() % 10));
+        const int at = static_cast<int>(gen() % (ndigits + 1));
+        const int e = static_cast<int>(gen() % 81) - 40;
+        const std::string mark = marks[gen() % 5];
+        const std::string sign = e < 0 ? "-" : (mark.empty() || gen() % 2 ? "+" : "");
+        const std::string text = digits.substr(0, at) + "." + digits.substr(at) + mark + sign + std::to_string(std::abs(e));
+        const double expected =
+            std::strtod((digits + "e" + std::to_string(e - (ndigits - at))).c_str(), nullptr);
+        double x = 0.0;
+        rt::LineRecords src({"  " + text + "  "});
+        ASSERT_EQ(rt::parse_list(src, {x}), rt::ReadStatus::ok) << text;
+        ASSERT_EQ(x, expected) << text;
+    }
 }
 
 TEST(FormattedRead, RepeatedFieldsAndGroups)

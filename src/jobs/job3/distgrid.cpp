@@ -184,6 +184,32 @@ FixedPolicy fixed_policy(FixedMember member, double accur, double pel)
     return p;
 }
 
+bool empty_grid(const SearchPolicy& pol, double deleloss, int& imm, int& mmmax, int& mmmin, GridArray& eloss,
+                GridArray& ppe)
+{
+    ppe.fill(0.0);
+    bool computed = false;
+    imm = detail::choose_centre(pol, deleloss, imm, computed);
+    if (imm < 1 || imm > n_grid) {
+        detail::no_grid(imm, computed, mmmax, mmmin, eloss, ppe);
+        return true;
+    }
+    eloss(imm) = 0.0;
+    GridWalk down(deleloss);
+    for (int m = imm - 1; m >= 1; --m) {
+        eloss(m) = eloss(m + 1) - down.step();
+        down.weight(imm - m);
+    }
+    GridWalk up(deleloss);
+    for (int m = imm + 1; m <= n_grid; ++m) {
+        up.weight(m - 1 - imm);
+        eloss(m) = eloss(m - 1) + up.step();
+    }
+    mmmin = 1;
+    mmmax = 0;
+    return false;
+}
+
 bool fixed_range_ok(const FixedPolicy& pol, int imm, int mmmin, int mmmax)
 {
     if (imm >= 1 && imm <= n_grid && mmmin >= 1 && mmmax <= n_grid && mmmin <= mmmax) return true;
@@ -272,5 +298,12 @@ bool closing_checks(const SearchPolicy& pol, const Expected& expected, const Sum
 }
 
 } // namespace detail
+
+void not_reproduced(const char* line, const char* integral_label, double integral, const char* label,
+                    double expected)
+{
+    rt::write_free(terminal, {line});
+    rt::write(terminal, "(2(a,f9.6))", {integral_label, integral, label, expected});
+}
 
 } // namespace jobs

@@ -231,9 +231,11 @@ FixedPolicy fixed_policy(FixedMember member, double accur, double pel);
 
 namespace detail {
 
-// G(e), the Gaussian resolution peak of the row.
+// G(e), the Gaussian resolution peak of the row; without resolution
+// (delta = 0) its limit, the factor at e = 0 and 0 elsewhere (no 0/0).
 inline double gauss(const SearchPolicy& pol, double e)
 {
+    if (pol.delta == 0.0) return e == 0.0 ? pol.gauss_factor : 0.0;
     return pol.gauss_factor * std::exp(-e * e / (2.0 * pol.delta * pol.delta));
 }
 
@@ -380,6 +382,15 @@ bool search_grid(const SearchPolicy& pol, const Expected& expected, Inversion& i
     return warned;
 }
 
+// empty_grid: the grid of a searching member that has nothing to distribute
+// (a partition of probability 0): the centre chosen or kept as search_grid
+// does, the energies of all 100 points by the grid rule, the density 0 and
+// the empty range mmmin = 1, mmmax = 0.  A centre outside 1..100 has no grid
+// (the warning of search_grid, energies 0, a computed centre back to 0):
+// true then.
+bool empty_grid(const SearchPolicy& pol, double deleloss, int& imm, int& mmmax, int& mmmin, GridArray& eloss,
+                GridArray& ppe);
+
 // ---- the engine: fixed-grid members ------------------------------------------------------
 
 // True when [mmmin, mmmax] is a non-empty range of the grid around a centre
@@ -412,6 +423,12 @@ void walk_fixed_grid(const FixedPolicy& pol, double deleloss, int imm, int mmmin
 namespace detail {
 void fixed_line(const char* text, double e);
 } // namespace detail
+
+// A mean that the integral of a fixed-grid member's density does not
+// reproduce: the free-format line, then the integral and the expected value
+// in "(2(a,f9.6))", on the terminal.
+void not_reproduced(const char* line, const char* integral_label, double integral, const char* label,
+                    double expected);
 
 // The value of a fixed-grid member at energy e by the row's point rule: 0
 // for an elastic trajectory; otherwise the inversion, retried at ten times

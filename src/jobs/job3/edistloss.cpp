@@ -4,24 +4,11 @@
 
 #include "jobs/job3/edistchi.hpp"
 #include "model/records.hpp"
-#include "model/units.hpp"
-#include "runtime/io.hpp"
 
 namespace jobs {
 
 namespace {
-
 using model::rec;
-
-// A mean the integral of a density does not reproduce: the free-format line,
-// then the integral and the expected value.
-void not_reproduced(const char* line, const char* integral_label, double integral, const char* label,
-                    double expected)
-{
-    rt::write_free(model::unit_terminal, {line});
-    rt::write(model::unit_terminal, "(2(a,f9.6))", {integral_label, integral, label, expected});
-}
-
 } // namespace
 
 void tdistri_s(double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss,

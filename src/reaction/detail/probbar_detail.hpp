@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <vector>
 
 #include "model/records.hpp"
 #include "reaction/probbar.hpp"
@@ -51,6 +53,67 @@ KindsInUse probbar_kinds(int inel);
 
 // Selection passes of the states for explicit treatment; w0 = widc^2.
 ProbbarSelection select_states(KindsInUse kinds, double phid, const ComponentArray& et2, double w0);
+
+// exp(-u^2/2), u = (x_c - x)/sigma, at the points x of a uniform grid of
+// spacing dx taken in ascending order, without one exp per point: with
+// d = dx/sigma the ratio of neighbours is G(u - d)/G(u) = exp(u d - d^2/2),
+// and that ratio itself changes by the factor exp(-d^2) from one point to
+// the next.  The products drift by a few ulps per point; the pair is taken
+// afresh from exp at the first point and every `anchor_every` points, which
+// holds the values to about 1e-14 relative.  For the window of a term, |u|
+// up to a few tens (the ratio exp(u d) must stay finite).
+class GaussianSteps {
+public:
+    static constexpr int anchor_every = 32;
+
+    GaussianSteps(double x_c, double sigma, double dx)
+        : x_c_(x_c), inv_sigma_(1.0 / sigma), d_(dx / sigma), decay_(std::exp(-d_ * d_))
+    {
+    }
+    // The value at x, the next point of the grid after the one before
+    // (any point, for the first call).
+    double at(double x)
+    {
+        if (since_anchor_ == anchor_every) {
+            const double u = (x_c_ - x) * inv_sigma_;
+            value_ = std::exp(-0.5 * u * u);
+            ratio_ = std::exp(u * d_ - 0.5 * d_ * d_);
+            since_anchor_ = 0;
+        } else {
+            value_ *= ratio_;
+            ratio_ *= decay_;
+        }
+        ++since_anchor_;
+        return value_;
+    }
+
+private:
+    double x_c_, inv_sigma_, d_, decay_;
+    double value_ {0.0}, ratio_ {0.0};
+    int since_anchor_ {anchor_every};
+};
+
+// exp(-u^2/2) of one width sigma on a uniform grid of spacing dx, for many
+// centres: from the first point x_0 of a window on, with u_0 = (x_c -
+// x_0)/sigma and d = dx/sigma,
+//   exp(-(u_0 - j d)^2/2) = exp(-u_0^2/2) exp(u_0 d)^j exp(-j^2 d^2/2),
+// the last factor a table made once for the width, the power a running
+// product (two of them, a point apart, stepping by exp(2 u_0 d), so that
+// neighbouring points are independent).  Two exp per window, three
+// multiplications per point; the values hold about 1e-13 relative over
+// the 481 points of the grid.  For windows around their centre (|u_0| up
+// to a few tens).
+class GaussianRow {
+public:
+    GaussianRow(double sigma, double dx, int points);
+    // Adds amp exp(-u_j^2/2) to out[j], j = 0 .. count - 1, for the points
+    // x_0 + j dx (count at most `points`).
+    void add(double* out, int count, double x_0, double x_c, double amp) const;
+
+private:
+    double inv_sigma_, d_;
+    std::vector<double> tail_; // exp(-j^2 d^2/2), j = 0 .. points - 1
+};
 
 // Poisson sum of the selected slots, each term a Gaussian of width
 // sqrt(w) (plus the phonon variances of whole modes) folded onto the grid

@@ -2,6 +2,7 @@
 // the fixed-column reader.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace rt::detail {
@@ -18,5 +19,11 @@ bool decode_integer(std::string_view s, int& value);
 // refused; values below it read as zero or subnormals.  The decimal text is
 // converted once, with correct rounding.
 bool decode_real(std::string_view s, double& value, int implied_decimals = 0, int scale = 0);
+
+// The value of decimal digits m times 10^e when a single product or
+// quotient of two exact doubles gives it correctly rounded: m at most 2^53
+// and |e| at most 22 (Clinger's fast path); negative gives the negative
+// value (-0 for m = 0).  False, value untouched, otherwise.
+bool exact_decimal(std::uint64_t m, long e, bool negative, double& value);
 
 } // namespace rt::detail

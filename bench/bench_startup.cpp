@@ -1,0 +1,211 @@
+// Cost of starting a job against the cost of one energy: 16O + 208Pb with
+// the low-lying modes of both nuclei, standard parameters, replayed from its
+// answers.
+//   - In-process: a job that ends at the energy question (its input runs
+//     out there; the mass tables and the collective-state data are read by
+//     then) against one energy of the job that goes on from there over E_cm
+//     70 to 100 MeV in steps of 1 MeV: (full job - start) / 31.  Measured
+//     twice: with the mass tables kept by the process from the job before
+//     (the common case of a process running job after job), and read afresh
+//     (the files touched before each start, as a new process finds them).
+//     Goal: start at most 0.3 of an energy, both ways.
+//   - Whole process, exec, dynamic loading and exit included: the program
+//     run as a command ending at the energy question, against one energy of
+//     the same command running the 31 energies.  Goal: at most 0.6 of an
+//     energy.  For scale, the cost of starting and ending an empty process
+//     (/bin/true) on this machine is printed beside it, in the same unit.
+// The two jobs of each measurement run back to back, in alternating order,
+// each writing its files in a directory of its own, and the median of the
+// pairs' ratios is reported.  Times are processor times (user and system,
+// of this process or of the command as the system accounts it at its end):
+// on a machine with more work than processors the wall clock also counts
+// the waits for a processor, which fall on short jobs at random.
+//
+// The program works in a scratch directory on a copy of the data files;
+// VELMORA_DIR is set here.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_job.hpp"
+
+extern char** environ;
+
+namespace {
+
+constexpr int n_warm_up = 2;
+constexpr int n_pairs = 15;
+constexpr int n_energies = 31; // 70 to 100 MeV in steps of 1 MeV
+constexpr double goal_in_process = 0.3;
+constexpr double goal_process = 0.6;
+constexpr double margin = 0.9; // a goal met by less than 10 % is not met
+
+// The answers up to the energy question, and the same job going on over the
+// excitation function.
+const std::string start_only = "auto\n8 16 82 208\ns\nno\n1\n";
+const std::string whole_job = start_only + "70\n0\n1 100\nno\n";
+
+struct Job {
+    double seconds {0.0};
+    int status {-1};
+    int energies {0};
+};
+
+// The job on `input`, in this process, in the working directory `dir` of
+// the scratch directory.
+Job in_process(const bench::Scratch& scratch, const std::string& input, const char* dir)
+{
+    const bench::JobRun r = bench::replay_job(scratch, input, dir);
+    return {r.cpu, r.status, r.profile.energies};
+}
+
+// The command `argv` run to its end: its status and its processor time
+// (user and system) as the system accounts it.
+Job spawned(char* exe, char** argv, const posix_spawn_file_actions_t* actions)
+{
+    Job j;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe, actions, nullptr, argv, environ) == 0) {
+        int ws = 0;
+        rusage ru {};
+        ::wait4(pid, &ws, 0, &ru);
+        j.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        auto seconds = [](const timeval& tv) { return double(tv.tv_sec) + 1e-6 * double(tv.tv_usec); };
+        j.seconds = seconds(ru.ru_utime) + seconds(ru.ru_stime);
+    }
+    return j;
+}
+
+// The program as a command reading `input_file` in the directory `dir` (the
+// jobs in this process hold the lock of the scratch directory), its output
+// thrown away.
+Job as_process(const std::string& input_file, const std::string& dir)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, input_file.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char exe[] = VELMORA_EXE;
+    char* argv[] = {exe, nullptr};
+    const Job j = spawned(exe, argv, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    return j;
+}
+
+double median(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// Start against one energy, in pairs; false when a job did not end as it
+// should.  `floor`, when given, is run beside each pair and reported in
+// units of an energy.
+template <class Run>
+bool measure(Run run, const char* what, double goal, bool& met, Job (*floor)() = nullptr)
+{
+    std::vector<double> ratios, starts, energies, floors;
+    for (int rep = 0; rep < n_warm_up + n_pairs; ++rep) {
+        Job start, whole;
+        if (rep % 2 == 0) {
+            start = run(true);
+            whole = run(false);
+        } else {
+            whole = run(false);
+            start = run(true);
+        }
+        // The start ends at the end of its input (status 2); the whole job
+        // ends by the user's choice after its energies.
+        if (start.status != 2 || whole.status != 0) {
+            std::printf("%s: job failed (start status %d, whole status %d)\n", what, start.status, whole.status);
+            return false;
+        }
+        const double empty = floor ? floor().seconds : 0.0;
+        if (rep < n_warm_up) continue;
+        const double energy = (whole.seconds - start.seconds) / n_energies;
+        starts.push_back(start.seconds);
+        energies.push_back(energy);
+        ratios.push_back(start.seconds / energy);
+        floors.push_back(empty / energy);
+    }
+    const double ratio = median(ratios);
+    met = ratio <= goal * margin;
+    std::printf("%-36s start %8.3f ms  energy %7.3f ms  start/energy %6.3f  goal <= %.1f: %s\n", what,
+                1e3 * median(starts), 1e3 * median(energies), ratio, goal, met ? "met" : "MISSED");
+    if (floor) std::printf("%-36s an empty process (/bin/true) / energy %6.3f\n", "", median(floors));
+    return true;
+}
+
+// Gives the mass tables a new modification time, so that the next job
+// reads them afresh.
+void touch_mass_tables(const bench::Scratch& scratch)
+{
+    for (const char* f : {"massexp_2004.dat", "mtablex_2004.dat"}) {
+        const auto p = scratch.path() / f;
+        std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) + std::chrono::seconds(1));
+    }
+}
+
+// The empty process, for scale.
+Job empty_process()
+{
+    char exe[] = "/bin/true";
+    char* argv[] = {exe, nullptr};
+    return spawned(exe, argv, nullptr);
+}
+
+} // namespace
+
+int main()
+{
+    const bench::Scratch scratch("startup");
+    bench::data_directory(scratch);
+
+    // The whole job's energy count, once.
+    const Job check = in_process(scratch, whole_job, "whole");
+    if (check.status != 0 || check.energies != n_energies) {
+        std::printf("job failed: status %d after %d energies\n", check.status, check.energies);
+        return 1;
+    }
+
+    const std::string process_start = (scratch.path() / "process_start").string();
+    const std::string process_whole = (scratch.path() / "process_whole").string();
+    std::filesystem::create_directories(process_start);
+    std::filesystem::create_directories(process_whole);
+    const std::string start_file = (scratch.path() / "start.in").string();
+    const std::string whole_file = (scratch.path() / "whole.in").string();
+    std::ofstream(start_file) << start_only;
+    std::ofstream(whole_file) << whole_job;
+
+    std::printf("16O + 208Pb, job type 0, E_cm 70 to 100 MeV in steps of 1 MeV (%d energies); medians of %d pairs\n",
+                n_energies, n_pairs);
+    bool met_kept = false, met_fresh = false, met_proc = false;
+    auto run = [&](bool start) { return in_process(scratch, start ? start_only : whole_job, start ? "start" : "whole"); };
+    if (!measure(run,
+                 "in-process, mass tables kept", goal_in_process, met_kept))
+        return 1;
+    if (!measure(
+            [&](bool start) {
+                if (start) touch_mass_tables(scratch);
+                return run(start);
+            },
+            "in-process, mass tables read afresh", goal_in_process, met_fresh))
+        return 1;
+    if (!measure([&](bool start) { return as_process(start ? start_file : whole_file, start ? process_start : process_whole); },
+                 "whole process, exec included", goal_process, met_proc, empty_process))
+        return 1;
+    std::printf("(goals count as met with a margin of %.0f %%)\n", 100.0 * (1.0 - margin));
+    return met_kept && met_fresh && met_proc ? 0 : 1;
+}

@@ -1,0 +1,96 @@
+#include "jobs/job4/nzloss.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "model/records.hpp"
+#include "model/units.hpp"
+#include "runtime/io.hpp"
+
+namespace jobs {
+
+namespace {
+
+using model::rec;
+
+// The slots (n, m) of the partition (in, ip) in the 50 by 50 arrays of `nzdis`.
+struct PartitionSlots {
+    int n {0};
+    int m {0};
+    bool inside {false}; // both within 1..50
+};
+
+PartitionSlots partition_slots(int in, int ip)
+{
+    const auto& t = rec.tot;
+    PartitionSlots s {in + t.irangen, ip + t.irangep, false};
+    s.inside = s.n >= 1 && s.n <= model::n_slots && s.m >= 1 && s.m <= model::n_slots;
+    return s;
+}
+
+// pppnz: the probability of the partition, P0n(in) P0z(ip).
+double partition_probability(const PartitionSlots& s)
+{
+    return s.inside ? rec.nzdis.P0n(s.n) * rec.nzdis.P0z(s.m) : 0.0;
+}
+
+} // namespace
+
+void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in, int ip,
+              GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert)
+{
+    const SearchPolicy pol = search_policy(SearchMember::nztdis, delta, accur, rec.ex.pel, in == 0 && ip == 0);
+    const PartitionSlots s = partition_slots(in, ip);
+    const double pppnz = partition_probability(s);
+    // The integrands divide by pppnz: a partition that never happens (or
+    // lies outside the arrays) keeps its grid but gets no density.
+    if (!(pppnz > 0.0)) {
+        empty_grid(pol, deleloss, imm, mmmax, mmmin, eloss, ppe);
+        if (s.inside)
+            rt::write_free(model::unit_terminal,
+                           {" Warning: partition of probability 0 in nztdis_s, deln =", in, " delz =", ip});
+        else
+            detail::partition_outside("nztdis_s", in, ip);
+        status = dist_warned;
+        return;
+    }
+
+    const auto& nz = rec.nzdis;
+    const auto& inel = rec.inel;
+    Expected expected;
+    expected.eavch = nz.eavdist(s.n, s.m) + inel.eavina + inel.eavinaa;
+    expected.widech = std::sqrt(delta * delta + nz.wid2edist(s.n, s.m) + inel.wid2ina + inel.wid2inaa);
+    expected.stop_mean = expected.eavch;
+
+    const Nzedis loc = nzedis(delta, accur, in, ip, pppnz);
+    const fnzre re {loc};
+    const fnzim im {loc};
+    const bool warned = search_grid(pol, expected, invert, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
+    status = warned ? dist_warned : dist_ok;
+}
+
+void mavnzdis_s(double delta, double deleloss, double accur, int imm, int mmmax, int mmmin, int in, int ip,
+                GridArray& eloss, GridArray& avmtdis, double& deviation, int& status, DistInversion& invert)
+{
+    mavnzdis_with(GnCsService {}, delta, deleloss, accur, imm, mmmax, mmmin, in, ip, eloss, avmtdis, deviation,
+                  status, invert);
+}
+
+namespace detail {
+
+PartitionAvm partition_avm(int in, int ip)
+{
+    const PartitionSlots s = partition_slots(in, ip);
+    const double avmtdist = s.inside ? rec.nzdis.avmtdist(s.n, s.m) : 0.0;
+    return {s.inside, avmtdist * partition_probability(s) + rec.inel.avmina + rec.inel.avminaa, rec.ex.pel};
+}
+
+void partition_outside(const char* routine, int in, int ip)
+{
+    rt::write_free(model::unit_terminal,
+                   {std::string(" Warning: partition outside slots 1..50 in ") + routine + ", deln =", in, " delz =", ip});
+}
+
+} // namespace detail
+
+} // namespace jobs

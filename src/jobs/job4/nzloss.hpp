@@ -1,0 +1,101 @@
+// Distributions of one neutron-proton partition of the current trajectory
+// on the distribution grid (jobs/job3/distgrid.hpp), for sub-job 4 of job
+// type 4: `nztdis_s` fixes the grid and gives the density of the total
+// excitation energy of both fragments within the partition (the caller
+// shifts it by the partition's Q-value into the kinetic-energy loss);
+// `mavnzdis_s` gives on that grid the density of the angular-momentum loss
+// (nzlosschi.hpp).
+//
+// A partition (in, ip) is the net number of neutrons and protons gained by
+// the projectile-like fragment; its slots in the arrays of `nzdis` are
+// (in + irangen, ip + irangep) with the origins of `tot`.  Both routines read
+// the trajectory's shared records (nzdis, tot, ex, inel, and the channels and
+// phonons of the characteristic functions), write nothing shared, and keep
+// no state between calls: every call writes its context record afresh.
+#pragma once
+
+#include "jobs/job3/distgrid.hpp"
+#include "jobs/job4/nzlosschi.hpp"
+
+namespace jobs {
+
+// nztdis_s: the density [1/MeV] of the total excitation energy of both
+// fragments within the partition (in, ip), normalised to 1 within it, with
+// the Gaussian resolution delta [MeV] (its peak normalised by accur^2 +
+// delta, finite for delta = 0), on the grid of step deleloss [MeV].  imm: 0
+// on entry chooses the centre (at least 3) and returns it; the caller hands
+// it back at the later trajectories.  Returns mmmin, mmmax, the energies
+// eloss [MeV] (eloss(imm) = 0) and the density ppe (0 outside [mmmin,
+// mmmax]); status dist_ok or dist_warned, never 1.  The partition (0, 0) of a
+// trajectory with accur/10 > 1 - pel is the resolution peak without
+// inversion.  The closing checks expect the integral 1, the mean eavdist +
+// eavina + eavinaa and the width sqrt(delta^2 + wid2edist + wid2ina +
+// wid2inaa).  A partition of probability 0 (or outside the slots 1..50) has
+// nothing to distribute: the grid's energies, the density 0, the empty range
+// mmmin = 1, mmmax = 0, a warning line and dist_warned.
+void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in, int ip,
+              GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert = dist_inversion());
+
+// mavnzdis_s: on the grid that nztdis_s has just fixed for the same
+// partition and trajectory (centre imm, range [mmmin, mmmax], step
+// deleloss) the density of the angular-momentum loss [hbar/MeV]: the
+// transfers' angular momentum times the partition's probability plus the
+// phonons' angular momentum of the whole trajectory.  The energies of the
+// range are rebuilt with the centre at 1e-10 MeV (so eloss(imm) = 1e-10 on
+// return).  deviation := |A - integral|, A = avmtdist pppnz + avmina +
+// avminaa; above 10 accur it writes its two lines.  Zeros without inversion
+// when accur > 1 - pel.  A centre outside 1..100, an empty range or a
+// partition outside the slots: zeros, deviation |A|, dist_warned.
+void mavnzdis_s(double delta, double deleloss, double accur, int imm, int mmmax, int mmmin, int in, int ip,
+                GridArray& eloss, GridArray& avmtdis, double& deviation, int& status,
+                DistInversion& invert = dist_inversion());
+
+namespace detail {
+
+// What mavnzdis_s needs of the records for the partition (in, ip).
+struct PartitionAvm {
+    bool inside {false}; // the partition's slots lie within 1..50
+    double avm {0.0};    // A, the expected integral of the density [hbar]
+    double pel {0.0};    // elastic probability of the trajectory
+};
+PartitionAvm partition_avm(int in, int ip);
+// The warning line of a partition outside the slots.
+void partition_outside(const char* routine, int in, int ip);
+
+} // namespace detail
+
+// mavnzdis_s with the g_0..g_2 service `gn_cs` (a callable with the
+// arguments of physics::gn_cs; tests replace it).
+template <class GnCs>
+void mavnzdis_with(GnCs gn_cs, double delta, double deleloss, double accur, int imm, int mmmax, int mmmin, int in,
+                   int ip, GridArray& eloss, GridArray& avmtdis, double& deviation, int& status,
+                   DistInversion& invert)
+{
+    avmtdis.fill(0.0);
+    const detail::PartitionAvm expected = detail::partition_avm(in, ip);
+    const FixedPolicy pol = fixed_policy(FixedMember::mavnzdis, accur, expected.pel);
+    if (!expected.inside) detail::partition_outside(pol.routine, in, ip);
+    if (!expected.inside || !fixed_range_ok(pol, imm, mmmin, mmmax)) {
+        deviation = std::fabs(expected.avm);
+        status = dist_warned;
+        return;
+    }
+    const MavnzdisLoc loc = mavnzdisloc(delta, accur, in, ip);
+    const FavnzPart<Reim::re, GnCs> re {loc, gn_cs};
+    const FavnzPart<Reim::im, GnCs> im {loc, gn_cs};
+    bool warned = false;
+    double sum = 0.0;
+    walk_fixed_grid(pol, deleloss, imm, mmmin, mmmax, eloss, [&](int m, double e, double fact, bool downward) {
+        avmtdis(m) = fixed_point(pol, invert, re, im, e, downward, warned);
+        sum += avmtdis(m) * fact;
+    });
+    deviation = std::fabs(expected.avm - sum);
+    if (deviation > 10.0 * accur) {
+        not_reproduced(" Mean angular mom. not reproduced in mavnzdis_s", "  integral probability = ", sum,
+                       " avm = ", expected.avm);
+        warned = true;
+    }
+    status = warned ? dist_warned : dist_ok;
+}
+
+} // namespace jobs

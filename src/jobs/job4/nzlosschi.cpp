@@ -1,0 +1,45 @@
+#include "jobs/job4/nzlosschi.hpp"
+
+#include "model/units.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace jobs {
+
+void net_transfer_failure(const char* text, std::complex<double> loss, std::complex<double> gain, int n,
+                          std::complex<double> value)
+{
+    rt::write_free(model::unit_terminal,
+                   {text, loss.real(), loss.imag(), gain.real(), gain.imag(), n, value.real(), value.imag()});
+    rt::stop(rt::exit_failed);
+}
+
+void net_table_failure(const char* text, std::complex<double> loss, std::complex<double> gain,
+                       std::complex<double> value)
+{
+    rt::write_free(model::unit_terminal,
+                   {text, loss.real(), loss.imag(), gain.real(), gain.imag(), value.real(), value.imag()});
+    rt::stop(rt::exit_failed);
+}
+
+Nzedis nzedis(double delta, double accur, int in, int ip, double pppnz)
+{
+    return {delta, accur / 100.0, phonon_total(1, 2), pppnz, in, ip, transfer_channels(), phonon_lines(1, 2)};
+}
+
+MavnzdisLoc mavnzdisloc(double delta, double accur, int in, int ip)
+{
+    constexpr double smallest_delta = 1e-20; // keeps the cut 100/delta finite [MeV]
+    MavnzdisLoc loc;
+    loc.accgn = accur / 100.0;
+    loc.delta = delta >= smallest_delta ? delta : smallest_delta; // also for a NaN
+    loc.f0tot = phonon_total(1, 2);
+    loc.in = in;
+    loc.ip = ip;
+    loc.ch = transfer_channels();
+    loc.ph = phonon_lines(1, 2);
+    loc.avmcoef = mav_channel_weights();
+    return loc;
+}
+
+} // namespace jobs
