@@ -236,4 +236,29 @@ TEST_F(Leg45Job, ResolutionBelowOneMeVIsUsedAndRecordedAsOne)
     EXPECT_EQ(count(f.main, " Total reaction cross section = "), 1);
 }
 
+TEST_F(Leg45Job, AbandonedResolutionFinishesEveryEnergyWithoutTables)
+{
+    using test_support::Script;
+    Script script = Script()
+                        .opening()
+                        .partners()
+                        .standard()
+                        .no_output()
+                        .inelastic(1)
+                        .energy("90")
+                        .job_type(4)
+                        .excitation("5 95")
+                        .allowed_time("10")
+                        .results_system()
+                        .subjob(5);
+    for (int k = 0; k < 6; ++k) script.line("?");
+    const job_fixture::Finished f = finished_job(script.end());
+    EXPECT_EQ(f.status, 0) << f.terminal.substr(f.terminal.size() > 2000 ? f.terminal.size() - 2000 : 0);
+    EXPECT_EQ(count(f.terminal, " you must provide a number\n"), 6);
+    EXPECT_EQ(count(f.main, " Total reaction cross section"), 0);
+    EXPECT_FALSE(has("FOR093.DAT"));
+    EXPECT_FALSE(has("FOR094.DAT"));
+    EXPECT_EQ(count(job_fixture::read_file(dir_ / "FOR065.DAT"), "\n"), 2) << "one trajectory per energy";
+}
+
 } // namespace
