@@ -291,7 +291,7 @@ Leg43State& leg43_state() { return model::job_state<Leg43State>(); }
 
 double leg43_delta(double tres, bool no_transfer, double acc)
 {
-    if ((no_transfer && tres < zero_resolution) || tres <= acc) return zero_resolution / fwhm_per_sigma;
+    if ((no_transfer && tres < zero_resolution) || tres < acc) return zero_resolution / fwhm_per_sigma;
     return tres / fwhm_per_sigma;
 }
 

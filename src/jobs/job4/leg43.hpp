@@ -23,8 +23,8 @@
 //
 // Resolution: Gaussian sigma delta = tres/2.35482; the no-transfer
 // partition takes at least 0.2 MeV (its peak at E* = 0 would otherwise be
-// narrower than the grid), and so does every partition when tres does not
-// exceed the accuracy (a resolution of 0 has no Gaussian fallback).
+// narrower than the grid), and so does every partition when tres lies below
+// the accuracy (a resolution of 0 has no Gaussian fallback).
 #pragma once
 
 #include "dialogue/conventions.hpp"

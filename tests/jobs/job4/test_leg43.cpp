@@ -40,7 +40,7 @@ TEST(Leg43Resolution, SigmaOfEachPartitionAndGridStep)
         {0.1, false, 0.1 / 2.35482}, // the other partitions keep tres
         {0.3, true, 0.3 / 2.35482},  {2.0, false, 2.0 / 2.35482},
         {0.0, false, 0.2 / 2.35482}, // no resolution: 0.2 MeV for every partition
-        {0.5 * acc, false, 0.2 / 2.35482}, {acc, false, 0.2 / 2.35482},
+        {0.5 * acc, false, 0.2 / 2.35482}, {acc, false, acc / 2.35482}, // from the accuracy on, tres
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(jobs::leg43_delta(c.tres, c.no_transfer, acc), c.delta) << c.tres << " " << c.no_transfer;
