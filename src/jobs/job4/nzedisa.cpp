@@ -4,25 +4,12 @@
 
 #include "jobs/job3/edista.hpp"
 #include "model/records.hpp"
-#include "model/units.hpp"
-#include "runtime/io.hpp"
-#include "runtime/stop.hpp"
 
 namespace jobs {
 
 namespace {
-
 using model::rec;
-
 } // namespace
-
-void besseldis_failure(const char* text, std::complex<double> lose, std::complex<double> gain, int n,
-                       std::complex<double> value)
-{
-    rt::write_free(model::unit_terminal,
-                   {text, lose.real(), lose.imag(), gain.real(), gain.imag(), n, value.real(), value.imag()});
-    rt::stop(rt::exit_failed);
-}
 
 NzedisLoc nzedisloc(int iq, int in, int ip, double accgn, double delta)
 {

@@ -22,7 +22,7 @@
 // A failure of the difference-of-Poisson service writes the integrand's
 // line (its text, the two channel terms, the net number and the value)
 // and stops the program (exit status 1), as a refused generating function
-// does.
+// does (net_transfer_factor of nzlosschi.hpp).
 //
 // References:
 //   J. G. Skellam, J. R. Stat. Soc. 109 (1946) 296 (difference of Poisson
@@ -36,7 +36,7 @@
 
 #include "jobs/job3/distgrid.hpp"
 #include "jobs/job3/edistchi.hpp"
-#include "physics/besseldist.hpp"
+#include "jobs/job4/nzlosschi.hpp"
 
 namespace jobs {
 
@@ -85,24 +85,6 @@ inline constexpr NzedisTexts fnzaim {
     " Error in fnzaim: gnps,gnpp,ip,besp="};
 } // namespace guards
 
-// The guard line of a failed difference-of-Poisson service: the text, the
-// losing and gaining channel terms, the net number and the value; then the
-// program stops (exit status 1).
-[[noreturn]] void besseldis_failure(const char* text, std::complex<double> lose, std::complex<double> gain, int n,
-                                    std::complex<double> value);
-
-// P(n) of the difference of Poisson numbers of the complex means gain and
-// lose; the guard line and the stop when the service fails.
-inline std::complex<double> net_transfer(std::complex<double> gain, std::complex<double> lose, int n,
-                                         const char* text)
-{
-    std::complex<double> x = gain, y = lose, p = 0.0;
-    int status = physics::besseldist_done;
-    physics::besseldis_cs(x, y, n, p, status);
-    if (status == physics::besseldist_failed) besseldis_failure(text, lose, gain, n, p);
-    return p;
-}
-
 // chi(t) of the context (before the division by pppnz).
 inline std::complex<double> chi_nz(const NzedisLoc& loc, double t, const NzedisTexts& texts)
 {
@@ -113,8 +95,8 @@ inline std::complex<double> chi_nz(const NzedisLoc& loc, double t, const NzedisT
         g[c] *= loc.ch.c1[c];
         phi += g[c];
     }
-    const std::complex<double> bn = net_transfer(g[tr_np], g[tr_ns], loc.in, texts.besn);
-    const std::complex<double> bz = net_transfer(g[tr_pp], g[tr_ps], loc.ip, texts.besp);
+    const std::complex<double> bn = net_transfer_factor(g[tr_np], g[tr_ns], loc.in, texts.besn);
+    const std::complex<double> bz = net_transfer_factor(g[tr_pp], g[tr_ps], loc.ip, texts.besp);
     return std::exp(phi) * bn * bz;
 }
 

@@ -127,16 +127,7 @@ TEST_F(Leg43Trajectory, CrossSectionPerEnergySumsToThePartitionsShare)
     }
 }
 
-class Leg43Job : public leg4_test::SubjobJob<3, &jobs::leg43_s> {
-protected:
-    static test_support::Script up_to_subjob(const std::string& excitation, const std::string& minutes = "")
-    {
-        test_support::Script s = test_support::Script().opening().partners().standard().no_output().inelastic(1).energy(
-            "90").job_type(4).excitation(excitation);
-        if (!minutes.empty()) s.allowed_time(minutes);
-        return s.results_system().subjob(3);
-    }
-};
+using Leg43Job = leg4_test::SubjobJob<3, &jobs::leg43_s>;
 
 TEST_F(Leg43Job, RefusedAnswersAreRecordedBeforeTheirCheckAndReplayedAlike)
 {

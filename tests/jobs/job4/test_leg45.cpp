@@ -210,22 +210,7 @@ using Leg45Job = leg4_test::SubjobJob<5, &jobs::leg45_s>;
 
 TEST_F(Leg45Job, ResolutionBelowOneMeVIsUsedAndRecordedAsOne)
 {
-    using test_support::Script;
-    const Script answers = Script()
-                               .opening()
-                               .partners()
-                               .standard()
-                               .no_output()
-                               .inelastic(1)
-                               .energy("90")
-                               .job_type(4)
-                               .excitation()
-                               .results_system()
-                               .subjob(5)
-                               .line("x")
-                               .resolution("0.5")
-                               .keep_energy()
-                               .end();
+    const test_support::Script answers = up_to_subjob().line("x").resolution("0.5").keep_energy().end();
     const job_fixture::Finished f = finished_job(answers);
     EXPECT_EQ(f.status, 0) << f.terminal.substr(f.terminal.size() > 2000 ? f.terminal.size() - 2000 : 0);
     const std::string comment = "    !energy resolution in MeV" + std::string(60 - 29, ' ');
@@ -238,19 +223,7 @@ TEST_F(Leg45Job, ResolutionBelowOneMeVIsUsedAndRecordedAsOne)
 
 TEST_F(Leg45Job, AbandonedResolutionFinishesEveryEnergyWithoutTables)
 {
-    using test_support::Script;
-    Script script = Script()
-                        .opening()
-                        .partners()
-                        .standard()
-                        .no_output()
-                        .inelastic(1)
-                        .energy("90")
-                        .job_type(4)
-                        .excitation("5 95")
-                        .allowed_time("10")
-                        .results_system()
-                        .subjob(5);
+    test_support::Script script = up_to_subjob("5 95", "10");
     for (int k = 0; k < 6; ++k) script.line("?");
     const job_fixture::Finished f = finished_job(script.end());
     EXPECT_EQ(f.status, 0) << f.terminal.substr(f.terminal.size() > 2000 ? f.terminal.size() - 2000 : 0);
