@@ -10,6 +10,7 @@
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg41.hpp"
+#include "jobs/job4/leg42.hpp"
 #include "jobs/job4/leg43.hpp"
 #include "jobs/job4/leg45.hpp"
 #include "program/velmora.hpp"
@@ -26,6 +27,7 @@ int main()
     jobs::set_leg_routine(3, &jobs::leg3_s);
     jobs::set_leg_routine(4, &jobs::leg4_s);
     jobs::set_subjob_routine(1, &jobs::leg41_s);
+    jobs::set_subjob_routine(2, &jobs::leg42_s);
     jobs::set_subjob_routine(3, &jobs::leg43_s);
     jobs::set_subjob_routine(5, &jobs::leg45_s);
 
