@@ -12,6 +12,8 @@
 #include "jobs/job4/leg41.hpp"
 #include "jobs/job4/leg42.hpp"
 #include "jobs/job4/leg44.hpp"
+#include "jobs/job4/leg43.hpp"
+#include "jobs/job4/leg45.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -28,6 +30,8 @@ int main()
     jobs::set_subjob_routine(1, &jobs::leg41_s);
     jobs::set_subjob_routine(2, &jobs::leg42_s);
     jobs::set_subjob_routine(jobs::subjob_kinetic, &jobs::leg44_s);
+    jobs::set_subjob_routine(3, &jobs::leg43_s);
+    jobs::set_subjob_routine(5, &jobs::leg45_s);
 
     int status = rt::exit_chosen;
     std::string message; // the one line on standard error

@@ -65,6 +65,13 @@ constexpr int wilczynski_partition_unit(int l, bool lab)
     const bool taken = (unit >= unit_yrast && unit <= unit_angular_distribution) || unit == unit_main || unit == unit_be23;
     return taken ? rt::unit_stream(unit, stream_wilczynski) : unit;
 }
+inline constexpr int unit_edis_totals = 40;     // sub-job 3: final table of selected partition l on 40 + l,
+                                                //   FOR041.DAT .. FOR050.DAT
+inline constexpr int unit_edis_trajectory = 60; // sub-job 3: per-trajectory table of partition l on 60 + l,
+                                                //   FOR061.DAT .. FOR070.DAT (65, 66: their 'T' streams)
+inline constexpr int unit_tke_charge = 94;      // sub-job 5: log10 of the cross section, TKE versus the
+                                                //   ejectile charge, one table per energy, FOR094.DAT
+                                                //   (TKE versus its mass: unit_plot_log, FOR093.DAT)
 
 // Writes one formatted line to the main output file, then to the terminal.
 inline void write_main_and_terminal(std::string_view fmt, rt::Items items)

@@ -537,15 +537,15 @@ TEST(Dialogue, BarrierTableIsWrittenAtEveryEnergyOfEveryRunUntilAskedAgain)
 
 TEST(Dialogue, JobTypeFourAsksForTheSubjobAndEndsOnZero)
 {
-    // Sub-job 3 is not there yet: its answer is recorded, refused with its
-    // line and the menu asked again; 0 ends the job with status 0 after the
-    // first trajectory's transfer traces.
-    const Pair p = completed_and_replayed(oxygen_lead("100").job_type(4).excitation().results_system().subjob(3).subjob(0));
+    // An answer outside 0..5 is recorded, refused without a line and the
+    // menu asked again; 0 ends the job with status 0 after the first
+    // trajectory's transfer traces.
+    const Pair p = completed_and_replayed(oxygen_lead("100").job_type(4).excitation().results_system().subjob(7).subjob(0));
     const std::string comment40 = "  !leg4 cannot be changed!" + std::string(14, ' ');
-    EXPECT_NE(p.rerun.find("\n    3" + comment40 + "\n    0" + comment40 + "\n"), std::string::npos) << p.rerun;
+    EXPECT_NE(p.rerun.find("\n    7" + comment40 + "\n    0" + comment40 + "\n"), std::string::npos) << p.rerun;
     EXPECT_EQ(count(p.inter.out, " Enter your choice: (exit on 0)\n"), 2);
-    EXPECT_EQ(count(p.inter.out, " This option is not implemented\n"), 1);
-    EXPECT_EQ(count(p.replay.out, " This option is not implemented\n"), 1);
+    EXPECT_EQ(count(p.inter.out, " This option is not implemented\n"), 0);
+    EXPECT_EQ(count(p.replay.out, " This option is not implemented\n"), 0);
     for (const char* trace : {"FOR065.DAT", "FOR066.DAT"}) {
         ASSERT_EQ(p.files_inter.count(trace), 1u) << trace;
         EXPECT_EQ(count(p.files_inter.at(trace), "\n"), 1) << trace << ": one trajectory";

@@ -139,6 +139,13 @@ public:
     Script& leg44_resolution(const std::string& tres_ecut = "1 -20") { return line(tres_ecut); }
     Script& leg44_minimum_angle(const std::string& degrees = "-10") { return line(degrees); }
     Script& leg44_per_radian(const std::string& word = "sr") { return line(word); }
+    // Sub-job 3: the fragment (1 ejectile, 2 recoil) before the selection;
+    // after it the resolution (FWHM) [MeV], the intermediate results ("yes"
+    // or "no") and, after "yes", the name answer.  Sub-job 5: its resolution.
+    Script& fragment(int iq) { return line(std::to_string(iq)); }
+    Script& resolution(const std::string& tres) { return line(tres); }
+    Script& intermediate_results(const std::string& word = "no") { return line(word); }
+    Script& variable_name(const std::string& name = "no") { return line(name); }
     // After an energy without excitation function: keep it (the run ends)
     // or change it (the energy question follows).
     Script& keep_energy() { return line("no"); }

@@ -1,0 +1,55 @@
+#include "jobs/job4/nzedisa.hpp"
+
+#include <cmath>
+
+#include "jobs/job3/edista.hpp"
+#include "model/records.hpp"
+
+namespace jobs {
+
+namespace {
+using model::rec;
+} // namespace
+
+NzedisLoc nzedisloc(int iq, int in, int ip, double accgn, double delta)
+{
+    NzedisLoc loc;
+    loc.delta = delta;
+    loc.accgn = accgn;
+    loc.xi_switch = fragment_xi_switch(accgn);
+    loc.f0tot = phonon_total(iq, iq);
+    loc.pppnz = rec.nzdis.P0n(in + rec.tot.irangen) * rec.nzdis.P0z(ip + rec.tot.irangep);
+    loc.iq = iq;
+    loc.in = in;
+    loc.ip = ip;
+    loc.ch = transfer_channels();
+    loc.ph = phonon_lines(iq, iq);
+    loc.g0_at_j = g0_at_exponents(loc.ch, accgn, guards::fnzare.at_0);
+    return loc;
+}
+
+Expected nzedisa_expected(int iq, int n, int m, double delta)
+{
+    const auto& nz = rec.nzdis;
+    const auto& in = rec.inel;
+    const bool ejectile = iq == fragment_projectile;
+    Expected e;
+    e.eavch = 0.5 * nz.eavdist(n, m) + (ejectile ? in.eavina : in.eavinaa);
+    e.widech = std::sqrt(delta * delta + nz.wid2eadist(n, m) + (ejectile ? in.wid2ina : in.wid2inaa));
+    e.stop_mean = e.eavch;
+    return e;
+}
+
+void nzedisa_s(int iq, double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in,
+               int ip, GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert)
+{
+    const SearchPolicy pol = search_policy(SearchMember::nzedisa, delta, accur, rec.ex.pel);
+    const NzedisLoc loc = nzedisloc(iq, in, ip, pol.acc / 10.0, delta);
+    const Expected expected = nzedisa_expected(iq, in + rec.tot.irangen, ip + rec.tot.irangep, delta);
+    const fnzare re {loc};
+    const fnzaim im {loc};
+    const bool warned = search_grid(pol, expected, invert, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
+    status = warned ? dist_warned : dist_ok;
+}
+
+} // namespace jobs

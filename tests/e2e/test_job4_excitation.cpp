@@ -1,0 +1,124 @@
+// Job type 4, sub-job 3 end to end: 16O + 208Pb, standard parameters,
+// low-lying modes, E_cm = 90 MeV, the excitation-energy distributions of
+// selected partitions, run from the dialogue and replayed from its rerun
+// file.  Every file of the two runs must agree (dates and processor times
+// masked).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "replayed.hpp"
+
+namespace {
+
+using e2e::count;
+using e2e::expect_replayed_alike;
+using e2e::numbered_files;
+using e2e::Pair;
+using e2e::Script;
+
+// The dialogue up to the sub-job's own questions.
+Script subjob3_at_90(const std::string& excitation = "0 0", const std::string& minutes = "")
+{
+    return e2e::oxygen_lead_at_90(4, excitation, minutes).subjob(3);
+}
+
+TEST(JobTypeFourSubjobThree, EjectileWithIntermediateResultsReplaysAlike)
+{
+    const Script answers = subjob3_at_90()
+                               .fragment(1)
+                               .largest_cross_sections("yes")
+                               .line("no")
+                               .partitions(3)
+                               .partition(0, 0)
+                               .partition(1, 0)
+                               .partition(0, -1)
+                               .resolution("1")
+                               .intermediate_results("yes")
+                               .variable_name("no")
+                               .keep_energy()
+                               .end();
+    const Pair p = e2e::interactive_and_replay(answers);
+    expect_replayed_alike(p);
+    EXPECT_EQ(numbered_files(p.files_inter),
+              (std::set<std::string> {"FOR015.DAT", "FOR041.DAT", "FOR042.DAT", "FOR043.DAT", "FOR061.DAT",
+                                      "FOR062.DAT", "FOR063.DAT", "FOR065.DAT", "FOR066.DAT", "FOR098.DAT"}));
+    EXPECT_NE(p.rerun.find("\n    1     !  1 = ejectile, 2 = recoil" + std::string(50 - 32, ' ') + "\n"),
+              std::string::npos)
+        << p.rerun;
+    EXPECT_NE(p.rerun.find("\n 1.0000    !energy resolution(FWHM) in MeV" + std::string(50 - 35, ' ') + "\n"),
+              std::string::npos)
+        << p.rerun;
+    EXPECT_NE(p.rerun.find("\nyes    !  intermediate results" + std::string(50 - 27, ' ') + "\n"), std::string::npos);
+    EXPECT_NE(p.rerun.find("\nno         !  not implemented, enter no" + std::string(50 - 32, ' ') + "\n"),
+              std::string::npos);
+
+    const std::string& main = p.main_inter;
+    const int trajectories = count(main, "  Results for l = ") / 2;
+    EXPECT_GT(trajectories, 10);
+    EXPECT_EQ(count(main, " Elastic scattering angle ="), trajectories);
+    EXPECT_EQ(count(main, " Distribution in excitation energy of ejectile 16O  \n"), 1);
+    EXPECT_EQ(count(main, " Distribution in excitation energy of ejectile 17O  \n"), 1);
+    EXPECT_EQ(count(main, " Distribution in excitation energy of ejectile 15N  \n"), 1);
+    EXPECT_EQ(count(main, "  and energy resolution  1.00 Mev\n"), 3 + 3);
+    EXPECT_EQ(count(main, " Total excitation energy cross section of ejectile "), 3);
+    EXPECT_EQ(count(main, " Total reaction cross section = "), 1);
+    // Each partition's trajectory table: its header once, then rows.
+    const std::string& t62 = p.files_inter.at("FOR062.DAT");
+    EXPECT_EQ(t62.rfind(" Distribution in excitation energy of ejectile 17O  \n  with delta N =  1 and delta Z =  0\n", 0), 0u)
+        << t62;
+    EXPECT_EQ(count(t62, "      E*_b   P(E*_b)   P(E*_b)  dsig/dO/dE\n"), 1);
+    const std::string& f42 = p.files_inter.at("FOR042.DAT");
+    EXPECT_EQ(f42.rfind(" Total excitation energy cross section of ejectile 17O  \n  with delta_N =   1 and delta_Z =   0\n"
+                        "  and energy resolution  1.00 Mev\n  E*_b MeV  signze mb/MeV  signzeapptot mb/MeV\n",
+                        0),
+              0u)
+        << f42;
+    EXPECT_GT(count(f42, "D+"), 3);
+    EXPECT_EQ(count(p.inter.out, "   You ordered  3 distributions\n"), 3 * trajectories);
+}
+
+TEST(JobTypeFourSubjobThree, RecoilOfSixPartitionsKeepsTablesFiveAndSixOffTheTraces)
+{
+    Script answers = subjob3_at_90().fragment(2).largest_cross_sections("no").partitions(6);
+    for (const auto& [dn, dz] : {std::pair {0, 0}, {1, 0}, {0, -1}, {-1, 0}, {1, -1}, {2, 0}}) answers.partition(dn, dz);
+    answers.resolution("0.1").intermediate_results("yes").variable_name("no").keep_energy().end();
+    const Pair p = e2e::interactive_and_replay(answers);
+    expect_replayed_alike(p);
+    EXPECT_EQ(numbered_files(p.files_inter),
+              (std::set<std::string> {"FOR015.DAT", "FOR041.DAT", "FOR042.DAT", "FOR043.DAT", "FOR044.DAT",
+                                      "FOR045.DAT", "FOR046.DAT", "FOR061.DAT", "FOR062.DAT", "FOR063.DAT",
+                                      "FOR064.DAT", "FOR065.DAT", "FOR065T.DAT", "FOR066.DAT", "FOR066T.DAT",
+                                      "FOR098.DAT"}));
+    EXPECT_EQ(p.files_inter.at("FOR065T.DAT").rfind(" Distribution in excitation energy of recoil ", 0), 0u);
+    EXPECT_EQ(p.files_inter.at("FOR066T.DAT").rfind(" Distribution in excitation energy of recoil ", 0), 0u);
+    // The traces keep one record per trajectory.
+    EXPECT_EQ(count(p.files_inter.at("FOR065.DAT"), "\n"), count(p.main_inter, "  Results for l = ") / 2);
+    EXPECT_EQ(count(p.main_inter, " Total excitation energy cross section of recoil 208Pb\n"), 1);
+    EXPECT_EQ(count(p.main_inter, " Total excitation energy cross section of recoil "), 6);
+    EXPECT_EQ(count(p.inter.out, "   tres will be set equal to .2 for this partition\n"), 1);
+}
+
+TEST(JobTypeFourSubjobThree, ExcitationFunctionOfThreeEnergiesReplaysAlike)
+{
+    const Script answers = subjob3_at_90("5 100", "10")
+                               .fragment(1)
+                               .largest_cross_sections("no")
+                               .partitions(2)
+                               .partition(0, 0)
+                               .partition(0, -1)
+                               .resolution("2")
+                               .intermediate_results("no")
+                               .end();
+    const Pair p = e2e::interactive_and_replay(answers);
+    expect_replayed_alike(p);
+    EXPECT_EQ(numbered_files(p.files_inter), (std::set<std::string> {"FOR015.DAT", "FOR041.DAT", "FOR042.DAT",
+                                                                     "FOR065.DAT", "FOR066.DAT", "FOR098.DAT"}));
+    EXPECT_EQ(count(p.main_inter, " Total excitation energy cross section of ejectile "), 2 * 3);
+    EXPECT_EQ(count(p.main_inter, " Total reaction cross section = "), 3);
+    EXPECT_EQ(count(p.files_inter.at("FOR041.DAT"), " Total excitation energy cross section of ejectile 16O  \n"), 3);
+    EXPECT_EQ(count(p.main_inter, "  Results for l = "), 0);
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// Job type 4, sub-job 5 end to end: 16O + 208Pb, standard parameters,
+// low-lying modes, E_cm = 90 MeV, the tables of the total kinetic energy by
+// the ejectile's mass and charge, run from the dialogue and replayed from
+// its rerun file.  Every file of the two runs must agree (dates and
+// processor times masked).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "replayed.hpp"
+
+namespace {
+
+using e2e::count;
+using e2e::expect_replayed_alike;
+using e2e::numbered_files;
+using e2e::Pair;
+using e2e::Script;
+
+// The dialogue up to the sub-job's own questions.
+Script subjob5_at_90(const std::string& excitation = "0 0", const std::string& minutes = "")
+{
+    return e2e::oxygen_lead_at_90(4, excitation, minutes).subjob(5).resolution("2");
+}
+
+// The two totals of the line " Total cross section (sum Z) = ... (sum A)= ...".
+std::pair<double, double> sums(const std::string& out)
+{
+    const std::string key = " Total cross section (sum Z) = ";
+    const std::size_t at = out.rfind(key);
+    std::istringstream in(out.substr(at + key.size()));
+    double z = 0.0, a = 0.0;
+    std::string label;
+    in >> z >> label >> label >> a;
+    return {z, a};
+}
+
+TEST(JobTypeFourSubjobFive, TablesByMassAndChargeReplayAlike)
+{
+    const Pair p = e2e::interactive_and_replay(subjob5_at_90() + Script().keep_energy().end());
+    expect_replayed_alike(p);
+    EXPECT_EQ(numbered_files(p.files_inter),
+              (std::set<std::string> {"FOR065.DAT", "FOR066.DAT", "FOR093.DAT", "FOR094.DAT", "FOR098.DAT"}));
+    EXPECT_NE(p.rerun.find("\n 2.0000    !energy resolution in MeV" + std::string(60 - 29, ' ') + "\n"),
+              std::string::npos)
+        << p.rerun;
+    // Header, then 100 TKE bins of the eleven mass rows (two records each)
+    // and of the six charge rows (one record each).
+    const std::string& a = p.files_inter.at("FOR093.DAT");
+    const std::string& z = p.files_inter.at("FOR094.DAT");
+    EXPECT_EQ(count(a, "\n"), 1 + 100 * 2);
+    EXPECT_EQ(count(z, "\n"), 1 + 100);
+    EXPECT_EQ(a.substr(0, 74), "   0.1100E+02  0.2100E+02  0.1000E+01  0.5000E+02  0.1000E+03  0.5051E+00\n");
+    EXPECT_EQ(z.substr(0, 74), "   0.4000E+01  0.9000E+01  0.1000E+01  0.5000E+02  0.1000E+03  0.5051E+00\n");
+    const std::string& main = p.main_inter;
+    EXPECT_EQ(count(main, " Table of log_10(sig) as function of TKE versus A\n is stored in FOR093. Coulomb barrier in FOR018\n"), 1);
+    EXPECT_EQ(count(main, " Table of log_10(sig) as function of TKE versus Z\n is stored in FOR094. Coulomb barrier in FOR017\n"), 1);
+    EXPECT_EQ(count(main, "     A     sig(mb)   sumsig(mb)\n"), 1);
+    EXPECT_EQ(count(main, "     Z     sig(mb)   sumsig(mb)\n"), 1);
+    EXPECT_EQ(count(main, " Total reaction cross section = "), 1);
+    // Both tables hold the grazing cross section but for partitions below
+    // the threshold.
+    const auto [sigchz, sigcha] = sums(p.inter.out);
+    EXPECT_NEAR(sigchz, sigcha, 1e-6 * sigcha);
+    const std::string key = " Total grazing cross section = ";
+    const double sig_reac = std::stod(main.substr(main.rfind(key) + key.size()));
+    EXPECT_NEAR(sigcha, sig_reac, 1e-3 * sig_reac);
+}
+
+TEST(JobTypeFourSubjobFive, ExcitationFunctionRewritesTheMassTableAndAppendsChargeTables)
+{
+    const Pair p = e2e::interactive_and_replay(subjob5_at_90("5 100", "10") + Script().end());
+    expect_replayed_alike(p);
+    EXPECT_EQ(count(p.main_inter, " Total reaction cross section = "), 3);
+    EXPECT_EQ(count(p.main_inter, "     A     sig(mb)   sumsig(mb)\n"), 3);
+    // The charge table of every energy, the mass table of the last one.
+    const std::string& z = p.files_inter.at("FOR094.DAT");
+    EXPECT_EQ(count(z, "  0.1000E+01  0.5000E+02  0.1100E+03  0.6061E+00\n"), 1) << "100 MeV: tkemax 110";
+    EXPECT_EQ(count(z, "  0.1000E+01  0.5000E+02  0.1000E+03  0.5051E+00\n"), 2) << "90 and 95 MeV: tkemax 100";
+    EXPECT_EQ(count(z, "  0.1000E+01  0.5000E+02  "), 3);
+    EXPECT_EQ(count(p.files_inter.at("FOR093.DAT"), "  0.1000E+01  0.5000E+02  "), 1);
+    EXPECT_EQ(count(p.files_inter.at("FOR093.DAT"), "  0.5000E+02  0.1100E+03  0.6061E+00\n"), 1);
+}
+
+} // namespace
