@@ -400,8 +400,8 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     };
     // A term below the weight acc summed into its centre; false when its
     // window differs from the centre's or runs off the grid.
-    auto summed = [&](double x_c, double sigma, double p) {
-        const std::size_t h = index.slot_of(key[last]);
+    auto summed = [&](double x_c, double sigma, double p, std::uint64_t cell) {
+        const std::size_t h = index.slot_of(cell);
         if (index.key[h] != 0) {
             Centre& c = index.centres[static_cast<std::size_t>(index.place[h])];
             // The same centre and width to the last bit give the same window.
@@ -415,19 +415,45 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
         const double half = half_of(sigma, p);
         const Window win = window_of(x_c, half);
         if (win.k_end == grid_end) return false;
-        index.key[h] = key[last] + 1;
+        index.key[h] = cell + 1;
         index.place[h] = static_cast<int>(index.centres.size());
-        index.centres.push_back(Centre {x_c, sigma, half, p, win.k, win.k_end, key[last]});
+        index.centres.push_back(Centre {x_c, sigma, half, p, win.k, win.k_end, cell});
         if (2 * index.centres.size() > index.key.size()) index.resize(index.bits + 1);
         return true;
+    };
+
+    // The level-10 terms below a level-9 term, each a Gaussian at the
+    // summed shift; false after the error line of n10 reaching its limit.
+    auto last_level = [&] {
+        const ProbbarSlot& s = slot[last];
+        const double above = prob[last - 1];
+        double f = factor_0[last];
+        double x_c = shift[last - 1], v = var[last - 1];
+        std::uint64_t cell = key[last - 1];
+        for (int m = 0;; ++m) {
+            const double p = above * f;
+            total += p;
+            if (m > s.alfn && p <= inner_limit) return true;
+            if (m == probbar_max_phonons) {
+                rt::write_free(rt::unit_stdout, {" Error in probbar_s: n" + std::to_string(levels) + " too large"});
+                return false;
+            }
+            ++terms;
+            const double sigma = whole ? std::sqrt(v + w) : sigma_r;
+            if (!(keys.usable && p < acc && summed(x_c, sigma, p, cell)))
+                place(window_of(x_c, half_of(sigma, p)), x_c, sigma, p / (sigma * sqrt_2pi));
+            f *= step[last][m + 1];
+            x_c += s.eben;
+            v += s.wid2sp;
+            cell += keys.step[last];
+        }
     };
 
     int j = 0;
     enter(0);
     for (;;) {
         const double p = prob[j];
-        if (j == last) total += p;
-        const bool ends = n[j] > slot[j].alfn && p <= (j == last ? inner_limit : outer_limit);
+        const bool ends = n[j] > slot[j].alfn && p <= outer_limit;
         if (ends) {
             if (j > 0) {
                 advance(--j);
@@ -443,17 +469,14 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
             rt::write_free(rt::unit_stdout, {" Error in probbar_s: n" + std::to_string(j + 1) + " too large"});
             return false;
         }
-        if (j < last) {
+        if (j < last - 1) {
             enter(++j);
             continue;
         }
-
-        // A level-10 term: a Gaussian at the summed shift.
-        ++terms;
-        const double x_c = shift[last];
-        const double sigma = whole ? std::sqrt(var[last] + w) : sigma_r;
-        if (!(keys.usable && p < acc && summed(x_c, sigma, p)))
-            place(window_of(x_c, half_of(sigma, p)), x_c, sigma, p / (sigma * sqrt_2pi));
+        if (!last_level()) {
+            if (keys.usable) index.clear();
+            return false;
+        }
         advance(j);
     }
 }
