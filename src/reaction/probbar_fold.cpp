@@ -404,11 +404,10 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
         const std::size_t h = index.slot_of(cell);
         if (index.key[h] != 0) {
             Centre& c = index.centres[static_cast<std::size_t>(index.place[h])];
-            // The same centre and width to the last bit give the same window.
-            if (!(c.x_c == x_c && c.sigma == sigma)) {
-                const double half = c.sigma == sigma ? c.half : half_of(sigma, p);
-                if (!is_window_of({c.k, c.k_end}, x_c, half)) return false;
-            }
+            // Centres of one key agree to rounding: the window is nearly always
+            // the centre's, and it is tested point by point.
+            const double half = c.sigma == sigma ? c.half : half_of(sigma, p);
+            if (!is_window_of({c.k, c.k_end}, x_c, half)) return false;
             c.weight += p;
             return true;
         }
