@@ -7,7 +7,9 @@
 #include "jobs/common/legs.hpp"
 #include "jobs/job12/leg1.hpp"
 #include "jobs/job12/leg2.hpp"
+#include "jobs/job3/leg3.hpp"
 #include "jobs/job4/leg4.hpp"
+#include "jobs/job4/leg41.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -19,7 +21,9 @@ int main()
     // (jobs::set_subjob_routine(k, &jobs::leg4k_s) for sub-job k).
     jobs::set_leg_routine(1, &jobs::leg1_s);
     jobs::set_leg_routine(2, &jobs::leg2_s);
+    jobs::set_leg_routine(3, &jobs::leg3_s);
     jobs::set_leg_routine(4, &jobs::leg4_s);
+    jobs::set_subjob_routine(1, &jobs::leg41_s);
 
     int status = rt::exit_chosen;
     std::string message; // the one line on standard error

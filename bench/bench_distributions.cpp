@@ -13,7 +13,6 @@
 // ratio of the pairs is reported (goal <= 1.2).  Then one evaluation of
 // chi_T (the ftre integrand) against one complex exp.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -28,9 +27,15 @@
 #include "model/records.hpp"
 #include "runtime/io.hpp"
 
+#include "bench_inversion.hpp"
 #include "bench_job_trajectory.hpp"
 
 namespace {
+
+using bench::bare_pair;
+using bench::Point;
+using bench::record;
+using bench::Recorded;
 
 constexpr double e_cm = 80.0;
 constexpr double l_bench = 30.0;
@@ -40,51 +45,6 @@ constexpr double loss_step = 0.1;       // grid step of the kinetic-energy loss 
 constexpr double excitation_step = 0.5; // grid step of the excitation energy [MeV]
 constexpr int n_pairs = 7;              // back-to-back pairs per routine
 constexpr double goal = 1.2;
-
-// One point of the bare pair: the cosine integral, then (when it succeeded)
-// the sine integral, with fourier_s's sizes and failure mode.
-template <class Re, class Im>
-void bare_pair(const Re& re, const Im& im, double e, double eps)
-{
-    std::array<double, physics::fourier_limlst> erlst {}, rslst {};
-    std::array<int, physics::fourier_limlst> ierlst {};
-    int lst = 0;
-    double cosine = 0.0, sine = 0.0, abserr = 0.0;
-    int ifail = nag::soft_noisy;
-    nag::d01asf(re, 0.0, e, nag::d01asf_cosine, eps, cosine, abserr, physics::fourier_limlst, lst, erlst, rslst,
-                ierlst, physics::fourier_lw, physics::fourier_liw, ifail);
-    if (ifail != 0) return;
-    ifail = nag::soft_noisy;
-    nag::d01asf(im, 0.0, e, nag::d01asf_sine, eps, sine, abserr, physics::fourier_limlst, lst, erlst, rslst, ierlst,
-                physics::fourier_lw, physics::fourier_liw, ifail);
-}
-
-struct Point {
-    double e;   // energy [MeV]
-    double eps; // accuracy handed to the inversion
-};
-
-// The points a routine inverts, recorded by a script that lets each of them
-// through to the real inversion; the inversions and integrand calls counted.
-struct Recorded {
-    std::vector<Point> points;
-    jobs::DistInversion::Counts counts;
-};
-
-Recorded record(const std::function<void()>& routine)
-{
-    Recorded r;
-    jobs::DistInversion& inv = jobs::dist_inversion();
-    inv.reset_counts();
-    inv.set_script([&r](double e, double eps, double&, int&) {
-        r.points.push_back({e, eps});
-        return false;
-    });
-    routine();
-    inv.set_script({});
-    r.counts = inv.counts();
-    return r;
-}
 
 // Times the routine against its bare pairs; prints one line, returns the median ratio.
 double compare(const char* name, const std::function<void()>& routine, const std::function<void()>& bare,

@@ -22,6 +22,8 @@ inline constexpr int max_tables = 10;                 //   (job types 1 and 3: F
                                                       //   job type 2, one per partition l: 19 + l)
 inline constexpr int unit_partition_tables = 20;      // job type 2: table of selected partition l on unit 19 + l,
                                                       //   FOR020.DAT .. FOR029.DAT
+inline constexpr int unit_wilczynski_cm = 57;         // Wilczynski table of job type 3, c.m., FOR057.DAT
+inline constexpr int unit_wilczynski_lab = 58;        // Wilczynski table of job type 3, laboratory, FOR058.DAT
 inline constexpr int unit_yrast = 88;                 // yrast table of job type 0, FOR088.DAT
 inline constexpr int unit_capture = 89;               // capture table of job type 0, FOR089.DAT
 inline constexpr int unit_plot_sig = 90;              // job type 2: plot matrix of the partition cross sections, FOR090.DAT
@@ -29,6 +31,7 @@ inline constexpr int unit_plot_mass = 91;             // job type 2: mass distri
 inline constexpr int unit_plot_charge = 92;           // job type 2: charge distribution of the ejectile, FOR092.DAT
 inline constexpr int unit_plot_log = 93;              // job type 2: plot matrix of log10 of the partition cross
                                                       //   sections, FOR093.DAT (job type 4: its own plot matrices)
+inline constexpr int unit_energy_totals = 95;         // energy totals of job type 3 and sub-job 4, FOR095.DAT
 inline constexpr int unit_main = 98;                  // the main output file, FOR098.DAT
 inline constexpr int unit_be23 = 99;                  // collective-state data file be23.dat
 

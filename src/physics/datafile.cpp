@@ -87,6 +87,12 @@ void data_record_stop(std::string_view routine, const std::string& path, long re
                                     "\" (read by " + std::string(routine) + ")");
 }
 
+void data_end_stop(std::string_view routine, const std::string& path, long records)
+{
+    rt::stop(rt::exit_platform, "velmora_9: data file \"" + path + "\" ends after record " + std::to_string(records) +
+                                    " before the search of " + std::string(routine) + " could end");
+}
+
 bool file_identity(const std::string& path, FileIdentity& id)
 {
     struct stat st {};

@@ -62,6 +62,10 @@ private:
 // routine).
 [[noreturn]] void data_record_stop(std::string_view routine, const std::string& path, long record);
 
+// Stops the program (exit status 2): the data file `path` ends after
+// `records` records, before the search of `routine` could end.
+[[noreturn]] void data_end_stop(std::string_view routine, const std::string& path, long records);
+
 // What tells one state of a data file from another: a file rewritten,
 // replaced, appended to or touched since it was read is read again.
 struct FileIdentity {

@@ -30,7 +30,7 @@ constexpr std::string_view routine = "masse_s";
 constexpr std::string_view exp_format = "(2i5,1f12.4)";
 constexpr std::size_t exp_record_end = 22;
 constexpr std::string_view table_format = "(3i5,1f10.2)";
-constexpr std::size_t table_record_end = 25;
+constexpr std::size_t table_record_end = mass_table_record_end;
 
 // The next record of a mass file into `line`; false at its end and at an
 // unreadable record: a read error or a record cut before the end of its last
@@ -233,6 +233,39 @@ void masse_s(int iz, int ia, double& xmass, double& dxmass, int& status)
     }
     report_miss(iz, ia, "MTABLEX.DAT");
     status = masse_missing;
+}
+
+bool experimental_mass(int iz, int ia, double& xmass)
+{
+    if (iz < 0 || ia < 0 || iz > ia) return false;
+    if (iz == 0 && ia == 0) {
+        xmass = 0.0;
+        return true;
+    }
+    return search_experimental(iz, ia, xmass);
+}
+
+void experimental_masses(std::span<ExperimentalQuery> queries)
+{
+    for (ExperimentalQuery& q : queries) q.found = experimental_mass(q.iz, q.ia, q.xmass);
+}
+
+void calculated_mass_notice(int iz, int ia)
+{
+    rt::FText<5> name;
+    int status = 0;
+    element_s(iz, ia, name, status);
+    rt::write_free(rt::unit_stdout, {" Calculated mass of ", name, " not found: experimental mass used"});
+}
+
+MassRecord next_mass_record(int unit, std::size_t record_end, std::string& line)
+{
+    switch (rt::next_record(unit, line)) {
+    case rt::ReadStatus::eof: return MassRecord::end;
+    case rt::ReadStatus::error: return MassRecord::unreadable;
+    case rt::ReadStatus::ok: break;
+    }
+    return line.size() < record_end ? MassRecord::unreadable : MassRecord::ok;
 }
 
 } // namespace physics

@@ -14,6 +14,10 @@
 // fresh read of the file would.
 #pragma once
 
+#include <cstddef>
+#include <span>
+#include <string>
+
 namespace physics {
 
 // Lookup modes of masse_s (status on entry).
@@ -37,5 +41,41 @@ inline constexpr int masse_max_exp_mass_number = 257;
 // one-line message is written on unit 6.  A data file that cannot be opened
 // or a record that cannot be read stops the program (exit status 2).
 void masse_s(int iz, int ia, double& xmass, double& dxmass, int& status);
+
+// experimental_mass: the mass excess `xmass` [MeV] of (iz, ia) from the
+// experimental file, without any line on a miss (false; xmass unchanged) or
+// on bad input.  The file's faults stop the program as in masse_s.
+bool experimental_mass(int iz, int ia, double& xmass);
+
+// One nucleus of a lookup of several in the experimental file.
+struct ExperimentalQuery {
+    int iz {0};          // charge number
+    int ia {0};          // mass number
+    bool found {false};  // set by the lookup
+    double xmass {0.0};  // mass excess when found [MeV]
+};
+
+// experimental_masses: experimental_mass for every query, searched in
+// the kept file (the first record of a nucleus counts).
+void experimental_masses(std::span<ExperimentalQuery> queries);
+
+// The notice of a nucleus that the calculated table lacks and whose
+// experimental mass stands in for it (unit 6): " Calculated mass of <name>
+// not found: experimental mass used".
+void calculated_mass_notice(int iz, int ia);
+
+// ---- reading a mass file record by record ---------------------------------------
+
+// Column where the mass excess of a calculated-table record ends.
+inline constexpr std::size_t mass_table_record_end = 25;
+
+// Outcome of reading one record of a mass file.
+enum class MassRecord { ok, end, unreadable };
+
+// next_mass_record: the next record of the mass file open on `unit` into
+// `line`.  A read error is unreadable, and so is a record cut before the
+// column `record_end` where its last field ends: padded with blanks it
+// would be misread (a mass excess of -217 keV read as -0.0217 keV).
+MassRecord next_mass_record(int unit, std::size_t record_end, std::string& line);
 
 } // namespace physics

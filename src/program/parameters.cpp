@@ -3,6 +3,8 @@
 // additional output with its special options.
 #include "program/parameters.hpp"
 
+#include <cmath>
+
 #include "program/stage.hpp"
 #include "reaction/capture.hpp"
 #include "reaction/qvaletc.hpp"
@@ -229,8 +231,13 @@ void angular_parameters()
                           "   Enter deltet (i.e. 6 if no change)"},
                          dt, "(f6.2,a)", "      !deltet for smoothing scattering angle"))
             continue;
-        rec.angdis.deltet = dt;
-        return;
+        // The Wilczynski tables are smoothed with a Gaussian of this width:
+        // a width that is not positive would divide by zero.
+        if (dt > 0.0 && std::isfinite(dt)) {
+            rec.angdis.deltet = dt;
+            return;
+        }
+        rt::write_free(unit_terminal, {" Try again!"});
     }
 }
 

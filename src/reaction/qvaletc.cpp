@@ -20,7 +20,6 @@
 
 #include "model/records.hpp"
 #include "model/units.hpp"
-#include "physics/elements.hpp"
 #include "physics/masses.hpp"
 #include "reaction/collective.hpp"
 #include "runtime/io.hpp"
@@ -97,10 +96,7 @@ public:
     {
         if (calc_.found) return calc_.mass;
         if (!noticed_) {
-            rt::FText<5> name;
-            int status = 0;
-            physics::element_s(z_, a_, name, status);
-            rt::write_free(unit_terminal, {" Calculated mass of ", name, " not found: experimental mass used"});
+            physics::calculated_mass_notice(z_, a_);
             noticed_ = true;
         }
         return exp_.mass;

@@ -231,6 +231,21 @@ TEST(Dialogue, ValuesThatWouldDivideByZeroAreRefused)
     EXPECT_EQ(p.main_inter.find("adia ="), std::string::npos);
 }
 
+TEST(Dialogue, SmoothingWidthThatIsNotPositiveIsRefusedAfterItsRecord)
+{
+    // Letter L: a smoothing width of 0 would divide by zero in the
+    // Wilczynski tables; it is recorded, refused, and the letter asked again.
+    const std::string answers =
+        Script().partners().change({"L", ".5 1", "0", ".5 1", "-3", ".5 1", "6"}).no_output().inelastic(1).energy("100").job0().end();
+    const Pair p = completed_and_replayed(answers);
+    const std::string comment = c60("      !deltet for smoothing scattering angle");
+    EXPECT_EQ(count(p.rerun, "\n  0.00" + comment + "\n"), 1) << p.rerun;
+    EXPECT_EQ(count(p.rerun, "\n -3.00" + comment + "\n"), 1) << p.rerun;
+    EXPECT_EQ(count(p.rerun, "\n  6.00" + comment + "\n"), 1) << p.rerun;
+    EXPECT_EQ(count(p.inter.out, " Try again!\n"), 2);
+    EXPECT_EQ(count(p.replay.out, " Try again!\n"), 2);
+}
+
 TEST(Dialogue, PartnersWithoutProtonsAreRefusedAfterTheirRecord)
 {
     const struct {

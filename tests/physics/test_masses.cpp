@@ -181,6 +181,31 @@ TEST_F(MassLookup, KeptTablesGiveEveryRecordsOwnValue)
     EXPECT_EQ(out, "");
 }
 
+TEST_F(MassLookup, SilentLookupsOfSeveralNuclei)
+{
+    // Published values found, misses and bad input left unfound, a nucleus
+    // asked twice, all without a line; the same answers one by one.
+    std::vector<ExperimentalQuery> q = {
+        {82, 208}, {8, 15}, {8, 10}, {0, 0}, {10, 5}, {-1, 2}, {92, 238}, {8, 15}, {0, 1},
+    };
+    experimental_masses(q);
+    const bool found[] = {true, true, false, true, false, false, true, true, true};
+    const double excess[] = {-21.748455, 2.855605, 0.0, 0.0, 0.0, 0.0, 47.308948, 2.855605, 8.0713171};
+    for (std::size_t k = 0; k < q.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(q[k].found, found[k]);
+        if (found[k]) {
+            EXPECT_NEAR(q[k].xmass, excess[k], 1e-9);
+        }
+        double one = 0.0;
+        EXPECT_EQ(experimental_mass(q[k].iz, q[k].ia, one), found[k]);
+        if (found[k]) {
+            EXPECT_EQ(one, q[k].xmass);
+        }
+    }
+    EXPECT_EQ(out, "");
+}
+
 TEST_F(MassLookup, NoFileIsOpenedForZeroZeroNorForHeavyExperimentalOnly)
 {
     model::rec.velmora_files.massfile = "/nonexistent/massexp_2004.dat";

@@ -98,6 +98,22 @@ public:
         if (names.size() < 10) line("no");
         return names.size() > 0 ? line(tables) : *this;
     }
+    // Job type 3: the option (1 to 4), the energy resolution [MeV] and the
+    // minimum scattering angle [degree].
+    Script& leg3(int option, const std::string& resolution = "2", const std::string& minimum_angle = "-5")
+    {
+        return line(std::to_string(option)).line(resolution).line(minimum_angle);
+    }
+    // Job type 3, option 1: the per-trajectory output, "yes" or "no".
+    Script& leg3_output(const std::string& word = "yes") { return line(word); }
+    // Job type 3, options 1 and 4: the quantities to tabulate, closed by "no".
+    Script& leg3_names(std::initializer_list<std::string> names = {})
+    {
+        for (const auto& n : names) line(n);
+        return line("no");
+    }
+    // Job type 3, option 1 with quantities: their tables, "yes" or "no".
+    Script& leg3_tables(const std::string& word = "yes") { return line(word); }
     // Job type 4, at the first trajectory of the first energy of a run: the
     // sub-job menu (1 to 5; 0 ends the job).
     Script& subjob(int choice) { return line(std::to_string(choice)); }

@@ -17,9 +17,8 @@ constexpr double no_full_capture_edge = -1e-20; // [hbar]
 // Every this many r steps the Simpson panels end and the r step doubles.
 constexpr int panels_per_step = 10;
 
-// S(r) = 20 pi r (E - Z_a Z_A e^2/(2r) - U_N(r) - r U_N'(r)/2)/E [mb/fm];
-// the status of the potential on entry as `unuc` takes it.  False when the
-// potential refuses r.
+} // namespace
+
 bool s_of_r(double r, int entry_status, double& s)
 {
     const auto& rec = model::rec;
@@ -31,8 +30,6 @@ bool s_of_r(double r, int entry_status, double& s)
     s = 20.0 * rec.constant.pi * r * (e - physics::coulomb_strength() / (2.0 * r) - u - r * du / 2.0) / e;
     return su == physics::potential_ok && sd == physics::potential_ok;
 }
-
-} // namespace
 
 int trajweight(Trajweight& w)
 {

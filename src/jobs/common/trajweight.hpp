@@ -60,6 +60,13 @@ enum TrajweightStatus : int {
 // the routine then returns leg_fatal without advancing the counters.
 int trajweight(Trajweight& w);
 
+// S(r) = 20 pi r (E - Z_a Z_A e^2/(2r) - U_N(r) - r U_N'(r)/2)/E [mb/fm],
+// the cross section per unit of the distance of closest approach r [fm] at
+// E = `ecm`, into s; the status of the potential on entry as `unuc` takes it
+// (physics::constants_current when the constants are current).  False when
+// the potential refuses r (after its message).
+bool s_of_r(double r, int entry_status, double& s);
+
 // The counter advance after the routine's own sums: `leg.irstep` + 1 when
 // it is not 0, then `leg.istep` + 1; the trajectory's l becomes the previous
 // l of the next weight (which only a next trajectory reads: the first

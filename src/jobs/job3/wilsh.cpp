@@ -466,4 +466,15 @@ void wilsh_s(const WilshTable& theta_cm, const WilshTable& theta_lab, const Wils
     frame_status = wilsh_done;
 }
 
+double wilsh_total(const WilshAngles& angtet, const WilshAngles& angdis)
+{
+    const double rad = rec.constant.pi / 180.0;
+    double total = 0.0;
+    for (int n = 2; n <= wilsh_columns; ++n) {
+        const double t = angtet(n) * rad;
+        total += 2.0 * rec.constant.pi * angdis(n) * std::sin(t) * (t - angtet(n - 1) * rad);
+    }
+    return total;
+}
+
 } // namespace jobs

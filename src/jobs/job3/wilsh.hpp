@@ -80,4 +80,11 @@ void wilsh_s(const WilshTable& theta_cm, const WilshTable& theta_lab, const Wils
              const WilshRadii& rstep, const WilshLosses& eloss, double widang, double ecut, WilshAngles& angtet,
              WilshAngles& angdis, int la, int nnfile, int mfirst, int mlast, int ntraj, int& frame_status);
 
+// The angular distribution returned by `wilsh_s` integrated over the
+// sphere [mb]: the sum over the columns n >= 2 of
+// 2 pi angdis(n) sin(t_n) (t_n - t_(n-1)), t_n = angtet(n) in radians, each
+// column standing for the interval below it.  The first column has no
+// interval of its own: below it the table has no angle.
+double wilsh_total(const WilshAngles& angtet, const WilshAngles& angdis);
+
 } // namespace jobs

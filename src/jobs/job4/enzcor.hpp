@@ -1,0 +1,88 @@
+// Mass correction of one trajectory's partition probabilities, and the
+// excitation energy of the chosen fragment of every partition in bins
+// (sub-jobs 1 and 2 of job type 4).
+//
+// The transfer model gives every partition (dN, dZ) a probability
+// P0n(dN) P0z(dZ) and, per fragment, a mean and a variance of its
+// excitation energy, all with the linear (approximate) masses of emass.hpp.
+// A fragment whose exact mass lies d = exact - approximate above the
+// approximate one has d less excitation energy: it exists only where its
+// approximate excitation energy, gamma-distributed with that mean and
+// variance, is at least d.  With a and b these survival probabilities of
+// ejectile and recoil, a partition survives with ppc = 2ab/(a + b); what
+// does not survive moves one nucleon toward the no-transfer partition
+// (0,0), from the outermost partitions inward, so that flux moved into a
+// partition is corrected again there:
+//   - off the axes, to the neighbours one step closer in dN and in dZ, in
+//     proportion to their own survival;
+//   - on the axes (dZ = 0, then dN = 0), to the one neighbour closer to
+//     (0,0), whatever the partition's probability;
+//   - (0,0) keeps all it receives.
+// Then the chosen fragment's excitation energy E* = E - d of every partition
+// is tabulated in 100 bins of width `delex` (bin k at E* = (k - 1) delex),
+// the gamma density of E shifted by d in whole bins, so that the sum over
+// the bins times delex is the partition's corrected probability; the
+// evaporation cascade starts from these bins.
+//
+// Partitions are at slot (dN + irangen, dZ + irangep), partition_array.hpp.
+#pragma once
+
+#include "jobs/job4/partition_array.hpp"
+
+namespace jobs {
+
+// Excitation-energy bins per partition.
+inline constexpr int n_energy_bins = 100;
+inline constexpr Bounds energy_bins {1, n_energy_bins};
+
+// The binned excitation energy of the chosen fragment of every partition:
+// (slot n, slot m, bin k) [1/MeV].
+using EnergyBins = OffsetArray<double, partition_slots, partition_slots, energy_bins>;
+
+// Widths below this count as no width: the energy's width is not fixed yet.
+inline constexpr double min_bin_width = 1.0e-10; // [MeV]
+
+// The width a trajectory's bins use where the energy's width came out 0 or
+// not finite (the trajectory has no excited partition to scale it by).
+inline constexpr double fallback_bin_width = 0.1; // [MeV]
+
+// The width of the bins that `enzcor_s` has just filled: `delex`, or the
+// fallback width while `delex` is not fixed (evaporation uses the same).
+constexpr double bin_width(double delex) { return delex >= min_bin_width ? delex : fallback_bin_width; }
+
+// Statuses of enzcor_s (on entry: the fragment, FragmentMode of
+// selectnz.hpp, 1 ejectile, 2 recoil).
+enum EnzcorStatus : int {
+    enzcor_ok = 0,
+    enzcor_failed = 1,  // a selector other than 1 or 2, or a failed tail probability
+    enzcor_warning = 2, // the corrected probabilities or their bins do not add up to 1
+};
+
+// What the mass correction keeps from trajectory to trajectory, energy to
+// energy and run to run: the survival factor and the mass difference of the
+// chosen fragment of every partition computed so far (a partition below
+// the threshold keeps the last ones), and the variance of the fragment that
+// set the last bin width.
+struct EnzcorState {
+    PartitionArray ppc {}; // survival factor of the partition
+    PartitionArray dee {}; // exact minus approximate mass of the chosen fragment [MeV]
+    double var {0.0};      // excitation-energy variance of the widest corrected fragment [MeV^2]
+};
+
+// The mass correction's kept state (model::job_state).
+EnzcorState& enzcor_state();
+
+// enzcor_s: the corrected partition probabilities `pnzcor` and the bins
+// `evapdis` of the current trajectory (both cleared first) over the
+// trajectory's ranges nmin4..nmax4, zmin4..zmax4 (narrowed to the energy's),
+// from rec.nzdis, rec.inel and rec.ex, the exact tables amass, aamass and
+// the approximate ones amassapp, aamassapp of ejectile and recoil.  `delex`
+// below min_bin_width is fixed here from the widest corrected fragment (twice
+// its mean plus three standard deviations, in 100 bins); where that gives no
+// width, this trajectory uses fallback_bin_width with a warning and `delex`
+// stays 0.  Messages in free format on the terminal.
+void enzcor_s(const PartitionArray& amass, const PartitionArray& aamass, const PartitionArray& amassapp,
+              const PartitionArray& aamassapp, int irangen, int irangep, int nmin4, int nmax4, int zmin4, int zmax4,
+              PartitionArray& pnzcor, double& delex, EnergyBins& evapdis, int& status);
+
+} // namespace jobs

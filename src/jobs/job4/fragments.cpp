@@ -1,0 +1,121 @@
+// Sub-jobs 1 and 2 of job type 4: the fragment dialogue, the mass tables
+// of an energy and the mass correction of a trajectory.
+#include "jobs/job4/fragments.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "jobs/job4/emass.hpp"
+#include "jobs/job4/selectnz.hpp"
+#include "model/records.hpp"
+#include "model/units.hpp"
+#include "runtime/io.hpp"
+
+namespace jobs {
+
+namespace {
+
+using dialogue::Reading;
+using model::rec;
+
+constexpr int terminal = model::unit_terminal;
+constexpr int range_margin = 2; // partitions tabulated beyond the trajectory's ranges, each side
+
+} // namespace
+
+Reading fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std::string_view second_line, FragmentRecord how)
+{
+    rt::write(terminal, "(/a/a/a,f7.3,a/a/a)",
+              {" You have decided to calculate total cross sections for each N", second_line,
+               " Stepwidth in r is delr =", rec.leg.delr, " fm", " Standard output is  sig_reac, sig_merg",
+               " as well as total cross sections sig_NZ."});
+    const std::string comment = dialogue::comment40("  ! 1 = ejectile, 2 = recoil");
+    for (dialogue::Refusals refused;; refused.count()) {
+        dialogue::prompt("(a/a)",
+                         {" Do you want energy distribution of ejectiles or recoils?",
+                          " Enter: 1 for ejectiles, 2 for recoils"});
+        int answer = ievap; // what an answer cut short by "/" leaves
+        switch (dialogue::read_values(icheck, {answer}, " you must provide a number", comment)) {
+        case Reading::given_up: return Reading::given_up;
+        case Reading::unreadable: continue;
+        case Reading::read: break;
+        }
+        const FragmentMode fragment = fragment_mode(answer);
+        if (fragment == FragmentMode::both) continue;
+        ievap = answer;
+        if (how == FragmentRecord::with_comment)
+            dialogue::record_numbers("(i5,a40)", {answer}, comment);
+        else
+            dialogue::record_free({answer});
+        rt::write(terminal, "(/a)", {" You are calculating approximate energy distributions"});
+        rt::write(terminal, "(a)",
+                  {fragment == FragmentMode::ejectile ? "    of the ejectiles after correction for actual masses"
+                                                      : "    of the recoils after correction for actual masses"});
+        return Reading::read;
+    }
+}
+
+// When the tables stop at the lowest fragment charge, the energy's charge
+// range stops there too: the sums then hold every charge the tables hold
+// (for 16O the nitrogen and carbon ejectiles of proton stripping); they
+// only narrow, never widen, the energy's range.  Nothing
+// reads the tables beyond a summed partition in dZ: the mass correction
+// moves flux only toward dZ = 0.
+int energy_mass_tables(FragmentMasses& t)
+{
+    auto& l4 = rec.leg4;
+    auto& tot = rec.tot;
+    const int inmi = l4.nmin4 - range_margin, inma = l4.nmax4 + range_margin;
+    int izmi = l4.zmin4 - range_margin, izma = l4.zmax4 + range_margin;
+
+    int status = static_cast<int>(FragmentMode::ejectile);
+    emass_s(t.amass, t.amassapp, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
+    if (status == emass_failed) return emass_failed;
+    if (status == emass_narrowed) {
+        tot.izmin = std::max(tot.izmin, izmi);
+        l4.zmin4 = std::max(l4.zmin4, izmi);
+    }
+
+    status = static_cast<int>(FragmentMode::recoil);
+    emass_s(t.aamass, t.aamassapp, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
+    if (status == emass_failed) return emass_failed;
+    if (status == emass_narrowed) {
+        tot.izmax = std::min(tot.izmax, izma);
+        l4.zmax4 = std::min(l4.zmax4, izma);
+    }
+    return emass_ok;
+}
+
+int corrected_trajectory(const FragmentMasses& t, CorrectedPartitions& c, int ievap)
+{
+    auto& l4 = rec.leg4;
+    const auto& tot = rec.tot;
+    rec.leg.iout = 0;
+    l4.nmin4 = std::max(l4.nmin4, tot.inmin);
+    l4.nmax4 = std::min(l4.nmax4, tot.inmax);
+    l4.zmin4 = std::max(l4.zmin4, tot.izmin);
+    l4.zmax4 = std::min(l4.zmax4, tot.izmax);
+    if (rec.leg.istep == 1) c.delex = 0.0;
+    int status = ievap;
+    enzcor_s(t.amass, t.aamass, t.amassapp, t.aamassapp, tot.irangen, tot.irangep, l4.nmin4, l4.nmax4, l4.zmin4,
+             l4.zmax4, c.pnzcor, c.delex, c.evapdis, status);
+    return status;
+}
+
+int fragment_charge(bool recoil, int dz) { return recoil ? rec.iza.izaa - dz : rec.iza.iza + dz; }
+
+int fragment_mass_number(bool recoil, int dn, int dz)
+{
+    return recoil ? rec.iza.iaaa - dn - dz : rec.iza.iaa + dn + dz;
+}
+
+void write_energy_totals()
+{
+    const double sig_reac = rec.leg.sig_reac, sigcapt = rec.leg2.sigcapt;
+    rt::write_to({terminal, model::unit_main}, "(/a,e12.4,a)", {" Total grazing cross section = ", sig_reac, "  mbarn"});
+    rt::write_to({terminal, model::unit_main}, "(a,e12.4,a)", {" Total capture cross section = ", sigcapt, " mbarn"});
+    rt::write_to({terminal, model::unit_main}, "(a,e12.4,a)",
+                 {" Total reaction cross section = ", sigcapt + sig_reac, " mbarn"});
+}
+
+} // namespace jobs

@@ -1,0 +1,84 @@
+// What sub-jobs 1 and 2 of job type 4 share: cross sections per fragment
+// (ejectile or recoil, chosen once per run) corrected for the actual masses
+// of the fragments.
+//
+//   run:        fragment_dialogue      the choice of the fragment (`ievap`)
+//   energy:     energy_mass_tables     exact and approximate masses of both
+//                                      fragments over the energy's
+//                                      partitions (emass.hpp), fragment
+//                                      charges of at least 6
+//   trajectory: corrected_trajectory   the trajectory's ranges narrowed to
+//                                      the energy's and its mass-corrected
+//                                      partitions with their binned
+//                                      excitation energy (enzcor.hpp)
+//
+// A fragment of partition (dN, dZ) has, as ejectile, charge Z_a + dZ and
+// mass number A_a + dN + dZ; as recoil, Z_A - dZ and A_A - dN - dZ
+// (`fragment_charge`, `fragment_mass_number`).
+#pragma once
+
+#include <string_view>
+
+#include "dialogue/conventions.hpp"
+#include "jobs/job4/enzcor.hpp"
+#include "jobs/job4/partition_array.hpp"
+
+namespace jobs {
+
+// The mass tables of both fragments, built at the first trajectory of every
+// energy [MeV] (emass.hpp).
+struct FragmentMasses {
+    PartitionArray amass {};     // exact, ejectile
+    PartitionArray amassapp {};  // approximate, ejectile
+    PartitionArray aamass {};    // exact, recoil
+    PartitionArray aamassapp {}; // approximate, recoil
+};
+
+// The mass correction of the current trajectory (enzcor.hpp).
+struct CorrectedPartitions {
+    PartitionArray pnzcor {}; // corrected probability of the partition
+    double delex {0.0};       // bin width of the energy, 0 until fixed [MeV]
+    EnergyBins evapdis {};    // the chosen fragment's excitation energy per partition and bin [1/MeV]
+};
+
+// How the accepted fragment is written to the rerun file.
+enum class FragmentRecord {
+    with_comment, // "(i5,a40)" with the comment "  ! 1 = ejectile, 2 = recoil" (sub-job 1)
+    free_format,  // the number alone (sub-job 2)
+};
+
+// The dialogue of the run (nestep 1, istep 1): the introduction, whose
+// second line `second_line` names the sub-job's cross sections, in both
+// modes; the question until 1 (ejectiles) or 2 (recoils) is read into
+// `ievap` (other numbers are asked again silently, unreadable ones counted
+// on the sub-job's own count `icheck`); its record; the line naming the
+// fragment.  Reading::given_up after the sixth unreadable answer in a row,
+// `ievap` then unchanged.
+dialogue::Reading fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std::string_view second_line,
+                                    FragmentRecord how);
+
+// The mass tables of the energy, at its first trajectory: both fragments
+// over the trajectory's ranges widened by 2 on each side.  When the
+// ejectile's charge range is raised (recoil's lowered) to keep fragment
+// charges of at least 6, the energy's and the trajectory's lowest (highest)
+// dZ stop at the tables' new bound (never widened), so that every fragment
+// of charge 6 or more stays summed.  Returns emass_failed or emass_ok.
+int energy_mass_tables(FragmentMasses& t);
+
+// The trajectory's mass correction: the main program's additional
+// per-trajectory printout off for the rest of the run (`leg.iout` 0); the
+// trajectory's ranges (rec.leg4) narrowed to the energy's (rec.tot);
+// `delex` cleared at the first trajectory of an energy; enzcor_s for the
+// fragment `ievap`.  Returns enzcor_s's status.
+int corrected_trajectory(const FragmentMasses& t, CorrectedPartitions& c, int ievap);
+
+// The chosen fragment of partition (dN, dZ): charge and mass number.
+int fragment_charge(bool recoil, int dz);
+int fragment_mass_number(bool recoil, int dn, int dz);
+
+// The three closing lines of an energy on the terminal and the main output
+// file: the grazing (`leg.sig_reac`), capture (`leg2.sigcapt`) and total
+// reaction cross sections.
+void write_energy_totals();
+
+} // namespace jobs

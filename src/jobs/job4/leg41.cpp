@@ -1,0 +1,133 @@
+// Sub-job 1 of job type 4: mass-corrected cross sections per fragment.
+#include "jobs/job4/leg41.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "jobs/common/legs.hpp"
+#include "jobs/common/trajweight.hpp"
+#include "jobs/job4/emass.hpp"
+#include "jobs/job4/enzcor.hpp"
+#include "jobs/job4/leg4.hpp"
+#include "jobs/job4/selectnz.hpp"
+#include "model/job.hpp"
+#include "model/records.hpp"
+#include "model/units.hpp"
+#include "reaction/qvaletc.hpp"
+#include "runtime/io.hpp"
+
+namespace jobs {
+
+namespace {
+
+using model::rec;
+
+constexpr int terminal = model::unit_terminal;
+constexpr int dashes = 47; // the line that opens the results of an energy
+
+// One line on the terminal, then in the main output file.
+void out(std::string_view fmt, rt::Items items) { rt::write_to({terminal, model::unit_main}, fmt, items); }
+
+void start_of_energy(Leg41State& s)
+{
+    rec.leg.sig_reac = 0.0;
+    s.sigtar = 0.0;
+    s.sigproj = 0.0;
+    s.sig.fill(0.0);
+    s.sigcor.fill(0.0);
+}
+
+// The trajectory's share of the sums, with its weight w [mb].
+void add_trajectory(Leg41State& s, double w)
+{
+    const auto& l4 = rec.leg4;
+    const int n0 = rec.tot.irangen, m0 = rec.tot.irangep;
+    const double ws = w * rec.leg.ppscat;
+    s.sigtar += ws * (rec.ex.pela - rec.ex.pel);
+    s.sigproj += ws * (rec.ex.pelaa - rec.ex.pel);
+    for (int m = l4.zmin4 + m0; m <= l4.zmax4 + m0; ++m) {
+        for (int n = l4.nmin4 + n0; n <= l4.nmax4 + n0; ++n) {
+            s.sigcor(n, m) += ws * s.corrected.pnzcor(n, m);
+            s.sig(n, m) += ws * l4.pnz(n, m);
+        }
+    }
+}
+
+} // namespace
+
+Leg41State& leg41_state() { return model::job_state<Leg41State>(); }
+
+void leg41_totals()
+{
+    const Leg41State& s = leg41_state();
+    const auto& tot = rec.tot;
+    const bool recoil = fragment_mode(s.ievap) == FragmentMode::recoil;
+    // The no-transfer events in which the chosen fragment stays unexcited.
+    const char* elastic = recoil ? " target elastic (but projectile excit.)" : " projectile elastic (but target excit.)";
+    const double sig_el = recoil ? s.sigproj : s.sigtar;
+
+    rt::write_free_to({terminal, model::unit_main}, {std::string(dashes, '-')});
+    out("(a,f10.3,a)", {" Total reaction cross section = ", rec.leg.sig_reac, " mbarn"});
+    out("(a)", {recoil ? " Total cross sections for recoils after masscorrection in mbarn"
+                       : " Total cross sections for ejectiles after masscorrection in mb"});
+    // Two more dN beyond the energy's range on the side the fragments reach
+    // by losing neutrons: they read 0.
+    const int dn_lo = recoil ? tot.inmin : tot.inmin - 2;
+    const int dn_hi = recoil ? tot.inmax + 2 : tot.inmax;
+    double grand = 0.0;
+    for (int dz = tot.izmin; dz <= tot.izmax; ++dz) {
+        const int z = fragment_charge(recoil, dz);
+        out("(a,i3)", {" For Z = ", z});
+        double sum = 0.0, sumcor = 0.0;
+        for (int dn = dn_lo; dn <= dn_hi; ++dn) {
+            const double sig = s.sig(dn + tot.irangen, dz + tot.irangep);
+            const double sigcor = s.sigcor(dn + tot.irangen, dz + tot.irangep);
+            out("(a,i3,2(a,f10.3))",
+                {" A = ", fragment_mass_number(recoil, dn, dz), " Uncorrected: sig = ", sig, "  sigcor = ", sigcor});
+            sum += sig;
+            sumcor += sigcor;
+            if (dn == 0 && dz == 0 && rec.inel.inel >= reaction::inel_giant)
+                out("(a,f7.3,a)", {std::string(elastic) + " sig_el = ", sig_el, " mb"});
+        }
+        out("(a,i3,2(a,f10.3))", {" Total for Z = ", z, " sig = ", sum, " sigcor = ", sumcor});
+        grand += sumcor;
+    }
+    out("(2(a,f10.3,a/))", {" Grand total: sigcor = ", grand, " mbarn", " " + std::string(elastic) + " = ", sig_el, " mbarn"});
+    write_energy_totals();
+}
+
+void leg41_s(int& nestep, int& status)
+{
+    Leg41State& s = leg41_state();
+    const auto& leg = rec.leg;
+    if (nestep == 1 && leg.istep == 1 &&
+        fragment_dialogue(s.icheck, s.ievap, " and Z integrated over L, but corrected for actual mass ",
+                          FragmentRecord::with_comment) == dialogue::Reading::given_up)
+        return; // the run's dialogue is abandoned: the status as it came
+    if (leg.istep == 1) {
+        if (energy_mass_tables(s.masses) == emass_failed) {
+            status = leg_fatal;
+            return;
+        }
+        start_of_energy(s);
+    }
+    if (corrected_trajectory(s.masses, s.corrected, s.ievap) == enzcor_failed) {
+        status = leg_fatal;
+        return;
+    }
+    Trajweight& w = leg4_state().weight;
+    if (trajweight(w) == trajweight_failed) {
+        status = leg_fatal;
+        return;
+    }
+    add_trajectory(s, w.factor);
+    advance_counters(w);
+    if (std::fabs(1.0 - rec.ex.pel) < rec.vdr.accur) {
+        leg41_totals();
+        status = leg_energy_done;
+        return;
+    }
+    status = leg_next;
+}
+
+} // namespace jobs

@@ -1,0 +1,230 @@
+// Whole jobs of job type 3 (16O + 208Pb, low-lying modes, E_cm = 90 MeV),
+// run interactively and replayed from the rerun file: every file written
+// must be the same in both runs (dates and processor times masked), and
+// each option writes its files: the totals of each energy on FOR095.DAT,
+// the per-trajectory tables on FOR021.DAT and up, the Wilczynski tables on
+// FOR057.DAT (c.m.) and FOR058.DAT (laboratory).
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+
+namespace {
+
+using e2e::count;
+using e2e::Pair;
+using e2e::Script;
+
+// Up to the job type: standard parameters (or an accuracy), E_cm = 90 MeV.
+Script oxygen_lead(const std::string& accuracy = "")
+{
+    Script s;
+    s.partners();
+    if (accuracy.empty())
+        s.standard();
+    else
+        s.accuracy(accuracy);
+    return s.no_output().inelastic(1).energy("90").job_type(3);
+}
+
+// The numbered files of the interactive run besides the rerun file.
+std::set<std::string> files_written(const Pair& p)
+{
+    std::set<std::string> names;
+    for (const auto& [name, text] : p.files_inter)
+        if (name.rfind("FOR", 0) == 0) names.insert(name);
+    return names;
+}
+
+// The number of lines of `text` equal to `line`.
+int lines_equal(const std::string& text, const std::string& line) { return count("\n" + text, "\n" + line + "\n"); }
+
+const std::string block_dashes = " " + std::string(64, '-');
+
+struct Job3Case {
+    const char* name;
+    std::string answers; // after the opening answer
+    std::set<std::string> files;
+    std::vector<std::pair<std::string, std::string>> file_has; // (file, text)
+    int energies;                                              // energies of the job
+    friend void PrintTo(const Job3Case& c, std::ostream* os) { *os << c.name; }
+};
+
+class Job3 : public ::testing::TestWithParam<Job3Case> {};
+
+TEST_P(Job3, FilesOfEachOptionReplayAlike)
+{
+    const Job3Case& c = GetParam();
+    const Pair p = e2e::interactive_and_replay(c.answers);
+    ASSERT_EQ(p.inter.status, 0) << p.inter.err << p.inter.out.substr(p.inter.out.size() > 3000 ? p.inter.out.size() - 3000 : 0);
+    EXPECT_EQ(p.replay.status, 0) << p.replay.err;
+    EXPECT_FALSE(p.replay_wrote_rerun);
+    EXPECT_EQ(p.file_differences(), "");
+    EXPECT_EQ(files_written(p), c.files);
+    for (const auto& [file, text] : c.file_has) {
+        const auto it = p.files_inter.find(file);
+        ASSERT_NE(it, p.files_inter.end()) << file;
+        EXPECT_NE(it->second.find(text), std::string::npos) << file << ": " << text;
+    }
+
+    // Every energy: its totals on FOR095.DAT, the totals of the cross
+    // sections (reaction = capture + grazing) on the main output, a title on
+    // each table file.
+    const std::string& main = p.files_inter.at("FOR098.DAT");
+    const std::string& totals = p.files_inter.at("FOR095.DAT");
+    EXPECT_EQ(count(totals, " sig mb/MeV\n"), c.energies);
+    EXPECT_EQ(count(main, " Total reaction cross section = "), c.energies);
+    std::istringstream in(main);
+    for (std::string line; std::getline(in, line);) {
+        double grazing = 0.0, capture = 0.0, reaction = 0.0;
+        if (std::sscanf(line.c_str(), " Total grazing cross section = %lf", &grazing) != 1) continue;
+        std::getline(in, line);
+        ASSERT_EQ(std::sscanf(line.c_str(), " Total capture cross section = %lf", &capture), 1) << line;
+        std::getline(in, line);
+        ASSERT_EQ(std::sscanf(line.c_str(), " Total reaction cross section = %lf", &reaction), 1) << line;
+        // Each is printed to four digits (e12.4): half a unit of the last
+        // digit is at most 5e-4 of the value.
+        EXPECT_NEAR(reaction, grazing + capture, 5e-4 * (grazing + capture + reaction));
+    }
+
+    // The Wilczynski tables: per energy one table in each system (its header
+    // record "(6e12.4)" is the one line of 72 characters) and its notice.
+    int frames = 0;
+    for (const char* f : {"FOR057.DAT", "FOR058.DAT"}) {
+        const auto it = p.files_inter.find(f);
+        if (it == p.files_inter.end()) continue;
+        ++frames;
+        int headers = 0;
+        std::istringstream table(it->second);
+        for (std::string line; std::getline(table, line);) headers += line.size() == 72 ? 1 : 0;
+        EXPECT_EQ(headers, c.energies) << f;
+    }
+    EXPECT_EQ(count(totals, " ready for plotting\n"), frames * c.energies);
+
+    // The table blocks: ten trajectories each with the dash line, the last
+    // of an energy without it.
+    for (const std::string& f : c.files) {
+        if (f.rfind("FOR02", 0) != 0) continue;
+        SCOPED_TRACE(f);
+        const std::string& table = p.files_inter.at(f);
+        const int blocks = count(table, "\n      r   ");
+        const int full = lines_equal(table, block_dashes);
+        const int trajectories = count(main, "   Results for l = ");
+        if (c.energies == 1) {
+            EXPECT_EQ(full, trajectories / 10);
+            EXPECT_EQ(blocks, full + (trajectories % 10 != 0 ? 1 : 0));
+        }
+        EXPECT_EQ(count(table, "     with   2.000 MeV energy resolution (FWHM)\n"), c.energies);
+        EXPECT_GE(blocks, c.energies);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Job3,
+    ::testing::Values(
+        Job3Case {"option_2",
+                  oxygen_lead().excitation().results_system().leg3(2).keep_energy().end(),
+                  {"FOR021.DAT", "FOR095.DAT", "FOR098.DAT"},
+                  {{"FOR095.DAT", " Excitation energy total cross section of projectile\n"},
+                   {"FOR021.DAT", " Double differential cross sections for projectile excitation\n"},
+                   {"FOR098.DAT", " Distribution in projectile excitation energy\n"},
+                   {"FOR098.DAT", " Excitation energy distribution of ejectile stored in \n"
+                                  "                FOR021.DAT                          \n"},
+                   {"FOR098.DAT", " Total energy distribution of ejectile stored in \n    FOR095.DAT"}},
+                  1},
+        Job3Case {"option_3",
+                  oxygen_lead().excitation().results_system().leg3(3).keep_energy().end(),
+                  {"FOR021.DAT", "FOR095.DAT", "FOR098.DAT"},
+                  {{"FOR095.DAT", " Excitation energy total cross section of target\n"},
+                   {"FOR095.DAT", "     and scattering angles larger than    81.30 degrees\n"},
+                   {"FOR021.DAT", " Double differential cross sections for target excitation\n"}},
+                  1},
+        Job3Case {"option_1",
+                  oxygen_lead()
+                      .excitation()
+                      .results_system()
+                      .leg3(1)
+                      .leg3_output("yes")
+                      .leg3_names({"driftn", "mavdis"})
+                      .leg3_tables("yes")
+                      .keep_energy()
+                      .end(),
+                  {"FOR021.DAT", "FOR022.DAT", "FOR023.DAT", "FOR095.DAT", "FOR098.DAT"},
+                  {{"FOR021.DAT", " Distributions in total kinetic energy loss for each trajectory\n"},
+                   {"FOR022.DAT", " Distributions in drift of neutrons for each trajectory\n"},
+                   {"FOR023.DAT", " Distributions in transferred ang. momentum for each trajectory\n"},
+                   {"FOR095.DAT", " Total kinetic energy loss cross section\n"},
+                   {"FOR095.DAT", "\n teloss MeV      sig mb/MeV\n"},
+                   {"FOR098.DAT", " Distributions in N for each trajectory are stored in\n"
+                                  "                             FOR022.DAT"}},
+                  1},
+        Job3Case {"option_4_cm",
+                  oxygen_lead("0.01").excitation().results_system("cm").leg3(4).leg3_names({"scatang", "dsigde"})
+                      .keep_energy().end(),
+                  {"FOR021.DAT", "FOR022.DAT", "FOR023.DAT", "FOR057.DAT", "FOR095.DAT", "FOR098.DAT"},
+                  {{"FOR021.DAT", " Distributions in cm scattering angle for each trajectory\n"},
+                   {"FOR022.DAT", "  in mb/MeV/sr in center of mass\n"},
+                   {"FOR023.DAT", " Distributions in total kinetic energy loss for each trajectory\n"},
+                   {"FOR095.DAT", "  of total kinetic energy loss and angle (Wilczynski plot)\n"},
+                   {"FOR095.DAT", "  is stored in FOR057.DAT ready for plotting\n"},
+                   {"FOR098.DAT", " Angular distribution integrated over energy loss >  10.0\n"
+                                  "     theta_cm      dsig_cm/dO (mb/sr)\n"}},
+                  1},
+        Job3Case {"option_4_both",
+                  oxygen_lead("0.01").excitation().results_system("both").leg3(4).leg3_names({"scatang", "dsigde"})
+                      .keep_energy().end(),
+                  {"FOR021.DAT", "FOR022.DAT", "FOR023.DAT", "FOR024.DAT", "FOR025.DAT", "FOR057.DAT", "FOR058.DAT",
+                   "FOR095.DAT", "FOR098.DAT"},
+                  {{"FOR021.DAT", " Distributions in lab scattering angle for each trajectory\n"},
+                   {"FOR022.DAT", " Distributions in cm scattering angle for each trajectory\n"},
+                   {"FOR023.DAT", "  in mb/MeV/sr in laboratory system\n"},
+                   {"FOR024.DAT", "  in mb/MeV/sr in center of mass\n"},
+                   {"FOR095.DAT", "  is stored in FOR057.DAT ready for plotting\n The differential cross section in "
+                                  "the laboratory as function\n"},
+                   {"FOR095.DAT", "  is stored in FOR058.DAT ready for plotting\n"},
+                   {"FOR098.DAT", "     theta_lab    dsig_lab/dO (mb/sr)\n"}},
+                  1},
+        Job3Case {"excitation_function",
+                  oxygen_lead("0.01").excitation("5 100").allowed_time().results_system().leg3(4).leg3_names({"scatang"})
+                      .end(),
+                  {"FOR021.DAT", "FOR022.DAT", "FOR057.DAT", "FOR095.DAT", "FOR098.DAT"},
+                  {{"FOR098.DAT", " E_cm =  100.0 Mev\n"}},
+                  3}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Job3, DialogueGivenUpEndsEveryEnergyOfTheRunWithoutOutput)
+{
+    // Six unreadable resolutions: the first energy ends at its first
+    // trajectory, and so does the second; nothing of job type 3 is written,
+    // in the interactive job and its replay alike.
+    const Pair p = e2e::interactive_and_replay(oxygen_lead()
+                                                   .excitation("5 95")
+                                                   .allowed_time()
+                                                   .results_system()
+                                                   .line("2")
+                                                   .line("x")
+                                                   .line("x")
+                                                   .line("x")
+                                                   .line("x")
+                                                   .line("x")
+                                                   .line("x")
+                                                   .end());
+    ASSERT_EQ(p.inter.status, 0) << p.inter.err;
+    EXPECT_EQ(p.replay.status, 0) << p.replay.err;
+    EXPECT_EQ(p.file_differences(), "");
+    EXPECT_EQ(files_written(p), (std::set<std::string> {"FOR098.DAT"}));
+    const std::string& main = p.files_inter.at("FOR098.DAT");
+    EXPECT_EQ(count(main, " E_cm =   95.0 Mev\n"), 1) << "the second energy is reached";
+    EXPECT_EQ(count(main, "   Results for l = "), 0);
+    EXPECT_EQ(count(main, " Total grazing cross section = "), 0);
+    EXPECT_EQ(count(p.inter.out, " you must provide a number\n"), 6);
+    EXPECT_EQ(count(p.replay.out, " you must provide a number\n"), 6);
+    EXPECT_EQ(count(p.inter.out, "  Calculating distribution in energy for r = "), 0);
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+// Mass correction of a trajectory's partitions: nothing moves when exact and
+// approximate masses agree, the lost flux of a corner splits by the
+// neighbours' survival, a row partition below the threshold moves whole,
+// flux is conserved, the binned excitation energy is the gamma density
+// (closed form) shifted by the mass difference in whole bins, and a bin width
+// of 0 falls back for one trajectory only.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "jobs/job4/enzcor.hpp"
+#include "jobs/job4/selectnz.hpp"
+#include "leg4_support.hpp"
+#include "model/records.hpp"
+#include "physics/gammalaw.hpp"
+#include "support/count.hpp"
+
+namespace {
+
+using jobs::EnergyBins;
+using jobs::PartitionArray;
+using model::rec;
+
+constexpr int ejectile = static_cast<int>(jobs::FragmentMode::ejectile);
+constexpr int recoil = static_cast<int>(jobs::FragmentMode::recoil);
+constexpr int n0 = 20, m0 = 25; // slot origins of the tests
+constexpr double acc = 1e-4;
+
+// The gamma density of mean `mean` and variance `var` at e (closed form).
+double gamma_density(double mean, double var, double e)
+{
+    const double nu = mean * mean / var, theta = var / mean;
+    return std::exp((nu - 1) * std::log(e) - e / theta - std::lgamma(nu) - nu * std::log(theta));
+}
+
+class Enzcor : public leg4_test::ScratchJob {
+protected:
+    void SetUp() override
+    {
+        ScratchJob::SetUp();
+        rec.vdr.accur = acc;
+        rec.nzdis = {};
+        rec.inel = {};
+        rec.ex = {};
+    }
+    void set_range(int nmin, int nmax, int zmin, int zmax)
+    {
+        nmin4 = nmin, nmax4 = nmax, zmin4 = zmin, zmax4 = zmax;
+    }
+    // Every partition's fragments excited alike: transfer energy loss
+    // 2 e_half (half to each fragment) with variance v_frag per fragment.
+    void excite(double e_half, double v_frag)
+    {
+        for (int m = zmin4; m <= zmax4; ++m)
+            for (int n = nmin4; n <= nmax4; ++n) {
+                rec.nzdis.eavdist(n + n0, m + m0) = 2 * e_half;
+                rec.nzdis.wid2eadist(n + n0, m + m0) = v_frag;
+            }
+        rec.inel.eava00 = rec.inel.eavaa00 = e_half;
+        rec.inel.wid2a00 = rec.inel.wid2aa00 = v_frag;
+    }
+    // The ejectile's exact mass d above its approximate one at (dn, dz).
+    void mass_difference(int dn, int dz, double d) { amass(dn + n0, dz + m0) = amassapp(dn + n0, dz + m0) + d; }
+    int call(int fragment)
+    {
+        int status = fragment;
+        jobs::enzcor_s(amass, aamass, amassapp, aamassapp, n0, m0, nmin4, nmax4, zmin4, zmax4, pnzcor, delex, evapdis,
+                       status);
+        return status;
+    }
+    double p(int dn, int dz) const { return pnzcor(dn + n0, dz + m0); }
+    double bin(int dn, int dz, int k) const { return evapdis(dn + n0, dz + m0, k); }
+    double& P0n(int dn) { return rec.nzdis.P0n(dn + n0); }
+    double& P0z(int dz) { return rec.nzdis.P0z(dz + m0); }
+
+    PartitionArray amass {}, aamass {}, amassapp {}, aamassapp {}, pnzcor {};
+    double delex {0.0};
+    EnergyBins evapdis {};
+    int nmin4 {0}, nmax4 {0}, zmin4 {0}, zmax4 {0};
+};
+
+// The ejectile's mass difference d whose survival prob_s(mean, var, d) is s.
+double difference_for_survival(double mean, double var, double s)
+{
+    double lo = 0.0, hi = mean + 40 * std::sqrt(var);
+    for (int i = 0; i < 200; ++i) {
+        const double mid = (lo + hi) / 2;
+        double q = 0.0;
+        int status = 0;
+        physics::prob_s(mean, var, mid, q, status);
+        (q > s ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+TEST_F(Enzcor, NothingMovesWhenExactAndApproximateMassesAgree)
+{
+    // 3 x 3 partitions of probability 0.2, 0.6, 0.2 each way; the ejectile
+    // (recoil) of (0,0) is in its ground state with probability 0.3 (0.25).
+    set_range(-1, 1, -1, 1);
+    for (int d = -1; d <= 1; ++d) P0n(d) = P0z(d) = d == 0 ? 0.6 : 0.2;
+    rec.ex.pela = 0.3;
+    rec.ex.pelaa = 0.25;
+    excite(10.0, 4.0);
+    for (int fragment : {ejectile, recoil}) {
+        SCOPED_TRACE(fragment);
+        delex = 0.0;
+        terminal_.clear();
+        EXPECT_EQ(call(fragment), jobs::enzcor_ok) << terminal_;
+        const double pe = fragment == ejectile ? 0.3 : 0.25;
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dn = -1; dn <= 1; ++dn)
+                EXPECT_DOUBLE_EQ(p(dn, dz), P0n(dn) * P0z(dz) - (dn == 0 && dz == 0 ? pe : 0.0)) << dn << " " << dz;
+        // Twice the mean plus three standard deviations in 100 bins.
+        EXPECT_DOUBLE_EQ(delex, 2 * (10.0 + 3 * 2.0) / 100);
+        EXPECT_EQ(terminal_, "");
+    }
+}
+
+TEST_F(Enzcor, LostFluxOfACornerSplitsByTheNeighboursSurvival)
+{
+    // Corner (-1,-1) with survival 0.3, its neighbour (0,-1) in dN 0.9 and
+    // (-1,0) in dZ 0.6 (the recoil's masses agree, so survival is 2a/(1 + a)
+    // with a the ejectile's); (0,0) keeps what it receives.  70 % of the
+    // corner moves inward, split 0.6 : 0.4, and the neighbours then move
+    // their own losses on to (0,0).
+    set_range(-1, 0, -1, 0);
+    P0n(-1) = P0z(-1) = 0.3;
+    P0n(0) = P0z(0) = 0.7;
+    rec.ex.pela = 0.2;
+    const double mean = 6.0, var = 9.0;
+    excite(mean, var);
+    const auto d_for = [&](double ppc) { return difference_for_survival(mean, var, ppc / (2 - ppc)); };
+    mass_difference(-1, -1, d_for(0.3));
+    mass_difference(0, -1, d_for(0.9));
+    mass_difference(-1, 0, d_for(0.6));
+    call(ejectile);
+    const double corner = 0.09, side = 0.21, origin = 0.49 - 0.2;
+    constexpr double tol = 1e-9;
+    EXPECT_NEAR(p(-1, -1), 0.3 * corner, tol);
+    EXPECT_NEAR(p(0, -1), 0.9 * (side + 0.7 * corner * 0.6), tol);
+    EXPECT_NEAR(p(-1, 0), 0.6 * (side + 0.7 * corner * 0.4), tol);
+    EXPECT_NEAR(p(0, 0), origin + 0.1 * (side + 0.7 * corner * 0.6) + 0.4 * (side + 0.7 * corner * 0.4), tol);
+    // No partition lost flux to two neighbours of survival 0: the corrected
+    // probabilities and the ground state hold it all.
+    EXPECT_NEAR(p(-1, -1) + p(0, -1) + p(-1, 0) + p(0, 0) + rec.ex.pela, 1.0, tol);
+}
+
+TEST_F(Enzcor, FluxIsConservedOverAWideRangeOfMassDifferences)
+{
+    // 5 x 5 partitions, mass differences of either sign and up to many widths
+    // (survival from 1 down to near 0, never exactly 0 as no fragment is
+    // missing): every lost part reaches (0,0) in the end.
+    set_range(-2, 2, -2, 2);
+    const double pn[] = {0.05, 0.2, 0.5, 0.2, 0.05}, pz[] = {0.1, 0.2, 0.4, 0.2, 0.1};
+    for (int d = -2; d <= 2; ++d) {
+        P0n(d) = pn[d + 2];
+        P0z(d) = pz[d + 2];
+    }
+    rec.ex.pela = 0.1;
+    excite(5.0, 6.0);
+    for (int dz = -2; dz <= 2; ++dz)
+        for (int dn = -2; dn <= 2; ++dn) {
+            mass_difference(dn, dz, 3.0 * dn - 2.5 * dz + 1.5 * dn * dz);
+            aamass(dn + n0, dz + m0) = aamassapp(dn + n0, dz + m0) + 0.5 * (dz - dn);
+        }
+    call(ejectile);
+    double sum = rec.ex.pela;
+    for (int dz = -2; dz <= 2; ++dz)
+        for (int dn = -2; dn <= 2; ++dn) {
+            EXPECT_GE(p(dn, dz), 0.0);
+            sum += p(dn, dz);
+        }
+    EXPECT_NEAR(sum, 1.0, 1e-12);
+    EXPECT_LT(p(2, 2), 0.5 * 0.05 * 0.1) << "the outer corner, 7 MeV above its approximate mass, loses flux";
+}
+
+TEST_F(Enzcor, RowPartitionBelowTheThresholdMovesInwardWhole)
+{
+    // (-1,0) lies below pc = 10 acc: it keeps the survival last stored for it
+    // (none in a fresh job, 0) and hands all of its probability to (0,0).
+    set_range(-1, 0, 0, 0);
+    P0z(0) = 1.0;
+    P0n(-1) = 5e-4;
+    P0n(0) = 1.0 - 5e-4;
+    rec.ex.pela = 0.4;
+    excite(8.0, 4.0);
+    call(ejectile);
+    EXPECT_EQ(p(-1, 0), 0.0);
+    EXPECT_NEAR(p(0, 0), 1.0 - 0.4, 1e-12);
+}
+
+TEST_F(Enzcor, BinsAreTheGammaDensityShiftedByTheMassDifferenceInWholeBins)
+{
+    // The (0,0) partition alone (it keeps all of its flux), probability
+    // p = 1 - 0.4, the ejectile's excitation mean 8 MeV, variance 4 MeV^2;
+    // the bin width 0.5 MeV given.  Bin k lies at E* = (k - 1) 0.5 MeV; the
+    // density tabulated at E = j 0.5 MeV moves to E* = E - d, whole bins.
+    set_range(0, 0, 0, 0);
+    P0n(0) = P0z(0) = 1.0;
+    rec.ex.pela = 0.4;
+    const double mean = 8.0, var = 4.0, w = 0.5, pr = 0.6;
+    excite(mean, var);
+    struct Case {
+        const char* what;
+        double d;      // exact minus approximate [MeV]
+        int first;     // first bin holding the density
+        int j_offset;  // bin k holds the density at E = (k + j_offset) w
+        int last;      // last bin holding the density
+    };
+    const Case cases[] = {
+        {"d = 0: bin 1 empty, bin 2 the E* = 0 bin", 0.0, 3, -2, 100},
+        {"d = 2.5 widths: bin k at E = (k + 1) w, bin 100 empty", 2.5 * w, 1, 1, 99},
+        {"0 < d < w: bin 1 the E* = 0 bin", 0.3 * w, 2, -1, 100},
+        {"d = -1.5 widths: bins 1, 2 empty, bin 3 the E* = 0 bin", -1.5 * w, 4, -3, 100},
+        {"d of 200 widths: nothing", 200 * w, 101, 0, 100},
+        {"huge d keeps its regime: nothing", 1e300, 101, 0, 100},
+        {"huge negative d keeps its regime: nothing", -1e300, 101, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delex = w;
+        amass.fill(0.0);
+        mass_difference(0, 0, c.d);
+        call(ejectile);
+        EXPECT_EQ(delex, w) << "a width once fixed stays";
+        for (int k = 1; k <= jobs::n_energy_bins; ++k) {
+            const double want = k >= c.first && k <= c.last ? pr * gamma_density(mean, var, (k + c.j_offset) * w) : 0.0;
+            // The tabulated density ends where it falls below the accuracy.
+            if (bin(0, 0, k) == 0.0)
+                ASSERT_LT(want, acc) << "bin " << k;
+            else
+                ASSERT_NEAR(bin(0, 0, k), want, 1e-6 * want) << "bin " << k;
+        }
+    }
+}
+
+TEST_F(Enzcor, ZeroBinWidthFallsBackForOneTrajectoryOnly)
+{
+    // First trajectory of an energy: the only partition lies 8 MeV, its whole
+    // mean excitation, above its approximate mass, so no corrected
+    // excitation is positive, and no variance was remembered: the width
+    // would be 0.  This trajectory bins with 0.1 MeV and says so (s = 80:
+    // bin k holds the density at E = (k + 79) 0.1 MeV); delex stays 0.
+    set_range(0, 0, 0, 0);
+    P0n(0) = P0z(0) = 1.0;
+    rec.ex.pela = 0.4;
+    const double mean = 8.0, var = 4.0, pr = 0.6;
+    excite(mean, var);
+    mass_difference(0, 0, mean);
+    delex = 0.0;
+    call(ejectile);
+    EXPECT_EQ(delex, 0.0);
+    EXPECT_EQ(test_support::count(terminal_, "  Warning: bin width 0, 0.1 MeV used for this trajectory\n"), 1)
+        << terminal_;
+    for (int k : {1, 10, 21})
+        EXPECT_NEAR(bin(0, 0, k), pr * gamma_density(mean, var, (k + 79) * 0.1), 1e-9) << "bin " << k;
+    EXPECT_EQ(bin(0, 0, 22), 0.0);
+
+    // The next trajectory, 0.05 MeV below its approximate mass, fixes the
+    // width from its own corrected excitation: t = 1, bin 2 the E* = 0 bin,
+    // the density at E = j delex in bin j + 2.
+    terminal_.clear();
+    amass.fill(0.0);
+    mass_difference(0, 0, -0.05);
+    call(ejectile);
+    EXPECT_DOUBLE_EQ(delex, 2 * (3 * 2.0 + mean + 0.05) / 100);
+    EXPECT_EQ(test_support::count(terminal_, "bin width"), 0) << terminal_;
+    EXPECT_NEAR(bin(0, 0, 3), pr * gamma_density(mean, var, delex), 1e-9);
+}
+
+TEST_F(Enzcor, WrongFragmentSelectorEndsTheJob)
+{
+    set_range(0, 0, 0, 0);
+    for (int selector : {0, 3}) {
+        terminal_.clear();
+        EXPECT_EQ(call(selector), jobs::enzcor_failed);
+        EXPECT_EQ(terminal_, "  wrong input in enzcor_s, ievap.ne.1 or 2\n");
+    }
+}
+
+} // namespace
