@@ -207,7 +207,7 @@ namespace {
 struct CentreKeys {
     bool usable {false};                              // some class holds two slots that take phonons
     std::array<std::uint64_t, probbar_slots> step {}; // key step per phonon of slot j
-    std::uint64_t end {0};                            // keys are below this
+    std::array<int, probbar_slots> top {};            // highest phonon number of slot j a key holds
 };
 
 // The highest phonon number the sum reaches in a slot: the level ends at
@@ -240,6 +240,7 @@ CentreKeys centre_keys(const std::array<ProbbarSlot, probbar_slots>& slot, doubl
             }
         }
         class_of[j] = c;
+        keys.top[j] = top;
         if (c != j && top > 0 && range[c] > 1) shared = true;
         range[c] += (c == j ? 1 : 0) + top;
     }
@@ -251,7 +252,6 @@ CentreKeys centre_keys(const std::array<ProbbarSlot, probbar_slots>& slot, doubl
         end *= static_cast<std::uint64_t>(range[c]);
     }
     for (int j = 0; j < probbar_slots; ++j) keys.step[j] = class_step[class_of[j]];
-    keys.end = end;
     keys.usable = shared;
     return keys;
 }
@@ -331,6 +331,7 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     CentreIndex& index = model::job_state<CentreIndex>();
     if (keys.usable && index.bits == 0) index.resize(CentreIndex::first_bits);
     std::array<std::uint64_t, levels> key {};
+    std::array<bool, levels> keyed {}; // the phonon numbers up to level j within the keys' ranges
 
     double base = 0.0; // sum of the shifts ecomp
     for (const auto& s : slot) base += s.ecomp;
@@ -353,6 +354,7 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
         shift[j] = j > 0 ? shift[j - 1] : base;
         var[j] = j > 0 ? var[j - 1] : 0.0;
         key[j] = j > 0 ? key[j - 1] : 0;
+        keyed[j] = j > 0 ? keyed[j - 1] : true;
     };
     auto advance = [&](int j) {
         ++n[j];
@@ -361,6 +363,7 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
         shift[j] += slot[j].eben;
         var[j] += slot[j].wid2sp;
         key[j] += keys.step[j];
+        keyed[j] = (j > 0 ? keyed[j - 1] : true) && n[j] <= keys.top[j];
     };
     // The window of a term of weight p: from the first grid point above
     // x_c - half to the first above x_c + half.
@@ -439,7 +442,7 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
             }
             ++terms;
             const double sigma = whole ? std::sqrt(v + w) : sigma_r;
-            if (!(keys.usable && p < acc && summed(x_c, sigma, p, cell)))
+            if (!(keys.usable && p < acc && keyed[last - 1] && m <= keys.top[last] && summed(x_c, sigma, p, cell)))
                 place(window_of(x_c, half_of(sigma, p)), x_c, sigma, p / (sigma * sqrt_2pi));
             f *= step[last][m + 1];
             x_c += s.eben;
