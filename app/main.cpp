@@ -10,6 +10,7 @@
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg41.hpp"
+#include "jobs/job4/leg42.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -24,6 +25,7 @@ int main()
     jobs::set_leg_routine(3, &jobs::leg3_s);
     jobs::set_leg_routine(4, &jobs::leg4_s);
     jobs::set_subjob_routine(1, &jobs::leg41_s);
+    jobs::set_subjob_routine(2, &jobs::leg42_s);
 
     int status = rt::exit_chosen;
     std::string message; // the one line on standard error

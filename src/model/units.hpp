@@ -52,6 +52,8 @@ constexpr int unit_partition_table(int l) { return unit_partition_tables - 1 + l
 inline constexpr int unit_partition_index = 15; // partition index file of selectnz_s, FOR015.DAT
 inline constexpr int unit_trace_n = 65;         // neutron transfer trace, one record per trajectory, FOR065.DAT
 inline constexpr int unit_trace_z = 66;         // proton transfer trace, one record per trajectory, FOR066.DAT
+inline constexpr int unit_charge_file = 33;     // sub-job 2: the cross sections of one fragment charge, opened
+                                                //   by name <projectile><target>_Z<Z>_<E_lab>.dat, closed after it
 
 // Writes one formatted line to the main output file, then to the terminal.
 inline void write_main_and_terminal(std::string_view fmt, rt::Items items)

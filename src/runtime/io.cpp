@@ -7,7 +7,9 @@
 #include <cstring>
 #include <map>
 #include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "runtime/listread.hpp"
 #include "runtime/process.hpp"
@@ -255,6 +257,27 @@ void capture_stdout(std::string* sink) { table().stdout_sink = sink; }
 
 // ---- files ------------------------------------------------------------------
 
+namespace {
+
+// Creates `path` for writing only when no file of that name exists, in one
+// step: the name is never a file that appears between a check and the open,
+// and a symbolic link of that name, dangling or not, is refused instead of
+// followed.  nullptr with errno set when the file cannot be created.
+std::FILE* create_exclusive(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "w");
+    if (!f) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+    }
+    return f;
+}
+
+} // namespace
+
 bool open_named(int unit, const std::string& path, OpenStatus status)
 {
     close_unit(unit);
@@ -267,8 +290,6 @@ bool open_named(int unit, const std::string& path, OpenStatus status)
         mode = "r+";
         break;
     case OpenStatus::new_file:
-        if (exists) return false;
-        mode = "w";
         break;
     case OpenStatus::unknown:
         mode = exists ? "r+" : "w+";
@@ -277,7 +298,7 @@ bool open_named(int unit, const std::string& path, OpenStatus status)
         mode = "a+";
         break;
     }
-    std::FILE* f = std::fopen(path.c_str(), mode);
+    std::FILE* f = status == OpenStatus::new_file ? create_exclusive(path) : std::fopen(path.c_str(), mode);
     // An old file is opened for reading and writing, as a Fortran unit is;
     // only a file we may not write is opened for reading alone.
     if (!f && status == OpenStatus::old_file) f = std::fopen(path.c_str(), "r");

@@ -74,8 +74,10 @@ void capture_stdout(std::string* sink);
 
 enum class OpenStatus { old_file, new_file, unknown, append };
 
-// Opens `path` on `unit`.  Returns false when the file cannot be opened (an
-// old file that is missing, a new file that exists, no permission).
+// Opens `path` on `unit`.  Returns false, errno telling why, when the file
+// cannot be opened (an old file that is missing, no permission).  A new file
+// is created exclusively: any file or symbolic link (dangling or not) of that
+// name refuses the open (EEXIST) and is left as it is.
 bool open_named(int unit, const std::string& path, OpenStatus status);
 // True when the unit is connected (opened by name or written to).
 bool is_open(int unit);

@@ -3,6 +3,7 @@
 // unit, the owners of units, and the dialogue input on standard input.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,6 +69,34 @@ TEST_F(Units, NamedOpenNeverTouchesTheDefaultFile)
     EXPECT_EQ(read_file("FOR017.DAT"), "default\n");
     EXPECT_FALSE(rt::open_named(18, "missing.dat", rt::OpenStatus::old_file));
     EXPECT_FALSE(rt::open_named(18, "table.dat", rt::OpenStatus::new_file));
+}
+
+// A new file is created exclusively: whatever already bears the name (a
+// file, a link to a file, a link to nothing) refuses the open and stays as
+// it was; no link is followed, so nothing is created at its target.
+TEST_F(Units, NewFileOpenCreatesOnlyANameThatIsFree)
+{
+    {
+        std::ofstream("kept.dat") << "old\n";
+    }
+    fs::create_symlink("kept.dat", "link.dat");
+    fs::create_symlink("target.dat", "dangling.dat");
+    for (const char* name : {"kept.dat", "link.dat", "dangling.dat"}) {
+        errno = 0;
+        EXPECT_FALSE(rt::open_named(33, name, rt::OpenStatus::new_file)) << name;
+        EXPECT_EQ(errno, EEXIST) << name;
+        EXPECT_FALSE(rt::is_open(33)) << name;
+    }
+    EXPECT_EQ(read_file("kept.dat"), "old\n");
+    EXPECT_FALSE(fs::exists("target.dat"));
+    EXPECT_TRUE(fs::is_symlink("dangling.dat"));
+
+    ASSERT_TRUE(rt::open_named(33, "fresh.dat", rt::OpenStatus::new_file));
+    rt::write(33, "(i6,1p2e12.4)", {58, 1.5, 0.25});
+    rt::close(33);
+    EXPECT_EQ(read_file("fresh.dat"), "    58  1.5000E+00  2.5000E-01\n");
+    EXPECT_FALSE(rt::open_named(33, "fresh.dat", rt::OpenStatus::new_file));
+    EXPECT_FALSE(fs::exists("FOR033.DAT"));
 }
 
 TEST_F(Units, AppendOpenReadsFromTheStartAndWritesAtTheEnd)

@@ -1,0 +1,135 @@
+// Cost of sub-job 2 of job type 4 per trajectory: its own work (the mass
+// correction `enzcor_s`, the evaporation cascade `evap_s`, the weight and
+// the sums, through `leg42_s` itself) with the mass tables of the energy
+// (`emass_s` for both fragments, once per energy) shared among the
+// trajectories of the energy, against the quantities the main program
+// computes for the same trajectories before the driver runs
+// (`trajectory_s`).  16O + 208Pb at E_cm = 90 MeV with the low-lying modes,
+// ejectiles, l = 30 at its turning point; an energy of that job weighs 36
+// trajectories.  Goal: at most a half.  Back-to-back pairs, median ratio.
+// For information, the same without the mass tables, and the share of the
+// mass correction in it.
+
+#include <cstdio>
+#include <string>
+
+#include "jobs/job4/fragments.hpp"
+#include "jobs/job4/leg4.hpp"
+#include "jobs/job4/leg42.hpp"
+#include "model/records.hpp"
+#include "program/trajectory.hpp"
+#include "reaction/nzdistri.hpp"
+#include "runtime/io.hpp"
+
+#include "bench_job_trajectory.hpp"
+#include "bench_timing.hpp"
+
+namespace {
+
+constexpr double e_bench = 90.0;
+constexpr double l_bench = 30.0;
+constexpr double goal = 0.5;                 // sub-job work / trajectory quantities
+constexpr int pairs = 15;
+constexpr int trajectories_per_energy = 36; // of the job at E_cm = 90 MeV
+
+// The trajectory's ranges as the driver hands them to the sub-job (the
+// sub-job narrows them in place).
+struct Ranges {
+    int nmin4, nmax4, zmin4, zmax4;
+};
+Ranges trajectory_ranges {};
+
+void hand_over()
+{
+    auto& l4 = model::rec.leg4;
+    l4.nmin4 = trajectory_ranges.nmin4;
+    l4.nmax4 = trajectory_ranges.nmax4;
+    l4.zmin4 = trajectory_ranges.zmin4;
+    l4.zmax4 = trajectory_ranges.zmax4;
+}
+
+// One later trajectory of the energy (its counters and ranges put back, so
+// that every call is alike).
+int subjob_trajectory()
+{
+    hand_over();
+    auto& leg = model::rec.leg;
+    leg.istep = 2;
+    leg.irstep = 0;
+    int nestep = 2, status = 0;
+    jobs::leg42_s(nestep, status);
+    return status;
+}
+
+} // namespace
+
+int main()
+{
+    const bench::Scratch scratch("leg42");
+    std::string terminal;
+    double r_turn = 0.0;
+    if (!bench::set_up_trajectory_quietly(scratch, e_bench, l_bench, terminal, r_turn)) return 1;
+    auto& r = model::rec;
+    const auto trajectory = [] { program::trajectory_s(program::TrajectoryScope::everything); };
+    trajectory();
+    // The energy's origins and ranges, as the preparation step fixes them,
+    // and the driver's work of the trajectory.
+    auto& l4 = r.leg4;
+    r.tot.irangen = 0;
+    r.tot.irangep = 0;
+    int status = 0;
+    reaction::nzdistri_s(r.tot.irangen, r.tot.irangep, l4.nmax4, l4.nmin4, l4.zmax4, l4.zmin4, status);
+    r.tot.inmin = l4.nmin4;
+    r.tot.inmax = l4.nmax4;
+    r.tot.izmin = l4.zmin4;
+    r.tot.izmax = l4.zmax4;
+    trajectory_ranges = {l4.nmin4, l4.nmax4, l4.zmin4, l4.zmax4};
+    jobs::leg4_partitions();
+    jobs::leg4_moments00();
+    // The first trajectory of the energy: mass tables, cleared sums, the
+    // bin width.
+    jobs::Leg42State& s = jobs::leg42_state();
+    s.ievap = 1;
+    r.leg.istep = 1;
+    int nestep = 2;
+    status = 0;
+    jobs::leg42_s(nestep, status);
+    if (status != jobs::leg_next || subjob_trajectory() != jobs::leg_next) {
+        rt::capture_stdout(nullptr);
+        std::printf("sub-job 2 did not run: status %d\n", status);
+        return 1;
+    }
+
+    const auto mass_tables = [&s] {
+        hand_over();
+        jobs::energy_mass_tables(s.masses);
+    };
+    const auto energy_share = [&] {
+        mass_tables();
+        for (int k = 0; k < trajectories_per_energy; ++k) subjob_trajectory();
+    };
+    const bench::PairTiming t = bench::median_ratio(pairs, energy_share, bench::repeated(trajectories_per_energy, trajectory));
+    const bench::PairTiming own = bench::median_ratio(pairs, bench::repeated(trajectories_per_energy, subjob_trajectory),
+                                                      bench::repeated(trajectories_per_energy, trajectory));
+    const double emass = bench::best_seconds(pairs, mass_tables);
+    const double correction = bench::best_seconds(pairs, [&s] {
+        for (int k = 0; k < trajectories_per_energy; ++k) {
+            hand_over();
+            jobs::corrected_trajectory(s.masses, s.corrected, s.ievap);
+        }
+    });
+    rt::capture_stdout(nullptr);
+
+    const bool ok = t.ratio <= goal;
+    std::printf("16O + 208Pb, E_cm = %.0f MeV, l = %.1f: dN %d..%d, dZ %d..%d, bins of %.3f MeV\n", e_bench, l_bench,
+                l4.nmin4, l4.nmax4, l4.zmin4, l4.zmax4, s.corrected.delex);
+    std::printf("sub-job 2 per trajectory %8.2f us (emass_s %8.2f us per energy)   trajectory_s %8.3f ms   "
+                "median ratio %6.4f (goal <= %.1f: %s)\n",
+                t.best_f / trajectories_per_energy * 1e6, emass * 1e6, t.best_g / trajectories_per_energy * 1e3, t.ratio,
+                goal, ok ? "met" : "NOT met");
+    std::printf("  without the mass tables %7.2f us   trajectory_s %8.3f ms   median ratio %6.4f (information)\n",
+                own.best_f / trajectories_per_energy * 1e6, own.best_g / trajectories_per_energy * 1e3, own.ratio);
+    std::printf("    of which the mass correction %7.2f us (enzcor_s, shared with sub-job 1)\n",
+                correction / trajectories_per_energy * 1e6);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,179 @@
+// Neutron evaporation cascade of one trajectory's fragments.
+#include "jobs/job4/evap.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "jobs/job4/fragments.hpp"
+#include "jobs/job4/selectnz.hpp"
+#include "model/records.hpp"
+#include "model/units.hpp"
+#include "runtime/convert.hpp"
+#include "runtime/io.hpp"
+
+namespace jobs {
+
+namespace {
+
+using model::rec;
+
+// Tolerance of the check of the probabilities after evaporation, in units
+// of the accuracy.
+constexpr double sum_tolerance = 20.0;
+// Partitions cleared beyond the ranges on each side.
+constexpr int clear_margin = 2;
+
+// One fragment's side of the cascade: its mass tables, the direction in dN
+// of the fragment with one neutron less, and its neutron number and charge.
+struct Side {
+    const PartitionArray& exact;
+    const PartitionArray& approx;
+    bool recoil;
+
+    int daughter_step() const { return recoil ? 1 : -1; }
+    int neutrons(int dn) const { return fragment_neutron_number(recoil, dn); }
+    int charge(int dz) const { return fragment_charge(recoil, dz); }
+};
+
+// Sn of the fragment at slot (n, m), whose daughter is at slot (nd, m);
+// a line for each of the two whose exact value is missing.
+double separation_energy(const Side& side, int n, int nd, int m, int dn, int dz)
+{
+    const double parent = side.exact(n, m), daughter = side.exact(nd, m);
+    if (parent != 0.0 && daughter != 0.0) return daughter - parent;
+    const int z = side.charge(dz);
+    if (parent == 0.0)
+        rt::write(model::unit_terminal, "(2(a,i3))", {" Exact mass not available for N = ", side.neutrons(dn), " Z = ", z});
+    if (daughter == 0.0)
+        rt::write(model::unit_terminal, "(2(a,i3))",
+                  {" Exact mass not available for N = ", side.neutrons(dn) - 1, " Z = ", z});
+    return side.approx(nd, m) - side.approx(n, m);
+}
+
+// The bins of one charge's fragments, slots lo..hi, with each fragment's
+// 100 bins side by side.  The cascade reads and writes them again and again,
+// while the partition array keeps a fragment's bins a whole 50 by 50 plane
+// apart (the bin index varies slowest); copied in and out plane by plane,
+// along the slots that lie side by side there.
+class ChargeBins {
+public:
+    ChargeBins(int lo, int hi, int m) : lo_(lo), hi_(hi), m_(m) {}
+    void load(const EnergyBins& bins)
+    {
+        for (int k = 1; k <= n_energy_bins; ++k)
+            for (int n = lo_; n <= hi_; ++n) (*this)(n, k) = bins(n, m_, k);
+    }
+    void store(EnergyBins& bins) const
+    {
+        for (int k = 1; k <= n_energy_bins; ++k)
+            for (int n = lo_; n <= hi_; ++n) bins(n, m_, k) = (*this)(n, k);
+    }
+    double& operator()(int n, int k) { return b_[static_cast<std::size_t>((n - lo_) * n_energy_bins + k - 1)]; }
+    double operator()(int n, int k) const { return b_[static_cast<std::size_t>((n - lo_) * n_energy_bins + k - 1)]; }
+
+private:
+    int lo_, hi_, m_;
+    std::array<double, partition_slots.extent() * n_energy_bins> b_; // only the slots lo..hi are used
+};
+
+// Moves the bins of the fragment at slot n above its threshold into the
+// daughter at slot nd, `j` bins down (up for negative j); returns the
+// probability density the fragment keeps, summed over its bins.
+double evaporate(ChargeBins& bins, int n, int nd, int j)
+{
+    if (j < 0) {
+        if (j > -n_energy_bins)
+            for (int k = 1 - j; k <= n_energy_bins; ++k) {
+                bins(nd, k) += bins(n, k + j);
+                bins(n, k + j) = 0.0;
+            }
+        return 0.0; // the parent keeps nothing, its top -j bins are lost
+    }
+    for (int k = 1; k <= n_energy_bins - j; ++k) {
+        bins(nd, k) += bins(n, k + j);
+        bins(n, k + j) = 0.0;
+    }
+    // Bins above j were moved (j < 100) and read 0 now.
+    double kept = 0.0;
+    for (int k = 1, top = std::min(j, n_energy_bins); k <= top; ++k) kept += bins(n, k);
+    return kept;
+}
+
+double bin_sum(const ChargeBins& bins, int n)
+{
+    double sum = 0.0;
+    for (int k = 1; k <= n_energy_bins; ++k) sum += bins(n, k);
+    return sum;
+}
+
+} // namespace
+
+int fragment_neutron_number(bool recoil, int dn)
+{
+    const auto& iz = rec.iza;
+    return recoil ? iz.iaaa - iz.izaa - dn : iz.iaa - iz.iza + dn;
+}
+
+int evaporation_shift(double sn, double delex)
+{
+    // Beyond the bins in either direction the regime is all that counts.
+    return rt::checked_int(sn / delex + 1.0, n_energy_bins + 1);
+}
+
+void evap_s(const PartitionArray& amass, const PartitionArray& amassapp, const PartitionArray& aamass,
+            const PartitionArray& aamassapp, int irangen, int irangep, int nmin4, int nmax4, int zmin4, int zmax4,
+            PartitionArray& pnzevap, double delex, EnergyBins& evapdis, int& status)
+{
+    const FragmentMode fragment = fragment_mode(status);
+    if (fragment == FragmentMode::both) {
+        rt::say(" wrong input in evap_s, ievap.ne.1 or 2");
+        status = evap_failed;
+        return;
+    }
+    const bool recoil = fragment == FragmentMode::recoil;
+    const Side side = recoil ? Side {aamass, aamassapp, true} : Side {amass, amassapp, false};
+    const double dele = bin_width(delex);
+    const int n0 = irangen, m0 = irangep;
+    for (int m = zmin4 - clear_margin + m0; m <= zmax4 + clear_margin + m0; ++m)
+        for (int n = nmin4 - clear_margin + n0; n <= nmax4 + clear_margin + n0; ++n) pnzevap(n, m) = 0.0;
+
+    // Ejectiles lose neutrons toward lower dN, recoils toward higher dN: the
+    // sweep starts at the far end and ends at the fragment that only
+    // receives.  Ejectile charges are taken from the highest, recoil charges
+    // from the lowest dZ.
+    const int step = side.daughter_step();
+    const int first = recoil ? nmin4 : nmax4, dz_first = recoil ? zmin4 : zmax4;
+    double total = 0.0; // every fragment's probability after evaporation
+    // The fragments of a charge, the one that only receives included.
+    const int lo = (recoil ? nmin4 : nmin4 - 1) + n0, hi = (recoil ? nmax4 + 1 : nmax4) + n0;
+    const int n_end = recoil ? hi : lo;
+    for (int iz = 0; iz <= zmax4 - zmin4; ++iz) {
+        const int dz = dz_first + step * iz, m = dz + m0;
+        double s = 0.0; // this charge's
+        if (nmin4 <= nmax4) {
+            ChargeBins bins(lo, hi, m);
+            bins.load(evapdis);
+            for (int in = 0; in <= nmax4 - nmin4; ++in) {
+                const int dn = first + step * in, n = dn + n0, nd = n + step;
+                const double sn = separation_energy(side, n, nd, m, dn, dz);
+                pnzevap(n, m) = evaporate(bins, n, nd, evaporation_shift(sn, dele)) * dele;
+                s += pnzevap(n, m);
+            }
+            pnzevap(n_end, m) = bin_sum(bins, n_end) * dele;
+            s += pnzevap(n_end, m);
+            bins.store(evapdis);
+        }
+        if (!recoil) rt::write_free(model::unit_terminal, {" pnzevapt = ", s, " for Z = ", side.charge(dz)});
+        total += s;
+    }
+    total += rec.ex.p0tr * (recoil ? rec.inel.p0inaa : rec.inel.p0ina);
+
+    status = evap_ok;
+    if (std::fabs(total - 1.0) > sum_tolerance * rec.vdr.accur) {
+        rt::write_free(model::unit_terminal, {" Warning: pnzevaptot = ", total});
+        status = evap_warning;
+    }
+}
+
+} // namespace jobs

@@ -1,0 +1,264 @@
+// Sub-job 2 of job type 4: the end of an energy.  Cross sections per
+// fragment charge and mass number on the terminal, in FOR098.DAT and in one
+// file per charge; the table in N and Z after evaporation; the plot matrix
+// on FOR093.DAT.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "jobs/job12/plot_matrix.hpp"
+#include "jobs/job4/evap.hpp"
+#include "jobs/job4/leg42.hpp"
+#include "jobs/job4/selectnz.hpp"
+#include "model/records.hpp"
+#include "model/units.hpp"
+#include "physics/textutil.hpp"
+#include "reaction/qvaletc.hpp"
+#include "runtime/convert.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace jobs {
+
+namespace {
+
+using model::rec;
+
+constexpr const char* owner = "leg42_s";
+constexpr int terminal = model::unit_terminal;
+constexpr int main_file = model::unit_main;
+constexpr int dashes = 48;       // the line that opens the results of an energy
+constexpr int name_width = 40;   // file names and their stem are cut to this
+constexpr int energy_digits_limit = 10000; // E_lab [MeV] from which the name holds no energy
+constexpr int table_columns = 10; // neutron numbers per block of the N-Z table
+
+// One line on the terminal, then in the main output file.
+void out(std::string_view fmt, rt::Items items) { rt::write_to({terminal, main_file}, fmt, items); }
+
+// A record of a length known only at run time, on each of `units` in turn.
+void write_row(std::initializer_list<int> units, std::string_view fmt, const std::vector<rt::Item>& items)
+{
+    const auto records = rt::format_records(fmt, std::span<const rt::Item>(items.data(), items.size()));
+    for (const int unit : units)
+        for (const std::string& r : records) rt::write_record(unit, r);
+}
+
+// A sum per dN or per dZ, by slot.
+using SlotSums = OffsetArray<double, partition_slots>;
+
+// What the output of an energy works with.
+struct EnergyEnd {
+    const Leg42State& s;
+    bool recoil;
+    int n0, m0;  // slot origins
+    double acc;  // accuracy: yields below it count as none
+
+    double sigevap(int dn, int dz) const { return s.sigevap(dn + n0, dz + m0); }
+    double sigcor(int dn, int dz) const { return s.sigcor(dn + n0, dz + m0); }
+    int neutrons(int dn) const { return fragment_neutron_number(recoil, dn); }
+};
+
+// The line of the no-transfer events in which the chosen fragment stays
+// unexcited while the other one is excited, for the low-lying states only.
+void elastic_line(const EnergyEnd& e)
+{
+    if (rec.inel.inel != reaction::inel_low) return;
+    if (e.recoil)
+        out("(a,f7.3,a)", {" target elastic (projectile excitation) sig_el = ", e.s.sigproj, " mb"});
+    else
+        out("(a,f7.3,a)", {" projectile elastic (target excitation) sig_el = ", e.s.sigtar, " mb"});
+}
+
+// Creates the per-charge file on its unit; any file or link of that name
+// stops the program and stays as it is.
+void open_charge_file(const std::string& name)
+{
+    rt::claim_unit(model::unit_charge_file, owner);
+    if (rt::open_named(model::unit_charge_file, name, rt::OpenStatus::new_file)) return;
+    rt::stop(rt::exit_platform, "velmora_9: cannot create the evaporation file \"" + name +
+                                    "\": " + std::strerror(errno) + "; an existing file is never replaced");
+}
+
+struct ChargeSums {
+    double sigcor {0.0};
+    double sigevap {0.0};
+};
+
+// The cross sections of every charge, each also in its file; the sums over
+// all charges.
+ChargeSums charge_lines(const EnergyEnd& e, const std::string& stem)
+{
+    const auto& tot = rec.tot;
+    ChargeSums grand;
+    for (int dz = tot.izmin; dz <= tot.izmax; ++dz) {
+        const int z = fragment_charge(e.recoil, dz);
+        out("(a,i3)", {" For Z = ", z});
+        open_charge_file(evaporation_file_name(stem, z, rec.elab.elab));
+        ChargeSums sum;
+        for (int dn = tot.inmin; dn <= tot.inmax; ++dn) {
+            const int a = fragment_mass_number(e.recoil, dn, dz);
+            const double cor = e.sigcor(dn, dz), evap = e.sigevap(dn, dz);
+            out("(a,i3,2(a,1pe12.4))", {" A = ", a, " Before: sigcor = ", cor, "  sigevap = ", evap});
+            rt::write(model::unit_charge_file, "(i6,1p2e12.4)", {a, cor, evap});
+            sum.sigcor += cor;
+            sum.sigevap += evap;
+            if (dn == 0 && dz == 0) elastic_line(e);
+        }
+        rt::close(model::unit_charge_file);
+        out("(a,i3,2(a,f10.3))", {" Total for Z = ", z, " sigcor = ", sum.sigcor, " sigevap = ", sum.sigevap});
+        grand.sigcor += sum.sigcor;
+        grand.sigevap += sum.sigevap;
+    }
+    return grand;
+}
+
+// Bounds of dN (or dZ) of the table and of the plot matrix.
+struct Span {
+    int lo;
+    int hi;
+};
+
+// The table's bounds: below, the first occupied index from `lo` up to 0
+// less `margin` (`none_lo` when there is none); above, the first empty
+// index from 1 up to `hi` plus 1 (`hi` + 2 when there is none).
+Span table_span(const SlotSums& sums, int origin, int lo, int hi, double acc, int margin, int none_lo)
+{
+    Span sp {none_lo, hi + 2};
+    for (int d = lo; d <= 0; ++d)
+        if (sums(d + origin) > acc) {
+            sp.lo = d - margin;
+            break;
+        }
+    for (int d = 1; d <= hi; ++d)
+        if (sums(d + origin) < acc) {
+            sp.hi = d + 1;
+            break;
+        }
+    return sp;
+}
+
+// The plot matrix's bounds: the first empty index from 0 up to `hi` (`hi`
+// + 1 when there is none) and from -1 down to `lo` (`lo` - 1).
+Span plot_span(const SlotSums& sums, int origin, int lo, int hi, double acc)
+{
+    Span sp {lo - 1, hi + 1};
+    for (int d = 0; d <= hi; ++d)
+        if (sums(d + origin) < acc) {
+            sp.hi = d;
+            break;
+        }
+    for (int d = -1; d >= lo; --d)
+        if (sums(d + origin) < acc) {
+            sp.lo = d;
+            break;
+        }
+    return sp;
+}
+
+// The table in N and Z after evaporation, in blocks of ten neutron numbers.
+void nz_table(const EnergyEnd& e, const Span& dn, const Span& dz)
+{
+    const int title_unit = e.recoil ? terminal : main_file;
+    rt::write(title_unit, "(/a/a)",
+              {" Total cross sections in mbarn for given N and Z",
+               e.recoil ? "    for recoils after evaporation" : "    for ejectiles after evaporation"});
+    const int blocks = (dn.hi - dn.lo) / table_columns + 1;
+    for (int k = 0; k < blocks; ++k) {
+        const int first = dn.lo + table_columns * k;
+        const int last = std::min(first + table_columns - 1, dn.hi);
+        std::vector<rt::Item> header {rt::Item(" Z\\N = ")};
+        for (int d = first; d <= last; ++d) header.emplace_back(e.neutrons(d));
+        write_row({main_file, terminal}, "(a,10i7)", header);
+        for (int z = dz.hi; z >= dz.lo; --z) {
+            std::vector<rt::Item> row {rt::Item(fragment_charge(e.recoil, z))};
+            for (int d = first; d <= last; ++d) row.emplace_back(e.sigevap(d, z));
+            write_row({terminal, main_file}, "(i7,10f7.2)", row);
+        }
+    }
+    elastic_line(e);
+}
+
+// sigevap over (dN, dZ) as a plot matrix on its unit, closed afterwards.
+void plot_matrix(const EnergyEnd& e, const Span& x, const Span& y)
+{
+    const int unit = model::unit_plot_log;
+    rt::claim_unit(unit, owner);
+    const PlotAxes axes {{double(x.lo), double(x.hi), 1.0}, {double(y.lo), double(y.hi), 1.0}};
+    write_plot_matrix(unit, axes, x.hi - x.lo + 1, y.hi - y.lo + 1,
+                      [&](int i, int j) { return e.sigevap(x.lo + i, y.lo + j); });
+    rt::close(unit);
+}
+
+} // namespace
+
+FileStem evaporation_file_stem(std::string_view namea, std::string_view nameaa)
+{
+    rt::FText<name_width> stem;
+    int n = 0;
+    physics::condens_s(std::string(namea) + std::string(nameaa) + "_Z", stem, n);
+    return {stem.str(), n};
+}
+
+std::string evaporation_file_name(std::string_view stem, int z, double elab)
+{
+    std::string name = std::string(stem.substr(0, stem.find_last_not_of(' ') + 1)) + std::to_string(z) + "_";
+    const double e = elab + 0.0001;
+    if (e < energy_digits_limit) name += std::to_string(rt::checked_int(e, 0));
+    name += ".dat";
+    return name.substr(0, name_width);
+}
+
+void leg42_totals()
+{
+    const Leg42State& s = leg42_state();
+    const auto& tot = rec.tot;
+    const EnergyEnd e {s, fragment_mode(s.ievap) == FragmentMode::recoil, tot.irangen, tot.irangep, rec.vdr.accur};
+
+    rt::write_free_to({terminal, main_file}, {std::string(dashes, '-')});
+    out("(a,f10.3,a)", {" Total reaction cross section = ", rec.leg.sig_reac, " mbarn"});
+    out("(a)", {e.recoil ? " Total cross sections for recoils after evaporation in mbarn"
+                         : " Total cross sections for ejectiles after evaporation in mbarn"});
+    const FileStem stem = evaporation_file_stem(rec.char_.namea.view(), rec.char_.nameaa.view());
+    if (e.recoil) rt::write(terminal, "(a,i6)", {rt::FText<name_width>(stem.text).str(), stem.length});
+    const std::string stem_text = stem.text.substr(0, static_cast<std::size_t>(stem.length));
+
+    const ChargeSums grand = charge_lines(e, stem_text);
+    if (e.recoil)
+        out("(4(a,f10.3,a/))", {" Grand total: sigcor = ", grand.sigcor, " mb", "  target elastic (projectile excitation) = ",
+                                s.sigproj, " mb", "  sigevap = ", grand.sigevap, " mb", " sig_merg = ",
+                                rec.leg.sig_merg, " mb"});
+    else
+        out("(4(a,f10.3,a/))", {" Grand total: sigcor = ", grand.sigcor, " mb", " projectile elastic (target excitation) = ",
+                                s.sigtar, " mb", " sigevap = ", grand.sigevap, " mb", " sig_merg = ", rec.leg.sig_merg,
+                                " mb"});
+
+    // The yields after evaporation summed over the other index, over the
+    // energy's ranges.
+    SlotSums psum {}, nsum {};
+    double sum = 0.0;
+    for (int dz = tot.izmin; dz <= tot.izmax; ++dz)
+        for (int dn = tot.inmin; dn <= tot.inmax; ++dn) {
+            const double v = e.sigevap(dn, dz);
+            psum(dn + e.n0) += std::fabs(v);
+            nsum(dz + e.m0) += std::fabs(v);
+            sum += v;
+        }
+    const Span table_n = table_span(psum, e.n0, tot.inmin, tot.inmax, e.acc, 2, -1);
+    const Span table_z = table_span(nsum, e.m0, tot.izmin, tot.izmax, e.acc, 1, 0);
+    nz_table(e, table_n, table_z);
+
+    rt::write(terminal, "(a,f10.3,/a,f10.3)",
+              {" total grazing cross section =", rec.leg.sig_reac, " Sum of cross sections =", sum});
+    rt::write(terminal, "(a/a,a31)",
+              {" Table of NZ distribution after evaporation", " is stored in ",
+               rt::FText<31>(rt::default_file_name(model::unit_plot_log)).str()});
+    plot_matrix(e, plot_span(psum, e.n0, tot.inmin, tot.inmax, e.acc),
+                plot_span(nsum, e.m0, tot.izmin, tot.izmax, e.acc));
+    write_energy_totals();
+}
+
+} // namespace jobs

@@ -1,0 +1,123 @@
+// Job type 4, sub-job 2 end to end: 58Ni + 208Pb, standard parameters,
+// low-lying modes, E_lab = 330 MeV, ejectiles in a first run and recoils in
+// a second, run from the dialogue and replayed from its rerun file; a
+// three-energy excitation function; a job repeated in the same directory,
+// which stops at the first per-charge file it finds there.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "harness.hpp"
+
+namespace {
+
+using e2e::count;
+using e2e::Pair;
+using e2e::Script;
+
+const std::string nickel_lead = "28 58 82 208";
+
+// One run of sub-job 2 for fragment 1 (ejectiles) or 2 (recoils), with the
+// excitation function given (step and end energy, then the allowed time)
+// or none.
+Script evaporation_run(int fragment, const std::string& excitation = "0 0")
+{
+    Script s = Script().partners(nickel_lead).standard().no_output().inelastic(1).lab_energy("330").job_type(4).excitation(
+        excitation);
+    if (excitation != "0 0") s.allowed_time("10");
+    return s.results_system().subjob(2).line(std::to_string(fragment));
+}
+
+// The per-charge files of a run.
+std::set<std::string> charge_files(const e2e::Files& files)
+{
+    std::set<std::string> names;
+    for (const auto& [name, text] : files)
+        if (name.rfind("58Ni208Pb_Z", 0) == 0) names.insert(name);
+    return names;
+}
+
+std::set<std::string> expected_charge_files(int zlo, int zhi, std::initializer_list<int> energies)
+{
+    std::set<std::string> names;
+    for (int z = zlo; z <= zhi; ++z)
+        for (int e : energies) names.insert("58Ni208Pb_Z" + std::to_string(z) + "_" + std::to_string(e) + ".dat");
+    return names;
+}
+
+// The header records of a plot matrix file: (1x,6e12.4), 73 columns, which
+// no group record has.
+std::size_t plot_headers(const std::string& text)
+{
+    std::size_t headers = 0;
+    for (const std::string& line : test_support::split_lines(text))
+        if (line.size() == 73) ++headers;
+    return headers;
+}
+
+void expect_replayed_alike(const Pair& p)
+{
+    EXPECT_EQ(p.inter.status, 0) << p.inter.err;
+    EXPECT_EQ(p.replay.status, 0) << p.replay.err;
+    EXPECT_EQ(p.file_differences(), "");
+    EXPECT_FALSE(p.replay_wrote_rerun);
+    EXPECT_EQ(count(p.inter.out, " This option is not implemented"), 0);
+}
+
+TEST(Evaporation, EjectilesAndRecoilsReplayAlike)
+{
+    const Pair p = e2e::interactive_and_replay(evaporation_run(1) + Script().keep_energy().new_run() +
+                                               evaporation_run(2) + Script().keep_energy().end());
+    expect_replayed_alike(p);
+    // Ejectiles Z = 21..29, recoils Z = 81..89: the charges of the energy's
+    // proton transfers.
+    std::set<std::string> expected = expected_charge_files(21, 29, {330});
+    expected.merge(expected_charge_files(81, 89, {330}));
+    EXPECT_EQ(charge_files(p.files_inter), expected);
+    for (const char* f : {"FOR065.DAT", "FOR066.DAT", "FOR093.DAT", "FOR098.DAT"})
+        EXPECT_EQ(p.files_inter.count(f), 1u) << f;
+    const std::string& main = p.main_inter;
+    EXPECT_EQ(count(main, " Total cross sections for ejectiles after evaporation in mbarn\n"), 1);
+    EXPECT_EQ(count(main, " Total cross sections for recoils after evaporation in mbarn\n"), 1);
+    EXPECT_EQ(count(main, " Grand total: sigcor = "), 2);
+    // Each charge's file holds a record per mass number of its lines in the
+    // main output.
+    const std::size_t from = main.find(" For Z =  28\n"), to = main.find(" Total for Z =  28", from);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(count(main.substr(from, to - from), " A = "), count(p.files_inter.at("58Ni208Pb_Z28_330.dat"), "\n"));
+    // The fragment answer is recorded as the number alone.
+    EXPECT_EQ(count(p.rerun, "\n           1\n"), 1) << p.rerun;
+    EXPECT_EQ(count(p.rerun, "\n           2\n"), 1);
+    // The plot matrix is the second run's alone: its unit was closed after
+    // the first.
+    EXPECT_EQ(plot_headers(p.files_inter.at("FOR093.DAT")), 1u);
+}
+
+TEST(Evaporation, ExcitationFunctionWritesChargeFilesPerEnergyAndTheLastPlotMatrix)
+{
+    const Pair p = e2e::interactive_and_replay(evaporation_run(2, "5 340") + Script().end());
+    expect_replayed_alike(p);
+    EXPECT_EQ(charge_files(p.files_inter), expected_charge_files(81, 89, {330, 335, 340}));
+    EXPECT_EQ(count(p.main_inter, " Total cross sections for recoils after evaporation in mbarn\n"), 3);
+    EXPECT_EQ(plot_headers(p.files_inter.at("FOR093.DAT")), 1u);
+}
+
+TEST(Evaporation, ARepeatedJobStopsAtTheFirstChargeFileItFinds)
+{
+    e2e::Workdir w("evap_again");
+    const std::string answers = Script().opening() + evaporation_run(1) + Script().keep_energy().end();
+    const e2e::Result first = w.run(answers);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string z21 = w.file("58Ni208Pb_Z21_330.dat");
+    const e2e::Result second = w.run(answers);
+    EXPECT_EQ(second.status, 2);
+    EXPECT_NE(second.err.find("\"58Ni208Pb_Z21_330.dat\": File exists"), std::string::npos) << second.err;
+    EXPECT_EQ(w.file("58Ni208Pb_Z21_330.dat"), z21);
+    // The main output of the second job ends with the line before the stop.
+    const std::string main = w.file("FOR098.DAT");
+    EXPECT_EQ(main.substr(main.size() - 13), " For Z =  21\n");
+    EXPECT_EQ(count(second.out, " Total cross sections for ejectiles after evaporation in mbarn\n"), 1);
+}
+
+} // namespace
