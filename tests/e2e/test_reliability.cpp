@@ -32,11 +32,11 @@ const std::string sn100_to_question =
     e2e::Script().opening().partners("50 100 82 208").standard().no_output().inelastic(2);
 const std::string sn100_question = " For Z = 50 A = 100 Enter Energy in MeV , B(E2) in e^2 b^2";
 
-// Polls `cond` for up to ten seconds.
+// Polls `cond` for up to thirty seconds.
 template <class Cond>
 bool eventually(Cond cond)
 {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         if (cond()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -219,7 +219,11 @@ TEST(Reliability, EndingSignalStopsASlowEnergyWithinSeconds)
         Workdir w("slow_signal");
         Job job(w, in(w));
         job.send(slow);
-        // The answers up to the energy are read at once; then the search runs.
+        // The answers up to the energy are read at once (the rerun file is
+        // flushed before each read, so its records show how far the dialogue
+        // got; a loaded machine or the sanitizers may take seconds to reach
+        // them); then the search runs.
+        ASSERT_TRUE(eventually([&] { return w.file("FOR010.DAT").find("!inelastic options") != std::string::npos; }));
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const auto t0 = std::chrono::steady_clock::now();
         job.signal(sig);
