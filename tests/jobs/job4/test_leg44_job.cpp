@@ -5,8 +5,10 @@
 // S(r), the abandoned dialogue and the sr/rad question at every energy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "../../program/leg_support.hpp"
 #include "jobs/common/legs.hpp"
@@ -88,6 +90,60 @@ TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
     for (const jobs::PartitionResults& p : s.part)
         for (int m = p.mminmin; m <= p.mmaxmax; ++m) rows += p.signzetot(m) > 0.0 ? 1 : 0;
     EXPECT_EQ(count(totals, "\n"), rows);
+}
+
+// The values of the " Total cross section = " lines that close the angular
+// distributions on the terminal, in order.
+std::vector<double> angular_totals(const std::string& terminal)
+{
+    std::vector<double> totals;
+    const std::string head = " Angular distribution integrated over energy loss >", total = " Total cross section = ";
+    for (std::size_t at = terminal.find(head); at != std::string::npos; at = terminal.find(head, at + 1)) {
+        const std::size_t t = terminal.find(total, at);
+        if (t == std::string::npos) break;
+        std::string number = terminal.substr(t + total.size(), 12);
+        std::replace(number.begin(), number.end(), 'D', 'E');
+        totals.push_back(std::stod(number));
+    }
+    return totals;
+}
+
+TEST_F(Leg44Job, AngularTotalIsTheCrossSectionAboveTheLossCut)
+{
+    // Cut at 8 MeV of loss: the angular distribution of a partition holds
+    // only its cross section above the cut.
+    const double ecut = 8.0;
+    const std::string answers = up_to_subjob() + Script().leg44_wilczynski("yes").leg44_output("no").leg44_names() +
+                                three_partitions() + Script().leg44_resolution("1 8").leg44_minimum_angle("-10")
+                                                         .leg44_per_radian("sr")
+                                                         .keep_energy()
+                                                         .end();
+    ASSERT_EQ(job(answers, clock_), 0) << terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0);
+    const jobs::Leg44State& s = jobs::leg44_state();
+    ASSERT_EQ(s.lnzmax, 3);
+    const std::vector<double> totals = angular_totals(terminal_);
+    ASSERT_EQ(totals.size(), 3u);
+    // The transfer partitions; the loss totals of (0,0) keep only angles
+    // beyond the minimum angle, its angular distribution every angle.
+    for (int l = 2; l <= 3; ++l) {
+        SCOPED_TRACE(l);
+        const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
+        double above = 0.0, at_cut = 0.0;
+        jobs::GridWalk down(p.delel), up(p.delel);
+        const auto add = [&](int m, double w) {
+            if (p.tnzloss(m) > ecut) above += w * p.signzetot(m);
+            if (std::fabs(p.tnzloss(m) - ecut) <= 1.0) at_cut = std::max(at_cut, p.signzetot(m));
+        };
+        for (int m = p.iml - 1; m >= 1; --m) add(m, down.weight(p.iml - m));
+        for (int m = p.iml; m <= jobs::leg44_bins; ++m) add(m, up.weight(m - p.iml));
+        ASSERT_GT(above, 0.0);
+        // The smoothing over angles and the angular sum keep 93-94 % of the
+        // uncut cross section of these partitions (cut -20: 80.3 of 85.5 mb,
+        // 35.9 of 38.4 mb), so 8 % of the total; and the table sums rows at
+        // whole MeV of loss strictly above the cut, each standing for 1 MeV:
+        // half a row of the density at the cut is missing or added.
+        EXPECT_NEAR(totals[static_cast<std::size_t>(l - 1)], above, 0.08 * above + 0.5 * at_cut);
+    }
 }
 
 TEST_F(Leg44Job, AnglesOfRealPartitionsFollowBinaryKinematics)
