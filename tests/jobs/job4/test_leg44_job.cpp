@@ -13,6 +13,7 @@
 #include "../../program/leg_support.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/job3/distgrid.hpp"
+#include "jobs/job3/leg3.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg44.hpp"
 #include "program/job_fixture.hpp"
@@ -183,6 +184,39 @@ TEST_F(Leg44Job, AnglesOfRealPartitionsFollowBinaryKinematics)
     }
     EXPECT_GT(checked, 5);
     EXPECT_GT(s.angle_calls, 0);
+}
+
+TEST_F(Leg44Job, FilesLeftOpenByJobTypeThreeStartAfresh)
+{
+    // Job type 3 (option 1, one table) writes the totals and the first
+    // table; the next run of the same job, sub-job 4 with one partition and
+    // one table, writes both files from their start.
+    const jobs::LegRoutine previous = jobs::set_leg_routine(3, &jobs::leg3_s);
+    Script s;
+    s.opening().partners().standard().no_output().inelastic().energy("90").job_type(3).excitation().results_system();
+    s.leg3(1).leg3_output("no").leg3_names({"mavdis"}).leg3_tables("yes").keep_energy().new_run();
+    const std::string answers = s + up_to_subjob().text().substr(Script().opening().text().size()) +
+                                Script().leg44_wilczynski("no").leg44_output("yes").leg44_names({"mavdis"})
+                                    .leg44_tables("yes")
+                                    .largest_cross_sections("no")
+                                    .partitions(1)
+                                    .partition(1, 0)
+                                    .leg44_resolution("1 -20")
+                                    .keep_energy()
+                                    .end();
+    const int status = job(answers, clock_);
+    jobs::set_leg_routine(3, previous);
+    ASSERT_EQ(status, 0) << terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0);
+    // Only the rows of the partition's energy totals, no header of job type 3.
+    const std::string totals = test_support::read_file(dir_ / "FOR095.DAT");
+    EXPECT_EQ(totals.find("teloss"), std::string::npos) << totals.substr(0, 300);
+    EXPECT_GT(count(totals, "\n"), 0);
+    // The partition's first table holds its own block only, headed (1,0).
+    const std::string table = test_support::read_file(dir_ / "FOR021.DAT");
+    const std::string heading = " Distributions in total kinetic energy loss for each trajectory\n";
+    EXPECT_EQ(table.rfind(heading + "  for deln =   1 and delz =   0\n", 0), 0u) << table.substr(0, 300);
+    EXPECT_EQ(count(table, heading), 1)
+        << table.substr(0, 300);
 }
 
 TEST_F(Leg44Job, AbandonedDialogueEndsEveryEnergyWithoutOutput)
