@@ -5,12 +5,15 @@
 // S(r), the abandoned dialogue and the sr/rad question at every energy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "../../program/leg_support.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/job3/distgrid.hpp"
+#include "jobs/job3/leg3.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg44.hpp"
 #include "program/job_fixture.hpp"
@@ -90,6 +93,60 @@ TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
     EXPECT_EQ(count(totals, "\n"), rows);
 }
 
+// The values of the " Total cross section = " lines that close the angular
+// distributions on the terminal, in order.
+std::vector<double> angular_totals(const std::string& terminal)
+{
+    std::vector<double> totals;
+    const std::string head = " Angular distribution integrated over energy loss >", total = " Total cross section = ";
+    for (std::size_t at = terminal.find(head); at != std::string::npos; at = terminal.find(head, at + 1)) {
+        const std::size_t t = terminal.find(total, at);
+        if (t == std::string::npos) break;
+        std::string number = terminal.substr(t + total.size(), 12);
+        std::replace(number.begin(), number.end(), 'D', 'E');
+        totals.push_back(std::stod(number));
+    }
+    return totals;
+}
+
+TEST_F(Leg44Job, AngularTotalIsTheCrossSectionAboveTheLossCut)
+{
+    // Cut at 8 MeV of loss: the angular distribution of a partition holds
+    // only its cross section above the cut.
+    const double ecut = 8.0;
+    const std::string answers = up_to_subjob() + Script().leg44_wilczynski("yes").leg44_output("no").leg44_names() +
+                                three_partitions() + Script().leg44_resolution("1 8").leg44_minimum_angle("-10")
+                                                         .leg44_per_radian("sr")
+                                                         .keep_energy()
+                                                         .end();
+    ASSERT_EQ(job(answers, clock_), 0) << terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0);
+    const jobs::Leg44State& s = jobs::leg44_state();
+    ASSERT_EQ(s.lnzmax, 3);
+    const std::vector<double> totals = angular_totals(terminal_);
+    ASSERT_EQ(totals.size(), 3u);
+    // The transfer partitions; the loss totals of (0,0) keep only angles
+    // beyond the minimum angle, its angular distribution every angle.
+    for (int l = 2; l <= 3; ++l) {
+        SCOPED_TRACE(l);
+        const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
+        double above = 0.0, at_cut = 0.0;
+        jobs::GridWalk down(p.delel), up(p.delel);
+        const auto add = [&](int m, double w) {
+            if (p.tnzloss(m) > ecut) above += w * p.signzetot(m);
+            if (std::fabs(p.tnzloss(m) - ecut) <= 1.0) at_cut = std::max(at_cut, p.signzetot(m));
+        };
+        for (int m = p.iml - 1; m >= 1; --m) add(m, down.weight(p.iml - m));
+        for (int m = p.iml; m <= jobs::leg44_bins; ++m) add(m, up.weight(m - p.iml));
+        ASSERT_GT(above, 0.0);
+        // The smoothing over angles and the angular sum keep 93-94 % of the
+        // uncut cross section of these partitions (cut -20: 80.3 of 85.5 mb,
+        // 35.9 of 38.4 mb), so 8 % of the total; and the table sums rows at
+        // whole MeV of loss strictly above the cut, each standing for 1 MeV:
+        // half a row of the density at the cut is missing or added.
+        EXPECT_NEAR(totals[static_cast<std::size_t>(l - 1)], above, 0.08 * above + 0.5 * at_cut);
+    }
+}
+
 TEST_F(Leg44Job, AnglesOfRealPartitionsFollowBinaryKinematics)
 {
     const std::string answers = up_to_subjob() + Script().leg44_wilczynski("no").leg44_output("no").leg44_names({"dsigde"}).leg44_tables("no") +
@@ -127,6 +184,39 @@ TEST_F(Leg44Job, AnglesOfRealPartitionsFollowBinaryKinematics)
     }
     EXPECT_GT(checked, 5);
     EXPECT_GT(s.angle_calls, 0);
+}
+
+TEST_F(Leg44Job, FilesLeftOpenByJobTypeThreeStartAfresh)
+{
+    // Job type 3 (option 1, one table) writes the totals and the first
+    // table; the next run of the same job, sub-job 4 with one partition and
+    // one table, writes both files from their start.
+    const jobs::LegRoutine previous = jobs::set_leg_routine(3, &jobs::leg3_s);
+    Script s;
+    s.opening().partners().standard().no_output().inelastic().energy("90").job_type(3).excitation().results_system();
+    s.leg3(1).leg3_output("no").leg3_names({"mavdis"}).leg3_tables("yes").keep_energy().new_run();
+    const std::string answers = s + up_to_subjob().text().substr(Script().opening().text().size()) +
+                                Script().leg44_wilczynski("no").leg44_output("yes").leg44_names({"mavdis"})
+                                    .leg44_tables("yes")
+                                    .largest_cross_sections("no")
+                                    .partitions(1)
+                                    .partition(1, 0)
+                                    .leg44_resolution("1 -20")
+                                    .keep_energy()
+                                    .end();
+    const int status = job(answers, clock_);
+    jobs::set_leg_routine(3, previous);
+    ASSERT_EQ(status, 0) << terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0);
+    // Only the rows of the partition's energy totals, no header of job type 3.
+    const std::string totals = test_support::read_file(dir_ / "FOR095.DAT");
+    EXPECT_EQ(totals.find("teloss"), std::string::npos) << totals.substr(0, 300);
+    EXPECT_GT(count(totals, "\n"), 0);
+    // The partition's first table holds its own block only, headed (1,0).
+    const std::string table = test_support::read_file(dir_ / "FOR021.DAT");
+    const std::string heading = " Distributions in total kinetic energy loss for each trajectory\n";
+    EXPECT_EQ(table.rfind(heading + "  for deln =   1 and delz =   0\n", 0), 0u) << table.substr(0, 300);
+    EXPECT_EQ(count(table, heading), 1)
+        << table.substr(0, 300);
 }
 
 TEST_F(Leg44Job, AbandonedDialogueEndsEveryEnergyWithoutOutput)
