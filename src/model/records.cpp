@@ -5,7 +5,7 @@
 
 namespace model {
 
-Records rec;
+constinit Records rec;
 
 // Rebuild the instance in place: every member's default initialiser gives
 // zero (texts blank), and no large temporary is made on the stack.

@@ -2,9 +2,12 @@
 // the Poisson sum of the barrier distribution on its grid.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "model/job.hpp"
 #include "reaction/collective.hpp"
 #include "reaction/detail/probbar_detail.hpp"
 #include "reaction/qvaletc.hpp"
@@ -193,6 +196,116 @@ ProbbarSelection select_states(KindsInUse kinds, double phid, const ComponentArr
     return sel;
 }
 
+namespace {
+
+// Terms of one centre.  Slots whose phonons shift the barrier by the same
+// energy and widen it by the same variance (the same mode of the projectile
+// and of the target of a symmetric system) form a class: the terms whose
+// phonon numbers have the same sum in every class have the same centre and
+// width, and one Gaussian with their summed weight stands for them all.  A
+// term's key is its class sums in mixed radix.
+struct CentreKeys {
+    bool usable {false};                              // some class holds two slots that take phonons
+    std::array<std::uint64_t, probbar_slots> step {}; // key step per phonon of slot j
+    std::array<int, probbar_slots> top {};            // highest phonon number of slot j a key holds
+};
+
+// The highest phonon number the sum reaches in a slot: the level ends at
+// the first n above the mean whose Poisson factor is at or below the
+// level's limit (the weight is at most that factor), and never passes
+// probbar_max_phonons - 1.  The factors are formed as the sum forms them.
+int highest_phonon_number(const ProbbarSlot& s, double limit)
+{
+    double factor = std::exp(-s.alfn);
+    for (int n = 0; n < probbar_max_phonons; ++n) {
+        if (n > s.alfn && factor <= limit) return n - 1;
+        factor *= s.alfn / (n + 1);
+    }
+    return probbar_max_phonons - 1;
+}
+
+CentreKeys centre_keys(const std::array<ProbbarSlot, probbar_slots>& slot, double outer_limit, double inner_limit)
+{
+    CentreKeys keys;
+    std::array<int, probbar_slots> class_of {}; // the first slot of the class
+    std::array<int, probbar_slots> range {};    // of a class's sums, at its first slot
+    bool shared = false;
+    for (int j = 0; j < probbar_slots; ++j) {
+        const int top = highest_phonon_number(slot[j], j == probbar_slots - 1 ? inner_limit : outer_limit);
+        int c = j;
+        for (int i = 0; i < j; ++i) {
+            if (slot[i].eben == slot[j].eben && slot[i].wid2sp == slot[j].wid2sp) {
+                c = class_of[i];
+                break;
+            }
+        }
+        class_of[j] = c;
+        keys.top[j] = top;
+        if (c != j && top > 0 && range[c] > 1) shared = true;
+        range[c] += (c == j ? 1 : 0) + top;
+    }
+    std::array<std::uint64_t, probbar_slots> class_step {};
+    std::uint64_t end = 1; // at most 25^10 < 2^47
+    for (int c = 0; c < probbar_slots; ++c) {
+        if (range[c] == 0) continue;
+        class_step[c] = end;
+        end *= static_cast<std::uint64_t>(range[c]);
+    }
+    for (int j = 0; j < probbar_slots; ++j) keys.step[j] = class_step[class_of[j]];
+    keys.usable = shared;
+    return keys;
+}
+
+// One centre's Gaussian: the summed weight of its terms below the weight
+// acc whose windows are that of the first one.
+struct Centre {
+    double x_c {0.0};    // centre [MeV]
+    double sigma {0.0};  // width [MeV]
+    double half {0.0};   // half width of the window [MeV]
+    double weight {0.0}; // summed Poisson weight
+    const double* k {nullptr};
+    const double* k_end {nullptr};
+    std::uint64_t key {0};
+};
+
+// The centres of a sum and their open-addressed index (the slot of key k
+// holds k + 1 and the centre's place, 0 when free), kept between the
+// barrier distributions and left empty.
+struct CentreIndex {
+    static constexpr int first_bits = 12;
+    int bits {0};
+    std::vector<std::uint64_t> key;
+    std::vector<int> place;
+    std::vector<Centre> centres;
+
+    // The index slot of a key: its own, or the free one where it goes.
+    std::size_t slot_of(std::uint64_t k) const
+    {
+        const std::size_t mask = key.size() - 1;
+        std::size_t h = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+        while (key[h] != 0 && key[h] != k + 1) h = (h + 1) & mask;
+        return h;
+    }
+    void resize(int new_bits)
+    {
+        bits = new_bits;
+        key.assign(std::size_t {1} << bits, 0);
+        place.assign(key.size(), 0);
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            const std::size_t h = slot_of(centres[i].key);
+            key[h] = centres[i].key + 1;
+            place[h] = static_cast<int>(i);
+        }
+    }
+    void clear()
+    {
+        std::fill(key.begin(), key.end(), 0);
+        centres.clear();
+    }
+};
+
+} // namespace
+
 bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Probbar& pb, double& total, long& terms)
 {
     constexpr int levels = probbar_slots;
@@ -204,75 +317,167 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     const double inner_limit = acc / 1000.0;
     const double tail = acc / 100.0; // density below which a Gaussian's window ends
     const double* grid = pb.bshift.data();
+    const double* grid_end = grid + model::n_barrier;
     const double inv_step = 1.0 / pb.bstep;
 
     // Every term has the width sigma_r, unless whole modes add their
     // phonon variances.
     const GaussianRow row(sigma_r, pb.bstep, whole ? 0 : model::n_barrier);
 
+    // Terms below the weight acc have windows of one size: when slots
+    // share their shift they are summed per centre and placed at the end;
+    // the others are placed at once.
+    const CentreKeys keys = centre_keys(slot, outer_limit, inner_limit);
+    CentreIndex& index = model::job_state<CentreIndex>();
+    if (keys.usable && index.bits == 0) index.resize(CentreIndex::first_bits);
+    std::array<std::uint64_t, levels> key {};
+    std::array<bool, levels> keyed {}; // the phonon numbers up to level j within the keys' ranges
+
     double base = 0.0; // sum of the shifts ecomp
     for (const auto& s : slot) base += s.ecomp;
 
     // Per level: phonon number, Poisson factor, running product, and the
-    // running sums of the barrier shift and of the whole-mode variance.
+    // running sums of the barrier shift, of the whole-mode variance and of
+    // the centre's key.
     std::array<int, levels> n {};
     std::array<double, levels> factor {}, prob {}, shift {}, var {};
     std::array<double, levels> factor_0 {}; // exp(-mean phonon number): the Poisson factor of n = 0
-    for (int j = 0; j < levels; ++j) factor_0[j] = std::exp(-slot[j].alfn);
+    std::array<std::array<double, probbar_max_phonons + 1>, levels> step {}; // alfn / n: factor(n) / factor(n - 1)
+    for (int j = 0; j < levels; ++j) {
+        factor_0[j] = std::exp(-slot[j].alfn);
+        for (int m = 1; m <= probbar_max_phonons; ++m) step[j][m] = slot[j].alfn / m;
+    }
     auto enter = [&](int j) {
         n[j] = 0;
         factor[j] = factor_0[j];
         prob[j] = (j > 0 ? prob[j - 1] : 1.0) * factor[j];
         shift[j] = j > 0 ? shift[j - 1] : base;
         var[j] = j > 0 ? var[j - 1] : 0.0;
+        key[j] = j > 0 ? key[j - 1] : 0;
+        keyed[j] = j > 0 ? keyed[j - 1] : true;
     };
     auto advance = [&](int j) {
         ++n[j];
-        factor[j] *= slot[j].alfn / n[j];
+        factor[j] *= step[j][n[j]];
         prob[j] = (j > 0 ? prob[j - 1] : 1.0) * factor[j];
         shift[j] += slot[j].eben;
         var[j] += slot[j].wid2sp;
+        key[j] += keys.step[j];
+        keyed[j] = (j > 0 ? keyed[j - 1] : true) && n[j] <= keys.top[j];
+    };
+    // The window of a term of weight p: from the first grid point above
+    // x_c - half to the first above x_c + half.
+    struct Window {
+        const double* k;
+        const double* k_end;
+    };
+    // Below the weight acc a window is as wide as that of the weight 2 acc.
+    const double small_half = std::sqrt(2.0 * std::log(2.0 * acc / tail)); // over sigma
+    auto half_of = [&](double sigma, double p) {
+        return p < acc ? small_half * sigma : std::sqrt(2.0 * std::log(p / tail)) * sigma;
+    };
+    auto window_of = [&](double x_c, double half) {
+        const double* k = first_above(pb, inv_step, grid, x_c - half);
+        return Window {k, first_above(pb, inv_step, k, x_c + half)};
+    };
+    // Whether a window is that of the centre x_c, the half width half: its
+    // first point the first above x_c - half, its last the first above
+    // x_c + half (and not the grid's end).
+    auto is_window_of = [&](const Window& win, double x_c, double half) {
+        const double lower = x_c - half, upper = x_c + half;
+        return *win.k > lower && (win.k == grid || !(*(win.k - 1) > lower)) && *win.k_end > upper &&
+               (win.k_end == win.k || !(*(win.k_end - 1) > upper));
+    };
+    // A Gaussian folded over its window (the error line when that runs
+    // off the grid).
+    auto place = [&](Window win, double x_c, double sigma, double amp) {
+        if (whole) {
+            fold_window(pb, win.k, win.k_end, [&](double* out, int count, double x_0) {
+                GaussianSteps gauss(x_c, sigma, pb.bstep);
+                for (int i = 0; i < count; ++i) out[i] += amp * gauss.at(x_0 + i * pb.bstep);
+            });
+        } else {
+            fold_window(pb, win.k, win.k_end,
+                        [&](double* out, int count, double x_0) { row.add(out, count, x_0, x_c, amp); });
+        }
+    };
+    // A term below the weight acc summed into its centre; false when its
+    // window differs from the centre's or runs off the grid.
+    auto summed = [&](double x_c, double sigma, double p, std::uint64_t cell) {
+        const std::size_t h = index.slot_of(cell);
+        if (index.key[h] != 0) {
+            Centre& c = index.centres[static_cast<std::size_t>(index.place[h])];
+            // Centres of one key agree to rounding: the window is nearly always
+            // the centre's, and it is tested point by point.
+            const double half = c.sigma == sigma ? c.half : half_of(sigma, p);
+            if (!is_window_of({c.k, c.k_end}, x_c, half)) return false;
+            c.weight += p;
+            return true;
+        }
+        const double half = half_of(sigma, p);
+        const Window win = window_of(x_c, half);
+        if (win.k_end == grid_end) return false;
+        index.key[h] = cell + 1;
+        index.place[h] = static_cast<int>(index.centres.size());
+        index.centres.push_back(Centre {x_c, sigma, half, p, win.k, win.k_end, cell});
+        if (2 * index.centres.size() > index.key.size()) index.resize(index.bits + 1);
+        return true;
+    };
+
+    // The level-10 terms below a level-9 term, each a Gaussian at the
+    // summed shift; false after the error line of n10 reaching its limit.
+    auto last_level = [&] {
+        const ProbbarSlot& s = slot[last];
+        const double above = prob[last - 1];
+        double f = factor_0[last];
+        double x_c = shift[last - 1], v = var[last - 1];
+        std::uint64_t cell = key[last - 1];
+        for (int m = 0;; ++m) {
+            const double p = above * f;
+            total += p;
+            if (m > s.alfn && p <= inner_limit) return true;
+            if (m == probbar_max_phonons) {
+                rt::write_free(rt::unit_stdout, {" Error in probbar_s: n" + std::to_string(levels) + " too large"});
+                return false;
+            }
+            ++terms;
+            const double sigma = whole ? std::sqrt(v + w) : sigma_r;
+            if (!(keys.usable && p < acc && keyed[last - 1] && m <= keys.top[last] && summed(x_c, sigma, p, cell)))
+                place(window_of(x_c, half_of(sigma, p)), x_c, sigma, p / (sigma * sqrt_2pi));
+            f *= step[last][m + 1];
+            x_c += s.eben;
+            v += s.wid2sp;
+            cell += keys.step[last];
+        }
     };
 
     int j = 0;
     enter(0);
     for (;;) {
         const double p = prob[j];
-        if (j == last) total += p;
-        const bool ends = n[j] > slot[j].alfn && p <= (j == last ? inner_limit : outer_limit);
+        const bool ends = n[j] > slot[j].alfn && p <= outer_limit;
         if (ends) {
-            if (j == 0) return true;
-            advance(--j);
-            continue;
+            if (j > 0) {
+                advance(--j);
+                continue;
+            }
+            for (const Centre& c : index.centres)
+                place({c.k, c.k_end}, c.x_c, c.sigma, c.weight / (c.sigma * sqrt_2pi));
+            if (keys.usable) index.clear();
+            return true;
         }
         if (n[j] == probbar_max_phonons) {
+            if (keys.usable) index.clear();
             rt::write_free(rt::unit_stdout, {" Error in probbar_s: n" + std::to_string(j + 1) + " too large"});
             return false;
         }
-        if (j < last) {
+        if (j < last - 1) {
             enter(++j);
             continue;
         }
-
-        // A level-10 term: a Gaussian at the summed shift, folded over its window.
-        ++terms;
-        const double x_c = shift[last];
-        const double sigma = whole ? std::sqrt(var[last] + w) : sigma_r;
-        const double p_win = p < acc ? 2.0 * acc : p;
-        const double half = std::sqrt(2.0 * std::log(p_win / tail)) * sigma;
-        const double amp = p / (sigma * sqrt_2pi);
-        // The window: from the first grid point above x_c - half to the
-        // first above x_c + half.
-        const double* k = first_above(pb, inv_step, grid, x_c - half);
-        const double* k_end = first_above(pb, inv_step, k, x_c + half);
-        if (whole) {
-            fold_window(pb, k, k_end, [&](double* out, int count, double x_0) {
-                GaussianSteps gauss(x_c, sigma, pb.bstep);
-                for (int i = 0; i < count; ++i) out[i] += amp * gauss.at(x_0 + i * pb.bstep);
-            });
-        } else {
-            fold_window(pb, k, k_end,
-                        [&](double* out, int count, double x_0) { row.add(out, count, x_0, x_c, amp); });
+        if (!last_level()) {
+            if (keys.usable) index.clear();
+            return false;
         }
         advance(j);
     }

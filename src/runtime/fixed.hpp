@@ -88,7 +88,7 @@ private:
 template <std::size_t N>
 class FText {
 public:
-    FText() { c_.fill(' '); }
+    constexpr FText() { c_.fill(' '); }
     FText(std::string_view s) { assign(s); } // NOLINT: texts convert like Fortran assignment
 
     // Fortran assignment: the first N characters, blank-padded.

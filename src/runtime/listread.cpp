@@ -414,10 +414,63 @@ private:
 
 } // namespace
 
-RecordLayout::RecordLayout(std::string_view fmt) : fmt_(fmt) { flatten(detail::parse_format(fmt).nodes, steps_); }
+RecordLayout::RecordLayout(std::string_view fmt) : fmt_(fmt)
+{
+    flatten(detail::parse_format(fmt).nodes, steps_);
+    using Kind = FieldStep::Kind;
+    for (const FieldStep& st : steps_) {
+        if (st.kind != Kind::integer && st.kind != Kind::real && st.kind != Kind::skip) plain_ = false;
+        width_ += static_cast<std::size_t>(std::max(st.w, 0));
+    }
+}
+
+bool RecordLayout::read_plain(std::string_view record, Targets targets) const
+{
+    using Kind = FieldStep::Kind;
+    if (record.size() < width_) return false;
+    const char* p = record.data();
+    auto t = targets.begin();
+    for (const FieldStep& st : steps_) {
+        const char* const end = p + st.w;
+        if (st.kind == Kind::skip) {
+            p = end;
+            continue;
+        }
+        if (t == targets.end()) return true;
+        const bool integer_field = st.kind == Kind::integer;
+        if (integer_field != (t->kind() == Target::Kind::integer)) return false;
+        while (p != end && *p == ' ') ++p;
+        bool negative = false;
+        if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+        // Digits, and for a real at most one point among them; at most 15
+        // digits (9 for an integer) keep m exact and in the range of int.
+        std::uint64_t m = 0;
+        const char* const first = p;
+        while (p != end && static_cast<unsigned>(*p - '0') <= 9) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+        long digits = p - first, fraction = 0;
+        bool point = false;
+        if (!integer_field && p != end && *p == '.') {
+            point = true;
+            const char* const after = ++p;
+            while (p != end && static_cast<unsigned>(*p - '0') <= 9) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+            fraction = p - after;
+            digits += fraction;
+        }
+        if (p != end || digits == 0 || digits > (integer_field ? 9 : 15)) return false;
+        if (integer_field) {
+            const int v = static_cast<int>(m);
+            *t->integer() = negative ? -v : v;
+        } else if (!detail::exact_decimal(m, -fraction - (point ? 0 : st.d), negative, *t->real())) {
+            return false;
+        }
+        ++t;
+    }
+    return t == targets.end();
+}
 
 ReadStatus RecordLayout::read(std::string_view record, Targets targets) const
 {
+    if (plain_ && read_plain(record, targets)) return ReadStatus::ok;
     return FieldReader(record, fmt_, targets).run(steps_);
 }
 

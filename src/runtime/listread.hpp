@@ -68,8 +68,16 @@ public:
     ReadStatus read(std::string_view record, Targets targets) const;
 
 private:
+    // The usual record read in one pass: every field plain (blanks, an
+    // optional sign, digits, a real's with at most one point, nothing after
+    // them) and the record long enough; false for anything else, left to
+    // the general reader.
+    bool read_plain(std::string_view record, Targets targets) const;
+
     std::string fmt_;
     std::vector<detail::FieldStep> steps_;
+    bool plain_ {true};  // only fields and skips: no scale factor, no descriptor refused
+    std::size_t width_ {0}; // columns of all steps
 };
 
 } // namespace rt

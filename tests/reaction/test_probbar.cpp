@@ -194,6 +194,22 @@ TEST_F(ProbbarTest, OneSelectedComponentGivesThePoissonMixture)
     EXPECT_EQ(l[3], " Calculating barrier distribution (probbar_s)");
 }
 
+// A symmetric system: the same component in both nuclei, each of mean
+// phonon number p and shift eps.  The terms of equal phonon sums share their
+// Gaussian; the sum of two Poisson numbers of mean p is Poisson of mean 2p,
+// so the table is the mixture of mean 2p.
+TEST_F(ProbbarTest, EqualComponentsOfBothNucleiGiveThePoissonMixtureOfTheirSum)
+{
+    model::rec.ebe23.e23(1, 3, 1) = model::rec.ebe23.e23(2, 3, 1);
+    const double p = 1.2, eps = 3.5;
+    et2(1, 3, 1, 1) = p;
+    et2(2, 3, 1, 1) = p;
+    ASSERT_EQ(call(reaction::inel_low, 1), reaction::probbar_ok) << out_;
+    const double var = transfer_variance();
+    auto mixture = [&](double x) { return poisson_mixture(x, 2.0 * p, eps, var, 0.0); };
+    expect_table(mixture, 1e-4 * mixture(0.0));
+}
+
 TEST_F(ProbbarTest, SlowRotationSelectsWholeModesWithTheirPhononVariance)
 {
     // phi' = 0.1 MeV is below esmin/3: the 208Pb 3- mode enters whole, with

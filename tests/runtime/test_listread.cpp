@@ -192,6 +192,47 @@ TEST(FormattedRead, FieldForms)
     EXPECT_EQ(rt::read_formatted(" 1e999", "(f6.1)", {x}), rt::ReadStatus::error);
 }
 
+// Records of the mass tables' layouts read in one pass where every field is
+// plain, by the general reader where one is not (blanks inside or after a
+// number, a tab, an empty field, a short record): the same values and
+// statuses either way.
+TEST(FormattedRead, PlainAndUnusualRecordsOfOneLayoutReadAlike)
+{
+    // The record as its four fields of 5, 5, 5 and 10 columns.
+    struct Case {
+        std::string record;
+        rt::ReadStatus status;
+        int z, n, a;
+        double excess;
+    };
+    const Case cases[] = {
+        {"   82" "  126" "  208" "    -21.75", rt::ReadStatus::ok, 82, 126, 208, -21.75},
+        {"   82" "  126" "  208" "     -2175", rt::ReadStatus::ok, 82, 126, 208, -21.75}, // implied decimals
+        {"  82 " " 126 " "208  " "  -21.75  ", rt::ReadStatus::ok, 82, 126, 208, -21.75}, // blanks after
+        {"   82" "\t 126" " 208" "    -21.75", rt::ReadStatus::ok, 82, 126, 208, -21.75},   // a tab
+        {"  8 2" "  126" "  208" "   -21 .75", rt::ReadStatus::ok, 82, 126, 208, -21.75}, // blanks inside
+        {"     " "  126" "  208" "        .5", rt::ReadStatus::ok, 0, 126, 208, 0.5},     // an empty field is 0
+        {"   +1" "   -0" "    1" "       -0.", rt::ReadStatus::ok, 1, 0, 1, -0.0},
+        {"   82" "  126" "  208" "    -2", rt::ReadStatus::ok, 82, 126, 208, -0.02}, // short: padded, 2 decimals implied
+        {"   82" "  126" "  208" "   -21.7x", rt::ReadStatus::error, 82, 126, 208, 0.0},
+        {"   82" "  1.6" "  208" "    -21.75", rt::ReadStatus::error, 82, 0, 0, 0.0},
+        {"   82" "  126" "  208" "     1.2.3", rt::ReadStatus::error, 82, 126, 208, 0.0},
+    };
+    const rt::RecordLayout layout("(3i5,1f10.2)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        int z = 0, n = 0, a = 0;
+        double excess = 0.0;
+        EXPECT_EQ(layout.read(c.record, {z, n, a, excess}), c.status);
+        EXPECT_EQ(z, c.z);
+        if (c.status != rt::ReadStatus::ok) continue;
+        EXPECT_EQ(n, c.n);
+        EXPECT_EQ(a, c.a);
+        EXPECT_EQ(excess, c.excess);
+        EXPECT_EQ(std::signbit(excess), std::signbit(c.excess));
+    }
+}
+
 // Fixed-point fields of up to 20 digits, with and without a point, with
 // implied decimals and a scale factor, read as the C library converts the
 // same number written with an exponent (correctly rounded); a layout parsed
