@@ -20,6 +20,19 @@ inline std::set<std::string> numbered_files(const Files& files)
     return names;
 }
 
+// 16O + 208Pb, standard parameters (or only the accuracy given), low-lying
+// modes, E_cm = 90 MeV, up to and including the choice of job type `type`.
+inline Script oxygen_lead_to_job_type(int type, const std::string& accuracy = "")
+{
+    Script s;
+    s.partners();
+    if (accuracy.empty())
+        s.standard();
+    else
+        s.accuracy(accuracy);
+    return s.no_output().inelastic(1).energy("90").job_type(type);
+}
+
 // 16O + 208Pb, standard parameters, low-lying modes, E_cm = 90 MeV, job
 // type `type` with an excitation function (step and end energy, then the
 // allowed time) or none, up to the job type's own questions.

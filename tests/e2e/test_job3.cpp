@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "harness.hpp"
+#include "replayed.hpp"
 
 namespace {
 
@@ -20,26 +21,7 @@ using e2e::count;
 using e2e::Pair;
 using e2e::Script;
 
-// Up to the job type: standard parameters (or an accuracy), E_cm = 90 MeV.
-Script oxygen_lead(const std::string& accuracy = "")
-{
-    Script s;
-    s.partners();
-    if (accuracy.empty())
-        s.standard();
-    else
-        s.accuracy(accuracy);
-    return s.no_output().inelastic(1).energy("90").job_type(3);
-}
-
-// The numbered files of the interactive run besides the rerun file.
-std::set<std::string> files_written(const Pair& p)
-{
-    std::set<std::string> names;
-    for (const auto& [name, text] : p.files_inter)
-        if (name.rfind("FOR", 0) == 0) names.insert(name);
-    return names;
-}
+Script oxygen_lead(const std::string& accuracy = "") { return e2e::oxygen_lead_to_job_type(3, accuracy); }
 
 // The number of lines of `text` equal to `line`.
 int lines_equal(const std::string& text, const std::string& line) { return count("\n" + text, "\n" + line + "\n"); }
@@ -65,7 +47,7 @@ TEST_P(Job3, FilesOfEachOptionReplayAlike)
     EXPECT_EQ(p.replay.status, 0) << p.replay.err;
     EXPECT_FALSE(p.replay_wrote_rerun);
     EXPECT_EQ(p.file_differences(), "");
-    EXPECT_EQ(files_written(p), c.files);
+    EXPECT_EQ(e2e::numbered_files(p.files_inter), c.files);
     for (const auto& [file, text] : c.file_has) {
         const auto it = p.files_inter.find(file);
         ASSERT_NE(it, p.files_inter.end()) << file;
@@ -217,7 +199,7 @@ TEST(Job3, DialogueGivenUpEndsEveryEnergyOfTheRunWithoutOutput)
     ASSERT_EQ(p.inter.status, 0) << p.inter.err;
     EXPECT_EQ(p.replay.status, 0) << p.replay.err;
     EXPECT_EQ(p.file_differences(), "");
-    EXPECT_EQ(files_written(p), (std::set<std::string> {"FOR098.DAT"}));
+    EXPECT_EQ(e2e::numbered_files(p.files_inter), (std::set<std::string> {"FOR098.DAT"}));
     const std::string& main = p.files_inter.at("FOR098.DAT");
     EXPECT_EQ(count(main, " E_cm =   95.0 Mev\n"), 1) << "the second energy is reached";
     EXPECT_EQ(count(main, "   Results for l = "), 0);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "harness.hpp"
+#include "replayed.hpp"
 
 namespace {
 
@@ -22,24 +23,7 @@ using e2e::count;
 using e2e::Pair;
 using e2e::Script;
 
-Script oxygen_lead(const std::string& accuracy = "")
-{
-    Script s;
-    s.partners();
-    if (accuracy.empty())
-        s.standard();
-    else
-        s.accuracy(accuracy);
-    return s.no_output().inelastic(1).energy("90").job_type(4);
-}
-
-std::set<std::string> files_written(const Pair& p)
-{
-    std::set<std::string> names;
-    for (const auto& [name, text] : p.files_inter)
-        if (name.rfind("FOR", 0) == 0) names.insert(name);
-    return names;
-}
+Script oxygen_lead(const std::string& accuracy = "") { return e2e::oxygen_lead_to_job_type(4, accuracy); }
 
 // Lines of a Wilczynski table's header record "(6e12.4)": one per energy.
 int table_headers(const std::string& table)
@@ -90,7 +74,7 @@ TEST(Job4Kinetic, ThreePartitionsWithEveryOutputReplayAlike)
                                     "FOR084.DAT", "FOR095.DAT", "FOR096.DAT", "FOR098.DAT"};
     for (int k = 1; k <= 4; ++k)
         for (int l = 1; l <= 3; ++l) expected.insert("FOR0" + std::to_string(10 * k + 10 + l) + ".DAT");
-    EXPECT_EQ(files_written(p), expected);
+    EXPECT_EQ(e2e::numbered_files(p.files_inter), expected);
 
     const auto& f = p.files_inter;
     // The cut -20 that f7.4 cannot hold is recorded in its shortest form.
@@ -143,7 +127,7 @@ TEST(Job4Kinetic, TenPartitionsInBothSystemsOverThreeEnergies)
             EXPECT_EQ(table_headers(p.files_inter.at(name)), 3) << name;
         }
     }
-    EXPECT_EQ(files_written(p), expected);
+    EXPECT_EQ(e2e::numbered_files(p.files_inter), expected);
 
     const auto& f = p.files_inter;
     EXPECT_TRUE(all_lines(f.at("FOR095.DAT"), 37)); // the totals of the last energy only

@@ -8,6 +8,7 @@
 #include "dialogue/conventions.hpp"
 #include "dialogue/questions.hpp"
 #include "jobs/job3/leg3_detail.hpp"
+#include "jobs/job3/quantity_names.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "runtime/fixed.hpp"
@@ -126,12 +127,7 @@ void append(Leg3State& s, Quantity q) { s.outleg3[static_cast<std::size_t>(s.leg
 NameAnswer name_answer(Leg3State& s, const rt::FText<7>& word)
 {
     const int ilab = rec.leg.ilab;
-    struct Entry {
-        const char* name;
-        Quantity cm, lab; // the entries for ilab 0 (cm) and 1 (lab)
-        bool Leg3State::*flag;
-    };
-    static constexpr Entry vocabulary[] = {
+    static constexpr ListedQuantity<Leg3State> vocabulary[] = {
         {"driftn", Quantity::driftn, Quantity::driftn, &Leg3State::driftout},
         {"driftz", Quantity::driftz, Quantity::driftz, &Leg3State::driftout},
         {"mavdis", Quantity::mavdis, Quantity::mavdis, &Leg3State::mavtout},
@@ -140,20 +136,9 @@ NameAnswer name_answer(Leg3State& s, const rt::FText<7>& word)
     };
     if (word == "no") return NameAnswer::no;
     if (word == "edist") return NameAnswer::edist;
-    for (const Entry& e : vocabulary) {
-        if (!(word == e.name)) continue;
-        const bool both = ilab == 2 && e.cm != e.lab;
-        if (room(s) < (both ? 2 : 1)) {
-            rt::write_free(unit_terminal, {" There is only room for 10 quantities!"});
-            return NameAnswer::refused;
-        }
-        s.*(e.flag) = true;
-        if (both) append(s, e.lab);
-        append(s, ilab == 1 ? e.lab : e.cm);
-        return NameAnswer::accepted;
-    }
-    rt::write_free(unit_terminal, {" Wrong spelling, try again!"});
-    return NameAnswer::refused;
+    const int left = room(s);
+    const auto add = [](Leg3State& st, Quantity q) { append(st, q); };
+    return take_quantity(s, word, vocabulary, ilab, left, add) ? NameAnswer::accepted : NameAnswer::refused;
 }
 
 // The name list, until "no".  Every answer but "edist" is recorded as typed.

@@ -1,15 +1,14 @@
 // Sub-job 1 of job type 4: mass-corrected cross sections per fragment.
 #include "jobs/job4/leg41.hpp"
 
-#include <cmath>
 #include <string>
 
 #include "jobs/common/legs.hpp"
-#include "jobs/common/trajweight.hpp"
 #include "jobs/job4/emass.hpp"
 #include "jobs/job4/enzcor.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/selectnz.hpp"
+#include "jobs/job4/subjob_end.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -115,19 +114,7 @@ void leg41_s(int& nestep, int& status)
         status = leg_fatal;
         return;
     }
-    Trajweight& w = leg4_state().weight;
-    if (trajweight(w) == trajweight_failed) {
-        status = leg_fatal;
-        return;
-    }
-    add_trajectory(s, w.factor);
-    advance_counters(w);
-    if (std::fabs(1.0 - rec.ex.pel) < rec.vdr.accur) {
-        leg41_totals();
-        status = leg_energy_done;
-        return;
-    }
-    status = leg_next;
+    status = weigh_and_finish([&s](double factor) { add_trajectory(s, factor); }, leg41_totals);
 }
 
 } // namespace jobs

@@ -3,14 +3,12 @@
 // leg42_energy_end.cpp).
 #include "jobs/job4/leg42.hpp"
 
-#include <cmath>
-
 #include "jobs/common/legs.hpp"
-#include "jobs/common/trajweight.hpp"
 #include "jobs/job4/emass.hpp"
 #include "jobs/job4/enzcor.hpp"
 #include "jobs/job4/evap.hpp"
 #include "jobs/job4/leg4.hpp"
+#include "jobs/job4/subjob_end.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -83,19 +81,7 @@ void leg42_s(int& nestep, int& status)
         status = leg_fatal;
         return;
     }
-    Trajweight& w = leg4_state().weight;
-    if (trajweight(w) == trajweight_failed) {
-        status = leg_fatal;
-        return;
-    }
-    add_trajectory(s, w.factor);
-    advance_counters(w);
-    if (std::fabs(1.0 - rec.ex.pel) < rec.vdr.accur) {
-        leg42_totals();
-        status = leg_energy_done;
-        return;
-    }
-    status = leg_next;
+    status = weigh_and_finish([&s](double factor) { add_trajectory(s, factor); }, leg42_totals);
 }
 
 } // namespace jobs

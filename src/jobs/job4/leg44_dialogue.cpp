@@ -9,6 +9,7 @@
 #include "dialogue/conventions.hpp"
 #include "dialogue/questions.hpp"
 #include "jobs/job3/leg3.hpp"
+#include "jobs/job3/quantity_names.hpp"
 #include "jobs/job4/leg44.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -60,31 +61,15 @@ void append(Leg44State& s, Quantity q) { s.outleg4[static_cast<std::size_t>(s.le
 NameAnswer name_answer(Leg44State& s, const rt::FText<7>& word)
 {
     const int ilab = rec.leg.ilab;
-    struct Entry {
-        const char* name;
-        Quantity cm, lab;
-        bool Leg44State::*flag;
-    };
-    static constexpr Entry vocabulary[] = {
+    static constexpr ListedQuantity<Leg44State> vocabulary[] = {
         {"mavdis", Quantity::mavdis, Quantity::mavdis, &Leg44State::mavtout},
         {"scatang", Quantity::scatang, Quantity::scatlab, &Leg44State::scatout},
         {"dsigde", Quantity::dsigde, Quantity::dsiglab, &Leg44State::scatout},
     };
     if (word == "no") return NameAnswer::no;
-    for (const Entry& e : vocabulary) {
-        if (!(word == e.name)) continue;
-        const bool both = ilab == 2 && e.cm != e.lab;
-        if (leg44_max_names - s.leg4out < (both ? 2 : 1)) {
-            rt::write_free(unit_terminal, {" There is only room for 10 quantities!"});
-            return NameAnswer::refused;
-        }
-        s.*(e.flag) = true;
-        if (both) append(s, e.lab);
-        append(s, ilab == 1 ? e.lab : e.cm);
-        return NameAnswer::accepted;
-    }
-    rt::write_free(unit_terminal, {" Wrong spelling, try again!"});
-    return NameAnswer::refused;
+    const int left = leg44_max_names - s.leg4out;
+    const auto add = [](Leg44State& st, Quantity q) { append(st, q); };
+    return take_quantity(s, word, vocabulary, ilab, left, add) ? NameAnswer::accepted : NameAnswer::refused;
 }
 
 // The quantity list, until "no"; every answer is recorded as typed.
