@@ -128,26 +128,14 @@ Dialogue leg43_dialogue(Leg43State& s)
 // ---- one partition -----------------------------------------------------------------------
 
 // A selected partition at the current trajectory.
-struct Partition {
-    int dn {0}, dz {0}; // net transfers to the ejectile
-    int n {0}, m {0};   // its slot with the energy's origins
-    bool in_slots {false};
+struct Partition : PartitionSlots {
     bool no_transfer() const { return dn == 0 && dz == 0; }
     // pnz of the trajectory (without elastic events); 0 for a slot outside
-    // the arrays, which the energy's origins may give a pair chosen earlier.
-    double pnz() const { return in_slots ? rec.leg4.pnz(n, m) : 0.0; }
+    // the arrays.
+    double pnz() const { return inside ? rec.leg4.pnz(n, m) : 0.0; }
 };
 
-Partition partition(int l)
-{
-    Partition p;
-    p.dn = rec.leg4.isn(l);
-    p.dz = rec.leg4.isz(l);
-    p.n = p.dn + rec.tot.irangen;
-    p.m = p.dz + rec.tot.irangep;
-    p.in_slots = p.n >= 1 && p.n <= model::n_slots && p.m >= 1 && p.m <= model::n_slots;
-    return p;
-}
+Partition partition(int l) { return {selected_partition_slots(l)}; }
 
 bool ejectile(const Leg43State& s) { return s.iq == 1; }
 const rt::FText<5>& fragment_name(const Leg43State& s, int l)
@@ -169,7 +157,7 @@ void partition_step(Leg43State& s, int l)
                fragment_name(s, l), " for delta N =", p.dn, " and delta Z =", p.dz, " (of projectile)"});
     const double t1 = nag::x05baf();
     const double delta = leg43_delta(s.tres, p.no_transfer(), acc);
-    const double prob = p.in_slots ? p.pnz() + (p.no_transfer() ? rec.ex.pel : 0.0) : 0.0;
+    const double prob = p.inside ? p.pnz() + (p.no_transfer() ? rec.ex.pel : 0.0) : 0.0;
     if (prob < acc * acc) {
         rt::write_free(terminal, {" Cross section too small for this accuracy"});
     } else {

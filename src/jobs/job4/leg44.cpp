@@ -35,17 +35,6 @@ bool finish_energy(Leg44State& s)
 
 Leg44State& leg44_state() { return model::job_state<Leg44State>(); }
 
-PartitionSlots partition_slots_of(int l)
-{
-    PartitionSlots p;
-    p.dn = rec.leg4.isn(l);
-    p.dz = rec.leg4.isz(l);
-    p.n = p.dn + rec.tot.irangen;
-    p.j = p.dz + rec.tot.irangep;
-    p.inside = p.n >= 1 && p.n <= model::n_slots && p.j >= 1 && p.j <= model::n_slots;
-    return p;
-}
-
 double printed_resolution(const Leg44State& s, int l)
 {
     const bool zero = rec.leg4.isn(l) == 0 && rec.leg4.isz(l) == 0;
@@ -98,10 +87,10 @@ void leg44_sums(Leg44State& s, double factor)
 {
     const double ppscat = rec.leg.ppscat;
     for (int l = 1; l <= s.lnzmax; ++l) {
-        const PartitionSlots slots = partition_slots_of(l);
+        const PartitionSlots slots = selected_partition_slots(l);
         if (!slots.inside) continue; // outside the arrays of the energy: nothing to add
         PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
-        const double w = factor * rec.leg4.pnz(slots.n, slots.j);
+        const double w = factor * rec.leg4.pnz(slots.n, slots.m);
         p.sig += ppscat * w;
         for (int m = p.mnzmin; m <= p.mnzmax; ++m) {
             p.signzetot(m) += w * p.pnze(m) * ppscat;

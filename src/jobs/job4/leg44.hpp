@@ -124,15 +124,6 @@ struct Leg44State {
 // The state of the job's `leg44_s`.
 Leg44State& leg44_state();
 
-// The slots of selected partition l (1..lnzmax) in the arrays of `nzdis`
-// with the origins of the energy, and whether they lie within 1..50.
-struct PartitionSlots {
-    int dn {0}, dz {0}; // the partition
-    int n {0}, j {0};   // its slots
-    bool inside {false};
-};
-PartitionSlots partition_slots_of(int l);
-
 // The resolution (FWHM) used for partition l [MeV]: 0.2 for (0,0) when the
 // entered one is below it, 0.2 for every partition when the entered one is
 // below the accuracy, else the entered one.  And the one printed: 0.2 for

@@ -288,11 +288,11 @@ void leg44_tabulate(Leg44State& s)
             const int unit = partition_table_unit(s.istore[static_cast<std::size_t>(k - 1)] + l);
             if (istep == 1) title(unit, q, rec.leg4.isn(l), rec.leg4.isz(l), printed_resolution(s, l));
             if (p.irstmax < istep) continue;
-            const PartitionSlots slots = partition_slots_of(l);
+            const PartitionSlots slots = selected_partition_slots(l);
             TableBlock& b = s.table[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(l - 1)];
             b.head(jcol, head_r) = leg.r;
             b.head(jcol, head_theta) = laboratory(q) ? leg.thetaellabdg : leg.thetaeldg;
-            b.head(jcol, head_dsigr) = slots.inside ? rec.leg4.pnz(slots.n, slots.j) * leg.dsigreacl : 0.0;
+            b.head(jcol, head_dsigr) = slots.inside ? rec.leg4.pnz(slots.n, slots.m) * leg.dsigreacl : 0.0;
             for (int m = p.mminmin; m <= p.mmaxmax; ++m) {
                 b.table(1, m) = p.tnzloss(m);
                 b.table(jcol, m) = value(p, q, m);

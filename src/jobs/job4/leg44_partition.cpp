@@ -73,7 +73,7 @@ double partition_grid_step(double acc, double wid2, double delta)
 void leg44_angles(Leg44State& s, int l, int mmmin, int mmmax)
 {
     PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
-    const PartitionSlots slots = partition_slots_of(l);
+    const PartitionSlots slots = selected_partition_slots(l);
     const auto& leg = rec.leg;
     const int i = leg.istep;
     const double acc = rec.vdr.accur;
@@ -125,7 +125,7 @@ bool leg44_partition(Leg44State& s, int l)
     int mmmin = 1, mmmax = 0;
 
     if (p.irstmax >= istep) {
-        const PartitionSlots slots = partition_slots_of(l);
+        const PartitionSlots slots = selected_partition_slots(l);
         const int dn = slots.dn, dz = slots.dz;
         const auto& q = rec.q;
         const double eqns = dn <= 0 ? q.qns : -q.qnp;
@@ -142,7 +142,7 @@ bool leg44_partition(Leg44State& s, int l)
         }
 
         const bool zero = dn == 0 && dz == 0;
-        double prob = slots.inside ? rec.leg4.pnz(slots.n, slots.j) : 0.0;
+        double prob = slots.inside ? rec.leg4.pnz(slots.n, slots.m) : 0.0;
         if (zero) prob += rec.ex.pel;
         if (!slots.inside || prob < acc * acc) {
             p.irstmax = istep - 1; // contributes no more in this energy
@@ -150,7 +150,7 @@ bool leg44_partition(Leg44State& s, int l)
             computed = true;
             const auto& nz = rec.nzdis;
             if (istep == 1) {
-                p.delel = partition_grid_step(acc, nz.wid2eadist(slots.n, slots.j), delta);
+                p.delel = partition_grid_step(acc, nz.wid2eadist(slots.n, slots.m), delta);
                 p.iml = 0;
             }
             const double dele = p.delel;
@@ -161,7 +161,7 @@ bool leg44_partition(Leg44State& s, int l)
             p.iml = imm;
             if (st >= dist_warned) warn_for_r();
 
-            double eav = nz.eavdist(slots.n, slots.j), wid2 = nz.wid2edist(slots.n, slots.j), p0 = 0.0;
+            double eav = nz.eavdist(slots.n, slots.m), wid2 = nz.wid2edist(slots.n, slots.m), p0 = 0.0;
             if (zero) {
                 eav = nz.eavdist00;
                 wid2 = nz.wid2dist00;
@@ -189,7 +189,7 @@ bool leg44_partition(Leg44State& s, int l)
                 mavnzdis_s(delta, dele, acc, imm, mmmax, mmmin, dn, dz, eloss, avmtdis, abserr, st);
                 ++s.inversions;
                 if (st >= dist_warned) warn_for_r();
-                const double eavp = rec.inel.eavina + nz.eavdist(slots.n, slots.j) + rec.inel.eavinaa;
+                const double eavp = rec.inel.eavina + nz.eavdist(slots.n, slots.m) + rec.inel.eavinaa;
                 trim_by_angular_momentum(p, eloss, avmtdis, abserr, eavp, mmmin, mmmax);
             }
             if (s.scatout) leg44_angles(s, l, mmmin, mmmax);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "jobs/job4/selectnz.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "runtime/io.hpp"
@@ -12,21 +13,6 @@ namespace jobs {
 namespace {
 
 using model::rec;
-
-// The slots (n, m) of the partition (in, ip) in the 50 by 50 arrays of `nzdis`.
-struct PartitionSlots {
-    int n {0};
-    int m {0};
-    bool inside {false}; // both within 1..50
-};
-
-PartitionSlots partition_slots(int in, int ip)
-{
-    const auto& t = rec.tot;
-    PartitionSlots s {in + t.irangen, ip + t.irangep, false};
-    s.inside = s.n >= 1 && s.n <= model::n_slots && s.m >= 1 && s.m <= model::n_slots;
-    return s;
-}
 
 // pppnz: the probability of the partition, P0n(in) P0z(ip).
 double partition_probability(const PartitionSlots& s)
@@ -40,7 +26,7 @@ void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax,
               GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert)
 {
     const SearchPolicy pol = search_policy(SearchMember::nztdis, delta, accur, rec.ex.pel, in == 0 && ip == 0);
-    const PartitionSlots s = partition_slots(in, ip);
+    const PartitionSlots s = slots_of_partition(in, ip);
     const double pppnz = partition_probability(s);
     // The integrands divide by pppnz: a partition that never happens (or
     // lies outside the arrays) keeps its grid but gets no density.
@@ -80,7 +66,7 @@ namespace detail {
 
 PartitionAvm partition_avm(int in, int ip)
 {
-    const PartitionSlots s = partition_slots(in, ip);
+    const PartitionSlots s = slots_of_partition(in, ip);
     const double avmtdist = s.inside ? rec.nzdis.avmtdist(s.n, s.m) : 0.0;
     return {s.inside, avmtdist * partition_probability(s) + rec.inel.avmina + rec.inel.avminaa, rec.ex.pel};
 }

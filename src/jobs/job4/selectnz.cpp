@@ -204,4 +204,17 @@ void selectnz_s(int& lnzmax, std::span<const int> istore, std::span<const Quanti
     status = selectnz_ok;
 }
 
+PartitionSlots slots_of_partition(int dn, int dz)
+{
+    const auto& t = model::rec.tot;
+    PartitionSlots s {dn, dz, dn + t.irangen, dz + t.irangep, false};
+    s.inside = s.n >= 1 && s.n <= model::n_slots && s.m >= 1 && s.m <= model::n_slots;
+    return s;
+}
+
+PartitionSlots selected_partition_slots(int l)
+{
+    return slots_of_partition(model::rec.leg4.isn(l), model::rec.leg4.isz(l));
+}
+
 } // namespace jobs

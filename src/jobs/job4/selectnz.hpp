@@ -53,6 +53,18 @@ enum SelectnzStatus : int {
 // The name of an output quantity, as shown in the announcements.
 using QuantityName = rt::FText<7>;
 
+// The slots (n, m) of the partition (dn, dz) in the 50 by 50 arrays of
+// `nzdis` with the energy's origins, and whether both lie within 1..50 (the
+// origins of a later energy may put a pair chosen earlier outside them).
+struct PartitionSlots {
+    int dn {0}, dz {0}; // the partition
+    int n {0}, m {0};   // its slots
+    bool inside {false};
+};
+PartitionSlots slots_of_partition(int dn, int dz);
+// The same for selected partition l (1 .. lnzmax of `leg4`).
+PartitionSlots selected_partition_slots(int l);
+
 // The unit on which the table announced for unit number `unit` is written.
 int partition_table_unit(int unit);
 
