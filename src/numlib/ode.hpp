@@ -95,31 +95,36 @@ inline double error_weight(int irelab, double a, double b)
 // The largest |2 k1 - 9 k3 + 8 k4 - k5|_i / w_i, w_i the weight of component
 // i (error_weight with a fixed IRELAB) from the solution at the start (y)
 // and the end (yn) of the step; NaN when any of them is NaN, so that a
-// step with a NaN anywhere is rejected.  A ratio is divided out only when
-// it beats the largest so far.
+// step with a NaN anywhere is rejected.  The estimates and weights come in
+// one vector loop (into the scratch arrays e and w); the scan that follows
+// divides a ratio out only when it beats the largest so far.
 template <int Irelab>
 double merson_error(std::size_t n, const double* __restrict y, const double* __restrict yn,
                     const double* __restrict k1, const double* __restrict k3, const double* __restrict k4,
-                    const double* __restrict k5)
+                    const double* __restrict k5, double* __restrict e, double* __restrict w)
 {
-    double largest = 0.0;
     double probe = 0.0; // a sum of the non-negative e and w: NaN when any of them is
+#pragma omp simd reduction(+ : probe)
     for (std::size_t i = 0; i < n; ++i) {
-        const double e = std::abs(2.0 * k1[i] - 9.0 * k3[i] + 8.0 * k4[i] - k5[i]);
-        const double w = error_weight(Irelab, y[i], yn[i]);
-        probe += e + w;
-        if (e > largest * w) largest = e / w;
+        e[i] = std::abs(2.0 * k1[i] - 9.0 * k3[i] + 8.0 * k4[i] - k5[i]);
+        w[i] = error_weight(Irelab, y[i], yn[i]);
+        probe += e[i] + w[i];
     }
-    return std::isnan(probe) ? std::numeric_limits<double>::quiet_NaN() : largest;
+    if (std::isnan(probe)) return std::numeric_limits<double>::quiet_NaN();
+    double largest = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (e[i] > largest * w[i]) largest = e[i] / w[i];
+    }
+    return largest;
 }
 
 inline double merson_error(std::size_t n, int irelab, const double* y, const double* yn, const double* k1,
-                           const double* k3, const double* k4, const double* k5)
+                           const double* k3, const double* k4, const double* k5, double* e, double* w)
 {
     switch (irelab) {
-    case d02bbf_absolute: return merson_error<d02bbf_absolute>(n, y, yn, k1, k3, k4, k5);
-    case d02bbf_relative: return merson_error<d02bbf_relative>(n, y, yn, k1, k3, k4, k5);
-    default: return merson_error<d02bbf_mixed>(n, y, yn, k1, k3, k4, k5);
+    case d02bbf_absolute: return merson_error<d02bbf_absolute>(n, y, yn, k1, k3, k4, k5, e, w);
+    case d02bbf_relative: return merson_error<d02bbf_relative>(n, y, yn, k1, k3, k4, k5, e, w);
+    default: return merson_error<d02bbf_mixed>(n, y, yn, k1, k3, k4, k5, e, w);
     }
 }
 
@@ -213,7 +218,8 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
         const double xnew = last ? target : x + hs;
         call_rhs(fcn, xnew, yt, f5, n);
         merson_solution(un, yn, y, h6, f1, f4, f5);
-        const double ratio = merson_error(un, irelab, y, yn, f1, f3, f4, f5) * inv_30_tol;
+        // The stage argument and k2 are free now: scratch of the error test.
+        const double ratio = merson_error(un, irelab, y, yn, f1, f3, f4, f5, yt, f2) * inv_30_tol;
 
         if (ratio <= 1.0) {
             x = xnew;
