@@ -10,28 +10,31 @@ namespace {
 // The loops of a Merson step over the n components, each on arrays that do
 // not overlap.
 // Stage arguments y + c k1, y + c (k1 + k2), y + c (k1 + 3 k3).
-[[gnu::always_inline]] inline void merson_stage(std::size_t n, double* __restrict out, const double* __restrict y, double c,
-                         const double* __restrict k1)
+[[gnu::always_inline]] inline void merson_stage(std::size_t n, double* __restrict out, const double* __restrict y,
+                                                double c, const double* __restrict k1)
 {
 #pragma omp simd
     for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * k1[i];
 }
-[[gnu::always_inline]] inline void merson_stage_sum(std::size_t n, double* __restrict out, const double* __restrict y, double c,
-                             const double* __restrict k1, const double* __restrict k2, double w2)
+[[gnu::always_inline]] inline void merson_stage_sum(std::size_t n, double* __restrict out, const double* __restrict y,
+                                                    double c, const double* __restrict k1, const double* __restrict k2,
+                                                    double w2)
 {
 #pragma omp simd
     for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] + w2 * k2[i]);
 }
 // The last stage's argument y + c (k1 - 3 k3 + 4 k4).
-[[gnu::always_inline]] inline void merson_stage_last(std::size_t n, double* __restrict out, const double* __restrict y, double c,
-                         const double* __restrict k1, const double* __restrict k3, const double* __restrict k4)
+[[gnu::always_inline]] inline void merson_stage_last(std::size_t n, double* __restrict out, const double* __restrict y,
+                                                     double c, const double* __restrict k1, const double* __restrict k3,
+                                                     const double* __restrict k4)
 {
 #pragma omp simd
     for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] - 3.0 * k3[i] + 4.0 * k4[i]);
 }
 // The solution at the end of the step, y + c (k1 + 4 k4 + k5).
-[[gnu::always_inline]] inline void merson_solution(std::size_t n, double* __restrict out, const double* __restrict y, double c,
-                            const double* __restrict k1, const double* __restrict k4, const double* __restrict k5)
+[[gnu::always_inline]] inline void merson_solution(std::size_t n, double* __restrict out, const double* __restrict y,
+                                                   double c, const double* __restrict k1, const double* __restrict k4,
+                                                   const double* __restrict k5)
 {
 #pragma omp simd
     for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] + 4.0 * k4[i] + k5[i]);
@@ -43,9 +46,10 @@ namespace {
 // one vector loop (into the scratch arrays e and w); the scan that follows
 // divides a ratio out only when it beats the largest so far.
 template <int Irelab>
-[[gnu::always_inline]] inline double merson_error(std::size_t n, const double* __restrict y, const double* __restrict yn,
-                    const double* __restrict k1, const double* __restrict k3, const double* __restrict k4,
-                    const double* __restrict k5, double* __restrict e, double* __restrict w)
+[[gnu::always_inline]] inline double
+merson_error(std::size_t n, const double* __restrict y, const double* __restrict yn, const double* __restrict k1,
+             const double* __restrict k3, const double* __restrict k4, const double* __restrict k5,
+             double* __restrict e, double* __restrict w)
 {
     double probe = 0.0; // a sum of the non-negative e and w: NaN when any of them is
 #pragma omp simd reduction(+ : probe)
@@ -118,6 +122,8 @@ const MersonLoops& merson_loops()
     return baseline_loops;
 #endif
 }
+
+const MersonLoops& merson_loops_baseline() { return baseline_loops; }
 
 const char* d02bbf_message(int code)
 {

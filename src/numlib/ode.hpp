@@ -85,6 +85,8 @@ struct MersonLoops {
                        const double* k4, const double* k5, double* e, double* w);
 };
 const MersonLoops& merson_loops();
+// The baseline set alone (for tests: both sets must agree to the last bit).
+const MersonLoops& merson_loops_baseline();
 
 // One integration from x to `target`, which it reaches exactly; h is the
 // step to try first (0: choose one) and on return the step to try next.
