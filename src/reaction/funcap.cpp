@@ -39,17 +39,22 @@ inline Nuclear nuclear(double s)
     return {-p.vdepth / (e * e + 1.0), p.vdepth * p.ainv / ((e + ie) * (e + ie))};
 }
 
-// cos and sin of the multiples phi, 2 phi, 3 phi of an angle (index 1..3),
-// from one sine-cosine pair and the addition theorems.
+// cos and sin of the multiples 0, phi, 2 phi, 3 phi of an angle (index
+// 0..3), from one sine-cosine pair and the addition theorems.  Every entry
+// is set by `multiples` (or by value-initialisation, Multiples {}); the
+// members carry no initialisers so that the geometry of each evaluation of
+// the equations of motion is built in place without clearing it first.
 struct Multiples {
-    double c[4] {};
-    double s[4] {};
+    double c[4];
+    double s[4];
 };
 inline Multiples multiples(double phi)
 {
     Multiples m;
     const double c1 = std::cos(phi), s1 = std::sin(phi);
     const double c2 = c1 * c1 - s1 * s1, s2 = 2.0 * s1 * c1;
+    m.c[0] = 1.0;
+    m.s[0] = 0.0;
     m.c[1] = c1;
     m.s[1] = s1;
     m.c[2] = c2;
@@ -62,7 +67,7 @@ inline Multiples multiples(double phi)
 // The geometry of the coupled trajectory: angles in the frames of the two
 // nuclei, deformation sums, surface distance, nuclear and Coulomb terms.
 struct Geometry {
-    Multiples ang[3] {}; // of the orbit angle phi_i in the frame of nucleus i = 1, 2 (index 0 unused)
+    Multiples ang[2];    // of the orbit angle phi_i in the frame of nucleus i = 1, 2 (at index i - 1)
     double dr2[3] {};    // quadrupole deformation sum of nucleus i
     double dr3[3] {};    // octupole deformation sum of nucleus i
     double s {0.0};      // surface distance [fm]
@@ -80,8 +85,8 @@ struct Geometry {
     const double y20 = loc.y20, y22 = loc.y22, y31 = loc.y31, y33 = loc.y33;
     Geometry g;
     for (int i = 1; i <= 2; ++i) {
-        g.ang[i] = multiples(at(y, 4) - at(y, 14 + i));
-        const Multiples& m = g.ang[i];
+        g.ang[i - 1] = multiples(at(y, 4) - at(y, 14 + i));
+        const Multiples& m = g.ang[i - 1];
         const double c1 = m.c[1], s1 = m.s[1], c2 = m.c[2], s2 = m.s[2];
         for (int n = nmin; n <= nmax; ++n) {
             const int o = 16 + 14 * ((i - 1) * nmo + (n - nmin));
@@ -305,7 +310,7 @@ void funcap(double /*w*/, const double* __restrict y, double* __restrict f)
     double torque = 0.0;
     for (int i = 1; i <= 2; ++i) {
         const double f2 = g.rdudr[i] - g.ucc[i][2], f3 = g.rdudr[i] - g.ucc[i][3];
-        const Multiples& a = g.ang[i];
+        const Multiples& a = g.ang[i - 1];
         const bool moving = ipt == 0 || ipt == i;
         for (int n = nmin; n <= nmax; ++n) {
             const int b = (i - 1) * nmo + (n - nmin);
