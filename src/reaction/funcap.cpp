@@ -2,7 +2,9 @@
 #include "reaction/funcap.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "model/units.hpp"
 #include "physics/potential.hpp"
@@ -84,8 +86,13 @@ struct Geometry {
     const int nmo = nmax - nmin + 1;
     const double y20 = loc.y20, y22 = loc.y22, y31 = loc.y31, y33 = loc.y33;
     Geometry g;
+    // Two like nuclei turn alike: the orbit angle in the target's frame is
+    // then that in the projectile's to the last bit, and so are its
+    // multiples.
+    const double phi1 = at(y, 4) - at(y, 15), phi2 = at(y, 4) - at(y, 16);
+    g.ang[0] = multiples(phi1);
+    g.ang[1] = std::bit_cast<std::uint64_t>(phi2) == std::bit_cast<std::uint64_t>(phi1) ? g.ang[0] : multiples(phi2);
     for (int i = 1; i <= 2; ++i) {
-        g.ang[i - 1] = multiples(at(y, 4) - at(y, 14 + i));
         const Multiples& m = g.ang[i - 1];
         const double c1 = m.c[1], s1 = m.s[1], c2 = m.c[2], s2 = m.s[2];
         for (int n = nmin; n <= nmax; ++n) {
