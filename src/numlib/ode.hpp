@@ -64,10 +64,10 @@ inline double error_weight(int irelab, double a, double b)
 }
 
 // The loops of a Merson step over the n components (stage arguments, the
-// solution, the error test), bodies in detail/merson_loops.hpp: entry points
-// compiled twice, for the baseline processor and for AVX, one set chosen at
-// the first call.  Both evaluate the same rounded operations in the same
-// order (AVX has no fused multiply-add): only the vector width differs.
+// solution, the error test), in ode.cpp: entry points compiled twice, for
+// the baseline processor and for AVX, one set chosen at the first call.
+// Both evaluate the same rounded operations in the same order (AVX has no
+// fused multiply-add): only the vector width differs.
 struct MersonLoops {
     // y + c k1
     void (*stage)(std::size_t n, double* out, const double* y, double c, const double* k1);
