@@ -1,8 +1,129 @@
-// Message lines of the Runge-Kutta-Merson integrator d02bbf (the integration
-// itself is a template in ode.hpp, so that the right-hand side is inlined).
+// The loops of the Runge-Kutta-Merson integrator d02bbf over the components
+// of a step, and its message lines (the integration itself is a template in
+// ode.hpp, so that the right-hand side is inlined).
 #include "numlib/ode.hpp"
 
 namespace nag::detail {
+
+namespace {
+
+// The loops of a Merson step over the n components, each on arrays that do
+// not overlap.
+// Stage arguments y + c k1, y + c (k1 + k2), y + c (k1 + 3 k3).
+[[gnu::always_inline]] inline void merson_stage(std::size_t n, double* __restrict out, const double* __restrict y,
+                                                double c, const double* __restrict k1)
+{
+#pragma omp simd
+    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * k1[i];
+}
+[[gnu::always_inline]] inline void merson_stage_sum(std::size_t n, double* __restrict out, const double* __restrict y,
+                                                    double c, const double* __restrict k1, const double* __restrict k2,
+                                                    double w2)
+{
+#pragma omp simd
+    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] + w2 * k2[i]);
+}
+// The last stage's argument y + c (k1 - 3 k3 + 4 k4).
+[[gnu::always_inline]] inline void merson_stage_last(std::size_t n, double* __restrict out, const double* __restrict y,
+                                                     double c, const double* __restrict k1, const double* __restrict k3,
+                                                     const double* __restrict k4)
+{
+#pragma omp simd
+    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] - 3.0 * k3[i] + 4.0 * k4[i]);
+}
+// The solution at the end of the step, y + c (k1 + 4 k4 + k5).
+[[gnu::always_inline]] inline void merson_solution(std::size_t n, double* __restrict out, const double* __restrict y,
+                                                   double c, const double* __restrict k1, const double* __restrict k4,
+                                                   const double* __restrict k5)
+{
+#pragma omp simd
+    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] + 4.0 * k4[i] + k5[i]);
+}
+// The largest |2 k1 - 9 k3 + 8 k4 - k5|_i / w_i, w_i the weight of component
+// i (error_weight with a fixed IRELAB) from the solution at the start (y)
+// and the end (yn) of the step; NaN when any of them is NaN, so that a
+// step with a NaN anywhere is rejected.  The estimates and weights come in
+// one vector loop (into the scratch arrays e and w); the scan that follows
+// divides a ratio out only when it beats the largest so far.
+template <int Irelab>
+[[gnu::always_inline]] inline double
+merson_error(std::size_t n, const double* __restrict y, const double* __restrict yn, const double* __restrict k1,
+             const double* __restrict k3, const double* __restrict k4, const double* __restrict k5,
+             double* __restrict e, double* __restrict w)
+{
+    double probe = 0.0; // a sum of the non-negative e and w: NaN when any of them is
+#pragma omp simd reduction(+ : probe)
+    for (std::size_t i = 0; i < n; ++i) {
+        e[i] = std::abs(2.0 * k1[i] - 9.0 * k3[i] + 8.0 * k4[i] - k5[i]);
+        w[i] = error_weight(Irelab, y[i], yn[i]);
+        probe += e[i] + w[i];
+    }
+    if (std::isnan(probe)) return std::numeric_limits<double>::quiet_NaN();
+    double largest = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (e[i] > largest * w[i]) largest = e[i] / w[i];
+    }
+    return largest;
+}
+
+// One set of entry points per instruction set: the bodies above inlined
+// into functions compiled for it.
+#define NAG_MERSON_LOOPS(attr, name)                                                                            \
+    attr void name##_stage(std::size_t n, double* out, const double* y, double c, const double* k1)              \
+    {                                                                                                            \
+        merson_stage(n, out, y, c, k1);                                                                          \
+    }                                                                                                            \
+    attr void name##_stage_sum(std::size_t n, double* out, const double* y, double c, const double* k1,          \
+                               const double* k2, double w2)                                                      \
+    {                                                                                                            \
+        merson_stage_sum(n, out, y, c, k1, k2, w2);                                                              \
+    }                                                                                                            \
+    attr void name##_stage_last(std::size_t n, double* out, const double* y, double c, const double* k1,         \
+                                const double* k3, const double* k4)                                              \
+    {                                                                                                            \
+        merson_stage_last(n, out, y, c, k1, k3, k4);                                                             \
+    }                                                                                                            \
+    attr void name##_solution(std::size_t n, double* out, const double* y, double c, const double* k1,           \
+                              const double* k4, const double* k5)                                                \
+    {                                                                                                            \
+        merson_solution(n, out, y, c, k1, k4, k5);                                                               \
+    }                                                                                                            \
+    template <int Irelab>                                                                                        \
+    attr double name##_error(std::size_t n, const double* y, const double* yn, const double* k1,                 \
+                             const double* k3, const double* k4, const double* k5, double* e, double* w)         \
+    {                                                                                                            \
+        return merson_error<Irelab>(n, y, yn, k1, k3, k4, k5, e, w);                                             \
+    }                                                                                                            \
+    const MersonLoops name##_loops {name##_stage,                                                                \
+                                    name##_stage_sum,                                                            \
+                                    name##_stage_last,                                                           \
+                                    name##_solution,                                                             \
+                                    {name##_error<d02bbf_mixed>, name##_error<d02bbf_absolute>,                  \
+                                     name##_error<d02bbf_relative>}};
+
+NAG_MERSON_LOOPS(, baseline)
+#if defined(__x86_64__) && !defined(__AVX__)
+#define NAG_MERSON_AVX 1
+NAG_MERSON_LOOPS([[gnu::target("avx")]], avx)
+#endif
+#undef NAG_MERSON_LOOPS
+
+} // namespace
+
+const MersonLoops& merson_loops()
+{
+#ifdef NAG_MERSON_AVX
+    static const MersonLoops& chosen = [] () -> const MersonLoops& {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") ? avx_loops : baseline_loops;
+    }();
+    return chosen;
+#else
+    return baseline_loops;
+#endif
+}
+
+const MersonLoops& merson_loops_baseline() { return baseline_loops; }
 
 const char* d02bbf_message(int code)
 {

@@ -48,35 +48,6 @@ namespace detail {
 
 const char* d02bbf_message(int code);
 
-// The loops of a Merson step over the n components, each on arrays that do
-// not overlap.
-// Stage arguments y + c k1, y + c (k1 + k2), y + c (k1 + 3 k3).
-inline void merson_stage(std::size_t n, double* __restrict out, const double* __restrict y, double c,
-                         const double* __restrict k1)
-{
-#pragma omp simd
-    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * k1[i];
-}
-inline void merson_stage_sum(std::size_t n, double* __restrict out, const double* __restrict y, double c,
-                             const double* __restrict k1, const double* __restrict k2, double w2)
-{
-#pragma omp simd
-    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] + w2 * k2[i]);
-}
-// The last stage's argument y + c (k1 - 3 k3 + 4 k4).
-inline void merson_stage(std::size_t n, double* __restrict out, const double* __restrict y, double c,
-                         const double* __restrict k1, const double* __restrict k3, const double* __restrict k4)
-{
-#pragma omp simd
-    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] - 3.0 * k3[i] + 4.0 * k4[i]);
-}
-// The solution at the end of the step, y + c (k1 + 4 k4 + k5).
-inline void merson_solution(std::size_t n, double* __restrict out, const double* __restrict y, double c,
-                            const double* __restrict k1, const double* __restrict k4, const double* __restrict k5)
-{
-#pragma omp simd
-    for (std::size_t i = 0; i < n; ++i) out[i] = y[i] + c * (k1[i] + 4.0 * k4[i] + k5[i]);
-}
 // The weight of a component in the error test by IRELAB, from its values a
 // and b at the two ends of the step.
 inline double error_weight(int irelab, double a, double b)
@@ -92,36 +63,30 @@ inline double error_weight(int irelab, double a, double b)
     }
 }
 
-// The largest |2 k1 - 9 k3 + 8 k4 - k5|_i / w_i, w_i the weight of component
-// i (error_weight with a fixed IRELAB) from the solution at the start (y)
-// and the end (yn) of the step; NaN when any of them is NaN, so that a
-// step with a NaN anywhere is rejected.  A ratio is divided out only when
-// it beats the largest so far.
-template <int Irelab>
-double merson_error(std::size_t n, const double* __restrict y, const double* __restrict yn,
-                    const double* __restrict k1, const double* __restrict k3, const double* __restrict k4,
-                    const double* __restrict k5)
-{
-    double largest = 0.0;
-    double probe = 0.0; // a sum of the non-negative e and w: NaN when any of them is
-    for (std::size_t i = 0; i < n; ++i) {
-        const double e = std::abs(2.0 * k1[i] - 9.0 * k3[i] + 8.0 * k4[i] - k5[i]);
-        const double w = error_weight(Irelab, y[i], yn[i]);
-        probe += e + w;
-        if (e > largest * w) largest = e / w;
-    }
-    return std::isnan(probe) ? std::numeric_limits<double>::quiet_NaN() : largest;
-}
-
-inline double merson_error(std::size_t n, int irelab, const double* y, const double* yn, const double* k1,
-                           const double* k3, const double* k4, const double* k5)
-{
-    switch (irelab) {
-    case d02bbf_absolute: return merson_error<d02bbf_absolute>(n, y, yn, k1, k3, k4, k5);
-    case d02bbf_relative: return merson_error<d02bbf_relative>(n, y, yn, k1, k3, k4, k5);
-    default: return merson_error<d02bbf_mixed>(n, y, yn, k1, k3, k4, k5);
-    }
-}
+// The loops of a Merson step over the n components (stage arguments, the
+// solution, the error test), in ode.cpp: entry points compiled twice, for
+// the baseline processor and for AVX, one set chosen at the first call.
+// Both evaluate the same rounded operations in the same order (AVX has no
+// fused multiply-add): only the vector width differs.
+struct MersonLoops {
+    // y + c k1
+    void (*stage)(std::size_t n, double* out, const double* y, double c, const double* k1);
+    // y + c (k1 + w2 k2)
+    void (*stage_sum)(std::size_t n, double* out, const double* y, double c, const double* k1, const double* k2,
+                      double w2);
+    // y + c (k1 - 3 k3 + 4 k4)
+    void (*stage_last)(std::size_t n, double* out, const double* y, double c, const double* k1, const double* k3,
+                       const double* k4);
+    // y + c (k1 + 4 k4 + k5)
+    void (*solution)(std::size_t n, double* out, const double* y, double c, const double* k1, const double* k4,
+                     const double* k5);
+    // The error ratio of the step by IRELAB 0-2 (merson_error).
+    double (*error[3])(std::size_t n, const double* y, const double* yn, const double* k1, const double* k3,
+                       const double* k4, const double* k5, double* e, double* w);
+};
+const MersonLoops& merson_loops();
+// The baseline set alone (for tests: both sets must agree to the last bit).
+const MersonLoops& merson_loops_baseline();
 
 // One integration from x to `target`, which it reaches exactly; h is the
 // step to try first (0: choose one) and on return the step to try next.
@@ -184,6 +149,7 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
     // the ratio of the error to its bound is |(2 k1 - 9 k3 + 8 k4 - k5)_i|
     // / (30 tol w_i).
     const double inv_30_tol = 1.0 / (30.0 * tol);
+    const MersonLoops& loops = merson_loops();
 
     while (x != target) {
         const double span = std::abs(target - x);
@@ -203,17 +169,18 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
         const double h2 = hs / 2.0, h3 = hs / 3.0, h6 = hs / 6.0, h8 = hs / 8.0;
 
         // Merson's stages.
-        merson_stage(un, yt, y, h3, f1);
+        loops.stage(un, yt, y, h3, f1);
         call_rhs(fcn, x + h3, yt, f2, n);
-        merson_stage_sum(un, yt, y, h6, f1, f2, 1.0);
+        loops.stage_sum(un, yt, y, h6, f1, f2, 1.0);
         call_rhs(fcn, x + h3, yt, f3, n);
-        merson_stage_sum(un, yt, y, h8, f1, f3, 3.0);
+        loops.stage_sum(un, yt, y, h8, f1, f3, 3.0);
         call_rhs(fcn, x + h2, yt, f4, n);
-        merson_stage(un, yt, y, h2, f1, f3, f4);
+        loops.stage_last(un, yt, y, h2, f1, f3, f4);
         const double xnew = last ? target : x + hs;
         call_rhs(fcn, xnew, yt, f5, n);
-        merson_solution(un, yn, y, h6, f1, f4, f5);
-        const double ratio = merson_error(un, irelab, y, yn, f1, f3, f4, f5) * inv_30_tol;
+        loops.solution(un, yn, y, h6, f1, f4, f5);
+        // The stage argument and k2 are free now: scratch of the error test.
+        const double ratio = loops.error[irelab](un, y, yn, f1, f3, f4, f5, yt, f2) * inv_30_tol;
 
         if (ratio <= 1.0) {
             x = xnew;

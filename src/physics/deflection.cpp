@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <limits>
 
 #include "model/records.hpp"
 #include "numlib/ifail.hpp"
+#include "numlib/complex_divide.hpp"
 #include "numlib/ode.hpp"
 #include "physics/constants.hpp"
 #include "physics/deflection_detail.hpp"
@@ -33,6 +35,20 @@ constexpr int n_derivatives = 8;       // Re, Im of Phi and three rho-derivative
 constexpr double tiny_velocity = 1e-10;
 
 using rt::say;
+
+// Quotients of the integrands, real or complex: the complex ones divided
+// inline, to the same last bit as std::complex.
+inline double quotient(double x, double y) { return x / y; }
+inline cplx quotient(cplx x, cplx y) { return nag::divide(x, y); }
+inline cplx quotient(double x, cplx y) { return nag::divide(x, y); }
+
+// e^{i a} as the complex exponential gives it (e^0 = 1 times the cosine and
+// sine of a), without the exponential of the zero real part.
+inline cplx unit_phase(double a)
+{
+    if (!(std::abs(a) > std::numeric_limits<double>::min() && std::isfinite(a))) return std::exp(cplx(0.0, a));
+    return {std::cos(a), std::sin(a)};
+}
 
 // Point, tangent dr/dw of the contour of scatangle_s.
 void contour_point(double w, double h, double rturn, cplx& r, cplx& drdw)
@@ -128,9 +144,9 @@ void d2phidw(double w, const double* y, double* f)
     const cplx root = std::sqrt(1.0 - u / model::rec.ecm.ecm);
     const cplx v = w < 0.0 ? -root : root;
     const cplx r2 = r * r;
-    const cplx q = loc.rho * loc.rho / r2;
-    const cplx dphi = loc.rho * drdw / (r2 * v);
-    const cplx ddphi = drdw * (v * v + q) / (r2 * v * v * v);
+    const cplx q = quotient(loc.rho * loc.rho, r2);
+    const cplx dphi = quotient(loc.rho * drdw, r2 * v);
+    const cplx ddphi = quotient(drdw * (v * v + q), r2 * v * v * v);
     f[0] = dphi.real();
     f[1] = dphi.imag();
     f[2] = ddphi.real();
@@ -208,13 +224,13 @@ template <class T>
 void derivative_integrands(T r, T d, T t, T v, double rho, double* f)
 {
     const T r2 = r * r;
-    const T q = rho * rho / r2;
+    const T q = quotient(rho * rho, r2);
     const T a = q + t;
     const T v2 = v * v;
     const T v3 = v2 * v;
     const T v5 = v3 * v2;
-    const T g[4] = {d * rho / (r2 * v), d * a / (r2 * v3), 3.0 * d * a * rho / (r2 * r2 * v5),
-                    3.0 * d * a * (4.0 * q + a) / (r2 * r2 * v5 * v2)};
+    const T g[4] = {quotient(d * rho, r2 * v), quotient(d * a, r2 * v3), quotient(3.0 * d * a * rho, r2 * r2 * v5),
+                    quotient(3.0 * d * a * (4.0 * q + a), r2 * r2 * v5 * v2)};
     for (int i = 0; i < 4; ++i) {
         f[2 * i] = std::real(g[i]);
         f[2 * i + 1] = std::imag(g[i]);
@@ -238,12 +254,12 @@ bool circle_clear(double l, double rturn, double rad)
     if (rturn <= rad) return true; // the circle would reach r <= 0: left to the integration
     const double e = model::rec.ecm.ecm;
     for (int j = 0; j < circle_points; ++j) {
-        const cplx circle = rad * std::exp(cplx(0.0, 2.0 * M_PI * j / circle_points));
+        const cplx circle = rad * unit_phase(2.0 * M_PI * j / circle_points);
         cplx u;
         int s = constants_current;
         ueff_c(cplx(l, 0.0), rturn + circle, u, s);
         if (s != potential_ok) return true; // refused: the integration reports it
-        const cplx g = (e - u) / (e * circle);
+        const cplx g = quotient(e - u, e * circle);
         if (std::abs(std::arg(g)) > largest_phase) return false;
     }
     return true;
@@ -288,7 +304,7 @@ void dnphidw2(double w, const double* y, double* f)
 bool circle_point(double ang, CirclePoint& p)
 {
     const auto& loc = model::rec.scatangleloc;
-    const cplx circle = loc.rad * std::exp(cplx(0.0, ang));
+    const cplx circle = loc.rad * unit_phase(ang);
     p.r = loc.rturn + circle;
     p.tangent = cplx(0.0, 1.0) * circle;
     cplx u;
@@ -297,8 +313,8 @@ bool circle_point(double ang, CirclePoint& p)
     if (s != potential_ok) return false;
     const double e = model::rec.ecm.ecm;
     p.t = (e - u) / e;
-    const cplx half_turn = std::sqrt(loc.rad) * std::exp(cplx(0.0, 0.5 * ang));
-    p.v = -half_turn * std::sqrt(p.t / circle);
+    const cplx half_turn = std::sqrt(loc.rad) * unit_phase(0.5 * ang);
+    p.v = -half_turn * std::sqrt(quotient(p.t, circle));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numlib/complex_divide.hpp"
 #include "runtime/io.hpp"
 
 namespace physics {
@@ -127,21 +128,44 @@ double d2ueff(double l, double r, int& status)
     return effective(l, r, status, "error l.lt.0 in d2ueff", d2unuc, d2coul_cent);
 }
 
-void unuc_c(std::complex<double> r, std::complex<double>& u, std::complex<double>& du, int& status)
+namespace {
+
+// |z| beyond the cut-off of the complex nuclear potential; the modulus is
+// taken only where a part alone comes near it (both parts below 0.7 of the
+// cut keep |z| below it).
+inline bool beyond_cut_c(std::complex<double> z)
+{
+    constexpr double clear = 0.7 * ws_cut_z;
+    if (std::abs(z.real()) < clear && std::abs(z.imag()) < clear) return false;
+    return std::abs(z) > ws_cut_z;
+}
+
+// U_N and, when du is given, dU_N/dr at complex r (unuc_c); the effective
+// potential needs the value alone and is spared the slope's divisions.
+void nuclear_c(std::complex<double> r, std::complex<double>& u, std::complex<double>* du, int& status)
 {
     if (!accepted(r.real(), "Error rx.lt.0 in unuc_c", status)) return;
     status = potential_ok;
     const auto& p = model::rec.parm;
     const std::complex<double> z = 0.5 * (r - p.rsum) * p.ainv;
-    if (std::abs(z) > ws_cut_z) {
+    if (beyond_cut_c(z)) {
         u = 0.0;
-        du = 0.0;
+        if (du) *du = 0.0;
         return;
     }
     const std::complex<double> ez = std::exp(z);
-    const std::complex<double> ch = 0.5 * (ez + 1.0 / ez);
-    u = -p.vdepth / (ez * ez + 1.0);
-    du = p.vdepth * p.ainv / (4.0 * ch * ch);
+    u = nag::divide(-p.vdepth, ez * ez + 1.0);
+    if (du) {
+        const std::complex<double> ch = 0.5 * (ez + nag::divide(1.0, ez));
+        *du = nag::divide(p.vdepth * p.ainv, 4.0 * ch * ch);
+    }
+}
+
+} // namespace
+
+void unuc_c(std::complex<double> r, std::complex<double>& u, std::complex<double>& du, int& status)
+{
+    nuclear_c(r, u, &du, status);
 }
 
 void ueff_c(std::complex<double> l, std::complex<double> r, std::complex<double>& u, int& status)
@@ -149,13 +173,12 @@ void ueff_c(std::complex<double> l, std::complex<double> r, std::complex<double>
     if (!accepted(l.real(), "error lx.lt.0 in ueff", status)) return;
     int nuc_status = constants_current;
     std::complex<double> un {};
-    std::complex<double> dun {};
-    unuc_c(r, un, dun, nuc_status);
+    nuclear_c(r, un, nullptr, nuc_status);
     if (nuc_status != 0) {
         status = potential_refused;
         return;
     }
-    u = coulomb_strength() / r + un + centrifugal_coefficient() * l * l / (2.0 * r * r);
+    u = nag::divide(coulomb_strength(), r) + un + nag::divide(centrifugal_coefficient() * l * l, 2.0 * r * r);
     status = potential_ok;
 }
 

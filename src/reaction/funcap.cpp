@@ -2,7 +2,9 @@
 #include "reaction/funcap.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "model/units.hpp"
 #include "physics/potential.hpp"
@@ -39,17 +41,22 @@ inline Nuclear nuclear(double s)
     return {-p.vdepth / (e * e + 1.0), p.vdepth * p.ainv / ((e + ie) * (e + ie))};
 }
 
-// cos and sin of the multiples phi, 2 phi, 3 phi of an angle (index 1..3),
-// from one sine-cosine pair and the addition theorems.
+// cos and sin of the multiples 0, phi, 2 phi, 3 phi of an angle (index
+// 0..3), from one sine-cosine pair and the addition theorems.  Every entry
+// is set by `multiples` (or by value-initialisation, Multiples {}); the
+// members carry no initialisers so that the geometry of each evaluation of
+// the equations of motion is built in place without clearing it first.
 struct Multiples {
-    double c[4] {};
-    double s[4] {};
+    double c[4];
+    double s[4];
 };
 inline Multiples multiples(double phi)
 {
     Multiples m;
     const double c1 = std::cos(phi), s1 = std::sin(phi);
     const double c2 = c1 * c1 - s1 * s1, s2 = 2.0 * s1 * c1;
+    m.c[0] = 1.0;
+    m.s[0] = 0.0;
     m.c[1] = c1;
     m.s[1] = s1;
     m.c[2] = c2;
@@ -62,7 +69,7 @@ inline Multiples multiples(double phi)
 // The geometry of the coupled trajectory: angles in the frames of the two
 // nuclei, deformation sums, surface distance, nuclear and Coulomb terms.
 struct Geometry {
-    Multiples ang[3] {}; // of the orbit angle phi_i in the frame of nucleus i = 1, 2 (index 0 unused)
+    Multiples ang[2];    // of the orbit angle phi_i in the frame of nucleus i = 1, 2 (at index i - 1)
     double dr2[3] {};    // quadrupole deformation sum of nucleus i
     double dr3[3] {};    // octupole deformation sum of nucleus i
     double s {0.0};      // surface distance [fm]
@@ -72,20 +79,27 @@ struct Geometry {
     double rdudr[3] {};    // R_i dU_N/ds [MeV]
 };
 
-Geometry geometry(const double* y)
+[[gnu::always_inline]] inline Geometry geometry(const double* y)
 {
     const auto& p = model::rec.parm;
-    const int nmo = loc.nmax - loc.nmin + 1;
+    const int nmin = loc.nmin, nmax = loc.nmax;
+    const int nmo = nmax - nmin + 1;
+    const double y20 = loc.y20, y22 = loc.y22, y31 = loc.y31, y33 = loc.y33;
     Geometry g;
+    // Two like nuclei turn alike: the orbit angle in the target's frame is
+    // then that in the projectile's to the last bit, and so are its
+    // multiples.
+    const double phi1 = at(y, 4) - at(y, 15), phi2 = at(y, 4) - at(y, 16);
+    g.ang[0] = multiples(phi1);
+    g.ang[1] = std::bit_cast<std::uint64_t>(phi2) == std::bit_cast<std::uint64_t>(phi1) ? g.ang[0] : multiples(phi2);
     for (int i = 1; i <= 2; ++i) {
-        g.ang[i] = multiples(at(y, 4) - at(y, 14 + i));
-        const Multiples& m = g.ang[i];
+        const Multiples& m = g.ang[i - 1];
         const double c1 = m.c[1], s1 = m.s[1], c2 = m.c[2], s2 = m.s[2];
-        for (int n = loc.nmin; n <= loc.nmax; ++n) {
-            const int o = 16 + 14 * ((i - 1) * nmo + (n - loc.nmin));
-            g.dr2[i] += loc.y20 * at(y, o + 1) + 2.0 * loc.y22 * (c2 * at(y, o + 3) + s2 * at(y, o + 5));
-            g.dr3[i] += 2.0 * loc.y31 * (c1 * at(y, o + 7) + s1 * at(y, o + 9))
-                        + 2.0 * loc.y33 * (m.c[3] * at(y, o + 11) + m.s[3] * at(y, o + 13));
+        for (int n = nmin; n <= nmax; ++n) {
+            const int o = 16 + 14 * ((i - 1) * nmo + (n - nmin));
+            g.dr2[i] += y20 * at(y, o + 1) + 2.0 * y22 * (c2 * at(y, o + 3) + s2 * at(y, o + 5));
+            g.dr3[i] += 2.0 * y31 * (c1 * at(y, o + 7) + s1 * at(y, o + 9))
+                        + 2.0 * y33 * (m.c[3] * at(y, o + 11) + m.s[3] * at(y, o + 13));
         }
     }
     const double r = at(y, 2);
@@ -117,7 +131,7 @@ inline ModeConstants mode_constants(int i, int lambda, int n)
 
 // Energies and angular momentum of the mode lambda of a block from its 14
 // slots v[1..14] (v[0] unused).
-ModeState mode_energies(const double* v, int lambda, ModeConstants k)
+[[gnu::always_inline]] inline ModeState mode_energies(const double* v, int lambda, ModeConstants k)
 {
     const double c = k.c, d = k.d;
     if (lambda == 2) {
@@ -129,20 +143,27 @@ ModeState mode_energies(const double* v, int lambda, ModeConstants k)
             -2.0 * (v[8] * v[9] + v[10] * v[7]) - 6.0 * (v[12] * v[13] + v[14] * v[11])};
 }
 
+// The damping options of the capture search, read once per evaluation.
+struct Damping {
+    double gamma {0.0};
+    double sdamp {0.0};
+    double dampf {0.0};
+};
+
 // Friction coefficient of mode (i, lambda, n) with vibrational energy hvib.
-double friction(int i, int lambda, int n, ModeConstants k, double hvib)
+inline double friction(int i, int lambda, int n, ModeConstants k, double hvib, const Damping& o)
 {
     double& gam = loc.gamlast(i, lambda, n);
     if (n == 2) {
         gam = model::rec.giantwid.gwsig(lambda);
         return gam;
     }
-    if (loc.gamma == 0.0) {
-        if (loc.sdamp == 0.0) gam = 0.0;
-        else if (loc.dampf == 0.0) gam = loc.sdamp;
-        else gam = 2.0 * loc.dampf * std::sqrt(k.c * k.d);
-    } else if (loc.sdamp == 0.0) {
-        gam = loc.dampf == 0.0 ? loc.gamma * hvib : 2.0 * loc.dampf * hvib * k.d;
+    if (o.gamma == 0.0) {
+        if (o.sdamp == 0.0) gam = 0.0;
+        else if (o.dampf == 0.0) gam = o.sdamp;
+        else gam = 2.0 * o.dampf * std::sqrt(k.c * k.d);
+    } else if (o.sdamp == 0.0) {
+        gam = o.dampf == 0.0 ? o.gamma * hvib : 2.0 * o.dampf * hvib * k.d;
     } else {
         // Contradictory options: keep the coefficient of the last evaluation.
         rt::write_free(model::unit_terminal, {" Error gamma.ne.0..and.sdamp.ne.0."});
@@ -265,17 +286,23 @@ CoupledPotential coupled_potential(const double* y)
     return {g.s, u};
 }
 
-void funcap(double /*w*/, const double* y, double* f)
+void funcap(double /*w*/, const double* __restrict y, double* __restrict f)
 {
     const auto& rec = model::rec;
     const auto& p = rec.parm;
     const double zz = physics::coulomb_strength();
     const double kk = rec.constant.hb2amu / loc.redmas;
-    const int nmo = loc.nmax - loc.nmin + 1;
+    // The search's constants in locals: the stores into f below cannot
+    // change them, so they are read once.
+    const int nmin = loc.nmin, nmax = loc.nmax, ipt = loc.ipt;
+    const int nmo = nmax - nmin + 1;
     const int neq1 = 28 * nmo + 17, neq2 = 36 * nmo + 16;
+    const double y20 = loc.y20, y22 = loc.y22, y31 = loc.y31, y33 = loc.y33;
+    const double anharm = loc.anharm, hbarv = loc.hbarv;
+    const Damping damping {loc.gamma, loc.sdamp, loc.dampf};
     auto F = [f](int k) -> double& { return f[k - 1]; };
 
-    const double tau = at(y, 2) / loc.hbarv;
+    const double tau = at(y, 2) / hbarv;
     F(1) = tau;
     const Geometry g = geometry(y);
     const double r = at(y, 2);
@@ -290,19 +317,19 @@ void funcap(double /*w*/, const double* y, double* f)
     double torque = 0.0;
     for (int i = 1; i <= 2; ++i) {
         const double f2 = g.rdudr[i] - g.ucc[i][2], f3 = g.rdudr[i] - g.ucc[i][3];
-        const Multiples& a = g.ang[i];
-        const bool moving = loc.ipt == 0 || loc.ipt == i;
-        for (int n = loc.nmin; n <= loc.nmax; ++n) {
-            const int b = (i - 1) * nmo + (n - loc.nmin);
+        const Multiples& a = g.ang[i - 1];
+        const bool moving = ipt == 0 || ipt == i;
+        for (int n = nmin; n <= nmax; ++n) {
+            const int b = (i - 1) * nmo + (n - nmin);
             const int o = 16 + 14 * b, m = neq1 + 4 * b;
-            const double* v = y + o - 1; // v[k]: mode slot k = 1..14 of the block
-            double* dv = f + o - 1;
+            const double* __restrict v = y + o - 1; // v[k]: mode slot k = 1..14 of the block
+            double* __restrict dv = f + o - 1;
             const ModeConstants mc[4] = {{}, {}, mode_constants(i, 2, n), mode_constants(i, 3, n)};
             double hpot[4] {}, gam[4] {};
             for (int lam = 2; lam <= 3; ++lam) {
                 const ModeState ms = mode_energies(v, lam, mc[lam]);
                 hpot[lam] = ms.hpot;
-                gam[lam] = friction(i, lam, n, mc[lam], ms.hpot + ms.hkin);
+                gam[lam] = friction(i, lam, n, mc[lam], ms.hpot + ms.hkin, damping);
                 const double d = mc[lam].d;
                 if (d < mode_absent) {
                     const double rate_l = gam[lam] / d * ms.alvib;
@@ -317,15 +344,15 @@ void funcap(double /*w*/, const double* y, double* f)
                 }
             }
 
-            torque += -4.0 * loc.y22 * (a.s[2] * v[3] - a.c[2] * v[5]) * f2
+            torque += -4.0 * y22 * (a.s[2] * v[3] - a.c[2] * v[5]) * f2
                       - sgn[i]
-                            * (2.0 * loc.y31 * (a.s[1] * v[7] - a.c[1] * v[9])
-                               + 6.0 * loc.y33 * (a.s[3] * v[11] - a.c[3] * v[13]))
+                            * (2.0 * y31 * (a.s[1] * v[7] - a.c[1] * v[9])
+                               + 6.0 * y33 * (a.s[3] * v[11] - a.c[3] * v[13]))
                             * f3;
 
             const double d2 = mc[2].d;
             if (moving && d2 < mode_absent) {
-                const double ce = mc[2].c + 2.0 * loc.anharm * hpot[2];
+                const double ce = mc[2].c + 2.0 * anharm * hpot[2];
                 const double fq = g.rdudr[i] - g.ucc[i][2];
                 // Velocities p/D and the friction force gamma p/D, one
                 // division for the mode.
@@ -333,25 +360,25 @@ void funcap(double /*w*/, const double* y, double* f)
                 dv[1] = v[2] * tau_d;
                 dv[3] = v[4] * tau_d;
                 dv[5] = -v[6] * tau_d;
-                dv[2] = (loc.y20 * fq - ce * v[1] - gm_d * v[2]) * tau;
-                dv[4] = (loc.y22 * fq * a.c[2] - ce * v[3] - gm_d * v[4]) * tau;
-                dv[6] = (ce * v[5] - loc.y22 * fq * a.s[2] - gm_d * v[6]) * tau;
+                dv[2] = (y20 * fq - ce * v[1] - gm_d * v[2]) * tau;
+                dv[4] = (y22 * fq * a.c[2] - ce * v[3] - gm_d * v[4]) * tau;
+                dv[6] = (ce * v[5] - y22 * fq * a.s[2] - gm_d * v[6]) * tau;
             } else {
                 std::fill(dv + 1, dv + 7, 0.0);
             }
             const double d3 = mc[3].d;
             if (moving && d3 < mode_absent) {
-                const double ce = mc[3].c + 2.0 * loc.anharm * hpot[3];
+                const double ce = mc[3].c + 2.0 * anharm * hpot[3];
                 const double fo = sgn[i] * (g.rdudr[i] - g.ucc[i][3]);
                 const double inv_d = 1.0 / d3, tau_d = tau * inv_d, gm_d = gam[3] * inv_d;
                 dv[7] = v[8] * tau_d;
                 dv[9] = -v[10] * tau_d;
                 dv[11] = v[12] * tau_d;
                 dv[13] = -v[14] * tau_d;
-                dv[8] = (loc.y31 * fo * a.c[1] - ce * v[7] - gm_d * v[8]) * tau;
-                dv[10] = (ce * v[9] - loc.y31 * fo * a.s[1] - gm_d * v[10]) * tau;
-                dv[12] = (loc.y33 * fo * a.c[3] - ce * v[11] - gm_d * v[12]) * tau;
-                dv[14] = (ce * v[13] - loc.y33 * fo * a.s[3] - gm_d * v[14]) * tau;
+                dv[8] = (y31 * fo * a.c[1] - ce * v[7] - gm_d * v[8]) * tau;
+                dv[10] = (ce * v[9] - y31 * fo * a.s[1] - gm_d * v[10]) * tau;
+                dv[12] = (y33 * fo * a.c[3] - ce * v[11] - gm_d * v[12]) * tau;
+                dv[14] = (ce * v[13] - y33 * fo * a.s[3] - gm_d * v[14]) * tau;
             } else {
                 std::fill(dv + 7, dv + 15, 0.0);
             }
@@ -372,7 +399,7 @@ void funcap(double /*w*/, const double* y, double* f)
     // Reference trajectory in the undeformed potential.
     const double ru = at(y, 7);
     const double dudrr = nuclear(ru - p.ra - p.raa).duds - zz / (ru * ru);
-    const double tau_u = ru / loc.hbarv;
+    const double tau_u = ru / hbarv;
     const double lu = at(y, 10);
     F(6) = tau_u;
     F(7) = kk * at(y, 8) * tau_u;
@@ -395,9 +422,9 @@ void funcap(double /*w*/, const double* y, double* f)
     const double t = at(y, 1);
     const Multiples phiu = amplitudes ? multiples(at(y, 9)) : Multiples {};
     for (int i = 1; i <= 2; ++i) {
-        for (int n = loc.nmin; n <= loc.nmax; ++n) {
-            const int a = neq2 + 14 * ((i - 1) * nmo + (n - loc.nmin));
-            if (!amplitudes || (loc.ipt != 0 && loc.ipt != i)) {
+        for (int n = nmin; n <= nmax; ++n) {
+            const int a = neq2 + 14 * ((i - 1) * nmo + (n - nmin));
+            if (!amplitudes || (ipt != 0 && ipt != i)) {
                 std::fill(f + a, f + a + 14, 0.0);
                 continue;
             }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -266,6 +270,83 @@ TEST(D02bbf, StepByStepIntegrationAsTheCaptureSearchDoesIt)
     }
     EXPECT_NEAR(x, 10.0, 1e-12);
     EXPECT_NEAR(y[0], std::cos(x), 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+// The loops of a Merson step as the integrator runs them (the widest
+// instruction set the processor has) and in their baseline form: the same
+// numbers to the last bit, the error ratio NaN alike.
+TEST(MersonLoops, WidestAndBaselineAgreeToTheLastBit)
+{
+    const auto& wide = nag::detail::merson_loops();
+    const auto& base = nag::detail::merson_loops_baseline();
+    std::mt19937_64 gen(18);
+    std::uniform_real_distribution<double> u(-3.0, 3.0);
+    std::uniform_int_distribution<int> ex(-40, 40);
+    for (std::size_t n : {1u, 7u, 8u, 80u, 143u}) {
+        std::vector<double> y(n), yn(n), k1(n), k3(n), k4(n), k5(n);
+        for (auto* v : {&y, &yn, &k1, &k3, &k4, &k5})
+            for (double& x : *v) x = std::ldexp(u(gen), ex(gen));
+        std::vector<double> a(n), b(n), ea(n), wa(n), eb(n), wb(n);
+        const auto same = [&](const char* what) {
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(a[i]), std::bit_cast<std::uint64_t>(b[i]))
+                    << what << " n = " << n << " i = " << i;
+        };
+        wide.stage(n, a.data(), y.data(), 0.3, k1.data());
+        base.stage(n, b.data(), y.data(), 0.3, k1.data());
+        same("stage");
+        wide.stage_sum(n, a.data(), y.data(), -0.7, k1.data(), k3.data(), 3.0);
+        base.stage_sum(n, b.data(), y.data(), -0.7, k1.data(), k3.data(), 3.0);
+        same("stage_sum");
+        wide.stage_last(n, a.data(), y.data(), 0.11, k1.data(), k3.data(), k4.data());
+        base.stage_last(n, b.data(), y.data(), 0.11, k1.data(), k3.data(), k4.data());
+        same("stage_last");
+        wide.solution(n, a.data(), y.data(), 1.7, k1.data(), k4.data(), k5.data());
+        base.solution(n, b.data(), y.data(), 1.7, k1.data(), k4.data(), k5.data());
+        same("solution");
+        for (int irelab = 0; irelab <= 2; ++irelab) {
+            const double ra = wide.error[irelab](n, y.data(), yn.data(), k1.data(), k3.data(), k4.data(), k5.data(),
+                                                 ea.data(), wa.data());
+            const double rb = base.error[irelab](n, y.data(), yn.data(), k1.data(), k3.data(), k4.data(), k5.data(),
+                                                 eb.data(), wb.data());
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(ra), std::bit_cast<std::uint64_t>(rb))
+                << "irelab " << irelab << " n = " << n;
+        }
+        k4[n / 2] = std::numeric_limits<double>::quiet_NaN();
+        for (int irelab = 0; irelab <= 2; ++irelab) {
+            EXPECT_TRUE(std::isnan(wide.error[irelab](n, y.data(), yn.data(), k1.data(), k3.data(), k4.data(),
+                                                      k5.data(), ea.data(), wa.data())));
+            EXPECT_TRUE(std::isnan(base.error[irelab](n, y.data(), yn.data(), k1.data(), k3.data(), k4.data(),
+                                                      k5.data(), eb.data(), wb.data())));
+        }
+    }
+}
+
+// The error ratio is the largest |2 k1 - 9 k3 + 8 k4 - k5| / w over the
+// components, whichever component holds it.
+TEST(MersonLoops, ErrorRatioIsTheLargestComponentRatio)
+{
+    const auto& loops = nag::detail::merson_loops();
+    constexpr std::size_t n = 11;
+    for (std::size_t at = 0; at < n; ++at) {
+        std::vector<double> y(n, 0.5), yn(n, 0.25), k1(n, 0.0), k3(n, 0.0), k4(n, 0.0), k5(n, 0.0), e(n), w(n);
+        for (std::size_t i = 0; i < n; ++i) k5[i] = -0.01 * static_cast<double>(i % 3); // |e| = 0.01 (i mod 3)
+        k5[at] = -2.0;                                                                  // e = 2 at component `at`
+        y[at] = -4.0; // mixed weight max(1, 4) = 4, relative 4, absolute 1
+        EXPECT_EQ(loops.error[nag::d02bbf_mixed](n, y.data(), yn.data(), k1.data(), k3.data(), k4.data(), k5.data(),
+                                                 e.data(), w.data()),
+                  0.5);
+        EXPECT_EQ(loops.error[nag::d02bbf_absolute](n, y.data(), yn.data(), k1.data(), k3.data(), k4.data(), k5.data(),
+                                                    e.data(), w.data()),
+                  2.0);
+        EXPECT_EQ(loops.error[nag::d02bbf_relative](n, y.data(), yn.data(), k1.data(), k3.data(), k4.data(), k5.data(),
+                                                    e.data(), w.data()),
+                  0.5);
+    }
 }
 
 } // namespace
