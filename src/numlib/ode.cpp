@@ -3,6 +3,8 @@
 // ode.hpp, so that the right-hand side is inlined).
 #include "numlib/ode.hpp"
 
+#include <cstring>
+
 namespace nag::detail {
 
 namespace {
@@ -59,8 +61,27 @@ merson_error(std::size_t n, const double* __restrict y, const double* __restrict
         probe += e[i] + w[i];
     }
     if (std::isnan(probe)) return std::numeric_limits<double>::quiet_NaN();
+    // Eight components at a time are tested against the largest so far;
+    // only a group with a component that beats it is scanned one by one.  A
+    // group without one would leave the largest unchanged in the scan too,
+    // so the result is the scan's to the last bit.
+    using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+    constexpr std::size_t group = 8;
     double largest = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    for (; i + group <= n; i += group) {
+        Quad e0, e1, w0, w1;
+        std::memcpy(&e0, e + i, sizeof e0);
+        std::memcpy(&e1, e + i + 4, sizeof e1);
+        std::memcpy(&w0, w + i, sizeof w0);
+        std::memcpy(&w1, w + i + 4, sizeof w1);
+        const auto beats = (e0 > largest * w0) | (e1 > largest * w1);
+        if ((beats[0] | beats[1] | beats[2] | beats[3]) == 0) continue;
+        for (std::size_t j = i; j < i + group; ++j) {
+            if (e[j] > largest * w[j]) largest = e[j] / w[j];
+        }
+    }
+    for (; i < n; ++i) {
         if (e[i] > largest * w[i]) largest = e[i] / w[i];
     }
     return largest;
