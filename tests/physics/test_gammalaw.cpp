@@ -171,6 +171,43 @@ TEST(GammaLaw, TailProbability)
     EXPECT_NEAR(p, 0.5, 0.01);
 }
 
+// prob_s takes the incomplete gamma function where chidist integrates: the
+// two agree to the integral's tolerance over the shapes and arguments of the
+// mass correction (shapes from below 1, where the density diverges at 0, to
+// 60; arguments from far below the mean to far in the tail).
+TEST(GammaLaw, TailProbabilityAgreesWithTheTailIntegral)
+{
+    for (const double nu : {0.3, 0.8, 1.0, 1.7, 4.0, 11.0, 25.0, 60.0})
+        for (const double r : {1e-4, 0.01, 0.1, 0.4, 0.8, 1.0, 1.25, 2.0, 3.5}) {
+            const double eav = 20.0, sig2 = eav * eav / nu, e = r * eav;
+            double p = -1.0;
+            int s = -1;
+            physics::prob_s(eav, sig2, e, p, s);
+            int sq = -1;
+            const double q = physics::chidist(nu, nu * r, sq);
+            EXPECT_EQ(s, physics::gammalaw_ok) << "nu=" << nu << " e/eav=" << r;
+            ASSERT_EQ(sq, physics::chidist_ok) << "nu=" << nu << " e/eav=" << r;
+            EXPECT_NEAR(p, q, physics::gamma_tail_eps) << "nu=" << nu << " e/eav=" << r;
+        }
+}
+
+// Narrow laws (large shapes) far below their mean: all of the law lies
+// beyond e, so P(E > e) is 1 to rounding; the tail integral over [x,
+// infinity) misses the narrow peak there and reports nearly 0 without a
+// failure.  Against the Poisson sum of whole shapes.
+TEST(GammaLaw, TailProbabilityOfNarrowLawsFarBelowTheMean)
+{
+    for (const int nu : {150, 400})
+        for (const double r : {1e-4, 0.01, 0.1, 0.4, 0.9, 1.0, 1.2}) {
+            const double eav = 20.0, sig2 = eav * eav / nu, e = r * eav;
+            double p = -1.0;
+            int s = -1;
+            physics::prob_s(eav, sig2, e, p, s);
+            EXPECT_EQ(s, physics::gammalaw_ok) << "nu=" << nu << " e/eav=" << r;
+            EXPECT_NEAR(p, q_whole(nu, nu * r), 1e-13) << "nu=" << nu << " e/eav=" << r;
+        }
+}
+
 TEST(GammaLaw, TailProbabilityReportsAFailedShape)
 {
     // A zero mean has shape 0: ln Gamma(0) is refused.
