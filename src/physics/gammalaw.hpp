@@ -8,8 +8,8 @@
 //   P(E > e) = Q(nu, alpha e),  Q(a, x) = Gamma(a, x)/Gamma(a),
 //   Gamma(a, x) = integral from x to infinity of t^(a-1) exp(-t) dt.
 //
-// Numerical library: s14aaf (Gamma), s14abf (ln Gamma), d01amf (QUADPACK
-// QAGI on [x, infinity)); failure modes of numlib/ifail.hpp.
+// Numerical library: s14aaf (Gamma), s14abf (ln Gamma), s14baf (P and Q),
+// d01amf (QUADPACK QAGI on [x, infinity)); failure modes of numlib/ifail.hpp.
 //
 // References:
 //   M. Abramowitz and I. A. Stegun, Handbook of Mathematical Functions,

@@ -17,6 +17,7 @@
 #include "numlib/specfun.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/poisson.hpp"
 
 namespace {
 
@@ -176,29 +177,8 @@ TEST(LogGamma, EveryFailureReportsCodeTwo)
 
 // ---- incomplete gamma functions ---------------------------------------------------
 
-// Q(n, x) = exp(-x) sum_{k<n} x^k/k! for whole n: precise in absolute
-// terms, and relative to Q where x is beyond n (all terms positive).
-double q_whole(int n, double x)
-{
-    double term = 1.0, sum = 0.0;
-    for (int k = 0; k < n; ++k) {
-        sum += term;
-        term *= x / (k + 1);
-    }
-    return std::exp(-x) * sum;
-}
-
-// P(n, x) = exp(-x) sum_{k>=n} x^k/k! for whole n and x below n: relative
-// to P (the terms fall off at once).
-double p_whole(int n, double x)
-{
-    double term = std::exp(n * std::log(x) - std::lgamma(n + 1.0) - x), sum = 0.0;
-    for (int k = n; term > 1e-20 * sum; ++k) {
-        sum += term;
-        term *= x / (k + 1);
-    }
-    return sum;
-}
+using test_support::p_whole;
+using test_support::q_whole;
 
 // Q(1, x) = exp(-x), Q(1/2, x) = erfc(sqrt x) and the Poisson sums for whole
 // shapes, on both sides of x = a (where the routine switches between P and

@@ -13,6 +13,7 @@
 #include "runtime/io.hpp"
 
 #include "output_support.hpp"
+#include "support/poisson.hpp"
 
 namespace {
 
@@ -20,17 +21,7 @@ using std::numbers::pi;
 
 using output_test::captured;
 
-// Q(n, x) for whole n: exp(-x) times the partial sum of x^k/k!, k < n
-// (Abramowitz and Stegun 6.5.13).
-double q_whole(int n, double x)
-{
-    double term = 1.0, sum = 0.0;
-    for (int k = 0; k < n; ++k) {
-        sum += term;
-        term *= x / (k + 1);
-    }
-    return std::exp(-x) * sum;
-}
+using test_support::q_whole;
 
 // Gamma density of mean eav and variance sig2 at e > 0, from its definition.
 double density(double eav, double sig2, double e)
