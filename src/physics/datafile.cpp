@@ -22,7 +22,7 @@ constexpr std::string_view location_hint = "; VELMORA_DIR must name the director
                                     "\": " + std::strerror(errno) + std::string(location_hint));
 }
 
-constexpr std::size_t block_size = 1 << 14; // bytes read at a time
+constexpr std::size_t block_size = 1 << 16; // bytes read at a time
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "physics/elements.hpp"
 #include "runtime/io.hpp"
 #include "runtime/listread.hpp"
+#include "runtime/plainfield.hpp"
 
 namespace physics {
 namespace {
@@ -24,13 +25,54 @@ constexpr long exp_max_records = 10000;
 constexpr long table_max_records = 20000;
 constexpr double kev_per_mev = 1000.0;
 constexpr std::string_view routine = "masse_s";
-// Record layouts and the column where their last field ends: a record cut
-// before it would be padded with blanks and misread (a mass excess of -217
-// keV read as -0.0217 keV).
-constexpr std::string_view exp_format = "(2i5,1f12.4)";
-constexpr std::size_t exp_record_end = 22;
-constexpr std::string_view table_format = "(3i5,1f10.2)";
-constexpr std::size_t table_record_end = mass_table_record_end;
+
+// The two record layouts: their format, the column where their last field
+// ends (a record cut before it would be padded with blanks and misread: a
+// mass excess of -217 keV read as -0.0217 keV), and the fields at their
+// columns in the plain form almost every record has, read without the
+// general fixed-column reader.
+struct ExperimentalLayout { // (2i5,1f12.4): Z, A, mass excess [keV]
+    static constexpr std::string_view format = "(2i5,1f12.4)";
+    static constexpr std::size_t record_end = 22;
+    static bool read_plain(const char* p, MassRecordValues& v)
+    {
+        return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, v.a) &&
+               rt::plain_real(p + 10, p + 22, 4, v.excess);
+    }
+    static rt::ReadStatus read(std::string_view record, MassRecordValues& v, bool general_only = false)
+    {
+        static const rt::RecordLayout layout(format);
+        return general_only ? layout.read_general(record, {v.z, v.a, v.excess})
+                            : layout.read(record, {v.z, v.a, v.excess});
+    }
+};
+struct TableLayout { // (3i5,1f10.2): Z, N, A, mass excess [MeV]
+    static constexpr std::string_view format = "(3i5,1f10.2)";
+    static constexpr std::size_t record_end = mass_table_record_end;
+    static bool read_plain(const char* p, MassRecordValues& v)
+    {
+        int neutrons = 0;
+        return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, neutrons) &&
+               rt::plain_integer(p + 10, p + 15, v.a) && rt::plain_real(p + 15, p + 25, 2, v.excess);
+    }
+    static rt::ReadStatus read(std::string_view record, MassRecordValues& v, bool general_only = false)
+    {
+        static const rt::RecordLayout layout(format);
+        int neutrons = 0;
+        return general_only ? layout.read_general(record, {v.z, neutrons, v.a, v.excess})
+                            : layout.read(record, {v.z, neutrons, v.a, v.excess});
+    }
+};
+
+// One record of a layout at least as long as its last field: the plain
+// form read at once, anything else by the general reader, which gives the
+// same values (and refuses what it cannot read).
+template <class Layout>
+rt::ReadStatus read_record(std::string_view record, MassRecordValues& v)
+{
+    if (record.size() >= Layout::record_end && Layout::read_plain(record.data(), v)) return rt::ReadStatus::ok;
+    return Layout::read(record, v);
+}
 
 // The next record of a mass file into `line`; false at its end and at an
 // unreadable record: a read error or a record cut before the end of its last
@@ -85,8 +127,8 @@ MassFiles& mass_files()
 
 // The file kept in `kept` for `path`, read again when it is another file or
 // has changed since.  Opening failures stop the program as before.
-MassFile& mass_file(MassFile& kept, const std::string& path, long max_records, const rt::RecordLayout& layout,
-                    std::size_t record_end, bool with_neutrons)
+template <class Layout>
+MassFile& mass_file(MassFile& kept, const std::string& path, long max_records)
 {
     FileIdentity id;
     const bool known = file_identity(path, id);
@@ -100,27 +142,24 @@ MassFile& mass_file(MassFile& kept, const std::string& path, long max_records, c
     kept.excess.clear();
     kept.unreadable = 0;
     // As many records as the file can hold, so that the lists grow once.
-    const std::size_t room = std::min(text.size() / (record_end + 1), static_cast<std::size_t>(max_records));
+    const std::size_t room =
+        std::min(text.size() / (Layout::record_end + 1), static_cast<std::size_t>(max_records));
     kept.nuclei.reserve(room);
     kept.excess.reserve(room);
     std::string_view line;
     bool unreadable = false;
     for (long n = 1; n <= max_records; ++n) {
-        if (!next_mass_record(text, record_end, line, unreadable)) {
+        if (!next_mass_record(text, Layout::record_end, line, unreadable)) {
             if (unreadable) kept.unreadable = n;
             break;
         }
-        Nucleus nuc;
-        int neutrons = 0;
-        double excess = 0.0;
-        const rt::ReadStatus st = with_neutrons ? layout.read(line, {nuc.z, neutrons, nuc.a, excess})
-                                                : layout.read(line, {nuc.z, nuc.a, excess});
-        if (st != rt::ReadStatus::ok) {
+        MassRecordValues v;
+        if (read_record<Layout>(line, v) != rt::ReadStatus::ok) {
             kept.unreadable = n;
             break;
         }
-        kept.nuclei.push_back(nuc);
-        kept.excess.push_back(excess);
+        kept.nuclei.push_back({v.z, v.a});
+        kept.excess.push_back(v.excess);
     }
     kept.loaded = known;
     return kept;
@@ -129,10 +168,8 @@ MassFile& mass_file(MassFile& kept, const std::string& path, long max_records, c
 // Experimental file: the mass excess [MeV] of (iz, ia) when present.
 bool search_experimental(int iz, int ia, double& xmass)
 {
-    static const rt::RecordLayout layout(exp_format);
     const std::string path = data_path(model::rec.velmora_files.massfile);
-    const MassFile& f = mass_file(mass_files().experimental, path, exp_max_records, layout,
-                                  exp_record_end, false);
+    const MassFile& f = mass_file<ExperimentalLayout>(mass_files().experimental, path, exp_max_records);
     for (std::size_t k = 0; k < f.nuclei.size(); ++k) {
         if (f.nuclei[k].z == iz && f.nuclei[k].a == ia) {
             xmass = f.excess[k] / kev_per_mev;
@@ -147,10 +184,8 @@ bool search_experimental(int iz, int ia, double& xmass)
 // present before the first record of larger Z.
 bool search_table(int iz, int ia, double& xmass)
 {
-    static const rt::RecordLayout layout(table_format);
     const std::string path = data_path(model::rec.velmora_files.mtabfile);
-    const MassFile& f = mass_file(mass_files().table, path, table_max_records, layout,
-                                  table_record_end, true);
+    const MassFile& f = mass_file<TableLayout>(mass_files().table, path, table_max_records);
     for (std::size_t k = 0; k < f.nuclei.size(); ++k) {
         if (f.nuclei[k].z > iz) return false;
         if (f.nuclei[k].z == iz && f.nuclei[k].a == ia) {
@@ -256,6 +291,19 @@ void calculated_mass_notice(int iz, int ia)
     int status = 0;
     element_s(iz, ia, name, status);
     rt::write_free(rt::unit_stdout, {" Calculated mass of ", name, " not found: experimental mass used"});
+}
+
+rt::ReadStatus read_mass_record(MassFileKind kind, std::string_view record, MassRecordValues& values)
+{
+    return kind == MassFileKind::experimental ? read_record<ExperimentalLayout>(record, values)
+                                              : read_record<TableLayout>(record, values);
+}
+
+rt::ReadStatus read_mass_record_general(MassFileKind kind, std::string_view record, MassRecordValues& values)
+{
+    constexpr bool general_only = true;
+    return kind == MassFileKind::experimental ? ExperimentalLayout::read(record, values, general_only)
+                                              : TableLayout::read(record, values, general_only);
 }
 
 MassRecord next_mass_record(int unit, std::size_t record_end, std::string& line)

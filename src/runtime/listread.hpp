@@ -66,6 +66,9 @@ public:
     // Throws std::invalid_argument for a format it cannot parse.
     explicit RecordLayout(std::string_view fmt);
     ReadStatus read(std::string_view record, Targets targets) const;
+    // The same read without the one-pass reading of plain records: every
+    // field by the general field reader (the reference of the quick paths).
+    ReadStatus read_general(std::string_view record, Targets targets) const;
 
 private:
     // The usual record read in one pass: every field plain (blanks, an
