@@ -190,8 +190,7 @@ private:
                 Be23Record r;
                 // Values an empty item or a slash leaves unset stay NaN.
                 r.data.e = r.data.b = std::numeric_limits<double>::quiet_NaN();
-                rt::LineRecords record({line});
-                if (rt::parse_list(record, {r.a, r.z, r.lambda, r.data.e, r.data.b}) != rt::ReadStatus::ok)
+                if (rt::parse_record(line, {r.a, r.z, r.lambda, r.data.e, r.data.b}) != rt::ReadStatus::ok)
                     return false;
                 // An excitation energy that is not positive gives no vibration
                 // (a zero one a NaN mass parameter): the record is unreadable.

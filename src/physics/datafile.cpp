@@ -31,16 +31,30 @@ void open_data_file(int unit, const std::string& path, std::string_view routine)
     if (!rt::open_named(unit, path, rt::OpenStatus::old_file)) open_stop(path, routine);
 }
 
-DataText::DataText(const std::string& path, std::string_view routine) : file_(std::fopen(path.c_str(), "rb"))
+DataText::DataText(const std::string& path, std::string_view routine, Reading reading)
+    : file_(std::fopen(path.c_str(), "rb"))
 {
     if (file_ == nullptr) open_stop(path, routine);
     std::setvbuf(file_, nullptr, _IONBF, 0); // the blocks go straight into buffer_
     struct stat st {};
     if (::fstat(::fileno(file_), &st) == 0 && st.st_size > 0) size_ = static_cast<std::size_t>(st.st_size);
-    buffer_.resize(block_size);
+    if (reading == Reading::in_blocks) {
+        buffer_.resize(block_size);
+        return;
+    }
+    // One byte more than the file holds, so that the read that finds its
+    // end is the second; a file grown meanwhile is read on to its new end.
+    buffer_.resize(size_ + 1);
+    while (refill()) {
+    }
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
-DataText::~DataText() { std::fclose(file_); }
+DataText::~DataText()
+{
+    if (file_ != nullptr) std::fclose(file_);
+}
 
 bool DataText::refill()
 {

@@ -8,6 +8,7 @@
 
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,16 +98,21 @@ struct Nucleus {
     int a {0};
 };
 
-// A mass file read once: its leading records up to the record limit or to
-// the first unreadable record.  A lookup that would have to read beyond the
-// readable part stops there as the file read would have.
+// A mass file read once, whole, and parsed record by record as far as the
+// lookups need: its leading records up to the record limit or to the first
+// unreadable record.  A lookup that would have to read beyond the readable
+// part stops there as the file read would have.  (The calculated table is
+// ordered by Z: the records of heavier nuclei than any looked up are never
+// parsed.)
 struct MassFile {
     std::string path;
     FileIdentity identity {};
     bool loaded {false};
-    // The readable records in file order: nucleus and mass excess ([keV]
-    // experimental file, [MeV] calculated table).  Two lists, each small
-    // enough to come from the program's own heap.
+    std::optional<DataText> text; // the file's text, handed out record by record
+    bool complete {false};        // every record is parsed (or the file ends unreadable)
+    // The readable records parsed so far, in file order: nucleus and mass
+    // excess ([keV] experimental file, [MeV] calculated table).  Two lists,
+    // each small enough to come from the program's own heap.
     std::vector<Nucleus> nuclei;
     std::vector<double> excess;
     long unreadable {0}; // number of the first unreadable record (0: none)
@@ -125,6 +131,9 @@ MassFiles& mass_files()
     return files;
 }
 
+// Records parsed at a time when a search needs more.
+constexpr long parse_chunk = 512;
+
 // The file kept in `kept` for `path`, read again when it is another file or
 // has changed since.  Opening failures stop the program as before.
 template <class Layout>
@@ -135,42 +144,58 @@ MassFile& mass_file(MassFile& kept, const std::string& path, long max_records)
     if (known && kept.loaded && kept.path == path && kept.identity == id) return kept;
 
     kept.loaded = false;
-    DataText text(path, routine);
+    kept.text.reset();
+    kept.text.emplace(path, routine, DataText::Reading::whole);
     kept.path = path;
     kept.identity = id;
+    kept.complete = false;
     kept.nuclei.clear();
     kept.excess.clear();
     kept.unreadable = 0;
     // As many records as the file can hold, so that the lists grow once.
     const std::size_t room =
-        std::min(text.size() / (Layout::record_end + 1), static_cast<std::size_t>(max_records));
+        std::min(kept.text->size() / (Layout::record_end + 1), static_cast<std::size_t>(max_records));
     kept.nuclei.reserve(room);
     kept.excess.reserve(room);
+    kept.loaded = known;
+    return kept;
+}
+
+// Parses the next records of `f` (up to a chunk); false when none was left
+// to parse: the end of the file, the record limit, or an unreadable record.
+template <class Layout>
+bool parse_more(MassFile& f, long max_records)
+{
+    if (f.complete) return false;
+    const std::size_t before = f.nuclei.size();
     std::string_view line;
     bool unreadable = false;
-    for (long n = 1; n <= max_records; ++n) {
-        if (!next_mass_record(text, Layout::record_end, line, unreadable)) {
-            if (unreadable) kept.unreadable = n;
+    for (long n = static_cast<long>(before) + 1, last = n + parse_chunk - 1; n <= last; ++n) {
+        if (n > max_records || !next_mass_record(*f.text, Layout::record_end, line, unreadable)) {
+            if (unreadable) f.unreadable = n;
+            f.complete = true;
             break;
         }
         MassRecordValues v;
         if (read_record<Layout>(line, v) != rt::ReadStatus::ok) {
-            kept.unreadable = n;
+            f.unreadable = n;
+            f.complete = true;
             break;
         }
-        kept.nuclei.push_back({v.z, v.a});
-        kept.excess.push_back(v.excess);
+        f.nuclei.push_back({v.z, v.a});
+        f.excess.push_back(v.excess);
     }
-    kept.loaded = known;
-    return kept;
+    if (f.complete) f.text.reset(); // nothing more to hand out
+    return f.nuclei.size() > before;
 }
 
 // Experimental file: the mass excess [MeV] of (iz, ia) when present.
 bool search_experimental(int iz, int ia, double& xmass)
 {
     const std::string path = data_path(model::rec.velmora_files.massfile);
-    const MassFile& f = mass_file<ExperimentalLayout>(mass_files().experimental, path, exp_max_records);
-    for (std::size_t k = 0; k < f.nuclei.size(); ++k) {
+    MassFile& f = mass_file<ExperimentalLayout>(mass_files().experimental, path, exp_max_records);
+    for (std::size_t k = 0;; ++k) {
+        if (k == f.nuclei.size() && !parse_more<ExperimentalLayout>(f, exp_max_records)) break;
         if (f.nuclei[k].z == iz && f.nuclei[k].a == ia) {
             xmass = f.excess[k] / kev_per_mev;
             return true;
@@ -185,8 +210,9 @@ bool search_experimental(int iz, int ia, double& xmass)
 bool search_table(int iz, int ia, double& xmass)
 {
     const std::string path = data_path(model::rec.velmora_files.mtabfile);
-    const MassFile& f = mass_file<TableLayout>(mass_files().table, path, table_max_records);
-    for (std::size_t k = 0; k < f.nuclei.size(); ++k) {
+    MassFile& f = mass_file<TableLayout>(mass_files().table, path, table_max_records);
+    for (std::size_t k = 0;; ++k) {
+        if (k == f.nuclei.size() && !parse_more<TableLayout>(f, table_max_records)) break;
         if (f.nuclei[k].z > iz) return false;
         if (f.nuclei[k].z == iz && f.nuclei[k].a == ia) {
             xmass = f.excess[k];
