@@ -250,26 +250,27 @@ ReadStatus parse_list(RecordSource& src, Targets targets)
 
 ReadStatus parse_record(std::string_view record, Targets targets)
 {
-    // Plain values: blank-separated texts, as many as the targets or more
-    // (the rest of the record is ignored as parse_list ignores it).
-    if (record.find_first_of(",/*") == std::string_view::npos) {
-        std::size_t pos = 0;
-        bool plain = true;
-        std::string_view values[8];
-        const std::size_t n = targets.size();
-        if (n > std::size(values)) plain = false;
-        for (std::size_t t = 0; plain && t < n; ++t) {
-            while (pos < record.size() && ListStream::blank_char(record[pos])) ++pos;
-            const std::size_t start = pos;
-            while (pos < record.size() && !ListStream::blank_char(record[pos])) ++pos;
-            if (pos == start) plain = false; // fewer values than targets: the next record would be read
-            values[t] = record.substr(start, pos - start);
+    // Plain values: blank-separated texts without separators or repeat
+    // counts in them, as many as the targets or more (the rest of the
+    // record is ignored, as parse_list ignores it).
+    std::string_view values[8];
+    const std::size_t n = targets.size();
+    bool plain = n <= std::size(values);
+    std::size_t pos = 0;
+    for (std::size_t t = 0; plain && t < n; ++t) {
+        while (pos < record.size() && ListStream::blank_char(record[pos])) ++pos;
+        const std::size_t start = pos;
+        for (; pos < record.size() && !ListStream::blank_char(record[pos]); ++pos) {
+            const char c = record[pos];
+            if (c == ',' || c == '/' || c == '*') plain = false;
         }
-        if (plain) {
-            for (std::size_t t = 0; t < n; ++t)
-                if (!store(targets.begin()[t], values[t])) return ReadStatus::error;
-            return ReadStatus::ok;
-        }
+        if (pos == start) plain = false; // fewer values than targets: the next record would be read
+        values[t] = record.substr(start, pos - start);
+    }
+    if (plain) {
+        for (std::size_t t = 0; t < n; ++t)
+            if (!store(targets.begin()[t], values[t])) return ReadStatus::error;
+        return ReadStatus::ok;
     }
     LineRecords src({std::string(record)});
     return parse_list(src, targets);
