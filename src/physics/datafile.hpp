@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -51,8 +52,13 @@ private:
     // more came (end of file or a read error).
     bool refill();
 
+    // Takes room for `capacity` characters, keeping those read (new room is
+    // not cleared: only what is read into it is ever looked at).
+    void reserve(std::size_t capacity);
+
     std::FILE* file_ {nullptr};
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ {0}; // [characters] of buffer_
     std::size_t pos_ {0};  // first unread character of buffer_
     std::size_t end_ {0};  // end of the characters read into buffer_
     std::size_t size_ {0}; // [bytes]
