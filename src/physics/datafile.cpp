@@ -22,7 +22,7 @@ constexpr std::string_view location_hint = "; VELMORA_DIR must name the director
                                     "\": " + std::strerror(errno) + std::string(location_hint));
 }
 
-constexpr std::size_t block_size = 1 << 16; // bytes read at a time
+constexpr std::size_t block_size = 1 << 14; // bytes read at a time
 
 } // namespace
 
@@ -31,30 +31,16 @@ void open_data_file(int unit, const std::string& path, std::string_view routine)
     if (!rt::open_named(unit, path, rt::OpenStatus::old_file)) open_stop(path, routine);
 }
 
-DataText::DataText(const std::string& path, std::string_view routine, Reading reading)
-    : file_(std::fopen(path.c_str(), "rb"))
+DataText::DataText(const std::string& path, std::string_view routine) : file_(std::fopen(path.c_str(), "rb"))
 {
     if (file_ == nullptr) open_stop(path, routine);
     std::setvbuf(file_, nullptr, _IONBF, 0); // the blocks go straight into buffer_
     struct stat st {};
     if (::fstat(::fileno(file_), &st) == 0 && st.st_size > 0) size_ = static_cast<std::size_t>(st.st_size);
-    if (reading == Reading::in_blocks) {
-        reserve(block_size);
-        return;
-    }
-    // One byte more than the file holds, so that the read that finds its
-    // end is the second; a file grown meanwhile is read on to its new end.
-    reserve(size_ + 1);
-    while (refill()) {
-    }
-    std::fclose(file_);
-    file_ = nullptr;
+    reserve(block_size);
 }
 
-DataText::~DataText()
-{
-    if (file_ != nullptr) std::fclose(file_);
-}
+DataText::~DataText() { std::fclose(file_); }
 
 void DataText::reserve(std::size_t capacity)
 {

@@ -29,16 +29,14 @@ void open_data_file(int unit, const std::string& path, std::string_view routine)
 // A data file read record by record as the unit reader hands records out:
 // lines without their line end (a trailing CR removed), a last line without
 // line end counting when it holds anything.  The file is read in blocks of
-// a fixed size, so that no large buffer is taken from (and given back to)
-// the operating system for one pass; or whole, at once, for a text kept
-// and handed out record by record as it is needed (the file is closed
-// then).  A file that cannot be opened stops the program as open_data_file
-// does; a read that fails partway gives the error status at the first
-// record not wholly read.
+// a fixed size as the records are asked for, so that no large buffer is
+// taken from (and given back to) the operating system for one pass: fresh
+// memory costs a page fault for every page touched.  A file that cannot be
+// opened stops the program as open_data_file does; a read that fails
+// partway gives the error status at the first record not wholly read.
 class DataText {
 public:
-    enum class Reading { in_blocks, whole };
-    DataText(const std::string& path, std::string_view routine, Reading reading = Reading::in_blocks);
+    DataText(const std::string& path, std::string_view routine);
     ~DataText();
     DataText(const DataText&) = delete;
     DataText& operator=(const DataText&) = delete;

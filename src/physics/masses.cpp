@@ -98,17 +98,17 @@ struct Nucleus {
     int a {0};
 };
 
-// A mass file read once, whole, and parsed record by record as far as the
-// lookups need: its leading records up to the record limit or to the first
-// unreadable record.  A lookup that would have to read beyond the readable
-// part stops there as the file read would have.  (The calculated table is
-// ordered by Z: the records of heavier nuclei than any looked up are never
-// parsed.)
+// A mass file read once, record by record as far as the lookups need: its
+// leading records up to the record limit or to the first unreadable record.
+// A lookup that would have to read beyond the readable part stops there as
+// the file read would have.  (The calculated table is ordered by Z: the
+// records of heavier nuclei than any looked up are never read, and no room
+// is taken for them.)  The file stays open while records are left to read.
 struct MassFile {
     std::string path;
     FileIdentity identity {};
     bool loaded {false};
-    std::optional<DataText> text; // the file's text, handed out record by record
+    std::optional<DataText> text; // the open file, read on as far as needed
     bool complete {false};        // every record is parsed (or the file ends unreadable)
     // The readable records parsed so far, in file order: nucleus and mass
     // excess ([keV] experimental file, [MeV] calculated table).  Two lists,
@@ -145,14 +145,15 @@ MassFile& mass_file(MassFile& kept, const std::string& path, long max_records)
 
     kept.loaded = false;
     kept.text.reset();
-    kept.text.emplace(path, routine, DataText::Reading::whole);
+    kept.text.emplace(path, routine);
     kept.path = path;
     kept.identity = id;
     kept.complete = false;
     kept.nuclei.clear();
     kept.excess.clear();
     kept.unreadable = 0;
-    // As many records as the file can hold, so that the lists grow once.
+    // Room for as many records as the file can hold, so that the lists grow
+    // once (only the part filled is ever touched).
     const std::size_t room =
         std::min(kept.text->size() / (Layout::record_end + 1), static_cast<std::size_t>(max_records));
     kept.nuclei.reserve(room);
