@@ -31,7 +31,9 @@ void open_data_file(int unit, const std::string& path, std::string_view routine)
     if (!rt::open_named(unit, path, rt::OpenStatus::old_file)) open_stop(path, routine);
 }
 
-DataText::DataText(const std::string& path, std::string_view routine) : file_(std::fopen(path.c_str(), "rb"))
+// Opened close-on-exec ("e"): a mass table stays open between lookups while
+// records are left to read.
+DataText::DataText(const std::string& path, std::string_view routine) : file_(std::fopen(path.c_str(), "rbe"))
 {
     if (file_ == nullptr) open_stop(path, routine);
     std::setvbuf(file_, nullptr, _IONBF, 0); // the blocks go straight into buffer_
