@@ -132,7 +132,7 @@ MassFiles& mass_files()
 }
 
 // Records parsed at a time when a search needs more.
-constexpr long parse_chunk = 512;
+constexpr long parse_chunk = 64;
 
 // The file kept in `kept` for `path`, read again when it is another file or
 // has changed since.  Opening failures stop the program as before.
