@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "model/units.hpp"
@@ -122,9 +123,55 @@ double ln_factorial(int k)
     return s;
 }
 
+// r^k for k >= 0 by repeated squaring.
+cd integer_power(cd r, int k)
+{
+    cd result = 1.0, square = r;
+    for (;;) {
+        if (k & 1) result *= square;
+        k >>= 1;
+        if (k == 0) return result;
+        square *= square;
+    }
+}
+
+// std::abs(z) < bound and std::abs(z) > bound for a bound whose square is a
+// normal number: the squared modulus decides, std::abs (a hypot) is taken
+// only where the two lie within rounding of each other, so the answers are
+// those of std::abs.
+constexpr double square_margin = 1e-6;
+
+bool modulus_below(cd z, double bound)
+{
+    const double n2 = std::norm(z), b2 = bound * bound;
+    if (n2 > (1.0 + square_margin) * b2) return false;
+    if (n2 < (1.0 - square_margin) * b2) return true;
+    return std::abs(z) < bound;
+}
+
+bool modulus_above(cd z, double bound)
+{
+    const double n2 = std::norm(z), b2 = bound * bound;
+    if (n2 > (1.0 + square_margin) * b2) return true;
+    if (n2 < (1.0 - square_margin) * b2) return false;
+    return std::abs(z) > bound;
+}
+
 void raise_to_tiny(cd& m)
 {
-    if (std::abs(m) < tiny_mean) m = tiny_mean;
+    if (modulus_below(m, tiny_mean)) m = tiny_mean;
+}
+
+// Whether besseldis_cs takes the power series, k + 1 > 10 |z|^2 with
+// |z|^2 = 4 |x| |y|, decided without the square roots of x and y where the
+// product of the squared moduli is a normal number and the test is not
+// within rounding of its bound; false sends the caller to the exact test.
+bool series_certain(cd x, cd y, int k)
+{
+    const double nx = std::norm(x), ny = std::norm(y), p = nx * ny;
+    constexpr double lo = std::numeric_limits<double>::min(), hi = std::numeric_limits<double>::max();
+    if (!(nx >= lo && ny >= lo && p >= lo && p <= hi)) return false;
+    return 40.0 * std::sqrt(p) * (1.0 + square_margin) < k + 1;
 }
 
 // P = exp(E) times the factor, 0 when Re E lies below -cut; above +cut the
@@ -149,11 +196,12 @@ void poisson_series(cd x, cd y, int n, cd& P, int& status)
     const int k = std::abs(n);
     const cd xy = x * y;
     cd t = 1.0, T = 1.0;
-    for (int j = 1; std::abs(t) > series_tail; ++j) {
+    for (int j = 1; modulus_above(t, series_tail); ++j) {
         t *= xy / static_cast<double>(j * (k + j));
         T += t;
     }
-    const cd E = static_cast<double>(k) * std::log(n >= 0 ? x : y) - x - y - ln_factorial(k);
+    const cd power = k == 0 ? cd(0.0) : static_cast<double>(k) * std::log(n >= 0 ? x : y); // ln of x^k or y^k
+    const cd E = power - x - y - ln_factorial(k);
     from_logarithm(E, T, series_cut, P, status);
 }
 
@@ -213,11 +261,21 @@ void besseldist_s(double x, double y, int& nmin, int& nmax, DistTable& P, double
 void besseldis_cs(cd& x, cd& y, int n, cd& P, int& status)
 {
     const int k = std::abs(n);
-    const cd z = 2.0 * std::sqrt(x) * std::sqrt(y);
-    if (std::abs(z) < 1e-10 || k + 1 > 10.0 * std::norm(z)) {
+    const auto series = [&] {
         raise_to_tiny(x);
         raise_to_tiny(y);
         poisson_series(x, y, n, P, status);
+    };
+    if (series_certain(x, y, k)) {
+        series();
+        return;
+    }
+    const cd sx = std::sqrt(x), sy = std::sqrt(y);
+    const cd z = 2.0 * sx * sy;
+    // (|z| < 1e-10 makes the first test true already: the second one is
+    // the documented rule, evaluated only when the first fails.)
+    if (k + 1 > 10.0 * std::norm(z) || std::abs(z) < 1e-10) {
+        series();
         return;
     }
     std::array<cd, 1> c {};
@@ -228,7 +286,8 @@ void besseldis_cs(cd& x, cd& y, int n, cd& P, int& status)
         status = besseldist_failed;
         return;
     }
-    const cd E = static_cast<double>(n) * std::log(std::sqrt(x) / std::sqrt(y)) - x - y + std::abs(z.real());
+    const cd ratio_power = n == 0 ? cd(0.0) : static_cast<double>(n) * std::log(sx / sy); // ln (x/y)^(n/2)
+    const cd E = ratio_power - x - y + std::abs(z.real());
     from_logarithm(E, c[0], bessel_cut, P, status);
 }
 
@@ -275,10 +334,25 @@ void besseldist_cs(cd x, cd y, int nmin, int nmax, DistTableC& P, int& status)
         status = besseldist_failed;
         return;
     }
-    for (int n = nmin; n <= nmax; ++n) {
-        const cd& cn = c[static_cast<std::size_t>(std::abs(n) - lowest)];
-        P(dist_entry(n)) = n >= 0 ? f * std::pow(r, static_cast<double>(n)) * cn
-                                  : f * cn / std::pow(r, static_cast<double>(-n));
+    // P(n) = f r^n c_|n|: the powers of r by products, up the gains from
+    // the lowest non-negative n and up the losses from the lowest |n| of
+    // them, so that a run of a few orders costs a few products (a complex
+    // pow per entry would cost a logarithm and an exponential each).
+    if (nmax >= 0) {
+        const int first = std::max(nmin, 0);
+        cd rn = integer_power(r, first);
+        for (int n = first; n <= nmax; ++n) {
+            if (n > first) rn *= r;
+            P(dist_entry(n)) = f * rn * c[static_cast<std::size_t>(n - lowest)];
+        }
+    }
+    if (nmin < 0) {
+        const int first = std::max(-nmax, 1);
+        cd rn = integer_power(r, first);
+        for (int k = first; k <= -nmin; ++k) {
+            if (k > first) rn *= r;
+            P(dist_entry(-k)) = f * c[static_cast<std::size_t>(k - lowest)] / rn;
+        }
     }
     status = besseldist_done;
 }

@@ -186,6 +186,31 @@ TEST(BesseldisCs, GeneratingFunctionOfComplexMeans)
     }
 }
 
+// besseldis_cs takes its power series for |n| + 1 > 10 |z|^2, |z|^2 =
+// 4 |x y|, and the Bessel form otherwise; the table takes the Bessel sweep
+// throughout.  Means a hair either side of the switch give the table's values.
+TEST(BesseldisCs, EitherSideOfTheSeriesSwitchAgreesWithTheTable)
+{
+    for (int k = 0; k <= 3; ++k) {
+        const double product = (k + 1) / 40.0; // |x y| on the switch
+        for (double side : {1.0 - 1e-9, 1.0 + 1e-9, 1.0 - 1e-3, 1.0 + 1e-3}) {
+            const cd x0 = std::polar(0.5, 0.4), y0 = std::polar(2.0 * product * side, -1.1);
+            physics::DistTableC table {};
+            int status = -7;
+            physics::besseldist_cs(x0, y0, -k, k, table, status);
+            ASSERT_EQ(status, 0);
+            for (int n : {k, -k}) {
+                cd x = x0, y = y0, p = 0.0;
+                physics::besseldis_cs(x, y, n, p, status);
+                ASSERT_EQ(status, 0);
+                const cd expected = table(dist_entry(n));
+                EXPECT_LT(std::abs(p - expected), 1e-13 * std::abs(expected))
+                    << "n=" << n << " side=" << side << " P=" << p << " table " << expected;
+            }
+        }
+    }
+}
+
 TEST(BesseldistCs, WritesOnlyTheRequestedEntries)
 {
     physics::DistTableC table {};
