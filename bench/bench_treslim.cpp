@@ -19,6 +19,7 @@
 #include "jobs/job12/treslim.hpp"
 #include "model/records.hpp"
 #include "numlib/quadrature.hpp"
+#include "physics/constants.hpp"
 #include "physics/fourier.hpp"
 #include "program/trajectory.hpp"
 #include "runtime/io.hpp"
@@ -33,7 +34,7 @@ constexpr double goal = 1.3;
 constexpr double l_bench = 42.0;   // just outside grazing at 90 MeV: pel about 0.4
 constexpr double tres = 2.0;       // FWHM of the resolution [MeV]
 constexpr double telim = 10.0;     // cut-off [MeV]
-constexpr double fwhm_per_sigma = 2.35482;
+using physics::phys::fwhm_per_sigma;
 
 } // namespace
 

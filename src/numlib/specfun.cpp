@@ -148,6 +148,33 @@ double s14abf(double x, int& ifail)
     return r.val;
 }
 
+// P(a, x) and Q(a, x) by GSL, the smaller one directly.
+void s14baf(double a, double x, double& p, double& q, int& ifail)
+{
+    install_gsl_quiet_handler();
+    p = 0.0;
+    q = 0.0;
+    if (!(a > 0.0) || std::isinf(a)) {
+        fail(ifail, s14baf_shape_not_positive, "S14BAF", arg_message("A", a, "A <= 0 or not finite"));
+        return;
+    }
+    if (!(x >= 0.0)) {
+        fail(ifail, s14baf_negative_argument, "S14BAF", arg_message("X", x, "X < 0"));
+        return;
+    }
+    gsl_sf_result r;
+    const bool lower = x < a;
+    const int status = lower ? gsl_sf_gamma_inc_P_e(a, x, &r) : gsl_sf_gamma_inc_Q_e(a, x, &r);
+    if (status != GSL_SUCCESS || !std::isfinite(r.val)) {
+        fail(ifail, s14baf_no_convergence, "S14BAF",
+             arg_message("A", a, "the series or continued fraction did not converge"));
+        return;
+    }
+    (lower ? p : q) = r.val;
+    (lower ? q : p) = 1.0 - r.val;
+    succeed(ifail);
+}
+
 // erfc(x) by GSL; defined for every real x, so it never fails.
 double s15adf(double x, int& ifail)
 {

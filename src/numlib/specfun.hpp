@@ -1,5 +1,5 @@
 // Special functions of the numerical layer: Gamma and ln Gamma, the
-// complementary error function, the modified Bessel functions I0 and I1 of
+// regularised incomplete gamma functions, the complementary error function, the modified Bessel functions I0 and I1 of
 // real argument, and the modified Bessel functions I_n of complex argument
 // for a run of consecutive orders.
 //
@@ -31,6 +31,20 @@ inline constexpr int s14abf_failed = 2;
 
 // ln Gamma(x) for x > 0.
 double s14abf(double x, int& ifail);
+
+// Error codes of s14baf; p and q are 0 on a failure.
+inline constexpr int s14baf_shape_not_positive = 1; // a <= 0 (or not a number)
+inline constexpr int s14baf_negative_argument = 2;  // x < 0 (or not a number)
+inline constexpr int s14baf_no_convergence = 3;     // the series or continued fraction failed
+
+// The regularised incomplete gamma functions P(a, x) = gamma(a, x)/Gamma(a)
+// and Q(a, x) = Gamma(a, x)/Gamma(a) = 1 - P(a, x), for a > 0, x >= 0
+// (the upper one is the tail of the gamma law of shape a and rate 1 beyond
+// x).  The smaller of the two is computed to full precision (P below the
+// shape, Q from it on) and the other is 1 minus it.  Unlike the library's
+// routine there is no tolerance argument: the values are to machine
+// precision.
+void s14baf(double a, double x, double& p, double& q, int& ifail);
 
 // ---- error function ---------------------------------------------------------
 

@@ -169,22 +169,28 @@ private:
     }
 
     // The readable records from the first on; false when a record after
-    // them cannot be read.
+    // them cannot be read.  The file is read in large blocks, its records
+    // handed out as the unit would hand them out.
     bool read_records(std::vector<Be23Record>& records)
     {
-        open_data_file(table_unit, path_, routine); // back to the first record
+        DataText text(path_, routine);
         const bool terminated = ends_with_line_end(path_);
         std::string line, next;
-        rt::ReadStatus st = rt::next_record(table_unit, line);
+        auto next_record = [&text](std::string& record) {
+            std::string_view view;
+            const rt::ReadStatus st = text.next(view);
+            if (st == rt::ReadStatus::ok) record.assign(view);
+            return st;
+        };
+        rt::ReadStatus st = next_record(line);
         while (st == rt::ReadStatus::ok) {
-            const rt::ReadStatus after = rt::next_record(table_unit, next);
+            const rt::ReadStatus after = next_record(next);
             if (after == rt::ReadStatus::error) return false;
             if (!blank(line)) {
                 Be23Record r;
                 // Values an empty item or a slash leaves unset stay NaN.
                 r.data.e = r.data.b = std::numeric_limits<double>::quiet_NaN();
-                rt::LineRecords record({line});
-                if (rt::parse_list(record, {r.a, r.z, r.lambda, r.data.e, r.data.b}) != rt::ReadStatus::ok)
+                if (rt::parse_record(line, {r.a, r.z, r.lambda, r.data.e, r.data.b}) != rt::ReadStatus::ok)
                     return false;
                 // An excitation energy that is not positive gives no vibration
                 // (a zero one a NaN mass parameter): the record is unreadable.

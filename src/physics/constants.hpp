@@ -21,6 +21,10 @@ inline constexpr double hbarc = 197.33;               // hbar c [MeV fm]
 inline constexpr double amu = 931.5;                  // atomic mass unit [MeV]
 inline constexpr double e2 = 1.4397;                  // elementary charge squared [MeV fm]
 inline constexpr double hb2amu = 41.80260751476114;   // hbar^2/amu = 197.33^2/931.5 [MeV fm^2]
+// Full width at half maximum of a Gaussian over its sigma, sqrt(8 ln 2), to the
+// digits the program has always used for energy resolutions, widths and
+// angular smoothing.
+inline constexpr double fwhm_per_sigma = 2.35482;
 } // namespace phys
 
 // Parameters of the Akyuz-Winther potential.

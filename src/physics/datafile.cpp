@@ -31,25 +31,37 @@ void open_data_file(int unit, const std::string& path, std::string_view routine)
     if (!rt::open_named(unit, path, rt::OpenStatus::old_file)) open_stop(path, routine);
 }
 
-DataText::DataText(const std::string& path, std::string_view routine) : file_(std::fopen(path.c_str(), "rb"))
+// Opened close-on-exec ("e"): a mass table stays open between lookups while
+// records are left to read.
+DataText::DataText(const std::string& path, std::string_view routine) : file_(std::fopen(path.c_str(), "rbe"))
 {
     if (file_ == nullptr) open_stop(path, routine);
     std::setvbuf(file_, nullptr, _IONBF, 0); // the blocks go straight into buffer_
     struct stat st {};
     if (::fstat(::fileno(file_), &st) == 0 && st.st_size > 0) size_ = static_cast<std::size_t>(st.st_size);
-    buffer_.resize(block_size);
+    reserve(block_size);
 }
 
 DataText::~DataText() { std::fclose(file_); }
 
+void DataText::reserve(std::size_t capacity)
+{
+    std::unique_ptr<char[]> room(new char[capacity]);
+    if (end_ != 0) std::memcpy(room.get(), buffer_.get(), end_);
+    buffer_ = std::move(room);
+    capacity_ = capacity;
+}
+
 bool DataText::refill()
 {
     if (at_end_) return false;
-    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
-    end_ -= pos_;
-    pos_ = 0;
-    if (end_ == buffer_.size()) buffer_.resize(2 * buffer_.size()); // a record longer than a block
-    const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    if (pos_ != 0) {
+        std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    if (end_ == capacity_) reserve(2 * capacity_); // a record longer than a block
+    const std::size_t got = std::fread(buffer_.get() + end_, 1, capacity_ - end_, file_);
     end_ += got;
     if (got == 0) {
         at_end_ = true;
@@ -60,21 +72,20 @@ bool DataText::refill()
 
 rt::ReadStatus DataText::next(std::string_view& record)
 {
-    const std::string_view text(buffer_);
     std::size_t line_end;
-    while ((line_end = text.substr(0, end_).find('\n', pos_)) == std::string_view::npos) {
+    while ((line_end = std::string_view(buffer_.get(), end_).find('\n', pos_)) == std::string_view::npos) {
         if (!refill()) {
             // The rest holds no line end: a record only when the file was
             // read to its end and something is left.
             if (read_failed_) return rt::ReadStatus::error;
             if (pos_ == end_) return rt::ReadStatus::eof;
-            record = std::string_view(buffer_).substr(pos_, end_ - pos_);
+            record = std::string_view(buffer_.get() + pos_, end_ - pos_);
             pos_ = end_;
             if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
             return rt::ReadStatus::ok;
         }
     }
-    record = std::string_view(buffer_).substr(pos_, line_end - pos_);
+    record = std::string_view(buffer_.get() + pos_, line_end - pos_);
     pos_ = line_end + 1;
     if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
     return rt::ReadStatus::ok;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -28,10 +29,11 @@ void open_data_file(int unit, const std::string& path, std::string_view routine)
 // A data file read record by record as the unit reader hands records out:
 // lines without their line end (a trailing CR removed), a last line without
 // line end counting when it holds anything.  The file is read in blocks of
-// a fixed size, so that no large buffer is taken from (and given back to)
-// the operating system for one pass.  A file that cannot be opened stops
-// the program as open_data_file does; a read that fails partway gives the
-// error status at the first record not wholly read.
+// a fixed size as the records are asked for, so that no large buffer is
+// taken from (and given back to) the operating system for one pass: fresh
+// memory costs a page fault for every page touched.  A file that cannot be
+// opened stops the program as open_data_file does; a read that fails
+// partway gives the error status at the first record not wholly read.
 class DataText {
 public:
     DataText(const std::string& path, std::string_view routine);
@@ -48,8 +50,13 @@ private:
     // more came (end of file or a read error).
     bool refill();
 
+    // Takes room for `capacity` characters, keeping those read (new room is
+    // not cleared: only what is read into it is ever looked at).
+    void reserve(std::size_t capacity);
+
     std::FILE* file_ {nullptr};
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ {0}; // [characters] of buffer_
     std::size_t pos_ {0};  // first unread character of buffer_
     std::size_t end_ {0};  // end of the characters read into buffer_
     std::size_t size_ {0}; // [bytes]

@@ -137,8 +137,24 @@ void prob_s(double eav, double sig2, double e, double& p, int& status)
         status = gammalaw_ok;
         return;
     }
+    // The tail of a proper law (a positive, finite shape and argument) is
+    // the regularised incomplete gamma function, by its series or continued
+    // fraction: the tail integral gives the same to its tolerance at forty
+    // times the cost.  Everything else goes to the integral, whose
+    // messages tell what went wrong.
+    const double a = eav * eav / sig2, x = eav / sig2 * e;
+    if (std::isfinite(a) && std::isfinite(x)) {
+        double lower = 0.0, upper = 0.0;
+        int ifail = nag::soft_silent;
+        nag::s14baf(a, x, lower, upper, ifail);
+        if (ifail == 0) {
+            p = upper;
+            status = gammalaw_ok;
+            return;
+        }
+    }
     int s = chidist_ok;
-    p = chidist(eav * eav / sig2, eav / sig2 * e, s);
+    p = chidist(a, x, s);
     if (s != chidist_ok) {
         say("Error in prob_s");
         status = gammalaw_failed;

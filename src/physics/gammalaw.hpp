@@ -8,8 +8,8 @@
 //   P(E > e) = Q(nu, alpha e),  Q(a, x) = Gamma(a, x)/Gamma(a),
 //   Gamma(a, x) = integral from x to infinity of t^(a-1) exp(-t) dt.
 //
-// Numerical library: s14aaf (Gamma), s14abf (ln Gamma), d01amf (QUADPACK
-// QAGI on [x, infinity)); failure modes of numlib/ifail.hpp.
+// Numerical library: s14aaf (Gamma), s14abf (ln Gamma), s14baf (P and Q),
+// d01amf (QUADPACK QAGI on [x, infinity)); failure modes of numlib/ifail.hpp.
 //
 // References:
 //   M. Abramowitz and I. A. Stegun, Handbook of Mathematical Functions,
@@ -100,7 +100,10 @@ inline constexpr int gammalaw_shape_below_1 = 2; // warning: nu < 1, the density
 inline constexpr int gammalaw_table_full = 3;    // more points needed than the table holds
 
 // prob_s: p = P(E > e) for the gamma law of mean eav and variance sig2
-// (exactly 1 for e <= 0).  When the tail integral fails it writes "Error in
+// (exactly 1 for e <= 0): Q(nu, alpha e) by s14baf, which agrees with the
+// tail integral of chidist to that integral's tolerance.  Where s14baf
+// cannot take the arguments (a shape that is not positive and finite, a
+// failure) chidist integrates; when that fails too it writes "Error in
 // prob_s" and returns gammalaw_failed (p holds the value returned), else 0.
 void prob_s(double eav, double sig2, double e, double& p, int& status);
 

@@ -17,6 +17,9 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "runtime/io.hpp"
 
 namespace physics {
 
@@ -65,6 +68,27 @@ void experimental_masses(std::span<ExperimentalQuery> queries);
 void calculated_mass_notice(int iz, int ia);
 
 // ---- reading a mass file record by record ---------------------------------------
+
+// The two mass files.
+enum class MassFileKind { experimental, table };
+
+// The values of one mass record: charge and mass numbers and the mass
+// excess as the file holds it ([keV] experimental file, [MeV] calculated
+// table).
+struct MassRecordValues {
+    int z {0};
+    int a {0};
+    double excess {0.0};
+};
+
+// read_mass_record: one record of a mass file (without its line end, at
+// least as long as its last field): records whose fields have their usual
+// plain form (blanks, sign, digits, point) are read by a parser made for
+// their columns, any other by the general fixed-column reader.  Values,
+// statuses and refusals are those of read_mass_record_general, which reads
+// every record by the general reader alone.
+rt::ReadStatus read_mass_record(MassFileKind kind, std::string_view record, MassRecordValues& values);
+rt::ReadStatus read_mass_record_general(MassFileKind kind, std::string_view record, MassRecordValues& values);
 
 // Column where the mass excess of a calculated-table record ends.
 inline constexpr std::size_t mass_table_record_end = 25;

@@ -24,7 +24,10 @@ inline constexpr int kind_giant = 2;
 // A mode counts as present when its zero-point amplitude exceeds this.
 inline constexpr double zerop_present = 1e-8;
 
-// Ratio of the full width at half maximum of a Gaussian to its sigma.
+// Ratio of the full width at half maximum of a Gaussian to its sigma, to the
+// four digits the giant-resonance widths have always been entered and printed
+// with (the energy resolutions and capture widths use the five-digit
+// physics::phys::fwhm_per_sigma; the two differ in the last bits).
 inline constexpr double fwhm_per_sigma = 2.3548;
 
 // Default giant-resonance systematics, set again at every call that uses the

@@ -30,7 +30,7 @@ constexpr double fermi_cut = 70.0;          // occupation 0 beyond this exponent
 constexpr double erfc_series_limit = -5.0;  // below: i^1 erfc directly
 constexpr double gauss_factor_cut = 8.0;    // exp(-x^2) taken as 0 beyond |x| = 8
 constexpr double eps_zero = 1e-20;          // excitation energy used when it is exactly 0 [MeV]
-constexpr double fwhm_per_sigma = 2.35482;
+using physics::phys::fwhm_per_sigma;
 constexpr double widc_floor = 0.001;        // smallest width used for grid, folds and sigcest [MeV]
 constexpr double check_tolerance = 20.0;    // normalisation checks, in units of the accuracy
 constexpr int grid_half = 120;              // grid steps per range

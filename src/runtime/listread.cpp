@@ -19,6 +19,7 @@
 
 #include "runtime/detail/format_spec.hpp"
 #include "runtime/detail/number_text.hpp"
+#include "runtime/plainfield.hpp"
 
 namespace rt {
 
@@ -247,6 +248,34 @@ ReadStatus parse_list(RecordSource& src, Targets targets)
     return ReadStatus::ok;
 }
 
+ReadStatus parse_record(std::string_view record, Targets targets)
+{
+    // Plain values: blank-separated texts without separators or repeat
+    // counts in them, as many as the targets or more (the rest of the
+    // record is ignored, as parse_list ignores it).
+    std::string_view values[8];
+    const std::size_t n = targets.size();
+    bool plain = n <= std::size(values);
+    std::size_t pos = 0;
+    for (std::size_t t = 0; plain && t < n; ++t) {
+        while (pos < record.size() && ListStream::blank_char(record[pos])) ++pos;
+        const std::size_t start = pos;
+        for (; pos < record.size() && !ListStream::blank_char(record[pos]); ++pos) {
+            const char c = record[pos];
+            if (c == ',' || c == '/' || c == '*') plain = false;
+        }
+        if (pos == start) plain = false; // fewer values than targets: the next record would be read
+        values[t] = record.substr(start, pos - start);
+    }
+    if (plain) {
+        for (std::size_t t = 0; t < n; ++t)
+            if (!store(targets.begin()[t], values[t])) return ReadStatus::error;
+        return ReadStatus::ok;
+    }
+    LineRecords src({std::string(record)});
+    return parse_list(src, targets);
+}
+
 // ---- fixed-column input -------------------------------------------------------
 
 namespace {
@@ -439,30 +468,9 @@ bool RecordLayout::read_plain(std::string_view record, Targets targets) const
         if (t == targets.end()) return true;
         const bool integer_field = st.kind == Kind::integer;
         if (integer_field != (t->kind() == Target::Kind::integer)) return false;
-        while (p != end && *p == ' ') ++p;
-        bool negative = false;
-        if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-        // Digits, and for a real at most one point among them; at most 15
-        // digits (9 for an integer) keep m exact and in the range of int.
-        std::uint64_t m = 0;
-        const char* const first = p;
-        while (p != end && static_cast<unsigned>(*p - '0') <= 9) m = m * 10 + static_cast<unsigned>(*p++ - '0');
-        long digits = p - first, fraction = 0;
-        bool point = false;
-        if (!integer_field && p != end && *p == '.') {
-            point = true;
-            const char* const after = ++p;
-            while (p != end && static_cast<unsigned>(*p - '0') <= 9) m = m * 10 + static_cast<unsigned>(*p++ - '0');
-            fraction = p - after;
-            digits += fraction;
-        }
-        if (p != end || digits == 0 || digits > (integer_field ? 9 : 15)) return false;
-        if (integer_field) {
-            const int v = static_cast<int>(m);
-            *t->integer() = negative ? -v : v;
-        } else if (!detail::exact_decimal(m, -fraction - (point ? 0 : st.d), negative, *t->real())) {
+        if (!(integer_field ? plain_integer(p, end, *t->integer()) : plain_real(p, end, st.d, *t->real())))
             return false;
-        }
+        p = end;
         ++t;
     }
     return t == targets.end();
@@ -471,6 +479,11 @@ bool RecordLayout::read_plain(std::string_view record, Targets targets) const
 ReadStatus RecordLayout::read(std::string_view record, Targets targets) const
 {
     if (plain_ && read_plain(record, targets)) return ReadStatus::ok;
+    return read_general(record, targets);
+}
+
+ReadStatus RecordLayout::read_general(std::string_view record, Targets targets) const
+{
     return FieldReader(record, fmt_, targets).run(steps_);
 }
 

@@ -57,6 +57,12 @@ private:
 // below the range of a double read as zero or subnormals.
 ReadStatus parse_list(RecordSource& src, Targets targets);
 
+// parse_list from a source that holds the one record `record`: the same
+// values and status.  A record of plain values (separated by blanks only,
+// no repeat counts, at least one value for each target) is read without
+// the stream of records.
+ReadStatus parse_record(std::string_view record, Targets targets);
+
 // A fixed-column record format parsed once, for files of many records alike
 // (read_formatted parses its format at every call).  read(record, targets)
 // is read_formatted(record, fmt, targets): the same values, statuses and
@@ -66,6 +72,9 @@ public:
     // Throws std::invalid_argument for a format it cannot parse.
     explicit RecordLayout(std::string_view fmt);
     ReadStatus read(std::string_view record, Targets targets) const;
+    // The same read without the one-pass reading of plain records: every
+    // field by the general field reader (the reference of the quick paths).
+    ReadStatus read_general(std::string_view record, Targets targets) const;
 
 private:
     // The usual record read in one pass: every field plain (blanks, an

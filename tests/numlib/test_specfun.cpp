@@ -17,6 +17,7 @@
 #include "numlib/specfun.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/poisson.hpp"
 
 namespace {
 
@@ -171,6 +172,58 @@ TEST(LogGamma, EveryFailureReportsCodeTwo)
         const double v = nag::s14abf(c.x, ifail);
         EXPECT_EQ(ifail, nag::s14abf_failed) << "x = " << c.x;
         EXPECT_EQ(v, c.value) << "x = " << c.x;
+    }
+}
+
+// ---- incomplete gamma functions ---------------------------------------------------
+
+using test_support::p_whole;
+using test_support::q_whole;
+
+// Q(1, x) = exp(-x), Q(1/2, x) = erfc(sqrt x) and the Poisson sums for whole
+// shapes, on both sides of x = a (where the routine switches between P and
+// Q) and far into either tail: the smaller of P and Q to a relative 1e-12,
+// the larger to a few ulps.
+TEST(IncompleteGamma, ClosedFormsOnBothSidesOfTheShape)
+{
+    struct Case { double a, x, p, q; };
+    std::vector<Case> cases;
+    for (const double x : {1e-3, 0.3, 0.99, 1.0, 1.01, 4.0, 25.0, 300.0}) {
+        cases.push_back({1.0, x, -std::expm1(-x), std::exp(-x)});
+        cases.push_back({0.5, x, std::erf(std::sqrt(x)), std::erfc(std::sqrt(x))});
+    }
+    cases.push_back({3.0, 0.0, 0.0, 1.0});
+    for (const int n : {2, 7, 30, 120})
+        for (const double r : {0.05, 0.5, 0.9, 1.0, 1.1, 2.0, 4.0}) {
+            const double x = r * n, q = q_whole(n, x);
+            cases.push_back({double(n), x, r < 1.0 ? p_whole(n, x) : 1.0 - q, q});
+        }
+    for (const Case& c : cases) {
+        double p = -1.0, q = -1.0;
+        int ifail = nag::hard;
+        nag::s14baf(c.a, c.x, p, q, ifail);
+        EXPECT_EQ(ifail, 0) << "a = " << c.a << " x = " << c.x;
+        EXPECT_NEAR(p, c.p, 1e-12 * c.p + 1e-14) << "P, a = " << c.a << " x = " << c.x;
+        EXPECT_NEAR(q, c.q, 1e-12 * c.q + 1e-14) << "Q, a = " << c.a << " x = " << c.x;
+        EXPECT_EQ(p + q, 1.0) << "a = " << c.a << " x = " << c.x;
+    }
+}
+
+TEST(IncompleteGamma, RefusedArgumentsReportTheirCodes)
+{
+    struct Case { double a, x; int code; };
+    const Case cases[] = {
+        {0.0, 1.0, nag::s14baf_shape_not_positive}, {-2.0, 1.0, nag::s14baf_shape_not_positive},
+        {NAN, 1.0, nag::s14baf_shape_not_positive}, {INFINITY, 1.0, nag::s14baf_shape_not_positive},
+        {2.0, -1e-300, nag::s14baf_negative_argument}, {2.0, NAN, nag::s14baf_negative_argument},
+    };
+    for (const Case& c : cases) {
+        double p = -1.0, q = -1.0;
+        int ifail = nag::soft_silent;
+        nag::s14baf(c.a, c.x, p, q, ifail);
+        EXPECT_EQ(ifail, c.code) << "a = " << c.a << " x = " << c.x;
+        EXPECT_EQ(p, 0.0);
+        EXPECT_EQ(q, 0.0);
     }
 }
 

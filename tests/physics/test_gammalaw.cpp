@@ -13,6 +13,7 @@
 #include "runtime/io.hpp"
 
 #include "output_support.hpp"
+#include "support/poisson.hpp"
 
 namespace {
 
@@ -20,17 +21,7 @@ using std::numbers::pi;
 
 using output_test::captured;
 
-// Q(n, x) for whole n: exp(-x) times the partial sum of x^k/k!, k < n
-// (Abramowitz and Stegun 6.5.13).
-double q_whole(int n, double x)
-{
-    double term = 1.0, sum = 0.0;
-    for (int k = 0; k < n; ++k) {
-        sum += term;
-        term *= x / (k + 1);
-    }
-    return std::exp(-x) * sum;
-}
+using test_support::q_whole;
 
 // Gamma density of mean eav and variance sig2 at e > 0, from its definition.
 double density(double eav, double sig2, double e)
@@ -169,6 +160,43 @@ TEST(GammaLaw, TailProbability)
     int s = 0;
     physics::prob_s(20.0, 1.0, 20.0, p, s);
     EXPECT_NEAR(p, 0.5, 0.01);
+}
+
+// prob_s takes the incomplete gamma function where chidist integrates: the
+// two agree to the integral's tolerance over the shapes and arguments of the
+// mass correction (shapes from below 1, where the density diverges at 0, to
+// 60; arguments from far below the mean to far in the tail).
+TEST(GammaLaw, TailProbabilityAgreesWithTheTailIntegral)
+{
+    for (const double nu : {0.3, 0.8, 1.0, 1.7, 4.0, 11.0, 25.0, 60.0})
+        for (const double r : {1e-4, 0.01, 0.1, 0.4, 0.8, 1.0, 1.25, 2.0, 3.5}) {
+            const double eav = 20.0, sig2 = eav * eav / nu, e = r * eav;
+            double p = -1.0;
+            int s = -1;
+            physics::prob_s(eav, sig2, e, p, s);
+            int sq = -1;
+            const double q = physics::chidist(nu, nu * r, sq);
+            EXPECT_EQ(s, physics::gammalaw_ok) << "nu=" << nu << " e/eav=" << r;
+            ASSERT_EQ(sq, physics::chidist_ok) << "nu=" << nu << " e/eav=" << r;
+            EXPECT_NEAR(p, q, physics::gamma_tail_eps) << "nu=" << nu << " e/eav=" << r;
+        }
+}
+
+// Narrow laws (large shapes) far below their mean: all of the law lies
+// beyond e, so P(E > e) is 1 to rounding; the tail integral over [x,
+// infinity) misses the narrow peak there and reports nearly 0 without a
+// failure.  Against the Poisson sum of whole shapes.
+TEST(GammaLaw, TailProbabilityOfNarrowLawsFarBelowTheMean)
+{
+    for (const int nu : {150, 400})
+        for (const double r : {1e-4, 0.01, 0.1, 0.4, 0.9, 1.0, 1.2}) {
+            const double eav = 20.0, sig2 = eav * eav / nu, e = r * eav;
+            double p = -1.0;
+            int s = -1;
+            physics::prob_s(eav, sig2, e, p, s);
+            EXPECT_EQ(s, physics::gammalaw_ok) << "nu=" << nu << " e/eav=" << r;
+            EXPECT_NEAR(p, q_whole(nu, nu * r), 1e-13) << "nu=" << nu << " e/eav=" << r;
+        }
 }
 
 TEST(GammaLaw, TailProbabilityReportsAFailedShape)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -179,6 +180,52 @@ TEST_F(MassLookup, KeptTablesGiveEveryRecordsOwnValue)
         }
     }
     EXPECT_EQ(out, "");
+}
+
+// The parser made for the records' columns and the general fixed-column
+// reader read every record of both shipped files alike, to the bit; so do
+// they records in unusual forms, which the quick parser leaves to the
+// general reader (or refuses alike).
+TEST(MassRecords, QuickAndGeneralReadersAgreeToTheBit)
+{
+    auto same = [](MassFileKind kind, const std::string& record) {
+        MassRecordValues quick {-7, -7, -7.0}, general {-7, -7, -7.0};
+        const rt::ReadStatus sq = read_mass_record(kind, record, quick);
+        const rt::ReadStatus sg = read_mass_record_general(kind, record, general);
+        EXPECT_EQ(sq, sg) << "\"" << record << "\"";
+        if (sq != rt::ReadStatus::ok || sg != rt::ReadStatus::ok) return;
+        EXPECT_EQ(quick.z, general.z) << "\"" << record << "\"";
+        EXPECT_EQ(quick.a, general.a) << "\"" << record << "\"";
+        EXPECT_EQ(std::memcmp(&quick.excess, &general.excess, sizeof(double)), 0)
+            << "\"" << record << "\": " << quick.excess << " against " << general.excess;
+    };
+    const std::pair<const char*, MassFileKind> files[] = {{"massexp_2004.dat", MassFileKind::experimental},
+                                                          {"mtablex_2004.dat", MassFileKind::table}};
+    for (const auto& [name, kind] : files) {
+        const auto lines = test_support::split_lines(nucdata_test::read_file(nucdata_test::data_file(name)));
+        ASSERT_GT(lines.size(), 2000u) << name;
+        for (const auto& line : lines) same(kind, line);
+    }
+    // Unusual forms: blanks inside or after a number, an empty field, an
+    // exponent, a tab, a plus sign, leading zeros, no point (implied
+    // decimals), a lone sign or point, more digits than a double holds
+    // exactly, letters, a minus zero.
+    const char* experimental[] = {
+        "   82  208 -21748.4550", "   82  208 -21748.455 ", "   8 2 208 -21748.4550", "        208 -21748.4550",
+        "   82  208   -2.1748E4", "   82  208 -21748.4550 trailing text", "\t  82  208 -21748.4550",
+        "  +82 +208 +21748.4550", "00082 0208 0021748.455", "   82  208    -2174845", "   82  208           -",
+        "   82  208           .", "   82  208 -.5        ", "   82  208 1234567.8901", "   82  208 12345678901.",
+        "   82  208 0.1234567891", "   82  20x -21748.4550", "   82  208 -21748.45x0", "   82  208       -0.0",
+        "   82  208 -21748.4.55", "   82  208 -21748.45-5", "99999999999 208   1.0000",
+    };
+    for (const char* r : experimental) same(MassFileKind::experimental, r);
+    const char* table[] = {
+        "   82  126  208    -21.15", "   82  126  208    -21.15  ", "   82  126  208   -2115  ",
+        "   82  126  208         ", "   82  126  208   -2.1E1", "   82  126  208 -21.15   ",
+        "   82  126  208 12345678.9", "   82  126  208  .1234567", "   82  1 6  208    -21.15",
+        "   82 -126  208    -21.15", "   82  126  208     -0.00", "   82  126  2 8    -21.15",
+    };
+    for (const char* r : table) same(MassFileKind::table, r);
 }
 
 TEST_F(MassLookup, SilentLookupsOfSeveralNuclei)

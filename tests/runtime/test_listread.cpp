@@ -166,6 +166,33 @@ TEST(ListRead, ErrorKeepsValuesAlreadyRead)
 // Expected values follow from the Fortran rules of formatted input: blanks
 // ignored, D implied decimals without a point, kP divides a value without
 // exponent by 10^k, columns of aN and nX skipped.
+// One record read on its own reads as parse_list reads it from a source
+// holding only that record: values, partial values before an error, and
+// status, for plain records (taken the quick way) and every other form.
+TEST(ListRead, OneRecordReadsAsTheStreamReadsIt)
+{
+    const char* records[] = {
+        "          10           4           2   3.368030      0.5294327E-02",
+        "  82 208 2 4.0854 0.318 trailing words", "82\t208\t2\t4.0854\t0.318\r", "82 208 2 4.0854",
+        "82 208 2 4.0854 x", "82 208.5 2 4.0854 0.318", "82,208,2,4.0854,0.318", "82 208 2 / 0.318",
+        "82 2*208 4.0854 0.318", "82 208 2 4.0854 1e999", "", "   ", "82 208 2 4.0854 0.318+1",
+        "+82 -208 2 -0 .5", "82 208 2 4.0854,, 0.318", "99999999999 1 2 3 4",
+    };
+    for (const char* r : records) {
+        int a1 = -9, z1 = -9, l1 = -9, a2 = -9, z2 = -9, l2 = -9;
+        double e1 = -9.0, b1 = -9.0, e2 = -9.0, b2 = -9.0;
+        rt::LineRecords src({r});
+        const rt::ReadStatus stream = rt::parse_list(src, {a1, z1, l1, e1, b1});
+        const rt::ReadStatus one = rt::parse_record(r, {a2, z2, l2, e2, b2});
+        EXPECT_EQ(one, stream) << "\"" << r << "\"";
+        EXPECT_EQ(a2, a1) << r;
+        EXPECT_EQ(z2, z1) << r;
+        EXPECT_EQ(l2, l1) << r;
+        EXPECT_EQ(std::memcmp(&e2, &e1, sizeof e1), 0) << r;
+        EXPECT_EQ(std::memcmp(&b2, &b1, sizeof b1), 0) << r;
+    }
+}
+
 TEST(FormattedRead, FieldForms)
 {
     int i = -99;

@@ -267,6 +267,16 @@ void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit,
         if (!std::isfinite(r_fin)) break; // no Coulomb exit within reach
         y = circle_end;
         const int code = outgoing_branch(y, w_end, tol, work);
+        if (code != 0 && loc.idimacc == 0) {
+            // The branch stopped short of w_end.  It does so where the radial
+            // kinetic energy of the blended channel falls to 0: the dPhi/drho
+            // integrand grows like t^(-3/2) there, the steps shrink towards
+            // the zero without ever sampling beyond it, and the state reached
+            // holds a large part of a divergent integral.  That is the same
+            // event as a negative kinetic energy met on the branch.
+            say(" Warning: diminished accuracy in scatangleavx_s");
+            loc.idimacc = 1;
+        }
         if (loc.idimacc == 1) {
             loc.idimacc = 0;
             w_turn *= switch_point_growth;

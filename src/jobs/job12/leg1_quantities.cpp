@@ -13,6 +13,7 @@
 #include "jobs/job12/treslim.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
+#include "physics/constants.hpp"
 #include "physics/kinematics.hpp"
 #include "runtime/io.hpp"
 
@@ -22,7 +23,7 @@ namespace {
 
 using model::rec;
 
-constexpr double fwhm_per_sigma = 2.35482; // FWHM of a Gaussian in units of its sigma
+using physics::phys::fwhm_per_sigma;
 constexpr double near_one = 1e-5;          // |1 - pel| up to this: no reaction, the moments without elastic events are 0
 constexpr double yrast_coefficient = 34.7; // yrast energy = this l^2/A^(5/3) [MeV]
 

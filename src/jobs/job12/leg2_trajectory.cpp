@@ -10,6 +10,7 @@
 #include "jobs/job12/leg2.hpp"
 #include "jobs/job12/leg2_detail.hpp"
 #include "model/units.hpp"
+#include "physics/constants.hpp"
 #include "physics/kinematics.hpp"
 #include "reaction/nzdistri.hpp"
 
@@ -25,8 +26,7 @@ using model::rec;
 using model::unit_main;
 using model::unit_terminal;
 
-// Full width at half maximum of a Gaussian per standard deviation, 2 sqrt(2 ln 2).
-constexpr double fwhm_per_sigma = 2.35482;
+using physics::phys::fwhm_per_sigma;
 
 // Single-particle populations that changed by more than this are warned of.
 constexpr double depopulation_limit = 0.5;

@@ -13,6 +13,7 @@
 #include "jobs/job3/trajtable.hpp"
 #include "jobs/job3/wilsh.hpp"
 #include "model/units.hpp"
+#include "physics/constants.hpp"
 #include "runtime/io.hpp"
 
 namespace jobs {
@@ -38,8 +39,7 @@ inline constexpr int leg3_max_istep = wilsh_trajectories; // trajectories of an 
 
 // Energy step of the kinetic-energy branch [MeV].
 inline constexpr double leg3_kinetic_step = 0.1;
-// The FWHM of a Gaussian over its sigma, 2 sqrt(2 ln 2).
-inline constexpr double fwhm_per_sigma = 2.35482;
+using physics::phys::fwhm_per_sigma;
 
 using BinArray = WilshLosses; // one value per grid index
 

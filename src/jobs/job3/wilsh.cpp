@@ -24,6 +24,7 @@
 #include "numlib/ifail.hpp"
 #include "numlib/pchip.hpp"
 #include "numlib/quadrature.hpp"
+#include "physics/constants.hpp"
 #include "physics/interpolate.hpp"
 #include "runtime/convert.hpp"
 #include "runtime/format.hpp"
@@ -35,7 +36,7 @@ namespace {
 
 using model::rec;
 
-constexpr double fwhm_per_sigma = 2.35482;                  // FWHM of a Gaussian over its sigma
+using physics::phys::fwhm_per_sigma;
 constexpr double inv_sqrt_two_pi = 0.3989422804014327;      // normalisation of a unit Gaussian
 constexpr double gaussian_zero_z2 = 1500.0;                 // exp(-z^2/2) is exactly 0 in double beyond
 constexpr double negligible_entry = 1e-35;                  // a contribution below this ...

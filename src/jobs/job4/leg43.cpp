@@ -18,6 +18,7 @@
 #include "model/job.hpp"
 #include "model/units.hpp"
 #include "numlib/clock.hpp"
+#include "physics/constants.hpp"
 #include "runtime/convert.hpp"
 #include "runtime/io.hpp"
 
@@ -32,7 +33,7 @@ using model::rec;
 constexpr const char* owner = "leg43_s";
 constexpr int terminal = model::unit_terminal;
 constexpr int main_out = model::unit_main;
-constexpr double fwhm_per_sigma = 2.35482;
+using physics::phys::fwhm_per_sigma;
 constexpr double zero_resolution = 0.2; // FWHM of the no-transfer partition at least [MeV]
 constexpr const char* not_a_number = " you must provide a number";
 

@@ -15,6 +15,7 @@
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
+#include "physics/constants.hpp"
 #include "runtime/convert.hpp"
 #include "runtime/io.hpp"
 
@@ -31,7 +32,7 @@ constexpr int terminal = model::unit_terminal;
 constexpr int main_out = model::unit_main;
 constexpr int unit_mass = model::unit_plot_log; // FOR093.DAT
 constexpr int unit_charge = model::unit_tke_charge;
-constexpr double fwhm_per_sigma = 2.35482;
+using physics::phys::fwhm_per_sigma;
 constexpr double min_resolution = 1.0; // smallest FWHM [MeV]
 constexpr double strange = 1e30;       // a row's check sum must lie in (0, strange)
 constexpr double log_floor = -10.0;    // log10 of a cross section that is not positive

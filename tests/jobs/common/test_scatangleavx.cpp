@@ -266,10 +266,13 @@ TEST_F(ScatangleavxTest, NarrowSwitchOnACoulombOrbitJoinsTwoConics)
 // spike near l = 34 to the Coulomb side), with and without losses of the
 // size a deep-inelastic trajectory carries: every angle computed and finite,
 // the entrance channel restored; without losses the deflection function of
-// scatangle_s; a small loss moves the angle little; on the Coulomb side an
-// energy loss slows the fragments on the way out at the same l and turns the
-// orbit further round (a smaller angle), while a charge taken over by the
-// light fragment pushes it further back.
+// scatangle_s; a small loss moves the angle little; on the Coulomb side the
+// exit channel acts only beyond its own turning point, which lies further
+// out than the entrance one, and from there its conic sweeps more angle to
+// infinity than the entrance conic does: the orbit turns further round (a
+// smaller angle), with a charge taken over by the light fragment as well
+// (at l = 60 with the loss and transfer below, the two conics joined at the
+// exit turning point give some 9 degrees less than the entrance orbit).
 TEST_F(ScatangleavxTest, GrazingRegionWithAndWithoutLosses)
 {
     setup(o16_pb208, 90.0);
@@ -281,7 +284,7 @@ TEST_F(ScatangleavxTest, GrazingRegionWithAndWithoutLosses)
     const Case cases[] = {{"none", {}, 0},
                           {"small loss", {-0.01, -0.005, 0.0, 0.0}, -1},
                           {"loss", {-10.0, -5.0, 0.0, 0.0}, -1},
-                          {"loss and transfer", {-15.0, -8.0, 2.0, 1.0}, 1}};
+                          {"loss and transfer", {-15.0, -8.0, 2.0, 1.0}, -1}};
     const Channel before = channel();
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
@@ -310,6 +313,51 @@ TEST_F(ScatangleavxTest, GrazingRegionWithAndWithoutLosses)
     model::rec.ecm.ecm = 75.0;
     physics::constant_s();
     EXPECT_NEAR(a.rturn2, deflection_test::outer_turning_point(42.0), 1e-6);
+}
+
+// A large loss switched on smoothly on the Coulomb side: on the way out the
+// radial kinetic energy of the blended channel falls to 0 where the loss
+// rises faster than the Coulomb energy falls.  Just before such a zero the
+// dPhi/drho integrand grows like t^(-3/2), and the integration of the
+// outgoing branch stalls there without ever stepping beyond it.  That
+// branch must count as one that met a negative kinetic energy (a warning, a
+// later switching point), not as an angle: the stalled state misses the rest
+// of Phi and holds a large part of a divergent dPhi/drho.  The angle is then
+// that of two conics joined near the exit turning point (r2 = 22.4 fm at
+// l = 100 and E' = 71 MeV; the nuclear potential is negligible there), and
+// dPhi/drho stays within a percent when the tolerance is tightened a
+// thousandfold.
+TEST_F(ScatangleavxTest, OutgoingBranchRunningIntoAZeroOfTheKineticEnergyTakesALaterSwitch)
+{
+    setup(o16_pb208, 90.0);
+    const double l = 100.0;
+    const Changes c {-19.0, -2.5, 0.0, 0.0};
+    auto conic = [](double e, double lc) {
+        const double k = std::sqrt(2.0 * e / physics::centrifugal_coefficient());
+        const double a = physics::coulomb_strength() / (2.0 * e);
+        const double rho = lc / k;
+        struct {
+            double a, rho, eps, turning;
+        } o {a, rho, std::sqrt(1.0 + (rho / a) * (rho / a)), a + std::hypot(a, rho)};
+        return o;
+    };
+    // the arc from r to infinity
+    auto arc = [](auto o, double r) { return std::asin((o.rho * o.rho / (o.a * r) + 1.0) / o.eps) - std::asin(1.0 / o.eps); };
+    const auto in = conic(90.0, l), out = conic(90.0 + c.de, l + c.dl);
+    const double two_conics = 2.0 * arc(in, in.turning) - arc(in, out.turning) + arc(out, out.turning);
+
+    const Avx a = avx(l, c);
+    ASSERT_EQ(a.status, jobs::scatangleavx_ok);
+    EXPECT_GE(test_support::count(take_output(), " Warning: diminished accuracy in scatangleavx_s\n"), 1);
+    EXPECT_NEAR(a.rturn2, out.turning, 1e-3);
+    EXPECT_NEAR(a.theta() * deg, (M_PI - two_conics) * deg, 2.0) << "two conics";
+    ASSERT_TRUE(jobs::angle_usable(a.phi, a.dphi));
+
+    model::rec.vdr.accur = 1e-7;
+    const Avx fine = avx(l, c);
+    ASSERT_EQ(fine.status, jobs::scatangleavx_ok);
+    EXPECT_NEAR(fine.phi, a.phi, 1e-3);
+    EXPECT_NEAR(fine.dphi, a.dphi, 1e-2 * std::abs(fine.dphi));
 }
 
 // Where the outgoing energy is tiny the exit channel's Coulomb orbit turns
