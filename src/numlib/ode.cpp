@@ -3,6 +3,10 @@
 // ode.hpp, so that the right-hand side is inlined).
 #include "numlib/ode.hpp"
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 namespace nag::detail {
 
 namespace {
@@ -59,11 +63,102 @@ merson_error(std::size_t n, const double* __restrict y, const double* __restrict
         probe += e[i] + w[i];
     }
     if (std::isnan(probe)) return std::numeric_limits<double>::quiet_NaN();
+    // Eight components at a time are tested against the largest so far;
+    // only a group with a component that beats it is scanned one by one.  A
+    // group without one would leave the largest unchanged in the scan too,
+    // so the result is the scan's to the last bit.
+    using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+    constexpr std::size_t group = 8;
     double largest = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    for (; i + group <= n; i += group) {
+        Quad e0, e1, w0, w1;
+        std::memcpy(&e0, e + i, sizeof e0);
+        std::memcpy(&e1, e + i + 4, sizeof e1);
+        std::memcpy(&w0, w + i, sizeof w0);
+        std::memcpy(&w1, w + i + 4, sizeof w1);
+        const auto beats = (e0 > largest * w0) | (e1 > largest * w1);
+        if ((beats[0] | beats[1] | beats[2] | beats[3]) == 0) continue;
+        for (std::size_t j = i; j < i + group; ++j) {
+            if (e[j] > largest * w[j]) largest = e[j] / w[j];
+        }
+    }
+    for (; i < n; ++i) {
         if (e[i] > largest * w[i]) largest = e[i] / w[i];
     }
     return largest;
+}
+
+// The largest |y_i| / sc_i and |f1_i| / sc_i, sc_i = tol w_i (the sizes of
+// the starting-step estimate), and the largest |f2_i - f1_i| / sc_i (its
+// change of the derivatives), each as std::max takes it component by
+// component: a NaN ratio is passed over.  The largest of a set of ratios
+// does not depend on the order they are taken in, so two running maxima
+// (the lanes of a vector of two doubles, as the baseline processor has
+// them) give the same result as one.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+using PairBits = std::int64_t __attribute__((vector_size(2 * sizeof(double))));
+
+[[gnu::always_inline]] inline Pair load(const double* p)
+{
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+[[gnu::always_inline]] inline Pair magnitude(Pair v) // std::abs per lane: the sign bit cleared
+{
+    return reinterpret_cast<Pair>(reinterpret_cast<PairBits>(v) & std::numeric_limits<std::int64_t>::max());
+}
+[[gnu::always_inline]] inline Pair larger(Pair m, Pair v) { return m < v ? v : m; } // std::max(m, v) per lane
+inline double larger(double m, double v) { return m < v ? v : m; }
+// error_weight(Irelab, a, a) per lane for |a| = m.
+template <int Irelab>
+[[gnu::always_inline]] inline Pair weight_of(Pair m)
+{
+    constexpr double tiny = std::numeric_limits<double>::min();
+    const Pair one = {1.0, 1.0}, small = {tiny, tiny};
+    if constexpr (Irelab == d02bbf_absolute) return one;
+    else if constexpr (Irelab == d02bbf_relative) return small > m ? small : m;
+    else return m > one ? m : one;
+}
+
+template <int Irelab>
+[[gnu::always_inline]] inline void merson_sizes(std::size_t n, const double* __restrict y,
+                                                const double* __restrict f1, double tol, double& d0, double& d1)
+{
+    Pair m0 {}, m1 {};
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const Pair ay = magnitude(load(y + i));
+        const Pair sc = tol * weight_of<Irelab>(ay);
+        m0 = larger(m0, ay / sc);
+        m1 = larger(m1, magnitude(load(f1 + i)) / sc);
+    }
+    d0 = larger(m0[0], m0[1]);
+    d1 = larger(m1[0], m1[1]);
+    for (; i < n; ++i) {
+        const double sc = tol * error_weight(Irelab, y[i], y[i]);
+        d0 = larger(d0, std::abs(y[i]) / sc);
+        d1 = larger(d1, std::abs(f1[i]) / sc);
+    }
+}
+template <int Irelab>
+[[gnu::always_inline]] inline double merson_change(std::size_t n, const double* __restrict y,
+                                                   const double* __restrict f1, const double* __restrict f2,
+                                                   double tol)
+{
+    Pair m2 {};
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const Pair sc = tol * weight_of<Irelab>(magnitude(load(y + i)));
+        m2 = larger(m2, magnitude(load(f2 + i) - load(f1 + i)) / sc);
+    }
+    double d2 = larger(m2[0], m2[1]);
+    for (; i < n; ++i) {
+        const double sc = tol * error_weight(Irelab, y[i], y[i]);
+        d2 = larger(d2, std::abs(f2[i] - f1[i]) / sc);
+    }
+    return d2;
 }
 
 // One set of entry points per instruction set: the bodies above inlined
@@ -89,6 +184,16 @@ merson_error(std::size_t n, const double* __restrict y, const double* __restrict
         merson_solution(n, out, y, c, k1, k4, k5);                                                               \
     }                                                                                                            \
     template <int Irelab>                                                                                        \
+    attr void name##_sizes(std::size_t n, const double* y, const double* f1, double tol, double& d0, double& d1) \
+    {                                                                                                            \
+        merson_sizes<Irelab>(n, y, f1, tol, d0, d1);                                                             \
+    }                                                                                                            \
+    template <int Irelab>                                                                                        \
+    attr double name##_change(std::size_t n, const double* y, const double* f1, const double* f2, double tol)    \
+    {                                                                                                            \
+        return merson_change<Irelab>(n, y, f1, f2, tol);                                                         \
+    }                                                                                                            \
+    template <int Irelab>                                                                                        \
     attr double name##_error(std::size_t n, const double* y, const double* yn, const double* k1,                 \
                              const double* k3, const double* k4, const double* k5, double* e, double* w)         \
     {                                                                                                            \
@@ -99,7 +204,11 @@ merson_error(std::size_t n, const double* __restrict y, const double* __restrict
                                     name##_stage_last,                                                           \
                                     name##_solution,                                                             \
                                     {name##_error<d02bbf_mixed>, name##_error<d02bbf_absolute>,                  \
-                                     name##_error<d02bbf_relative>}};
+                                     name##_error<d02bbf_relative>},                                             \
+                                    {name##_sizes<d02bbf_mixed>, name##_sizes<d02bbf_absolute>,                  \
+                                     name##_sizes<d02bbf_relative>},                                             \
+                                    {name##_change<d02bbf_mixed>, name##_change<d02bbf_absolute>,                \
+                                     name##_change<d02bbf_relative>}};
 
 NAG_MERSON_LOOPS(, baseline)
 #if defined(__x86_64__) && !defined(__AVX__)

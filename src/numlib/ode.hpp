@@ -83,6 +83,10 @@ struct MersonLoops {
     // The error ratio of the step by IRELAB 0-2 (merson_error).
     double (*error[3])(std::size_t n, const double* y, const double* yn, const double* k1, const double* k3,
                        const double* k4, const double* k5, double* e, double* w);
+    // The starting step's largest |y_i| / (tol w_i) and |f1_i| / (tol w_i), and
+    // largest |f2_i - f1_i| / (tol w_i), by IRELAB 0-2 (merson_sizes, merson_change).
+    void (*sizes[3])(std::size_t n, const double* y, const double* f1, double tol, double& d0, double& d1);
+    double (*change[3])(std::size_t n, const double* y, const double* f1, const double* f2, double tol);
 };
 const MersonLoops& merson_loops();
 // The baseline set alone (for tests: both sets must agree to the last bit).
@@ -114,28 +118,20 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
     double* yn = w + 6 * un; // solution at the end of the step
 
     const double dir = target > x ? 1.0 : -1.0;
-    auto weight = [irelab](double a, double b) { return error_weight(irelab, a, b); };
+    const MersonLoops& loops = merson_loops();
 
     call_rhs(fcn, x, y, f1, n);
     if (h == 0.0) {
         // Starting step: h0 from the sizes of y and y', then a second
         // estimate from the change of y' over h0 (Hairer et al.).
         double d0 = 0.0, d1 = 0.0;
-        for (std::size_t i = 0; i < un; ++i) {
-            const double sc = tol * weight(y[i], y[i]);
-            d0 = std::max(d0, std::abs(y[i]) / sc);
-            d1 = std::max(d1, std::abs(f1[i]) / sc);
-        }
+        loops.sizes[irelab](un, y, f1, tol, d0, d1);
         double h0 = (d0 < 1.0e-5 || d1 < 1.0e-5) ? 1.0e-6 : 0.01 * d0 / d1;
         if (!std::isfinite(h0)) h0 = 1.0e-6; // derivatives not finite: let the step test reject
         h0 = std::min(h0, std::abs(target - x));
         for (std::size_t i = 0; i < un; ++i) yt[i] = y[i] + dir * h0 * f1[i];
         call_rhs(fcn, x + dir * h0, yt, f2, n);
-        double d2 = 0.0;
-        for (std::size_t i = 0; i < un; ++i) {
-            const double sc = tol * weight(y[i], y[i]);
-            d2 = std::max(d2, std::abs(f2[i] - f1[i]) / sc);
-        }
+        double d2 = loops.change[irelab](un, y, f1, f2, tol);
         d2 /= h0;
         const double dm = std::max(d1, d2);
         const double h1 = dm <= 1.0e-15 ? std::max(1.0e-6, 1.0e-3 * h0) : fourth_root(0.01 / dm);
@@ -149,7 +145,6 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
     // the ratio of the error to its bound is |(2 k1 - 9 k3 + 8 k4 - k5)_i|
     // / (30 tol w_i).
     const double inv_30_tol = 1.0 / (30.0 * tol);
-    const MersonLoops& loops = merson_loops();
 
     while (x != target) {
         const double span = std::abs(target - x);

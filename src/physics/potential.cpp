@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numlib/complex_divide.hpp"
+#include "numlib/complex_exp.hpp"
 #include "runtime/io.hpp"
 
 namespace physics {
@@ -153,7 +154,7 @@ void nuclear_c(std::complex<double> r, std::complex<double>& u, std::complex<dou
         if (du) *du = 0.0;
         return;
     }
-    const std::complex<double> ez = std::exp(z);
+    const std::complex<double> ez = nag::exp(z);
     u = nag::divide(-p.vdepth, ez * ez + 1.0);
     if (du) {
         const std::complex<double> ch = 0.5 * (ez + nag::divide(1.0, ez));

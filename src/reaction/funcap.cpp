@@ -420,11 +420,12 @@ void funcap(double /*w*/, const double* __restrict y, double* __restrict f)
     const bool amplitudes = loc.ifinal != 0 || loc.iin != 0;
     const auto& e23 = rec.ebe23.e23;
     const double t = at(y, 1);
+    if (!amplitudes) std::fill(f + neq2, f + neq2 + 2 * 14 * nmo, 0.0); // every block at once
     const Multiples phiu = amplitudes ? multiples(at(y, 9)) : Multiples {};
-    for (int i = 1; i <= 2; ++i) {
+    for (int i = 1; amplitudes && i <= 2; ++i) {
         for (int n = nmin; n <= nmax; ++n) {
             const int a = neq2 + 14 * ((i - 1) * nmo + (n - nmin));
-            if (!amplitudes || (ipt != 0 && ipt != i)) {
+            if (ipt != 0 && ipt != i) {
                 std::fill(f + a, f + a + 14, 0.0);
                 continue;
             }

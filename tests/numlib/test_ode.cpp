@@ -326,6 +326,57 @@ TEST(MersonLoops, WidestAndBaselineAgreeToTheLastBit)
     }
 }
 
+// The reductions of both loop sets against the plain scans they stand for,
+// one component after another: the starting step's sizes as std::max takes
+// them (a NaN ratio passed over), and the error ratio as the scan "a ratio
+// beating the largest so far replaces it" gives it, to the last bit.  Ratios
+// of many sizes and near-ties, zeros and NaN components, lengths with and
+// without a remainder of the vector groups.
+TEST(MersonLoops, ReductionsAgreeWithTheComponentScanToTheLastBit)
+{
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    std::mt19937_64 gen(1813);
+    std::uniform_real_distribution<double> u(-3.0, 3.0);
+    std::uniform_int_distribution<int> ex(-30, 30), pick(0, 19);
+    for (const auto* loops : {&nag::detail::merson_loops(), &nag::detail::merson_loops_baseline()}) {
+        for (std::size_t n : {1u, 2u, 3u, 8u, 9u, 17u, 80u, 143u}) {
+            for (int trial = 0; trial < 200; ++trial) {
+                std::vector<double> y(n), yn(n), k1(n), k3(n), k4(n), k5(n), f2(n), e(n), w(n);
+                for (auto* v : {&y, &yn, &k1, &k3, &k4, &k5, &f2}) {
+                    for (double& x : *v) {
+                        const int kind = pick(gen);
+                        x = kind == 0 ? 0.0 : kind == 1 ? 1.0 : std::ldexp(u(gen), trial % 2 ? ex(gen) : 0);
+                    }
+                }
+                if (trial % 5 == 4) (trial % 10 == 4 ? y : k1)[static_cast<std::size_t>(trial) % n] = NAN;
+                const double tol = std::ldexp(1.0, -(trial % 30));
+                for (int irelab = 0; irelab <= 2; ++irelab) {
+                    double d0 = 0.0, d1 = 0.0, d2 = 0.0, largest = 0.0;
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const double sc = tol * nag::detail::error_weight(irelab, y[i], y[i]);
+                        d0 = std::max(d0, std::abs(y[i]) / sc);
+                        d1 = std::max(d1, std::abs(k1[i]) / sc);
+                        d2 = std::max(d2, std::abs(f2[i] - k1[i]) / sc);
+                        const double ei = std::abs(2.0 * k1[i] - 9.0 * k3[i] + 8.0 * k4[i] - k5[i]);
+                        const double wi = nag::detail::error_weight(irelab, y[i], yn[i]);
+                        if (ei > largest * wi) largest = ei / wi;
+                    }
+                    double g0 = -1.0, g1 = -1.0;
+                    loops->sizes[irelab](n, y.data(), k1.data(), tol, g0, g1);
+                    ASSERT_EQ(bits(g0), bits(d0)) << "n " << n << " trial " << trial << " irelab " << irelab;
+                    ASSERT_EQ(bits(g1), bits(d1)) << "n " << n << " trial " << trial << " irelab " << irelab;
+                    ASSERT_EQ(bits(loops->change[irelab](n, y.data(), k1.data(), f2.data(), tol)), bits(d2))
+                        << "n " << n << " trial " << trial << " irelab " << irelab;
+                    const double r = loops->error[irelab](n, y.data(), yn.data(), k1.data(), k3.data(), k4.data(),
+                                                          k5.data(), e.data(), w.data());
+                    if (trial % 5 == 4) continue; // a NaN component: the ratio is NaN (tested above)
+                    ASSERT_EQ(bits(r), bits(largest)) << "n " << n << " trial " << trial << " irelab " << irelab;
+                }
+            }
+        }
+    }
+}
+
 // The error ratio is the largest |2 k1 - 9 k3 + 8 k4 - k5| / w over the
 // components, whichever component holds it.
 TEST(MersonLoops, ErrorRatioIsTheLargestComponentRatio)
