@@ -1,7 +1,7 @@
 // Special functions of the numerical layer: Gamma and ln Gamma, the
-// regularised incomplete gamma functions, the complementary error function, the modified Bessel functions I0 and I1 of
-// real argument, and the modified Bessel functions I_n of complex argument
-// for a run of consecutive orders.
+// regularised incomplete gamma functions, the complementary error function,
+// the modified Bessel functions I0 and I1 of real argument, and the modified
+// Bessel functions I_n of complex argument for a run of consecutive orders.
 //
 // Every routine ends with the failure switch `ifail` of numlib/ifail.hpp
 // (0 hard, 1 soft silent, -1 soft noisy on entry; 0 or the error code on

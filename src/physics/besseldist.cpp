@@ -135,27 +135,23 @@ cd integer_power(cd r, int k)
     }
 }
 
-// std::abs(z) < bound and std::abs(z) > bound for a bound whose square is a
+// The sign of std::abs(z) - bound (-1, 0, +1) for a bound whose square is a
 // normal number: the squared modulus decides, std::abs (a hypot) is taken
 // only where the two lie within rounding of each other, so the answers are
 // those of std::abs.
 constexpr double square_margin = 1e-6;
 
-bool modulus_below(cd z, double bound)
+int modulus_side(cd z, double bound)
 {
     const double n2 = std::norm(z), b2 = bound * bound;
-    if (n2 > (1.0 + square_margin) * b2) return false;
-    if (n2 < (1.0 - square_margin) * b2) return true;
-    return std::abs(z) < bound;
+    if (n2 > (1.0 + square_margin) * b2) return 1;
+    if (n2 < (1.0 - square_margin) * b2) return -1;
+    const double m = std::abs(z);
+    return (m > bound) - (m < bound);
 }
 
-bool modulus_above(cd z, double bound)
-{
-    const double n2 = std::norm(z), b2 = bound * bound;
-    if (n2 > (1.0 + square_margin) * b2) return true;
-    if (n2 < (1.0 - square_margin) * b2) return false;
-    return std::abs(z) > bound;
-}
+bool modulus_below(cd z, double bound) { return modulus_side(z, bound) < 0; }
+bool modulus_above(cd z, double bound) { return modulus_side(z, bound) > 0; }
 
 void raise_to_tiny(cd& m)
 {

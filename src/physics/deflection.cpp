@@ -4,11 +4,11 @@
 #include <array>
 #include <cmath>
 #include <complex>
-#include <limits>
 
 #include "model/records.hpp"
 #include "numlib/ifail.hpp"
 #include "numlib/complex_divide.hpp"
+#include "numlib/complex_exp.hpp"
 #include "numlib/ode.hpp"
 #include "physics/constants.hpp"
 #include "physics/deflection_detail.hpp"
@@ -42,13 +42,8 @@ inline double quotient(double x, double y) { return x / y; }
 inline cplx quotient(cplx x, cplx y) { return nag::divide(x, y); }
 inline cplx quotient(double x, cplx y) { return nag::divide(x, y); }
 
-// e^{i a} as the complex exponential gives it (e^0 = 1 times the cosine and
-// sine of a), without the exponential of the zero real part.
-inline cplx unit_phase(double a)
-{
-    if (!(std::abs(a) > std::numeric_limits<double>::min() && std::isfinite(a))) return std::exp(cplx(0.0, a));
-    return {std::cos(a), std::sin(a)};
-}
+// e^{i a}, as the complex exponential gives it.
+inline cplx unit_phase(double a) { return nag::exp(cplx(0.0, a)); }
 
 // Point, tangent dr/dw of the contour of scatangle_s.
 void contour_point(double w, double h, double rturn, cplx& r, cplx& drdw)
