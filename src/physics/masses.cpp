@@ -48,7 +48,7 @@ struct ExperimentalLayout { // (2i5,1f12.4): Z, A, mass excess [keV]
         constexpr std::uint32_t digits = rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(16, 17) |
                                          rt::column_bits(18, 22);
         if (rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(17, 18))) {
-            v = {rt::columnar_integer<0, 5>(r), rt::columnar_integer<5, 10>(r), rt::columnar_real<10, 22, 4>(r)};
+            v = {rt::columnar_integer<0, 5>(p, r), rt::columnar_integer<5, 10>(p, r), rt::columnar_real<10, 22, 4>(p, r)};
             return true;
         }
         return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, v.a) &&
@@ -73,7 +73,8 @@ struct TableLayout { // (3i5,1f10.2): Z, N, A, mass excess [MeV]
         constexpr std::uint32_t digits = rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(14, 15) |
                                          rt::column_bits(21, 22) | rt::column_bits(23, 25);
         if (rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(22, 23))) {
-            v = {rt::columnar_integer<0, 5>(r), rt::columnar_integer<10, 15>(r), rt::columnar_real<15, 25, 2>(r)};
+            v = {rt::columnar_integer<0, 5>(p, r), rt::columnar_integer<10, 15>(p, r),
+                 rt::columnar_real<15, 25, 2>(p, r)};
             return true;
         }
         int neutrons = 0;

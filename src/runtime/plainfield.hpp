@@ -95,13 +95,12 @@ constexpr std::uint32_t column_bits(std::size_t begin, std::size_t end)
 }
 
 // The first `length` columns of a record (16 to 32) at a glance: the
-// classes of its columns, one bit a column, and the values of its digits.
+// classes of its columns, one bit a column.
 struct ColumnarRecord {
     std::uint32_t blank {0};
     std::uint32_t digit {0};
     std::uint32_t minus {0};
     std::uint32_t point {0};
-    unsigned char digits[32] {}; // the value of each digit, 0 in other columns
 };
 
 template <std::size_t length>
@@ -110,18 +109,17 @@ template <std::size_t length>
     static_assert(length >= 16 && length <= 32);
 #if defined(__SSE2__)
     // Sixteen columns to a vector: the first sixteen and the last sixteen.
-    const auto classes = [](__m128i v, std::uint32_t* out, unsigned char* digits) {
+    const auto classes = [](__m128i v, std::uint32_t* out) {
         const __m128i from_0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
         const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(from_0, _mm_set1_epi8(9)), from_0);
         out[0] = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
         out[1] = static_cast<std::uint32_t>(_mm_movemask_epi8(is_digit));
         out[2] = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
         out[3] = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(digits), _mm_and_si128(from_0, is_digit));
     };
     std::uint32_t first[4], last[4];
-    classes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), first, r.digits);
-    classes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length - 16)), last, r.digits + length - 16);
+    classes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), first);
+    classes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length - 16)), last);
     constexpr unsigned shift = length - 16;
     r.blank = first[0] | last[0] << shift;
     r.digit = first[1] | last[1] << shift;
@@ -131,12 +129,8 @@ template <std::size_t length>
     r = {};
     for (std::size_t i = 0; i < length; ++i) {
         const std::uint32_t bit = std::uint32_t {1} << i;
-        const unsigned d = static_cast<unsigned char>(p[i] - '0');
         if (p[i] == ' ') r.blank |= bit;
-        if (d <= 9) {
-            r.digit |= bit;
-            r.digits[i] = static_cast<unsigned char>(d);
-        }
+        if (static_cast<unsigned>(p[i] - '0') <= 9) r.digit |= bit;
         if (p[i] == '-') r.minus |= bit;
         if (p[i] == '.') r.point |= bit;
     }
@@ -164,21 +158,24 @@ template <std::size_t length>
 
 namespace detail {
 
-// The value of the digits in the columns [begin, end) of `r` (at most
-// eight): eight columns to a word, the first in its lowest byte, combined
-// by three multiplications.
+// The value of the digits of the field in the columns [begin, end) (at
+// most eight, ending in a digit) of the record at p, of the columnar form:
+// eight columns to a word, the first in its lowest byte, the columns
+// before the first digit cleared, combined by three multiplications.
 template <std::size_t begin, std::size_t end>
-[[gnu::always_inline]] inline std::uint64_t columnar_digits(const ColumnarRecord& r)
+[[gnu::always_inline]] inline std::uint64_t columnar_digits(const char* p, const ColumnarRecord& r)
 {
     static_assert(begin < end && end - begin <= 8 && end <= 32);
+    constexpr long low = static_cast<long>(end) - 8; // the column of the word's lowest byte
     std::uint64_t w;
-    if constexpr (end >= 8) {
-        std::memcpy(&w, r.digits + end - 8, sizeof w);
+    if constexpr (low >= 0) {
+        std::memcpy(&w, p + low, sizeof w);
     } else {
-        std::memcpy(&w, r.digits, sizeof w);
-        w <<= 8 * (8 - end);
+        std::memcpy(&w, p, sizeof w);
+        w <<= 8 * -low;
     }
-    w &= ~std::uint64_t {0} << 8 * (8 - (end - begin));
+    const long first = __builtin_ctz(r.digit & column_bits(begin, end));
+    w &= (~std::uint64_t {0} << 8 * (first - low)) & 0x0F0F0F0F0F0F0F0Fu;
     w = (w * (10 * 256 + 1)) >> 8;
     w = ((w & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
     return ((w & 0x0000FFFF0000FFFFu) * (10000 * 4294967296u + 1)) >> 32;
@@ -186,25 +183,26 @@ template <std::size_t begin, std::size_t end>
 
 } // namespace detail
 
-// The integer field in the columns [begin, end) of a record of the
-// columnar form, as plain_integer reads it.
+// The integer field in the columns [begin, end) of the record at p, of the
+// columnar form (its classes `r`), as plain_integer reads it.
 template <std::size_t begin, std::size_t end>
-[[gnu::always_inline]] inline int columnar_integer(const ColumnarRecord& r)
+[[gnu::always_inline]] inline int columnar_integer(const char* p, const ColumnarRecord& r)
 {
-    const int v = static_cast<int>(detail::columnar_digits<begin, end>(r));
+    const int v = static_cast<int>(detail::columnar_digits<begin, end>(p, r));
     return (r.minus & column_bits(begin, end)) != 0 ? -v : v;
 }
 
-// The real field in the columns [begin, end) of a record of the columnar
-// form, `decimals` digits after its point, as plain_real reads it.
+// The real field in the columns [begin, end) of the record at p, of the
+// columnar form (its classes `r`), `decimals` digits after its point, as
+// plain_real reads it.
 template <std::size_t begin, std::size_t end, std::size_t decimals>
-[[gnu::always_inline]] inline double columnar_real(const ColumnarRecord& r)
+[[gnu::always_inline]] inline double columnar_real(const char* p, const ColumnarRecord& r)
 {
     constexpr std::size_t point = end - decimals - 1;
     static_assert(decimals >= 1 && decimals <= 8 && point > begin && point - begin + decimals <= 15);
     const std::uint64_t m =
-        detail::columnar_digits<begin, point>(r) * static_cast<std::uint64_t>(detail::exact_powers_of_ten[decimals]) +
-        detail::columnar_digits<point + 1, end>(r);
+        detail::columnar_digits<begin, point>(p, r) * static_cast<std::uint64_t>(detail::exact_powers_of_ten[decimals]) +
+        detail::columnar_digits<point + 1, end>(p, r);
     double value = 0.0;
     detail::exact_decimal(m, -static_cast<long>(decimals), (r.minus & column_bits(begin, point)) != 0, value);
     return value;

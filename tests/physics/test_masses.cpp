@@ -392,6 +392,38 @@ TEST_F(MassFixtures, ChangedFilesAreReadAfreshAtTheNextJob)
     }
 }
 
+// The calculated table is searched in file order up to the first record of
+// larger Z than the nucleus looked up, also for Z beyond the elements'
+// range and for records out of order; the first record of a nucleus counts.
+TEST_F(MassFixtures, TableSearchStopsAtTheFirstRecordOfLargerZ)
+{
+    nucdata_test::ScratchDir dir;
+    const std::string tab = dir.file("mtablex.dat");
+    nucdata_test::write_file(tab, "    8    8   16     -4.84\n"
+                                  "   82  126  208    -21.15\n"
+                                  "   82  126  208    -99.00\n"
+                                  "   50   50  100    -57.00\n"
+                                  "  170  230  400    100.00\n"
+                                  "  200  300  500    200.00\n"
+                                  "  170  231  401    101.00\n");
+    next_job(model::rec.velmora_files.massfile.str(), tab);
+    struct Case {
+        int z, a;
+        double excess; // [MeV]; 0: missing
+    };
+    const Case cases[] = {{82, 208, -21.15}, {50, 100, 0.0}, {8, 16, -4.84},     {170, 400, 100.0},
+                          {200, 500, 200.0}, {170, 401, 0.0}, {180, 450, 0.0}, {201, 501, 0.0}};
+    for (const auto& c : cases) {
+        double xmass = 0.0, dxmass = 0.0;
+        int status = masse_table_only;
+        masse_s(c.z, c.a, xmass, dxmass, status);
+        EXPECT_EQ(status, c.excess == 0.0 ? masse_missing : masse_calculated) << "Z=" << c.z << " A=" << c.a;
+        if (c.excess != 0.0) {
+            EXPECT_EQ(xmass, c.excess) << "Z=" << c.z << " A=" << c.a;
+        }
+    }
+}
+
 TEST_F(MassFixtures, OnlyTheLeadingRecordsAreRead)
 {
     // The experimental file is read to record 10000, the table to 20000.
