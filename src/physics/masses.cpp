@@ -48,7 +48,8 @@ struct ExperimentalLayout { // (2i5,1f12.4): Z, A, mass excess [keV]
         constexpr std::uint32_t digits = rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(16, 17) |
                                          rt::column_bits(18, 22);
         if (rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(17, 18))) {
-            v = {rt::columnar_integer<0, 5>(p, r), rt::columnar_integer<5, 10>(p, r), rt::columnar_real<10, 22, 4>(p, r)};
+            v = {rt::columnar_integer<0, 5>(p, r), rt::columnar_integer<5, 10>(p, r),
+                 rt::columnar_real<10, 22, 4>(p, r)};
             return true;
         }
         return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, v.a) &&
@@ -283,7 +284,8 @@ bool parse_more(MassFile& f, long max_records)
 // (no_record: none), so that a search goes on over records parsed since.
 int find_parsed(const MassFile& f, int iz, int ia, int& cursor)
 {
-    int k = cursor == no_record ? f.chain_first[chain_of(iz)] : f.nuclei[static_cast<std::size_t>(cursor)].next_of_chain;
+    int k = cursor == no_record ? f.chain_first[chain_of(iz)]
+                                : f.nuclei[static_cast<std::size_t>(cursor)].next_of_chain;
     for (; k != no_record; k = f.nuclei[static_cast<std::size_t>(k)].next_of_chain) {
         cursor = k;
         const ParsedNucleus& n = f.nuclei[static_cast<std::size_t>(k)];

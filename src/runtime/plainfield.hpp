@@ -14,6 +14,7 @@
 // form only (each field blanks, an optional minus sign, digits; a real with
 // its point at the column its decimals give), read as the plain forms read
 // it; a record in any other form is left to them.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -200,9 +201,9 @@ template <std::size_t begin, std::size_t end, std::size_t decimals>
 {
     constexpr std::size_t point = end - decimals - 1;
     static_assert(decimals >= 1 && decimals <= 8 && point > begin && point - begin + decimals <= 15);
+    constexpr auto scale = static_cast<std::uint64_t>(detail::exact_powers_of_ten[decimals]);
     const std::uint64_t m =
-        detail::columnar_digits<begin, point>(p, r) * static_cast<std::uint64_t>(detail::exact_powers_of_ten[decimals]) +
-        detail::columnar_digits<point + 1, end>(p, r);
+        detail::columnar_digits<begin, point>(p, r) * scale + detail::columnar_digits<point + 1, end>(p, r);
     double value = 0.0;
     detail::exact_decimal(m, -static_cast<long>(decimals), (r.minus & column_bits(begin, point)) != 0, value);
     return value;
