@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/records.hpp"
 #include "numlib/clock.hpp"
@@ -50,15 +52,16 @@ void locate_data_files()
     const auto& files = model::rec.velmora_files;
     for (const auto* field : {&files.massfile, &files.mtabfile, &files.be23file}) {
         const std::string path(field->trimmed());
-        std::FILE* f = std::fopen(path.c_str(), "r");
-        if (!f)
+        // A device, a named pipe or a directory in place of a table would be
+        // read without end, wait for a writer, or not be read at all: only a
+        // regular file is a table, and it is judged before it is opened.  A
+        // regular file must be readable (as the reads will find it).
+        struct stat st {};
+        const bool exists = ::stat(path.c_str(), &st) == 0;
+        const bool regular = exists && S_ISREG(st.st_mode);
+        if (!exists || (regular && ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0))
             rt::stop(rt::exit_platform, "velmora_9: cannot open data file \"" + path + "\": " + std::strerror(errno) +
                                             " (VELMORA_DIR=\"" + value + "\")");
-        // A device or a directory in place of a table would be read without
-        // end or not at all: only a regular file is a table.
-        struct stat st {};
-        const bool regular = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode);
-        std::fclose(f);
         if (!regular)
             rt::stop(rt::exit_platform, "velmora_9: data file \"" + path + "\" is not a regular file (VELMORA_DIR=\"" +
                                             value + "\")");

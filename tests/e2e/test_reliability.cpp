@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -383,19 +384,26 @@ TEST(Reliability, BadDataRecordsAreUnreadableNeverMisread)
     }
 }
 
-// A device in place of a table would be read without end: every data file
-// must be a regular file, checked before the first question.
+// A device in place of a table would be read without end, and a named
+// pipe would wait for a writer: every data file must be a regular file,
+// checked before the first question (and before it is opened).
 TEST(Reliability, DataFilesThatAreNoRegularFilesAreRefusedAtStartUp)
 {
-    for (const char* name : {"massexp_2004.dat", "mtablex_2004.dat", "be23.dat"}) {
-        Workdir w("device");
-        fs::remove(w.data() / name);
-        fs::create_symlink("/dev/zero", w.data() / name);
-        const auto r = w.run(good);
-        EXPECT_EQ(r.status, 2) << name;
-        EXPECT_TRUE(one_line(r.err)) << r.err;
-        EXPECT_NE(r.err.find(std::string(name) + "\" is not a regular file"), std::string::npos) << r.err;
-        EXPECT_EQ(r.out, "") << name;
+    for (const bool pipe : {false, true}) {
+        for (const char* name : {"massexp_2004.dat", "mtablex_2004.dat", "be23.dat"}) {
+            Workdir w(pipe ? "pipe" : "device");
+            fs::remove(w.data() / name);
+            if (pipe) {
+                ASSERT_EQ(::mkfifo((w.data() / name).c_str(), 0644), 0) << name;
+            } else {
+                fs::create_symlink("/dev/zero", w.data() / name);
+            }
+            const auto r = w.run(good);
+            EXPECT_EQ(r.status, 2) << name;
+            EXPECT_TRUE(one_line(r.err)) << r.err;
+            EXPECT_NE(r.err.find(std::string(name) + "\" is not a regular file"), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "") << name;
+        }
     }
 }
 
