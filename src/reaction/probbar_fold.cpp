@@ -264,42 +264,48 @@ struct Centre {
     double weight {0.0}; // summed Poisson weight
     std::uint64_t key {0};
     GridWindow window {};
+    std::int32_t slot {0}; // its index slot
 };
 
-// The centres of a sum and their open-addressed index (the slot of key k
-// holds k + 1 and the centre's place, 0 when free), kept between the
-// barrier distributions and left empty.
+// The centres of a sum and their open-addressed index, kept between the
+// barrier distributions and left empty.  A slot holds what a term looks
+// up: the key + 1 (0 when free), the centre's place and its window.
+struct CentreSlot {
+    std::uint64_t key {0};
+    std::int32_t place {0};
+    GridWindow window {};
+};
+static_assert(sizeof(CentreSlot) == 16);
+
 struct CentreIndex {
     static constexpr int first_bits = 12;
     int bits {0};
-    std::vector<std::uint64_t> key;
-    std::vector<int> place;
+    std::vector<CentreSlot> slots;
     std::vector<Centre> centres;
 
     // The index slot of a key: its own, or the free one where it goes (in
-    // the keys of 2^bits slots).
-    static std::size_t probe(const std::uint64_t* keys, int bits, std::uint64_t k)
+    // 2^bits slots).
+    static std::size_t probe(const CentreSlot* slots, int bits, std::uint64_t k)
     {
         const std::size_t mask = (std::size_t {1} << bits) - 1;
         std::size_t h = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-        while (keys[h] != 0 && keys[h] != k + 1) h = (h + 1) & mask;
+        while (slots[h].key != 0 && slots[h].key != k + 1) h = (h + 1) & mask;
         return h;
     }
-    std::size_t slot_of(std::uint64_t k) const { return probe(key.data(), bits, k); }
+    std::size_t slot_of(std::uint64_t k) const { return probe(slots.data(), bits, k); }
     void resize(int new_bits)
     {
         bits = new_bits;
-        key.assign(std::size_t {1} << bits, 0);
-        place.assign(key.size(), 0);
+        slots.assign(std::size_t {1} << bits, CentreSlot {});
         for (std::size_t i = 0; i < centres.size(); ++i) {
-            const std::size_t h = slot_of(centres[i].key);
-            key[h] = centres[i].key + 1;
-            place[h] = static_cast<int>(i);
+            Centre& c = centres[i];
+            c.slot = static_cast<std::int32_t>(slot_of(c.key));
+            slots[static_cast<std::size_t>(c.slot)] = CentreSlot {c.key + 1, static_cast<std::int32_t>(i), c.window};
         }
     }
     void clear()
     {
-        std::fill(key.begin(), key.end(), 0);
+        for (const Centre& c : centres) slots[static_cast<std::size_t>(c.slot)] = CentreSlot {};
         centres.clear();
     }
 };
@@ -403,11 +409,11 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     auto new_centre = [&](double x_c, double sigma, double p, std::uint64_t cell) {
         const Window win = window_of(x_c, small_half * sigma); // half_of below the weight acc
         if (win.k_end == grid_end) return false;
-        const std::size_t h = index.slot_of(cell);
-        index.key[h] = cell + 1;
-        index.place[h] = static_cast<int>(index.centres.size());
-        index.centres.push_back(Centre {x_c, sigma, p, cell, GridWindow::of(win.k - grid, win.k_end - grid)});
-        if (2 * index.centres.size() > index.key.size()) index.resize(index.bits + 1);
+        const GridWindow window = GridWindow::of(win.k - grid, win.k_end - grid);
+        const auto h = static_cast<std::int32_t>(index.slot_of(cell));
+        index.slots[static_cast<std::size_t>(h)] = CentreSlot {cell + 1, static_cast<std::int32_t>(index.centres.size()), window};
+        index.centres.push_back(Centre {x_c, sigma, p, cell, window, h});
+        if (2 * index.centres.size() > index.slots.size()) index.resize(index.bits + 1);
         return true;
     };
 
@@ -437,8 +443,7 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
         const int top = keys.top[last], first_beyond = beyond[last];
         const double limit = inner_limit, weight_acc = acc, width = sigma_r, var_r = w, half_per_sigma = small_half;
         const double* steps = step[last].data();
-        const std::uint64_t* slot_key = index.key.data();
-        const int* slot_place = index.place.data();
+        const CentreSlot* slots = index.slots.data();
         Centre* centres = index.centres.data();
         const int bits = index.bits;
         std::array<Later, probbar_max_phonons> later;
@@ -456,15 +461,14 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
             const bool summable = keyed_row && p < weight_acc && m <= top;
             bool placed = false, fresh = false;
             if (summable) {
-                const std::size_t h = CentreIndex::probe(slot_key, bits, cell);
-                fresh = slot_key[h] == 0;
+                const CentreSlot& c = slots[CentreIndex::probe(slots, bits, cell)];
+                fresh = c.key == 0;
                 if (!fresh) {
-                    Centre& c = centres[slot_place[h]];
                     // Centres of one key agree to rounding: the window is nearly
                     // always the centre's, and it is tested point by point.
                     const double half = half_per_sigma * sigma; // half_of below the weight acc
                     if (c.window.holds(padded, x_c - half, x_c + half)) {
-                        c.weight += p;
+                        centres[c.place].weight += p;
                         placed = true;
                     }
                 }

@@ -132,25 +132,24 @@ struct PaddedGrid {
 
 // The window of a Gaussian on the barrier grid, the points from the first
 // above its lower end to the first above its upper end (the grid's end
-// excluded), as places on the padded grid: the window of other ends (lower,
-// upper) is the same exactly when each end lies at or above the point
-// before the window's end point (-inf for none, or for the last point of a
-// window of one point) and below that point.  A NaN end is never held.
+// excluded), as places on the padded grid: the window of other ends lower
+// <= upper is the same exactly when each end lies below the window's point
+// for it and not below the point before (-inf before the grid).  For a
+// window of one point the test of the upper end against the point before
+// follows from that of the lower end.  A NaN end is never held.
 struct GridWindow {
-    std::int16_t first {1};       // place of the first point
-    std::int16_t before_last {0}; // place of the point before the last, 0 when the window is one point
-    std::int16_t last {1};        // place of the last point
+    std::int16_t first {1}; // place of the first point
+    std::int16_t last {1};  // place of the last point
 
     // From the grid points k .. k_end (from 0), k_end before the grid's end.
     static GridWindow of(std::ptrdiff_t k, std::ptrdiff_t k_end)
     {
-        return {static_cast<std::int16_t>(k + 1), static_cast<std::int16_t>(k_end == k ? 0 : k_end),
-                static_cast<std::int16_t>(k_end + 1)};
+        return {static_cast<std::int16_t>(k + 1), static_cast<std::int16_t>(k_end + 1)};
     }
     bool holds(const PaddedGrid& grid, double lower, double upper) const
     {
         const double* g = grid.value.data();
-        return g[first] > lower && !(g[first - 1] > lower) && g[last] > upper && !(g[before_last] > upper);
+        return g[first] > lower && !(g[first - 1] > lower) && g[last] > upper && !(g[last - 1] > upper);
     }
 };
 
