@@ -436,7 +436,8 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
         std::uint64_t cell;
         bool fresh; // a term below the weight acc whose key has no centre: it starts one
     };
-    auto last_level = [&](double above, double x_c, double v, std::uint64_t cell, bool keyed_above) {
+    auto last_level_of = [&](auto whole_modes, double above, double x_c, double v, std::uint64_t cell,
+                             bool keyed_above) {
         const double eben = slot[last].eben, wid2sp = slot[last].wid2sp;
         const std::uint64_t cell_step = keys.step[last];
         const bool keyed_row = keys.usable && keyed_above;
@@ -457,7 +458,7 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
             sum += p;
             ended = m >= first_beyond && p <= limit;
             if (ended || m == probbar_max_phonons) break;
-            const double sigma = whole ? std::sqrt(v + var_r) : width;
+            const double sigma = whole_modes ? std::sqrt(v + var_r) : width;
             const bool summable = keyed_row && p < weight_acc && m <= top;
             bool placed = false, fresh = false;
             if (summable) {
@@ -487,6 +488,11 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
                 place(window_of(t.x_c, half_of(t.sigma, t.p)), t.x_c, t.sigma, t.p / (t.sigma * sqrt_2pi));
         }
         return ended || too_large(levels);
+    };
+    // The same, with the width of a term fixed unless whole modes add theirs.
+    auto last_level = [&](double above, double x_c, double v, std::uint64_t cell, bool keyed_above) {
+        return whole ? last_level_of(std::true_type {}, above, x_c, v, cell, keyed_above)
+                     : last_level_of(std::false_type {}, above, x_c, v, cell, keyed_above);
     };
     // The level-9 terms below a level-8 term, each with its level-10
     // terms, the running values of level 9 kept at hand.
