@@ -257,25 +257,26 @@ CentreKeys centre_keys(const std::array<ProbbarSlot, probbar_slots>& slot, doubl
 }
 
 // One centre's Gaussian: the summed weight of its terms below the weight
-// acc whose windows are that of the first one.
+// acc whose windows are that of the first one (the weight is kept in its
+// index slot).
 struct Centre {
-    double x_c {0.0};    // centre [MeV]
-    double sigma {0.0};  // width [MeV]
-    double weight {0.0}; // summed Poisson weight
+    double x_c {0.0};   // centre [MeV]
+    double sigma {0.0}; // width [MeV]
     std::uint64_t key {0};
     GridWindow window {};
     std::int32_t slot {0}; // its index slot
 };
 
 // The centres of a sum and their open-addressed index, kept between the
-// barrier distributions and left empty.  A slot holds what a term looks
-// up: the key + 1 (0 when free), the centre's place and its window.
+// barrier distributions and left empty.  A slot holds what a term reads
+// and writes: the key + 1 (0 when free), the centre's window and its
+// summed Poisson weight.
 struct CentreSlot {
     std::uint64_t key {0};
-    std::int32_t place {0};
+    double weight {0.0};
     GridWindow window {};
 };
-static_assert(sizeof(CentreSlot) == 16);
+static_assert(sizeof(CentreSlot) == 24);
 
 struct CentreIndex {
     static constexpr int first_bits = 12;
@@ -295,12 +296,13 @@ struct CentreIndex {
     std::size_t slot_of(std::uint64_t k) const { return probe(slots.data(), bits, k); }
     void resize(int new_bits)
     {
+        std::vector<CentreSlot> old(std::size_t {1} << new_bits);
+        old.swap(slots);
         bits = new_bits;
-        slots.assign(std::size_t {1} << bits, CentreSlot {});
-        for (std::size_t i = 0; i < centres.size(); ++i) {
-            Centre& c = centres[i];
+        for (Centre& c : centres) {
+            const CentreSlot& was = old[static_cast<std::size_t>(c.slot)];
             c.slot = static_cast<std::int32_t>(slot_of(c.key));
-            slots[static_cast<std::size_t>(c.slot)] = CentreSlot {c.key + 1, static_cast<std::int32_t>(i), c.window};
+            slots[static_cast<std::size_t>(c.slot)] = was;
         }
     }
     void clear()
@@ -411,8 +413,8 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
         if (win.k_end == grid_end) return false;
         const GridWindow window = GridWindow::of(win.k - grid, win.k_end - grid);
         const auto h = static_cast<std::int32_t>(index.slot_of(cell));
-        index.slots[static_cast<std::size_t>(h)] = CentreSlot {cell + 1, static_cast<std::int32_t>(index.centres.size()), window};
-        index.centres.push_back(Centre {x_c, sigma, p, cell, window, h});
+        index.slots[static_cast<std::size_t>(h)] = CentreSlot {cell + 1, p, window};
+        index.centres.push_back(Centre {x_c, sigma, cell, window, h});
         if (2 * index.centres.size() > index.slots.size()) index.resize(index.bits + 1);
         return true;
     };
@@ -444,8 +446,7 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
         const int top = keys.top[last], first_beyond = beyond[last];
         const double limit = inner_limit, weight_acc = acc, width = sigma_r, var_r = w, half_per_sigma = small_half;
         const double* steps = step[last].data();
-        const CentreSlot* slots = index.slots.data();
-        Centre* centres = index.centres.data();
+        CentreSlot* slots = index.slots.data();
         const int bits = index.bits;
         std::array<Later, probbar_max_phonons> later;
         int n_later = 0;
@@ -462,14 +463,14 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
             const bool summable = keyed_row && p < weight_acc && m <= top;
             bool placed = false, fresh = false;
             if (summable) {
-                const CentreSlot& c = slots[CentreIndex::probe(slots, bits, cell)];
+                CentreSlot& c = slots[CentreIndex::probe(slots, bits, cell)];
                 fresh = c.key == 0;
                 if (!fresh) {
                     // Centres of one key agree to rounding: the window is nearly
                     // always the centre's, and it is tested point by point.
                     const double half = half_per_sigma * sigma; // half_of below the weight acc
                     if (c.window.holds(padded, x_c - half, x_c + half)) {
-                        centres[c.place].weight += p;
+                        c.weight += p;
                         placed = true;
                     }
                 }
@@ -531,7 +532,8 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
             }
             for (const Centre& c : index.centres) {
                 const Window win {grid + c.window.first - 1, grid + c.window.last - 1};
-                place(win, c.x_c, c.sigma, c.weight / (c.sigma * sqrt_2pi));
+                const double weight = index.slots[static_cast<std::size_t>(c.slot)].weight;
+                place(win, c.x_c, c.sigma, weight / (c.sigma * sqrt_2pi));
             }
             if (keys.usable) index.clear();
             return true;
