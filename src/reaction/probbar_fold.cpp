@@ -279,7 +279,10 @@ struct CentreSlot {
 static_assert(sizeof(CentreSlot) == 24);
 
 struct CentreIndex {
-    static constexpr int first_bits = 12;
+    // Room at first for the few thousand centres of a heavy symmetric
+    // system, so that its first sum neither grows the index nor moves the
+    // centres.
+    static constexpr int first_bits = 13;
     int bits {0};
     std::vector<CentreSlot> slots;
     std::vector<Centre> centres;
@@ -338,7 +341,10 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     // the others are placed at once.
     const CentreKeys keys = centre_keys(slot, outer_limit, inner_limit);
     CentreIndex& index = model::job_state<CentreIndex>();
-    if (keys.usable && index.bits == 0) index.resize(CentreIndex::first_bits);
+    if (keys.usable && index.bits == 0) {
+        index.resize(CentreIndex::first_bits);
+        index.centres.reserve(index.slots.size() / 2);
+    }
     std::array<std::uint64_t, levels> key {};
     std::array<bool, levels> keyed {}; // the phonon numbers up to level j within the keys' ranges
 
