@@ -401,7 +401,7 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     };
     // A Gaussian folded over its window (the error line when that runs
     // off the grid).
-    auto place = [&](Window win, double x_c, double sigma, double amp) {
+    auto place = [&](Window win, double x_c, double sigma, double amp) __attribute__((noinline)) {
         if (whole) {
             fold_window(pb, win.k, win.k_end, [&](double* out, int count, double x_0) {
                 GaussianSteps gauss(x_c, sigma, pb.bstep);
@@ -414,7 +414,7 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     };
     // A term below the weight acc whose key has no centre yet starts one;
     // false when its window runs off the grid.
-    auto new_centre = [&](double x_c, double sigma, double p, std::uint64_t cell) {
+    auto new_centre = [&](double x_c, double sigma, double p, std::uint64_t cell) __attribute__((noinline, cold)) {
         const Window win = window_of(x_c, small_half * sigma); // half_of below the weight acc
         if (win.k_end == grid_end) return false;
         const GridWindow window = GridWindow::of(win.k - grid, win.k_end - grid);
@@ -425,7 +425,7 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
         return true;
     };
 
-    auto too_large = [&](int level) {
+    auto too_large = [&](int level) __attribute__((noinline, cold)) {
         if (keys.usable) index.clear();
         rt::write_free(rt::unit_stdout, {" Error in probbar_s: n" + std::to_string(level) + " too large"});
         return false;
