@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dialogue/questions.hpp"
+#include "model/job.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "physics/datafile.hpp"
@@ -88,13 +89,31 @@ Be23Kept& be23_kept()
     return kept;
 }
 
+// What this job knows of the table: the lookups at a job's start follow
+// one another within microseconds, so the table is looked at (opened on its
+// unit, its identity examined, read again when changed) at the job's first
+// lookup and then only when another table is named, an answer has been read
+// from standard input since (time enough for another job to append to it),
+// or this job has appended to it.
+struct Be23Checks {
+    std::string path;        // the table looked at last; empty: look again
+    long stdin_records {-1}; // records of standard input read by then
+};
+
 // The collective-state table on its unit: searched from the top each time,
 // in the records kept from the last pass while the file is unchanged.
 class Be23Table {
 public:
     enum class Search { found, missing, unreadable };
 
-    explicit Be23Table(std::string path) : path_(std::move(path)) { open_data_file(table_unit, path_, routine); }
+    explicit Be23Table(std::string path) : path_(std::move(path))
+    {
+        const Be23Checks& checks = model::job_state<Be23Checks>();
+        const Be23Kept& kept = be23_kept();
+        looked_ = checks.path == path_ && checks.stdin_records == rt::stdin_records_read() && kept.loaded &&
+                  kept.path == path_;
+        if (!looked_) open_data_file(table_unit, path_, routine); // the table must exist in any case
+    }
 
     // First record of (ia, iz, lambda), read from the first record on.
     // Each record holds its five values on a line of its own: a line with
@@ -125,6 +144,7 @@ public:
     // file back to its size before, so no partial record is ever left.
     bool append(std::string_view record)
     {
+        model::job_state<Be23Checks>().path.clear();
         rt::close(table_unit);
         const int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
         if (fd < 0) return false;
@@ -156,15 +176,20 @@ private:
     const Be23Kept& records()
     {
         Be23Kept& kept = be23_kept();
+        if (looked_) return kept;
         FileIdentity id;
         const bool known = file_identity(path_, id);
-        if (known && kept.loaded && kept.path == path_ && kept.identity == id) return kept;
-        kept.loaded = false;
-        kept.path = path_;
-        kept.identity = id;
-        kept.records.clear();
-        kept.unreadable = !read_records(kept.records);
-        kept.loaded = known;
+        if (!(known && kept.loaded && kept.path == path_ && kept.identity == id)) {
+            kept.loaded = false;
+            kept.path = path_;
+            kept.identity = id;
+            kept.records.clear();
+            kept.unreadable = !read_records(kept.records);
+            kept.loaded = known;
+        }
+        Be23Checks& checks = model::job_state<Be23Checks>();
+        checks.path = kept.loaded ? path_ : std::string();
+        checks.stdin_records = rt::stdin_records_read();
         return kept;
     }
 
@@ -205,6 +230,7 @@ private:
     }
 
     std::string path_;
+    bool looked_ {false}; // this job looked at the table since the last answer read
 };
 
 // True when the energy written with f11.6 reads back as a positive number:
@@ -298,7 +324,7 @@ void set_defaults(double& e, double& b, double& c, double& d, double& zp, int& s
 void be23c_s(int iz, int ia, int lambda, double& e, double& b, double& c, double& d, double& zp, int& status)
 {
     const bool may_ask = status != be23_never_ask;
-    Be23Table table(data_path(model::rec.velmora_files.be23file)); // the table must exist in any case
+    Be23Table table(data_path(model::rec.velmora_files.be23file));
     const UnitCloser closer(table_unit);
 
     // The even-even nuclei whose data are used: the nucleus itself, or for

@@ -42,6 +42,19 @@ public:
     DataText& operator=(const DataText&) = delete;
     // The next record into `record` (valid until the next call).
     rt::ReadStatus next(std::string_view& record);
+    // The next record when it has exactly `length` characters and a line end
+    // (no CR) right after them, as far as the file is read: true with
+    // `record` pointing at them, nothing consumed.  Whether a line end lies
+    // among them is the caller's to check (it never does in a record whose
+    // characters are all of the classes a field takes); skip_line(length)
+    // then passes over it.  False at a block's end: next() reads on.
+    bool peek_line(std::size_t length, std::string_view& record) const
+    {
+        if (end_ - pos_ <= length || buffer_[pos_ + length] != '\n') return false;
+        record = std::string_view(buffer_.get() + pos_, length);
+        return true;
+    }
+    void skip_line(std::size_t length) { pos_ += length + 1; }
     // The size of the file when it was opened [bytes].
     std::size_t size() const { return size_; }
 

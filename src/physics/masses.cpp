@@ -8,10 +8,13 @@
 
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/job.hpp"
 #include "model/records.hpp"
 #include "physics/datafile.hpp"
 #include "physics/elements.hpp"
@@ -31,12 +34,24 @@ constexpr std::string_view routine = "masse_s";
 // ends (a record cut before it would be padded with blanks and misread: a
 // mass excess of -217 keV read as -0.0217 keV), and the fields at their
 // columns in the plain form almost every record has, read without the
-// general fixed-column reader.
+// general fixed-column reader: its commonest form (minus signs only, each
+// real's point at its column) judged at once from the classes of all its
+// columns, the other plain forms field by field.
 struct ExperimentalLayout { // (2i5,1f12.4): Z, A, mass excess [keV]
     static constexpr std::string_view format = "(2i5,1f12.4)";
     static constexpr std::size_t record_end = 22;
     static bool read_plain(const char* p, MassRecordValues& v)
     {
+        rt::ColumnarRecord r;
+        rt::read_columns<record_end>(p, r);
+        constexpr std::uint32_t starts = rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11);
+        constexpr std::uint32_t digits = rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(16, 17) |
+                                         rt::column_bits(18, 22);
+        if (rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(17, 18))) {
+            v = {rt::columnar_integer<0, 5>(p, r), rt::columnar_integer<5, 10>(p, r),
+                 rt::columnar_real<10, 22, 4>(p, r)};
+            return true;
+        }
         return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, v.a) &&
                rt::plain_real(p + 10, p + 22, 4, v.excess);
     }
@@ -52,6 +67,17 @@ struct TableLayout { // (3i5,1f10.2): Z, N, A, mass excess [MeV]
     static constexpr std::size_t record_end = mass_table_record_end;
     static bool read_plain(const char* p, MassRecordValues& v)
     {
+        rt::ColumnarRecord r;
+        rt::read_columns<record_end>(p, r);
+        constexpr std::uint32_t starts =
+            rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11) | rt::column_bits(15, 16);
+        constexpr std::uint32_t digits = rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(14, 15) |
+                                         rt::column_bits(21, 22) | rt::column_bits(23, 25);
+        if (rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(22, 23))) {
+            v = {rt::columnar_integer<0, 5>(p, r), rt::columnar_integer<10, 15>(p, r),
+                 rt::columnar_real<15, 25, 2>(p, r)};
+            return true;
+        }
         int neutrons = 0;
         return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, neutrons) &&
                rt::plain_integer(p + 10, p + 15, v.a) && rt::plain_real(p + 15, p + 25, 2, v.excess);
@@ -92,11 +118,17 @@ bool next_mass_record(DataText& text, std::size_t record_end, std::string_view& 
     return true;
 }
 
-// The nucleus of one mass record.
-struct Nucleus {
+// The nucleus of one record as parsed and the next record of its chain.
+struct ParsedNucleus {
     int z {0};
     int a {0};
+    int next_of_chain {0};
 };
+
+// Chains of records of one Z (0 up to this bound); the records of any other
+// Z share one more chain.
+constexpr int z_chains = 160;
+constexpr int no_record = -1;
 
 // A mass file read once, record by record as far as the lookups need: its
 // leading records up to the record limit or to the first unreadable record.
@@ -104,6 +136,8 @@ struct Nucleus {
 // the file read would have.  (The calculated table is ordered by Z: the
 // records of heavier nuclei than any looked up are never read, and no room
 // is taken for them.)  The file stays open while records are left to read.
+// The records parsed are chained by Z in file order, so that a lookup
+// visits the records of its own Z only, the first of a nucleus first.
 struct MassFile {
     std::string path;
     FileIdentity identity {};
@@ -113,14 +147,19 @@ struct MassFile {
     // The readable records parsed so far, in file order: nucleus and mass
     // excess ([keV] experimental file, [MeV] calculated table).  Two lists,
     // each small enough to come from the program's own heap.
-    std::vector<Nucleus> nuclei;
+    std::vector<ParsedNucleus> nuclei;
     std::vector<double> excess;
+    std::array<int, z_chains + 1> chain_first {};
+    std::array<int, z_chains + 1> chain_last {};
+    // For each Z of the chains, the first record of larger Z.
+    std::array<int, z_chains> first_of_larger_z {};
+    int max_z {std::numeric_limits<int>::min()}; // of the records parsed
     long unreadable {0}; // number of the first unreadable record (0: none)
 };
 
 // The two mass files as last read by this process.  They are kept from job
-// to job: a lookup reads a file again only when another file is named or
-// the file has changed since.
+// to job: a job's first lookup in a file reads it again when another file is
+// named or the file has changed since.
 struct MassFiles {
     MassFile experimental;
     MassFile table;
@@ -131,26 +170,47 @@ MassFiles& mass_files()
     return files;
 }
 
+// Whether this job has looked the files up already: within a job the
+// tables are those its first lookup found (the files are named, examined
+// and, if new or changed, read then), so that a lookup costs no system call
+// and no path of its own.
+struct MassFileChecks {
+    bool experimental {false};
+    bool table {false};
+};
+
 // Records parsed at a time when a search needs more.
 constexpr long parse_chunk = 64;
 
-// The file kept in `kept` for `path`, read again when it is another file or
+std::size_t chain_of(int z) { return z >= 0 && z < z_chains ? static_cast<std::size_t>(z) : z_chains; }
+
+// The file kept in `kept` for the path in `field`: at the job's first
+// lookup (`checked` false) read again when another file is named or the file
 // has changed since.  Opening failures stop the program as before.
-template <class Layout>
-MassFile& mass_file(MassFile& kept, const std::string& path, long max_records)
+template <class Layout, std::size_t N>
+MassFile& mass_file(MassFile& kept, const rt::FText<N>& field, bool& checked, long max_records)
 {
+    if (checked) return kept;
+    std::string path = data_path(field);
     FileIdentity id;
     const bool known = file_identity(path, id);
-    if (known && kept.loaded && kept.path == path && kept.identity == id) return kept;
+    if (known && kept.loaded && kept.path == path && kept.identity == id) {
+        checked = true;
+        return kept;
+    }
 
     kept.loaded = false;
     kept.text.reset();
     kept.text.emplace(path, routine);
-    kept.path = path;
+    kept.path = std::move(path);
     kept.identity = id;
     kept.complete = false;
     kept.nuclei.clear();
     kept.excess.clear();
+    kept.chain_first.fill(no_record);
+    kept.chain_last.fill(no_record);
+    kept.first_of_larger_z.fill(no_record);
+    kept.max_z = std::numeric_limits<int>::min();
     kept.unreadable = 0;
     // Room for as many records as the file can hold, so that the lists grow
     // once (only the part filled is ever touched).
@@ -159,7 +219,26 @@ MassFile& mass_file(MassFile& kept, const std::string& path, long max_records)
     kept.nuclei.reserve(room);
     kept.excess.reserve(room);
     kept.loaded = known;
+    checked = true;
     return kept;
+}
+
+// Adds one parsed record to `f` and to the chain of its Z.
+void add_record(MassFile& f, const MassRecordValues& v)
+{
+    const int k = static_cast<int>(f.nuclei.size());
+    f.nuclei.push_back({v.z, v.a, no_record});
+    f.excess.push_back(v.excess);
+    const std::size_t c = chain_of(v.z);
+    if (f.chain_last[c] == no_record) f.chain_first[c] = k;
+    else f.nuclei[static_cast<std::size_t>(f.chain_last[c])].next_of_chain = k;
+    f.chain_last[c] = k;
+    if (v.z > f.max_z) {
+        // The first record beyond every Z from the largest before up.
+        for (int z = std::max(f.max_z, 0), top = std::min(v.z, z_chains); z < top; ++z)
+            f.first_of_larger_z[static_cast<std::size_t>(z)] = k;
+        f.max_z = v.z;
+    }
 }
 
 // Parses the next records of `f` (up to a chunk); false when none was left
@@ -172,37 +251,72 @@ bool parse_more(MassFile& f, long max_records)
     std::string_view line;
     bool unreadable = false;
     for (long n = static_cast<long>(before) + 1, last = n + parse_chunk - 1; n <= last; ++n) {
-        if (n > max_records || !next_mass_record(*f.text, Layout::record_end, line, unreadable)) {
-            if (unreadable) f.unreadable = n;
+        if (n > max_records) {
             f.complete = true;
             break;
         }
         MassRecordValues v;
+        // A record of exactly the layout's length in the plain form: no line
+        // end can lie among its characters, so that it is the whole line.
+        if (f.text->peek_line(Layout::record_end, line) && Layout::read_plain(line.data(), v)) {
+            f.text->skip_line(Layout::record_end);
+            add_record(f, v);
+            continue;
+        }
+        if (!next_mass_record(*f.text, Layout::record_end, line, unreadable)) {
+            if (unreadable) f.unreadable = n;
+            f.complete = true;
+            break;
+        }
         if (read_record<Layout>(line, v) != rt::ReadStatus::ok) {
             f.unreadable = n;
             f.complete = true;
             break;
         }
-        f.nuclei.push_back({v.z, v.a});
-        f.excess.push_back(v.excess);
+        add_record(f, v);
     }
     if (f.complete) f.text.reset(); // nothing more to hand out
     return f.nuclei.size() > before;
 }
 
+// The first record of (iz, ia) among those parsed, in file order, or
+// no_record.  `cursor` is the last record of the chain of iz visited
+// (no_record: none), so that a search goes on over records parsed since.
+int find_parsed(const MassFile& f, int iz, int ia, int& cursor)
+{
+    int k = cursor == no_record ? f.chain_first[chain_of(iz)]
+                                : f.nuclei[static_cast<std::size_t>(cursor)].next_of_chain;
+    for (; k != no_record; k = f.nuclei[static_cast<std::size_t>(k)].next_of_chain) {
+        cursor = k;
+        const ParsedNucleus& n = f.nuclei[static_cast<std::size_t>(k)];
+        if (n.z == iz && n.a == ia) return k;
+    }
+    return no_record;
+}
+
+// The first record parsed of larger Z than iz (>= 0), or no_record.
+int first_of_larger_z(const MassFile& f, int iz)
+{
+    if (iz < z_chains) return f.first_of_larger_z[static_cast<std::size_t>(iz)];
+    if (f.max_z <= iz) return no_record;
+    const auto k = std::find_if(f.nuclei.begin(), f.nuclei.end(), [iz](const ParsedNucleus& n) { return n.z > iz; });
+    return static_cast<int>(k - f.nuclei.begin());
+}
+
 // Experimental file: the mass excess [MeV] of (iz, ia) when present.
 bool search_experimental(int iz, int ia, double& xmass)
 {
-    const std::string path = data_path(model::rec.velmora_files.massfile);
-    MassFile& f = mass_file<ExperimentalLayout>(mass_files().experimental, path, exp_max_records);
-    for (std::size_t k = 0;; ++k) {
-        if (k == f.nuclei.size() && !parse_more<ExperimentalLayout>(f, exp_max_records)) break;
-        if (f.nuclei[k].z == iz && f.nuclei[k].a == ia) {
-            xmass = f.excess[k] / kev_per_mev;
+    MassFile& f = mass_file<ExperimentalLayout>(mass_files().experimental, model::rec.velmora_files.massfile,
+                                                model::job_state<MassFileChecks>().experimental, exp_max_records);
+    int cursor = no_record;
+    do {
+        const int k = find_parsed(f, iz, ia, cursor);
+        if (k != no_record) {
+            xmass = f.excess[static_cast<std::size_t>(k)] / kev_per_mev;
             return true;
         }
-    }
-    if (f.unreadable != 0) data_record_stop(routine, path, f.unreadable);
+    } while (parse_more<ExperimentalLayout>(f, exp_max_records));
+    if (f.unreadable != 0) data_record_stop(routine, f.path, f.unreadable);
     return false;
 }
 
@@ -210,17 +324,19 @@ bool search_experimental(int iz, int ia, double& xmass)
 // present before the first record of larger Z.
 bool search_table(int iz, int ia, double& xmass)
 {
-    const std::string path = data_path(model::rec.velmora_files.mtabfile);
-    MassFile& f = mass_file<TableLayout>(mass_files().table, path, table_max_records);
-    for (std::size_t k = 0;; ++k) {
-        if (k == f.nuclei.size() && !parse_more<TableLayout>(f, table_max_records)) break;
-        if (f.nuclei[k].z > iz) return false;
-        if (f.nuclei[k].z == iz && f.nuclei[k].a == ia) {
-            xmass = f.excess[k];
+    MassFile& f = mass_file<TableLayout>(mass_files().table, model::rec.velmora_files.mtabfile,
+                                         model::job_state<MassFileChecks>().table, table_max_records);
+    int cursor = no_record;
+    do {
+        const int k = find_parsed(f, iz, ia, cursor);
+        const int larger = first_of_larger_z(f, iz);
+        if (k != no_record && (larger == no_record || k < larger)) {
+            xmass = f.excess[static_cast<std::size_t>(k)];
             return true;
         }
-    }
-    if (f.unreadable != 0) data_record_stop(routine, path, f.unreadable);
+        if (larger != no_record) return false;
+    } while (parse_more<TableLayout>(f, table_max_records));
+    if (f.unreadable != 0) data_record_stop(routine, f.path, f.unreadable);
     return false;
 }
 

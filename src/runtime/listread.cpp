@@ -34,12 +34,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Exponents beyond this are clamped: they over- or underflow any double.
 constexpr long exponent_clamp = 100000;
 
-// Exact powers of ten of a double (10^22 is the largest).
-constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int max_exact_power = 22;
-constexpr std::uint64_t max_exact_mantissa = std::uint64_t {1} << 53;
-
 } // namespace
 
 bool decode_integer(std::string_view s, int& value)
@@ -57,15 +51,6 @@ bool decode_integer(std::string_view s, int& value)
     if (negative) n = -n;
     if (n < INT_MIN || n > INT_MAX) return false;
     value = static_cast<int>(n);
-    return true;
-}
-
-bool exact_decimal(std::uint64_t m, long e, bool negative, double& value)
-{
-    if (m > max_exact_mantissa || e < -max_exact_power || e > max_exact_power) return false;
-    const double v = static_cast<double>(m);
-    const double r = e >= 0 ? v * exact_powers_of_ten[e] : v / exact_powers_of_ten[-e];
-    value = negative ? -r : r;
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "model/job.hpp"
 #include "model/records.hpp"
 #include "support/files.hpp"
 #include "support/scratch.hpp"
@@ -23,13 +24,17 @@ using test_support::read_file;
 using test_support::ScratchDir;
 using test_support::write_file;
 
-// Captures everything written on unit 6 into `out`; sets the data-file paths
-// to the shipped files and restores the previous paths afterwards.
+// Captures everything written on unit 6 into `out`; starts a job with the
+// data-file paths set to the shipped files and restores the previous paths
+// afterwards.  `next_job` starts another job on other mass files.
 class DataFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         saved_ = model::rec.velmora_files;
+        // Each test is a job of its own: the mass files it names are
+        // examined (and read if new or changed) at its first lookups.
+        model::reset_job();
         rt::reset_units();
         rt::capture_stdout(&out);
         model::rec.velmora_files.massfile = data_file("massexp_2004.dat");
@@ -40,6 +45,12 @@ protected:
     {
         rt::reset_units();
         model::rec.velmora_files = saved_;
+    }
+    static void next_job(const std::string& massfile, const std::string& mtabfile)
+    {
+        model::reset_job();
+        model::rec.velmora_files.massfile = massfile;
+        model::rec.velmora_files.mtabfile = mtabfile;
     }
     std::string out;
 

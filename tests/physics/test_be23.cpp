@@ -150,10 +150,18 @@ TEST_F(Be23Lookup, UnreadableRecordReturnsStatus1)
     EXPECT_EQ(out, " Error by reading be23.dat\n");
 }
 
+// A new job on the table at `path` (the job reset names the shipped files).
+void next_job_on(const std::string& path)
+{
+    model::reset_job();
+    model::rec.velmora_files.be23file = path;
+}
+
 // The table is read once and its records kept while the file stays the
 // same: a rewrite of the same size (a new modification time) and an append
-// by another writer are both seen at the next lookup, and an unreadable
-// record refuses every lookup that reaches it, kept or read again.
+// by another writer are both seen at the next job's lookup, and an
+// unreadable record refuses every lookup that reaches it, kept or read
+// again.
 TEST_F(Be23Lookup, KeptRecordsFollowTheFile)
 {
     ScratchDir dir;
@@ -161,21 +169,65 @@ TEST_F(Be23Lookup, KeptRecordsFollowTheFile)
     model::rec.velmora_files.be23file = path;
     write_file(path, "  206  82  2  0.8031  0.1\n  208  82  2  4.0854  0.3\n");
     EXPECT_EQ(lookup(82, 208, 2, be23_never_ask).e, 4.0854);
+    next_job_on(path);
     EXPECT_EQ(lookup(82, 208, 2, be23_never_ask).e, 4.0854);
 
     const auto written = std::filesystem::last_write_time(path);
     write_file(path, "  206  82  2  0.8031  0.1\n  208  82  2  4.0855  0.3\n");
     std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
+    next_job_on(path);
     EXPECT_EQ(lookup(82, 208, 2, be23_never_ask).e, 4.0855);
 
     expect_defaults(lookup(82, 204, 2, be23_never_ask), "204Pb not yet there");
     std::ofstream(path, std::ios::app) << "  204  82  2  0.8993  0.16\n  202  82  2.0  0.96  0.1\n";
+    next_job_on(path);
     const Result appended = lookup(82, 204, 2, be23_never_ask);
     EXPECT_EQ(appended.status, be23_own_data);
     EXPECT_EQ(appended.e, 0.8993);
     EXPECT_EQ(out, "");
-    for (int k = 0; k < 2; ++k) EXPECT_EQ(lookup(82, 202, 2, be23_never_ask).status, be23_failed);
-    EXPECT_EQ(out, " Error by reading be23.dat\n Error by reading be23.dat\n");
+    for (int k = 0; k < 2; ++k) {
+        next_job_on(path);
+        EXPECT_EQ(lookup(82, 202, 2, be23_never_ask).status, be23_failed);
+        EXPECT_EQ(lookup(82, 202, 2, be23_never_ask).status, be23_failed);
+    }
+    EXPECT_EQ(out, " Error by reading be23.dat\n Error by reading be23.dat\n"
+                   " Error by reading be23.dat\n Error by reading be23.dat\n");
+}
+
+// Within a job the table is looked at once, at its first lookup: the
+// lookups of a job's start use the records found then.  An answer read from
+// standard input since, another table named, or a new job looks at the
+// file again (a table missing by then stops the job as at its start).
+TEST_F(Be23Lookup, AJobLooksAtTheTableAgainAfterAnAnswerOrAnotherTable)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("be23.dat");
+    const std::string other = dir.file("other.dat");
+    model::rec.velmora_files.be23file = path;
+    write_file(path, "  208  82  2  4.0854  0.3\n");
+    write_file(other, "  208  82  2  4.0856  0.3\n");
+    EXPECT_EQ(lookup(82, 208, 2, be23_never_ask).e, 4.0854);
+
+    const auto written = std::filesystem::last_write_time(path);
+    write_file(path, "  208  82  2  4.0855  0.3\n");
+    std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
+    EXPECT_EQ(lookup(82, 208, 2, be23_never_ask).e, 4.0854) << "the records the job found";
+
+    model::rec.velmora_files.be23file = other;
+    EXPECT_EQ(lookup(82, 208, 2, be23_never_ask).e, 4.0856) << "another table named";
+    model::rec.velmora_files.be23file = path;
+    EXPECT_EQ(lookup(82, 208, 2, be23_never_ask).e, 4.0855) << "the first table named again";
+
+    write_file(path, "  208  82  2  4.0857  0.3\n");
+    rt::set_stdin_text("an answer\n");
+    std::string line;
+    ASSERT_TRUE(rt::read_record(rt::unit_stdin, line));
+    EXPECT_EQ(lookup(82, 208, 2, be23_never_ask).e, 4.0857) << "after an answer";
+
+    std::filesystem::remove(path);
+    EXPECT_EQ(lookup(82, 208, 2, be23_never_ask).e, 4.0857) << "the same job, no answer since";
+    next_job_on(path);
+    EXPECT_THROW(lookup(82, 208, 2, be23_never_ask), rt::ProgramStop) << "the next job";
 }
 
 // Each record holds its five values on a line of its own: a record cut

@@ -157,10 +157,7 @@ TEST_F(MassLookup, KeptTablesGiveEveryRecordsOwnValue)
         ASSERT_GT(lines.size(), 2000u) << f.name;
         std::vector<double> first_read;
         for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 1) {
-                model::rec.velmora_files.massfile = dir.file("massexp_2004.dat");
-                model::rec.velmora_files.mtabfile = dir.file("mtablex_2004.dat");
-            }
+            if (pass == 1) next_job(dir.file("massexp_2004.dat"), dir.file("mtablex_2004.dat"));
             std::set<std::pair<int, int>> seen;
             std::size_t k = 0;
             for (const auto& line : lines) {
@@ -217,6 +214,15 @@ TEST(MassRecords, QuickAndGeneralReadersAgreeToTheBit)
         "   82  208           .", "   82  208 -.5        ", "   82  208 1234567.8901", "   82  208 12345678901.",
         "   82  208 0.1234567891", "   82  20x -21748.4550", "   82  208 -21748.45x0", "   82  208       -0.0",
         "   82  208 -21748.4.55", "   82  208 -21748.45-5", "99999999999 208   1.0000",
+        // Near the word-wide form: the point one column off, signs and
+        // blanks in odd places, a lone sign before the point, the
+        // characters either side of the digits, a byte above 127, a line
+        // end inside, the widest whole part.
+        "   82  208  -21748.455", "   82  208 -217-8.4550", "   82  208      -.4550", "   82  208       .4550",
+        "   82  208 -     .4550", "-8     208 -21748.4550", "   -8  -208 21748.4550", "   8/  208 -21748.4550",
+        "   8:  208 -21748.4550", "   82  208 -21748.45:0", "   82  208 -21748./550", "   82  208 -21748.4 50",
+        "   82  208 --1748.4550", "   82 \xB2" "208 -21748.4550", "   82  208 -21\n48.4550", "   82  208 9999999.9999",
+        "   82  208 -000000.0000", "   0-  208 -21748.4550", "    0    0       .0000", "   82  208 -21748.4550\r",
     };
     for (const char* r : experimental) same(MassFileKind::experimental, r);
     const char* table[] = {
@@ -224,6 +230,9 @@ TEST(MassRecords, QuickAndGeneralReadersAgreeToTheBit)
         "   82  126  208         ", "   82  126  208   -2.1E1", "   82  126  208 -21.15   ",
         "   82  126  208 12345678.9", "   82  126  208  .1234567", "   82  1 6  208    -21.15",
         "   82 -126  208    -21.15", "   82  126  208     -0.00", "   82  126  2 8    -21.15",
+        "   82  126  208 9999999.99", "   82  126  208-999999.99", "   82  126  208   -21.1 ",
+        "   82  126  208  -21.150",   "   82  126  208    -21. 5", "   82  126  208      -.15",
+        "   82  126 +208    -21.15", "   82  126  208    -2\t.15",
     };
     for (const char* r : table) same(MassFileKind::table, r);
 }
@@ -337,25 +346,83 @@ TEST_F(MassFixtures, ModesChooseTheFilesAndReportMisses)
     }
 }
 
-TEST_F(MassFixtures, FilesAreReadAfreshAtEveryLookup)
+// Within a job the files are those its first lookup found; a file changed
+// or replaced since is read afresh by the next job's first lookup.
+TEST_F(MassFixtures, ChangedFilesAreReadAfreshAtTheNextJob)
 {
     nucdata_test::ScratchDir dir;
-    const std::string exp = dir.file("massexp.dat");
+    const std::string exp = dir.file("massexp.dat"), tab = dir.file("mtablex.dat");
     nucdata_test::write_file(exp, "   82  208 -21748.4550\n");
-    model::rec.velmora_files.massfile = exp;
-    double xmass = 0.0, dxmass = 0.0;
-    int status = masse_exp_only;
-    masse_s(82, 208, xmass, dxmass, status);
-    EXPECT_EQ(status, masse_experimental);
+    nucdata_test::write_file(tab, "   82  126  208    -21.15\n");
+    next_job(exp, tab);
+    auto lookup = [](int mode, double expected, int expected_status) {
+        double xmass = 0.0, dxmass = 0.0;
+        int status = mode;
+        masse_s(82, 208, xmass, dxmass, status);
+        EXPECT_EQ(status, expected_status);
+        EXPECT_NEAR(xmass, expected, 1e-12);
+    };
+    lookup(masse_exp_only, -21.7484550, masse_experimental);
+    lookup(masse_table_only, -21.15, masse_calculated);
     // The rewrite keeps the file and its size; an edit gives it a new
     // modification time (set here, as the clock may not have moved yet).
+    // The table is replaced by another file of the same size.
     const auto written = std::filesystem::last_write_time(exp);
     nucdata_test::write_file(exp, "   82  208 -21000.0000\n");
     std::filesystem::last_write_time(exp, written + std::chrono::seconds(1));
-    status = masse_exp_only;
-    masse_s(82, 208, xmass, dxmass, status);
-    EXPECT_EQ(status, masse_experimental);
-    EXPECT_NEAR(xmass, -21.0, 1e-12);
+    nucdata_test::write_file(dir.file("new_table.dat"), "   82  126  208    -20.00\n");
+    std::filesystem::rename(dir.file("new_table.dat"), tab);
+    lookup(masse_exp_only, -21.7484550, masse_experimental);
+    lookup(masse_table_only, -21.15, masse_calculated);
+
+    next_job(exp, tab);
+    lookup(masse_exp_only, -21.0, masse_experimental);
+    lookup(masse_table_only, -20.0, masse_calculated);
+    // Unchanged since: kept.  Cut to an unreadable record: refused.
+    next_job(exp, tab);
+    lookup(masse_exp_only, -21.0, masse_experimental);
+    nucdata_test::write_file(exp, "   82  208 -21000\n");
+    next_job(exp, tab);
+    double xmass = 0.0, dxmass = 0.0;
+    int status = masse_exp_only;
+    try {
+        masse_s(82, 208, xmass, dxmass, status);
+        ADD_FAILURE() << "a cut record must stop the lookup";
+    } catch (const rt::ProgramStop& s) {
+        EXPECT_THAT(s.message, HasSubstr("unreadable record 1 of"));
+    }
+}
+
+// The calculated table is searched in file order up to the first record of
+// larger Z than the nucleus looked up, also for Z beyond the elements'
+// range and for records out of order; the first record of a nucleus counts.
+TEST_F(MassFixtures, TableSearchStopsAtTheFirstRecordOfLargerZ)
+{
+    nucdata_test::ScratchDir dir;
+    const std::string tab = dir.file("mtablex.dat");
+    nucdata_test::write_file(tab, "    8    8   16     -4.84\n"
+                                  "   82  126  208    -21.15\n"
+                                  "   82  126  208    -99.00\n"
+                                  "   50   50  100    -57.00\n"
+                                  "  170  230  400    100.00\n"
+                                  "  200  300  500    200.00\n"
+                                  "  170  231  401    101.00\n");
+    next_job(model::rec.velmora_files.massfile.str(), tab);
+    struct Case {
+        int z, a;
+        double excess; // [MeV]; 0: missing
+    };
+    const Case cases[] = {{82, 208, -21.15}, {50, 100, 0.0}, {8, 16, -4.84},     {170, 400, 100.0},
+                          {200, 500, 200.0}, {170, 401, 0.0}, {180, 450, 0.0}, {201, 501, 0.0}};
+    for (const auto& c : cases) {
+        double xmass = 0.0, dxmass = 0.0;
+        int status = masse_table_only;
+        masse_s(c.z, c.a, xmass, dxmass, status);
+        EXPECT_EQ(status, c.excess == 0.0 ? masse_missing : masse_calculated) << "Z=" << c.z << " A=" << c.a;
+        if (c.excess != 0.0) {
+            EXPECT_EQ(xmass, c.excess) << "Z=" << c.z << " A=" << c.a;
+        }
+    }
 }
 
 TEST_F(MassFixtures, OnlyTheLeadingRecordsAreRead)
@@ -384,8 +451,7 @@ TEST_F(MassFixtures, OnlyTheLeadingRecordsAreRead)
         {"exp_at_limit.dat", "tab_beyond.dat", 26, 57, masse_table_only, masse_missing},
     };
     for (const auto& c : cases) {
-        model::rec.velmora_files.massfile = dir.file(c.exp);
-        model::rec.velmora_files.mtabfile = dir.file(c.tab);
+        next_job(dir.file(c.exp), dir.file(c.tab));
         double xmass = 0.0, dxmass = 0.0;
         int status = c.mode;
         masse_s(c.z, c.a, xmass, dxmass, status);
@@ -465,8 +531,8 @@ TEST_F(MassFixtures, UnreadableRecordStopsWithExitStatus2WhenReached)
     status = masse_exp_only;
     masse_s(8, 16, xmass, dxmass, status);
     EXPECT_EQ(status, masse_experimental);
-    // The units were released: a following lookup works.
-    model::rec.velmora_files.massfile = fixture_file("masses_exp_small.dat");
+    // The units were released: a following lookup (of the next job) works.
+    next_job(fixture_file("masses_exp_small.dat"), bad_tab);
     status = masse_exp_only;
     masse_s(82, 208, xmass, dxmass, status);
     EXPECT_EQ(status, masse_experimental);

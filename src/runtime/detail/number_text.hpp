@@ -20,10 +20,24 @@ bool decode_integer(std::string_view s, int& value);
 // converted once, with correct rounding.
 bool decode_real(std::string_view s, double& value, int implied_decimals = 0, int scale = 0);
 
+// Exact powers of ten of a double (10^22 is the largest).
+inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr long max_exact_power = 22;
+inline constexpr std::uint64_t max_exact_mantissa = std::uint64_t {1} << 53;
+
 // The value of decimal digits m times 10^e when a single product or
 // quotient of two exact doubles gives it correctly rounded: m at most 2^53
 // and |e| at most 22 (Clinger's fast path); negative gives the negative
-// value (-0 for m = 0).  False, value untouched, otherwise.
-bool exact_decimal(std::uint64_t m, long e, bool negative, double& value);
+// value (-0 for m = 0).  False, value untouched, otherwise.  Inline, for
+// the readers of fixed-column records.
+inline bool exact_decimal(std::uint64_t m, long e, bool negative, double& value)
+{
+    if (m > max_exact_mantissa || e < -max_exact_power || e > max_exact_power) return false;
+    const double v = static_cast<double>(m);
+    const double r = e >= 0 ? v * exact_powers_of_ten[e] : v / exact_powers_of_ten[-e];
+    value = negative ? -r : r;
+    return true;
+}
 
 } // namespace rt::detail
