@@ -257,49 +257,60 @@ CentreKeys centre_keys(const std::array<ProbbarSlot, probbar_slots>& slot, doubl
 }
 
 // One centre's Gaussian: the summed weight of its terms below the weight
-// acc whose windows are that of the first one.
+// acc whose windows are that of the first one (the weight is kept in its
+// index slot).
 struct Centre {
-    double x_c {0.0};    // centre [MeV]
-    double sigma {0.0};  // width [MeV]
-    double half {0.0};   // half width of the window [MeV]
-    double weight {0.0}; // summed Poisson weight
-    const double* k {nullptr};
-    const double* k_end {nullptr};
+    double x_c {0.0};   // centre [MeV]
+    double sigma {0.0}; // width [MeV]
     std::uint64_t key {0};
+    GridWindow window {};
+    std::int32_t slot {0}; // its index slot
 };
 
-// The centres of a sum and their open-addressed index (the slot of key k
-// holds k + 1 and the centre's place, 0 when free), kept between the
-// barrier distributions and left empty.
+// The centres of a sum and their open-addressed index, kept between the
+// barrier distributions and left empty.  A slot holds what a term reads
+// and writes: the key + 1 (0 when free), the centre's window and its
+// summed Poisson weight.
+struct CentreSlot {
+    std::uint64_t key {0};
+    double weight {0.0};
+    GridWindow window {};
+};
+static_assert(sizeof(CentreSlot) == 24);
+
 struct CentreIndex {
-    static constexpr int first_bits = 12;
+    // Room at first for the few thousand centres of a heavy symmetric
+    // system, so that its first sum neither grows the index nor moves the
+    // centres.
+    static constexpr int first_bits = 13;
     int bits {0};
-    std::vector<std::uint64_t> key;
-    std::vector<int> place;
+    std::vector<CentreSlot> slots;
     std::vector<Centre> centres;
 
-    // The index slot of a key: its own, or the free one where it goes.
-    std::size_t slot_of(std::uint64_t k) const
+    // The index slot of a key: its own, or the free one where it goes (in
+    // 2^bits slots).
+    static std::size_t probe(const CentreSlot* slots, int bits, std::uint64_t k)
     {
-        const std::size_t mask = key.size() - 1;
+        const std::size_t mask = (std::size_t {1} << bits) - 1;
         std::size_t h = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-        while (key[h] != 0 && key[h] != k + 1) h = (h + 1) & mask;
+        while (slots[h].key != 0 && slots[h].key != k + 1) h = (h + 1) & mask;
         return h;
     }
+    std::size_t slot_of(std::uint64_t k) const { return probe(slots.data(), bits, k); }
     void resize(int new_bits)
     {
+        std::vector<CentreSlot> old(std::size_t {1} << new_bits);
+        old.swap(slots);
         bits = new_bits;
-        key.assign(std::size_t {1} << bits, 0);
-        place.assign(key.size(), 0);
-        for (std::size_t i = 0; i < centres.size(); ++i) {
-            const std::size_t h = slot_of(centres[i].key);
-            key[h] = centres[i].key + 1;
-            place[h] = static_cast<int>(i);
+        for (Centre& c : centres) {
+            const CentreSlot& was = old[static_cast<std::size_t>(c.slot)];
+            c.slot = static_cast<std::int32_t>(slot_of(c.key));
+            slots[static_cast<std::size_t>(c.slot)] = was;
         }
     }
     void clear()
     {
-        std::fill(key.begin(), key.end(), 0);
+        for (const Centre& c : centres) slots[static_cast<std::size_t>(c.slot)] = CentreSlot {};
         centres.clear();
     }
 };
@@ -319,6 +330,7 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     const double* grid = pb.bshift.data();
     const double* grid_end = grid + model::n_barrier;
     const double inv_step = 1.0 / pb.bstep;
+    const PaddedGrid padded(pb);
 
     // Every term has the width sigma_r, unless whole modes add their
     // phonon variances.
@@ -329,7 +341,10 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     // the others are placed at once.
     const CentreKeys keys = centre_keys(slot, outer_limit, inner_limit);
     CentreIndex& index = model::job_state<CentreIndex>();
-    if (keys.usable && index.bits == 0) index.resize(CentreIndex::first_bits);
+    if (keys.usable && index.bits == 0) {
+        index.resize(CentreIndex::first_bits);
+        index.centres.reserve(index.slots.size() / 2);
+    }
     std::array<std::uint64_t, levels> key {};
     std::array<bool, levels> keyed {}; // the phonon numbers up to level j within the keys' ranges
 
@@ -343,9 +358,13 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
     std::array<double, levels> factor {}, prob {}, shift {}, var {};
     std::array<double, levels> factor_0 {}; // exp(-mean phonon number): the Poisson factor of n = 0
     std::array<std::array<double, probbar_max_phonons + 1>, levels> step {}; // alfn / n: factor(n) / factor(n - 1)
+    // The first phonon number above the mean (n > alfn exactly when n >=
+    // it, for the n a level reaches; past them all for a NaN mean).
+    std::array<int, levels> beyond {};
     for (int j = 0; j < levels; ++j) {
         factor_0[j] = std::exp(-slot[j].alfn);
         for (int m = 1; m <= probbar_max_phonons; ++m) step[j][m] = slot[j].alfn / m;
+        while (beyond[j] <= probbar_max_phonons && !(beyond[j] > slot[j].alfn)) ++beyond[j];
     }
     auto enter = [&](int j) {
         n[j] = 0;
@@ -380,17 +399,9 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
         const double* k = first_above(pb, inv_step, grid, x_c - half);
         return Window {k, first_above(pb, inv_step, k, x_c + half)};
     };
-    // Whether a window is that of the centre x_c, the half width half: its
-    // first point the first above x_c - half, its last the first above
-    // x_c + half (and not the grid's end).
-    auto is_window_of = [&](const Window& win, double x_c, double half) {
-        const double lower = x_c - half, upper = x_c + half;
-        return *win.k > lower && (win.k == grid || !(*(win.k - 1) > lower)) && *win.k_end > upper &&
-               (win.k_end == win.k || !(*(win.k_end - 1) > upper));
-    };
     // A Gaussian folded over its window (the error line when that runs
     // off the grid).
-    auto place = [&](Window win, double x_c, double sigma, double amp) {
+    auto place = [&](Window win, double x_c, double sigma, double amp) __attribute__((noinline)) {
         if (whole) {
             fold_window(pb, win.k, win.k_end, [&](double* out, int count, double x_0) {
                 GaussianSteps gauss(x_c, sigma, pb.bstep);
@@ -401,84 +412,144 @@ bool poisson_fold(const ProbbarSelection& sel, double w, double acc, model::Prob
                         [&](double* out, int count, double x_0) { row.add(out, count, x_0, x_c, amp); });
         }
     };
-    // A term below the weight acc summed into its centre; false when its
-    // window differs from the centre's or runs off the grid.
-    auto summed = [&](double x_c, double sigma, double p, std::uint64_t cell) {
-        const std::size_t h = index.slot_of(cell);
-        if (index.key[h] != 0) {
-            Centre& c = index.centres[static_cast<std::size_t>(index.place[h])];
-            // Centres of one key agree to rounding: the window is nearly always
-            // the centre's, and it is tested point by point.
-            const double half = c.sigma == sigma ? c.half : half_of(sigma, p);
-            if (!is_window_of({c.k, c.k_end}, x_c, half)) return false;
-            c.weight += p;
-            return true;
-        }
-        const double half = half_of(sigma, p);
-        const Window win = window_of(x_c, half);
+    // A term below the weight acc whose key has no centre yet starts one;
+    // false when its window runs off the grid.
+    auto new_centre = [&](double x_c, double sigma, double p, std::uint64_t cell) __attribute__((noinline, cold)) {
+        const Window win = window_of(x_c, small_half * sigma); // half_of below the weight acc
         if (win.k_end == grid_end) return false;
-        index.key[h] = cell + 1;
-        index.place[h] = static_cast<int>(index.centres.size());
-        index.centres.push_back(Centre {x_c, sigma, half, p, win.k, win.k_end, cell});
-        if (2 * index.centres.size() > index.key.size()) index.resize(index.bits + 1);
+        const GridWindow window = GridWindow::of(win.k - grid, win.k_end - grid);
+        const auto h = static_cast<std::int32_t>(index.slot_of(cell));
+        index.slots[static_cast<std::size_t>(h)] = CentreSlot {cell + 1, p, window};
+        index.centres.push_back(Centre {x_c, sigma, cell, window, h});
+        if (2 * index.centres.size() > index.slots.size()) index.resize(index.bits + 1);
         return true;
     };
 
-    // The level-10 terms below a level-9 term, each a Gaussian at the
-    // summed shift; false after the error line of n10 reaching its limit.
-    auto last_level = [&] {
-        const ProbbarSlot& s = slot[last];
-        const double above = prob[last - 1];
+    auto too_large = [&](int level) __attribute__((noinline, cold)) {
+        if (keys.usable) index.clear();
+        rt::write_free(rt::unit_stdout, {" Error in probbar_s: n" + std::to_string(level) + " too large"});
+        return false;
+    };
+
+    // The level-10 terms below a level-9 term of weight above, shift x_c,
+    // whole-mode variance v and key cell, each a Gaussian at the summed
+    // shift; false after the error line of n10 reaching its limit.  A term
+    // below the weight acc whose key has a centre of the same window is
+    // summed into it at once; the others (a new centre, a Gaussian of its
+    // own) are taken in their order after the loop: the keys of one row
+    // differ, so that no term of the row sees what another does there, and
+    // the loop makes no call, its values kept at hand.
+    struct Later {
+        double x_c, sigma, p;
+        std::uint64_t cell;
+        bool fresh; // a term below the weight acc whose key has no centre: it starts one
+    };
+    auto last_level_of = [&](auto whole_modes, double above, double x_c, double v, std::uint64_t cell,
+                             bool keyed_above) {
+        const double eben = slot[last].eben, wid2sp = slot[last].wid2sp;
+        const std::uint64_t cell_step = keys.step[last];
+        const bool keyed_row = keys.usable && keyed_above;
+        const int top = keys.top[last], first_beyond = beyond[last];
+        const double limit = inner_limit, weight_acc = acc, width = sigma_r, var_r = w, half_per_sigma = small_half;
+        const double* steps = step[last].data();
+        CentreSlot* slots = index.slots.data();
+        const int bits = index.bits;
+        std::array<Later, probbar_max_phonons> later;
+        int n_later = 0;
         double f = factor_0[last];
-        double x_c = shift[last - 1], v = var[last - 1];
-        std::uint64_t cell = key[last - 1];
+        double sum = total;
+        int m = 0;
+        bool ended = false;
+        for (;; ++m) {
+            const double p = above * f;
+            sum += p;
+            ended = m >= first_beyond && p <= limit;
+            if (ended || m == probbar_max_phonons) break;
+            const double sigma = whole_modes ? std::sqrt(v + var_r) : width;
+            const bool summable = keyed_row && p < weight_acc && m <= top;
+            bool placed = false, fresh = false;
+            if (summable) {
+                CentreSlot& c = slots[CentreIndex::probe(slots, bits, cell)];
+                fresh = c.key == 0;
+                if (!fresh) {
+                    // Centres of one key agree to rounding: the window is nearly
+                    // always the centre's, and it is tested point by point.
+                    const double half = half_per_sigma * sigma; // half_of below the weight acc
+                    if (c.window.holds(padded, x_c - half, x_c + half)) {
+                        c.weight += p;
+                        placed = true;
+                    }
+                }
+            }
+            if (!placed) later[n_later++] = Later {x_c, sigma, p, cell, fresh};
+            f *= steps[m + 1];
+            x_c += eben;
+            v += wid2sp;
+            cell += cell_step;
+        }
+        total = sum;
+        terms += m;
+        for (int i = 0; i < n_later; ++i) {
+            const Later& t = later[i];
+            if (!(t.fresh && new_centre(t.x_c, t.sigma, t.p, t.cell)))
+                place(window_of(t.x_c, half_of(t.sigma, t.p)), t.x_c, t.sigma, t.p / (t.sigma * sqrt_2pi));
+        }
+        return ended || too_large(levels);
+    };
+    // The same, with the width of a term fixed unless whole modes add theirs.
+    auto last_level = [&](double above, double x_c, double v, std::uint64_t cell, bool keyed_above) {
+        return whole ? last_level_of(std::true_type {}, above, x_c, v, cell, keyed_above)
+                     : last_level_of(std::false_type {}, above, x_c, v, cell, keyed_above);
+    };
+    // The level-9 terms below a level-8 term, each with its level-10
+    // terms, the running values of level 9 kept at hand.
+    auto level_nine = [&] {
+        constexpr int j = last - 1;
+        const ProbbarSlot& s = slot[j];
+        const double above = prob[j - 1];
+        double f = factor_0[j];
+        double x_c = shift[j - 1], v = var[j - 1];
+        std::uint64_t cell = key[j - 1];
+        bool in_keys = keyed[j - 1];
         for (int m = 0;; ++m) {
             const double p = above * f;
-            total += p;
-            if (m > s.alfn && p <= inner_limit) return true;
-            if (m == probbar_max_phonons) {
-                rt::write_free(rt::unit_stdout, {" Error in probbar_s: n" + std::to_string(levels) + " too large"});
-                return false;
-            }
-            ++terms;
-            const double sigma = whole ? std::sqrt(v + w) : sigma_r;
-            if (!(keys.usable && p < acc && keyed[last - 1] && m <= keys.top[last] && summed(x_c, sigma, p, cell)))
-                place(window_of(x_c, half_of(sigma, p)), x_c, sigma, p / (sigma * sqrt_2pi));
-            f *= step[last][m + 1];
+            if (m >= beyond[j] && p <= outer_limit) return true;
+            if (m == probbar_max_phonons) return too_large(j + 1);
+            if (!last_level(p, x_c, v, cell, in_keys)) return false;
+            f *= step[j][m + 1];
             x_c += s.eben;
             v += s.wid2sp;
-            cell += keys.step[last];
+            cell += keys.step[j];
+            in_keys = keyed[j - 1] && m + 1 <= keys.top[j];
         }
     };
 
+    // Levels 1 to 8 in turn, level 9 and 10 below each level-8 term.
+    static_assert(levels >= 3);
     int j = 0;
     enter(0);
     for (;;) {
         const double p = prob[j];
-        const bool ends = n[j] > slot[j].alfn && p <= outer_limit;
+        const bool ends = n[j] >= beyond[j] && p <= outer_limit;
         if (ends) {
             if (j > 0) {
                 advance(--j);
                 continue;
             }
-            for (const Centre& c : index.centres)
-                place({c.k, c.k_end}, c.x_c, c.sigma, c.weight / (c.sigma * sqrt_2pi));
+            for (const Centre& c : index.centres) {
+                const Window win {grid + c.window.first - 1, grid + c.window.last - 1};
+                const double weight = index.slots[static_cast<std::size_t>(c.slot)].weight;
+                place(win, c.x_c, c.sigma, weight / (c.sigma * sqrt_2pi));
+            }
             if (keys.usable) index.clear();
             return true;
         }
-        if (n[j] == probbar_max_phonons) {
-            if (keys.usable) index.clear();
-            rt::write_free(rt::unit_stdout, {" Error in probbar_s: n" + std::to_string(j + 1) + " too large"});
-            return false;
-        }
-        if (j < last - 1) {
+        if (n[j] == probbar_max_phonons) return too_large(j + 1);
+        if (j < last - 2) {
             enter(++j);
             continue;
         }
-        if (!last_level()) {
-            if (keys.usable) index.clear();
-            return false;
-        }
+        if (!level_nine()) return false;
         advance(j);
     }
 }

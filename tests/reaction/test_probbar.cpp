@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,61 @@ TEST(ProbbarGaussian, RecurrenceAndTableOnTheGridHoldTwelveDigits)
             }
         }
     }
+}
+
+// The window of a centre held as two places on the padded grid: a term's
+// ends (x_c -+ half) are held exactly when a plain search of the grid
+// finds the same first and last points.  Centres and terms on grid points,
+// one ulp off them, between them, at and beyond both ends of the grid,
+// infinite and NaN; windows of one point and of none between two points.
+TEST(ProbbarWindow, PlacesHoldExactlyTheEndsOfTheSameWindow)
+{
+    model::Probbar pb;
+    const double dx = 0.0731;
+    for (int k = 1; k <= model::n_barrier; ++k) pb.bshift(k) = (k - 1) * dx - 120 * dx;
+    const reaction::detail::PaddedGrid padded(pb);
+    const double* grid = pb.bshift.data();
+    const int n = model::n_barrier;
+    // The first grid point at or after `from` above x (n: none).
+    auto first_above = [&](int from, double x) {
+        int k = from;
+        while (k < n && !(grid[k] > x)) ++k;
+        return k;
+    };
+    std::vector<double> centres = {-1e300, -std::numeric_limits<double>::infinity(),
+                                   std::numeric_limits<double>::infinity(), std::nan(""), 0.0, 1e-300};
+    for (const int k : {0, 1, 2, 117, 240, 478, 479, 480}) {
+        const double x = grid[k];
+        for (const double c : {x, std::nextafter(x, -1e300), std::nextafter(x, 1e300), x + 0.5 * dx, x - 0.3 * dx})
+            centres.push_back(c);
+    }
+    const double halves[] = {0.0, 1e-300, 0.5 * dx, dx, 1.0, 3.3 * dx};
+    struct Ends {
+        double lower, upper;
+        int k, k_end; // first points above them, by the plain search
+    };
+    std::vector<Ends> ends;
+    for (const double c : centres) {
+        for (const double half : halves) {
+            const double lower = c - half, upper = c + half;
+            const int k = first_above(0, lower);
+            ends.push_back({lower, upper, k, first_above(k, upper)});
+        }
+    }
+    int windows = 0, one_point = 0;
+    for (const Ends& w : ends) {
+        if (w.k_end == n) continue; // a window off the grid is not kept
+        ++windows;
+        if (w.k == w.k_end) ++one_point;
+        const auto window = reaction::detail::GridWindow::of(w.k, w.k_end);
+        for (const Ends& t : ends) {
+            const bool same = t.k == w.k && t.k_end == w.k_end;
+            ASSERT_EQ(window.holds(padded, t.lower, t.upper), same)
+                << "window " << w.k << " .. " << w.k_end << ", ends " << t.lower << " " << t.upper;
+        }
+    }
+    EXPECT_GT(windows, 100);
+    EXPECT_GT(one_point, 10);
 }
 
 class ProbbarTest : public reaction_test::ReactionTest {

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "model/records.hpp"
@@ -113,6 +116,41 @@ public:
 private:
     double inv_sigma_, d_;
     std::vector<double> tail_; // exp(-j^2 d^2/2), j = 0 .. points - 1
+};
+
+// The barrier grid with -inf before its first point: point k of the grid
+// (from 0) at place k + 1.
+struct PaddedGrid {
+    std::array<double, model::n_barrier + 1> value {};
+
+    explicit PaddedGrid(const model::Probbar& pb)
+    {
+        value[0] = -std::numeric_limits<double>::infinity();
+        for (int k = 0; k < model::n_barrier; ++k) value[k + 1] = pb.bshift.data()[k];
+    }
+};
+
+// The window of a Gaussian on the barrier grid, the points from the first
+// above its lower end to the first above its upper end (the grid's end
+// excluded), as places on the padded grid: the window of other ends lower
+// <= upper is the same exactly when each end lies below the window's point
+// for it and not below the point before (-inf before the grid).  For a
+// window of one point the test of the upper end against the point before
+// follows from that of the lower end.  A NaN end is never held.
+struct GridWindow {
+    std::int16_t first {1}; // place of the first point
+    std::int16_t last {1};  // place of the last point
+
+    // From the grid points k .. k_end (from 0), k_end before the grid's end.
+    static GridWindow of(std::ptrdiff_t k, std::ptrdiff_t k_end)
+    {
+        return {static_cast<std::int16_t>(k + 1), static_cast<std::int16_t>(k_end + 1)};
+    }
+    bool holds(const PaddedGrid& grid, double lower, double upper) const
+    {
+        const double* g = grid.value.data();
+        return g[first] > lower && !(g[first - 1] > lower) && g[last] > upper && !(g[last - 1] > upper);
+    }
 };
 
 // Poisson sum of the selected slots, each term a Gaussian of width
