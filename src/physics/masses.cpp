@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -55,6 +56,23 @@ struct ExperimentalLayout { // (2i5,1f12.4): Z, A, mass excess [keV]
         return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, v.a) &&
                rt::plain_real(p + 10, p + 22, 4, v.excess);
     }
+    // The mass excess field: its columns and decimals.
+    static constexpr std::size_t excess_begin = 10;
+    static constexpr int excess_decimals = 4;
+    // A record of the commonest form: its nucleus, its mass excess field
+    // left in characters (false: another form, for read_plain).
+    static bool scan_columnar(const char* p, int& z, int& a)
+    {
+        rt::ColumnarRecord r;
+        rt::read_columns<record_end>(p, r);
+        constexpr std::uint32_t starts = rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11);
+        constexpr std::uint32_t digits = rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(16, 17) |
+                                         rt::column_bits(18, 22);
+        if (!rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(17, 18))) return false;
+        z = rt::columnar_integer<0, 5>(p, r);
+        a = rt::columnar_integer<5, 10>(p, r);
+        return true;
+    }
     static rt::ReadStatus read(std::string_view record, MassRecordValues& v, bool general_only = false)
     {
         static const rt::RecordLayout layout(format);
@@ -81,6 +99,21 @@ struct TableLayout { // (3i5,1f10.2): Z, N, A, mass excess [MeV]
         int neutrons = 0;
         return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, neutrons) &&
                rt::plain_integer(p + 10, p + 15, v.a) && rt::plain_real(p + 15, p + 25, 2, v.excess);
+    }
+    static constexpr std::size_t excess_begin = 15;
+    static constexpr int excess_decimals = 2;
+    static bool scan_columnar(const char* p, int& z, int& a)
+    {
+        rt::ColumnarRecord r;
+        rt::read_columns<record_end>(p, r);
+        constexpr std::uint32_t starts =
+            rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11) | rt::column_bits(15, 16);
+        constexpr std::uint32_t digits = rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(14, 15) |
+                                         rt::column_bits(21, 22) | rt::column_bits(23, 25);
+        if (!rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(22, 23))) return false;
+        z = rt::columnar_integer<0, 5>(p, r);
+        a = rt::columnar_integer<10, 15>(p, r);
+        return true;
     }
     static rt::ReadStatus read(std::string_view record, MassRecordValues& v, bool general_only = false)
     {
@@ -118,12 +151,36 @@ bool next_mass_record(DataText& text, std::size_t record_end, std::string_view& 
     return true;
 }
 
-// The nucleus of one record as parsed and the next record of its chain.
+// Most characters of a mass excess field (the experimental file's f12.4).
+constexpr std::size_t excess_width_max = 12;
+
+// The nucleus of one record as parsed, the next record of its chain, and
+// its mass excess: for a record of the commonest form the characters of
+// its field, converted only when a lookup takes the record (the plain
+// reader gives the same value to the bit); for any other form the value
+// the readers gave.
 struct ParsedNucleus {
     int z {0};
     int a {0};
     int next_of_chain {0};
+    bool characters {false};               // `excess` holds the field's characters
+    char excess[excess_width_max] {};      // characters, or the value's bytes
 };
+
+// A record's mass excess ([keV] experimental file, [MeV] calculated table).
+template <class Layout>
+double excess_of(const ParsedNucleus& n)
+{
+    double value = 0.0;
+    if (!n.characters) {
+        std::memcpy(&value, n.excess, sizeof value);
+        return value;
+    }
+    constexpr std::size_t width = Layout::record_end - Layout::excess_begin;
+    static_assert(width <= excess_width_max);
+    rt::plain_real(n.excess, n.excess + width, Layout::excess_decimals, value); // of the plain form: always read
+    return value;
+}
 
 // Chains of records of one Z (0 up to this bound); the records of any other
 // Z share one more chain.
@@ -144,11 +201,9 @@ struct MassFile {
     bool loaded {false};
     std::optional<DataText> text; // the open file, read on as far as needed
     bool complete {false};        // every record is parsed (or the file ends unreadable)
-    // The readable records parsed so far, in file order: nucleus and mass
-    // excess ([keV] experimental file, [MeV] calculated table).  Two lists,
-    // each small enough to come from the program's own heap.
+    // The readable records parsed so far, in file order (small enough to
+    // come from the program's own heap).
     std::vector<ParsedNucleus> nuclei;
-    std::vector<double> excess;
     std::array<int, z_chains + 1> chain_first {};
     std::array<int, z_chains + 1> chain_last {};
     // For each Z of the chains, the first record of larger Z.
@@ -206,7 +261,6 @@ MassFile& mass_file(MassFile& kept, const rt::FText<N>& field, bool& checked, lo
     kept.identity = id;
     kept.complete = false;
     kept.nuclei.clear();
-    kept.excess.clear();
     kept.chain_first.fill(no_record);
     kept.chain_last.fill(no_record);
     kept.first_of_larger_z.fill(no_record);
@@ -217,28 +271,35 @@ MassFile& mass_file(MassFile& kept, const rt::FText<N>& field, bool& checked, lo
     const std::size_t room =
         std::min(kept.text->size() / (Layout::record_end + 1), static_cast<std::size_t>(max_records));
     kept.nuclei.reserve(room);
-    kept.excess.reserve(room);
     kept.loaded = known;
     checked = true;
     return kept;
 }
 
-// Adds one parsed record to `f` and to the chain of its Z.
-void add_record(MassFile& f, const MassRecordValues& v)
+// Adds one record, its mass excess already in `n`, to `f` and to the chain
+// of its Z.
+void add_record(MassFile& f, const ParsedNucleus& n)
 {
     const int k = static_cast<int>(f.nuclei.size());
-    f.nuclei.push_back({v.z, v.a, no_record});
-    f.excess.push_back(v.excess);
-    const std::size_t c = chain_of(v.z);
+    f.nuclei.push_back(n);
+    const std::size_t c = chain_of(n.z);
     if (f.chain_last[c] == no_record) f.chain_first[c] = k;
     else f.nuclei[static_cast<std::size_t>(f.chain_last[c])].next_of_chain = k;
     f.chain_last[c] = k;
-    if (v.z > f.max_z) {
+    if (n.z > f.max_z) {
         // The first record beyond every Z from the largest before up.
-        for (int z = std::max(f.max_z, 0), top = std::min(v.z, z_chains); z < top; ++z)
+        for (int z = std::max(f.max_z, 0), top = std::min(n.z, z_chains); z < top; ++z)
             f.first_of_larger_z[static_cast<std::size_t>(z)] = k;
-        f.max_z = v.z;
+        f.max_z = n.z;
     }
+}
+
+// The same for a record read to its values.
+void add_record(MassFile& f, const MassRecordValues& v)
+{
+    ParsedNucleus n {v.z, v.a, no_record, false, {}};
+    std::memcpy(n.excess, &v.excess, sizeof v.excess);
+    add_record(f, n);
 }
 
 // Parses the next records of `f` (up to a chunk); false when none was left
@@ -258,10 +319,21 @@ bool parse_more(MassFile& f, long max_records)
         MassRecordValues v;
         // A record of exactly the layout's length in the plain form: no line
         // end can lie among its characters, so that it is the whole line.
-        if (f.text->peek_line(Layout::record_end, line) && Layout::read_plain(line.data(), v)) {
-            f.text->skip_line(Layout::record_end);
-            add_record(f, v);
-            continue;
+        // In its commonest form its mass excess is kept in characters.
+        if (f.text->peek_line(Layout::record_end, line)) {
+            ParsedNucleus scanned {0, 0, no_record, true, {}};
+            if (Layout::scan_columnar(line.data(), scanned.z, scanned.a)) {
+                std::memcpy(scanned.excess, line.data() + Layout::excess_begin,
+                            Layout::record_end - Layout::excess_begin);
+                f.text->skip_line(Layout::record_end);
+                add_record(f, scanned);
+                continue;
+            }
+            if (Layout::read_plain(line.data(), v)) {
+                f.text->skip_line(Layout::record_end);
+                add_record(f, v);
+                continue;
+            }
         }
         if (!next_mass_record(*f.text, Layout::record_end, line, unreadable)) {
             if (unreadable) f.unreadable = n;
@@ -312,7 +384,7 @@ bool search_experimental(int iz, int ia, double& xmass)
     do {
         const int k = find_parsed(f, iz, ia, cursor);
         if (k != no_record) {
-            xmass = f.excess[static_cast<std::size_t>(k)] / kev_per_mev;
+            xmass = excess_of<ExperimentalLayout>(f.nuclei[static_cast<std::size_t>(k)]) / kev_per_mev;
             return true;
         }
     } while (parse_more<ExperimentalLayout>(f, exp_max_records));
@@ -331,7 +403,7 @@ bool search_table(int iz, int ia, double& xmass)
         const int k = find_parsed(f, iz, ia, cursor);
         const int larger = first_of_larger_z(f, iz);
         if (k != no_record && (larger == no_record || k < larger)) {
-            xmass = f.excess[static_cast<std::size_t>(k)];
+            xmass = excess_of<TableLayout>(f.nuclei[static_cast<std::size_t>(k)]);
             return true;
         }
         if (larger != no_record) return false;
