@@ -41,37 +41,38 @@ constexpr std::string_view routine = "masse_s";
 struct ExperimentalLayout { // (2i5,1f12.4): Z, A, mass excess [keV]
     static constexpr std::string_view format = "(2i5,1f12.4)";
     static constexpr std::size_t record_end = 22;
-    static bool read_plain(const char* p, MassRecordValues& v)
+    // The mass excess field: its columns and decimals.
+    static constexpr std::size_t excess_begin = 10;
+    static constexpr int excess_decimals = 4;
+    // Whether the record has the commonest form (its column classes in r).
+    static bool columnar(const char* p, rt::ColumnarRecord& r)
     {
-        rt::ColumnarRecord r;
         rt::read_columns<record_end>(p, r);
         constexpr std::uint32_t starts = rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11);
         constexpr std::uint32_t digits = rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(16, 17) |
                                          rt::column_bits(18, 22);
-        if (rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(17, 18))) {
+        return rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(17, 18));
+    }
+    // A record of the commonest form: its nucleus, its mass excess field
+    // left in characters (false: another form, for read_plain).
+    static bool scan_columnar(const char* p, int& z, int& a)
+    {
+        rt::ColumnarRecord r;
+        if (!columnar(p, r)) return false;
+        z = rt::columnar_integer<0, 5>(p, r);
+        a = rt::columnar_integer<5, 10>(p, r);
+        return true;
+    }
+    static bool read_plain(const char* p, MassRecordValues& v)
+    {
+        rt::ColumnarRecord r;
+        if (columnar(p, r)) {
             v = {rt::columnar_integer<0, 5>(p, r), rt::columnar_integer<5, 10>(p, r),
                  rt::columnar_real<10, 22, 4>(p, r)};
             return true;
         }
         return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, v.a) &&
                rt::plain_real(p + 10, p + 22, 4, v.excess);
-    }
-    // The mass excess field: its columns and decimals.
-    static constexpr std::size_t excess_begin = 10;
-    static constexpr int excess_decimals = 4;
-    // A record of the commonest form: its nucleus, its mass excess field
-    // left in characters (false: another form, for read_plain).
-    static bool scan_columnar(const char* p, int& z, int& a)
-    {
-        rt::ColumnarRecord r;
-        rt::read_columns<record_end>(p, r);
-        constexpr std::uint32_t starts = rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11);
-        constexpr std::uint32_t digits = rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(16, 17) |
-                                         rt::column_bits(18, 22);
-        if (!rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(17, 18))) return false;
-        z = rt::columnar_integer<0, 5>(p, r);
-        a = rt::columnar_integer<5, 10>(p, r);
-        return true;
     }
     static rt::ReadStatus read(std::string_view record, MassRecordValues& v, bool general_only = false)
     {
@@ -83,15 +84,29 @@ struct ExperimentalLayout { // (2i5,1f12.4): Z, A, mass excess [keV]
 struct TableLayout { // (3i5,1f10.2): Z, N, A, mass excess [MeV]
     static constexpr std::string_view format = "(3i5,1f10.2)";
     static constexpr std::size_t record_end = mass_table_record_end;
-    static bool read_plain(const char* p, MassRecordValues& v)
+    static constexpr std::size_t excess_begin = 15;
+    static constexpr int excess_decimals = 2;
+    static bool columnar(const char* p, rt::ColumnarRecord& r)
     {
-        rt::ColumnarRecord r;
         rt::read_columns<record_end>(p, r);
         constexpr std::uint32_t starts =
             rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11) | rt::column_bits(15, 16);
         constexpr std::uint32_t digits = rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(14, 15) |
                                          rt::column_bits(21, 22) | rt::column_bits(23, 25);
-        if (rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(22, 23))) {
+        return rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(22, 23));
+    }
+    static bool scan_columnar(const char* p, int& z, int& a)
+    {
+        rt::ColumnarRecord r;
+        if (!columnar(p, r)) return false;
+        z = rt::columnar_integer<0, 5>(p, r);
+        a = rt::columnar_integer<10, 15>(p, r);
+        return true;
+    }
+    static bool read_plain(const char* p, MassRecordValues& v)
+    {
+        rt::ColumnarRecord r;
+        if (columnar(p, r)) {
             v = {rt::columnar_integer<0, 5>(p, r), rt::columnar_integer<10, 15>(p, r),
                  rt::columnar_real<15, 25, 2>(p, r)};
             return true;
@@ -99,21 +114,6 @@ struct TableLayout { // (3i5,1f10.2): Z, N, A, mass excess [MeV]
         int neutrons = 0;
         return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, neutrons) &&
                rt::plain_integer(p + 10, p + 15, v.a) && rt::plain_real(p + 15, p + 25, 2, v.excess);
-    }
-    static constexpr std::size_t excess_begin = 15;
-    static constexpr int excess_decimals = 2;
-    static bool scan_columnar(const char* p, int& z, int& a)
-    {
-        rt::ColumnarRecord r;
-        rt::read_columns<record_end>(p, r);
-        constexpr std::uint32_t starts =
-            rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11) | rt::column_bits(15, 16);
-        constexpr std::uint32_t digits = rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(14, 15) |
-                                         rt::column_bits(21, 22) | rt::column_bits(23, 25);
-        if (!rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(22, 23))) return false;
-        z = rt::columnar_integer<0, 5>(p, r);
-        a = rt::columnar_integer<10, 15>(p, r);
-        return true;
     }
     static rt::ReadStatus read(std::string_view record, MassRecordValues& v, bool general_only = false)
     {
