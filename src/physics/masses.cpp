@@ -158,22 +158,24 @@ constexpr std::size_t excess_width_max = 12;
 // its mass excess: for a record of the commonest form the characters of
 // its field, converted only when a lookup takes the record (the plain
 // reader gives the same value to the bit); for any other form the value
-// the readers gave.
+// the readers gave, after a NUL (which no field of that form holds).
+// 24 bytes: no more pages than a parsed value would take.
 struct ParsedNucleus {
     int z {0};
     int a {0};
     int next_of_chain {0};
-    bool characters {false};               // `excess` holds the field's characters
-    char excess[excess_width_max] {};      // characters, or the value's bytes
+    char excess[excess_width_max] {}; // characters, or NUL and the value's bytes
 };
+constexpr std::size_t value_offset = 4;
+static_assert(sizeof(ParsedNucleus) == 24 && value_offset + sizeof(double) <= excess_width_max);
 
 // A record's mass excess ([keV] experimental file, [MeV] calculated table).
 template <class Layout>
 double excess_of(const ParsedNucleus& n)
 {
     double value = 0.0;
-    if (!n.characters) {
-        std::memcpy(&value, n.excess, sizeof value);
+    if (n.excess[0] == '\0') {
+        std::memcpy(&value, n.excess + value_offset, sizeof value);
         return value;
     }
     constexpr std::size_t width = Layout::record_end - Layout::excess_begin;
@@ -297,8 +299,8 @@ void add_record(MassFile& f, const ParsedNucleus& n)
 // The same for a record read to its values.
 void add_record(MassFile& f, const MassRecordValues& v)
 {
-    ParsedNucleus n {v.z, v.a, no_record, false, {}};
-    std::memcpy(n.excess, &v.excess, sizeof v.excess);
+    ParsedNucleus n {v.z, v.a, no_record, {}};
+    std::memcpy(n.excess + value_offset, &v.excess, sizeof v.excess);
     add_record(f, n);
 }
 
@@ -321,7 +323,7 @@ bool parse_more(MassFile& f, long max_records)
         // end can lie among its characters, so that it is the whole line.
         // In its commonest form its mass excess is kept in characters.
         if (f.text->peek_line(Layout::record_end, line)) {
-            ParsedNucleus scanned {0, 0, no_record, true, {}};
+            ParsedNucleus scanned {0, 0, no_record, {}};
             if (Layout::scan_columnar(line.data(), scanned.z, scanned.a)) {
                 std::memcpy(scanned.excess, line.data() + Layout::excess_begin,
                             Layout::record_end - Layout::excess_begin);
