@@ -33,44 +33,26 @@ constexpr std::string_view routine = "masse_s";
 
 // The two record layouts: their format, the column where their last field
 // ends (a record cut before it would be padded with blanks and misread: a
-// mass excess of -217 keV read as -0.0217 keV), and the fields at their
-// columns in the plain form almost every record has, read without the
-// general fixed-column reader: its commonest form (minus signs only, each
-// real's point at its column) judged at once from the classes of all its
-// columns, the other plain forms field by field.
+// mass excess of -217 keV read as -0.0217 keV), the columns of A and of the
+// mass excess, and the commonest form of their records (minus signs only,
+// each real's point at its column), judged at once from the classes of all
+// its columns: the first column of each field, the columns that must hold
+// digits and the point's column.  `plain_fields` reads the other plain
+// forms field by field, `read` any form through the general fixed-column
+// reader.
 struct ExperimentalLayout { // (2i5,1f12.4): Z, A, mass excess [keV]
     static constexpr std::string_view format = "(2i5,1f12.4)";
     static constexpr std::size_t record_end = 22;
-    // The mass excess field: its columns and decimals.
+    static constexpr std::size_t a_begin = 5;
     static constexpr std::size_t excess_begin = 10;
     static constexpr int excess_decimals = 4;
-    // Whether the record has the commonest form (its column classes in r).
-    static bool columnar(const char* p, rt::ColumnarRecord& r)
+    static constexpr std::uint32_t field_starts =
+        rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11);
+    static constexpr std::uint32_t digit_columns =
+        rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(16, 17) | rt::column_bits(18, 22);
+    static constexpr std::uint32_t point_columns = rt::column_bits(17, 18);
+    static bool plain_fields(const char* p, MassRecordValues& v)
     {
-        rt::read_columns<record_end>(p, r);
-        constexpr std::uint32_t starts = rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11);
-        constexpr std::uint32_t digits = rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(16, 17) |
-                                         rt::column_bits(18, 22);
-        return rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(17, 18));
-    }
-    // A record of the commonest form: its nucleus, its mass excess field
-    // left in characters (false: another form, for read_plain).
-    static bool scan_columnar(const char* p, int& z, int& a)
-    {
-        rt::ColumnarRecord r;
-        if (!columnar(p, r)) return false;
-        z = rt::columnar_integer<0, 5>(p, r);
-        a = rt::columnar_integer<5, 10>(p, r);
-        return true;
-    }
-    static bool read_plain(const char* p, MassRecordValues& v)
-    {
-        rt::ColumnarRecord r;
-        if (columnar(p, r)) {
-            v = {rt::columnar_integer<0, 5>(p, r), rt::columnar_integer<5, 10>(p, r),
-                 rt::columnar_real<10, 22, 4>(p, r)};
-            return true;
-        }
         return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, v.a) &&
                rt::plain_real(p + 10, p + 22, 4, v.excess);
     }
@@ -84,33 +66,17 @@ struct ExperimentalLayout { // (2i5,1f12.4): Z, A, mass excess [keV]
 struct TableLayout { // (3i5,1f10.2): Z, N, A, mass excess [MeV]
     static constexpr std::string_view format = "(3i5,1f10.2)";
     static constexpr std::size_t record_end = mass_table_record_end;
+    static constexpr std::size_t a_begin = 10;
     static constexpr std::size_t excess_begin = 15;
     static constexpr int excess_decimals = 2;
-    static bool columnar(const char* p, rt::ColumnarRecord& r)
+    static constexpr std::uint32_t field_starts =
+        rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11) | rt::column_bits(15, 16);
+    static constexpr std::uint32_t digit_columns = rt::column_bits(4, 5) | rt::column_bits(9, 10) |
+                                                   rt::column_bits(14, 15) | rt::column_bits(21, 22) |
+                                                   rt::column_bits(23, 25);
+    static constexpr std::uint32_t point_columns = rt::column_bits(22, 23);
+    static bool plain_fields(const char* p, MassRecordValues& v)
     {
-        rt::read_columns<record_end>(p, r);
-        constexpr std::uint32_t starts =
-            rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11) | rt::column_bits(15, 16);
-        constexpr std::uint32_t digits = rt::column_bits(4, 5) | rt::column_bits(9, 10) | rt::column_bits(14, 15) |
-                                         rt::column_bits(21, 22) | rt::column_bits(23, 25);
-        return rt::columnar_form<record_end>(r, starts, digits, rt::column_bits(22, 23));
-    }
-    static bool scan_columnar(const char* p, int& z, int& a)
-    {
-        rt::ColumnarRecord r;
-        if (!columnar(p, r)) return false;
-        z = rt::columnar_integer<0, 5>(p, r);
-        a = rt::columnar_integer<10, 15>(p, r);
-        return true;
-    }
-    static bool read_plain(const char* p, MassRecordValues& v)
-    {
-        rt::ColumnarRecord r;
-        if (columnar(p, r)) {
-            v = {rt::columnar_integer<0, 5>(p, r), rt::columnar_integer<10, 15>(p, r),
-                 rt::columnar_real<15, 25, 2>(p, r)};
-            return true;
-        }
         int neutrons = 0;
         return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, neutrons) &&
                rt::plain_integer(p + 10, p + 15, v.a) && rt::plain_real(p + 15, p + 25, 2, v.excess);
@@ -124,13 +90,44 @@ struct TableLayout { // (3i5,1f10.2): Z, N, A, mass excess [MeV]
     }
 };
 
+// A record of the commonest form: its nucleus (false: another form).  Its
+// mass excess field is left in characters.
+template <class Layout>
+bool scan_columnar(const char* p, int& z, int& a)
+{
+    rt::ColumnarRecord r;
+    rt::read_columns<Layout::record_end>(p, r);
+    if (!rt::columnar_form<Layout::record_end>(r, Layout::field_starts, Layout::digit_columns, Layout::point_columns))
+        return false;
+    z = rt::columnar_integer<0, 5>(p, r);
+    a = rt::columnar_integer<Layout::a_begin, Layout::a_begin + 5>(p, r);
+    return true;
+}
+
+// The mass excess from the characters of its field, of a plain form
+// ([keV] experimental file, [MeV] calculated table); false for another form.
+template <class Layout>
+bool excess_field(const char* field, double& value)
+{
+    return rt::plain_real(field, field + (Layout::record_end - Layout::excess_begin), Layout::excess_decimals, value);
+}
+
+// A record of a plain form, read without the general reader: the commonest
+// form from its column classes, the others field by field.
+template <class Layout>
+bool read_plain(const char* p, MassRecordValues& v)
+{
+    if (scan_columnar<Layout>(p, v.z, v.a)) return excess_field<Layout>(p + Layout::excess_begin, v.excess);
+    return Layout::plain_fields(p, v);
+}
+
 // One record of a layout at least as long as its last field: the plain
 // form read at once, anything else by the general reader, which gives the
 // same values (and refuses what it cannot read).
 template <class Layout>
 rt::ReadStatus read_record(std::string_view record, MassRecordValues& v)
 {
-    if (record.size() >= Layout::record_end && Layout::read_plain(record.data(), v)) return rt::ReadStatus::ok;
+    if (record.size() >= Layout::record_end && read_plain<Layout>(record.data(), v)) return rt::ReadStatus::ok;
     return Layout::read(record, v);
 }
 
@@ -173,14 +170,10 @@ static_assert(sizeof(ParsedNucleus) == 24 && value_offset + sizeof(double) <= ex
 template <class Layout>
 double excess_of(const ParsedNucleus& n)
 {
+    static_assert(Layout::record_end - Layout::excess_begin <= excess_width_max);
     double value = 0.0;
-    if (n.excess[0] == '\0') {
-        std::memcpy(&value, n.excess + value_offset, sizeof value);
-        return value;
-    }
-    constexpr std::size_t width = Layout::record_end - Layout::excess_begin;
-    static_assert(width <= excess_width_max);
-    rt::plain_real(n.excess, n.excess + width, Layout::excess_decimals, value); // of the plain form: always read
+    if (n.excess[0] == '\0') std::memcpy(&value, n.excess + value_offset, sizeof value);
+    else excess_field<Layout>(n.excess, value); // of the commonest form: always read
     return value;
 }
 
@@ -324,14 +317,14 @@ bool parse_more(MassFile& f, long max_records)
         // In its commonest form its mass excess is kept in characters.
         if (f.text->peek_line(Layout::record_end, line)) {
             ParsedNucleus scanned {0, 0, no_record, {}};
-            if (Layout::scan_columnar(line.data(), scanned.z, scanned.a)) {
+            if (scan_columnar<Layout>(line.data(), scanned.z, scanned.a)) {
                 std::memcpy(scanned.excess, line.data() + Layout::excess_begin,
                             Layout::record_end - Layout::excess_begin);
                 f.text->skip_line(Layout::record_end);
                 add_record(f, scanned);
                 continue;
             }
-            if (Layout::read_plain(line.data(), v)) {
+            if (Layout::plain_fields(line.data(), v)) {
                 f.text->skip_line(Layout::record_end);
                 add_record(f, v);
                 continue;

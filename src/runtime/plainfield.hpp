@@ -9,11 +9,11 @@
 // own widths.
 //
 // For records of at most 32 columns, the columnar form below (read_columns,
-// columnar_form, columnar_integer, columnar_real) finds the classes of all
-// columns at once and judges the whole record by them: the commonest plain
-// form only (each field blanks, an optional minus sign, digits; a real with
-// its point at the column its decimals give), read as the plain forms read
-// it; a record in any other form is left to them.
+// columnar_form, columnar_integer) finds the classes of all columns at once
+// and judges the whole record by them: the commonest plain form only (each
+// field blanks, an optional minus sign, digits; a real with its point at the
+// column its decimals give), its integers read as plain_integer reads them;
+// a record in any other form is left to the plain forms.
 #pragma once
 
 #include <cstddef>
@@ -191,22 +191,6 @@ template <std::size_t begin, std::size_t end>
 {
     const int v = static_cast<int>(detail::columnar_digits<begin, end>(p, r));
     return (r.minus & column_bits(begin, end)) != 0 ? -v : v;
-}
-
-// The real field in the columns [begin, end) of the record at p, of the
-// columnar form (its classes `r`), `decimals` digits after its point, as
-// plain_real reads it.
-template <std::size_t begin, std::size_t end, std::size_t decimals>
-[[gnu::always_inline]] inline double columnar_real(const char* p, const ColumnarRecord& r)
-{
-    constexpr std::size_t point = end - decimals - 1;
-    static_assert(decimals >= 1 && decimals <= 8 && point > begin && point - begin + decimals <= 15);
-    constexpr auto scale = static_cast<std::uint64_t>(detail::exact_powers_of_ten[decimals]);
-    const std::uint64_t m =
-        detail::columnar_digits<begin, point>(p, r) * scale + detail::columnar_digits<point + 1, end>(p, r);
-    double value = 0.0;
-    detail::exact_decimal(m, -static_cast<long>(decimals), (r.minus & column_bits(begin, point)) != 0, value);
-    return value;
 }
 
 } // namespace rt
