@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make libgsl-dev libgtest-dev libgmock-dev
 RUNDIR ?= run
 
-.PHONY: deps build run test test-sanitize bench clean
+.PHONY: deps build run test test-sanitize bench expected clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -35,6 +35,14 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Rewrites the stored expected files of the reference jobs
+# (tests/e2e/expected/) from a run of each, and prints what changed.  Only
+# for a change that means to move printed results; its commit says what
+# moved and why.
+expected: build
+	cd $(BUILD) && VELMORA_REWRITE_EXPECTED=1 ctest -R '^(copy_testdata|Jobs/Expected\.)' -j $(JOBS) -V \
+	  | sed -nE 's/^[0-9]+: (rewritten|new|removed) /\1 /p' | sort -k2 | grep . || echo "no stored file changed"
 
 test-sanitize: deps
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON >/dev/null

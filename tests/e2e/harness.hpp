@@ -66,17 +66,21 @@ private:
 // Masks what legitimately changes from run to run: the date and time of the
 // job, processor times.  The job's CPU line is written only above 0.01 s, so
 // on a loaded machine one of two runs may have it and the other not: it is
-// dropped whole.
+// dropped whole.  The other processor-time lines (" CPU time for capture=",
+// " time for probbar_s =", " CPU time for  1. energy distribution =", ...)
+// keep their text and lose their value.
 inline std::string mask(std::string text)
 {
     static const std::regex date(R"(This output generated on : .*)");
     static const std::regex header_date(R"(Date: [0-9]{1,2}-[A-Z][a-z]{2}-[0-9]{4} at [0-9 :]{5})");
     static const std::regex job_cpu(R"( CPU time for this job was .*\n)");
     static const std::regex run_cpu(R"(CPU-time for this run was .*)");
+    static const std::regex part_cpu(R"(((?:CPU )?time for [^=\n]*=) *[0-9]+\.[0-9]+)");
     text = std::regex_replace(text, date, "This output generated on : <date>");
     text = std::regex_replace(text, header_date, "Date: <date>");
     text = std::regex_replace(text, job_cpu, "");
     text = std::regex_replace(text, run_cpu, "CPU-time for this run was <cpu>");
+    text = std::regex_replace(text, part_cpu, "$1 <cpu>");
     return text;
 }
 

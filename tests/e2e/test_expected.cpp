@@ -1,0 +1,119 @@
+// The reference jobs against their stored expected files: every file a job
+// writes, its terminal output included, reproduced exactly after masking
+// dates and processor times.  A change of any coefficient that moves a
+// printed number shows here, with the file, the line and both versions.
+//
+// The jobs (16O + 208Pb at E_cm = 90 MeV unless named ni_: 58Ni + 208Pb at
+// E_lab = 330 MeV; standard parameters, low-lying modes):
+//   job0_single       job type 0 at one energy, additional output with the
+//                     barrier-distribution table
+//   job0_excitation   job type 0, excitation function 90-100 MeV in 5 MeV
+//   job1              job type 1, resolution 2 MeV above 10 MeV loss,
+//                     minimum angle 5 degrees below the rainbow, six
+//                     quantities with their tables
+//   job2              job type 2, four angular quantities with tables, the
+//                     partitions (0,0), (1,0), (0,-1) followed
+//   job3_option1..4   job type 3, resolution 2 MeV, options 1 to 4 (option 1
+//                     with per-trajectory tables of two quantities, option 4
+//                     in both systems with two quantities and the Wilczynski
+//                     tables)
+//   subjob1_f1, _f2   sub-job 1 for ejectiles and recoils
+//   subjob2_f1, _f2   sub-job 2 for ejectiles and recoils (per-charge files)
+//   subjob3_f1, _f2   sub-job 3, three partitions, 1 MeV, intermediate results
+//   subjob4           sub-job 4, three partitions, Wilczynski tables, three
+//                     quantities with tables, both systems
+//   subjob5           sub-job 5, 2 MeV
+//   ni_job3_option4, ni_subjob2_f1, ni_subjob2_f2, ni_subjob4: as above for
+//                     58Ni + 208Pb.
+//
+// Under the sanitizers only the quick jobs run (those marked quick below:
+// at most two seconds each in the plain build, seven under the sanitizers);
+// the others take up to 25 s in the plain build.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "expected.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ex = e2e::expected;
+
+struct Job {
+    const char* name;
+    bool quick; // also run under the sanitizers
+};
+
+const Job jobs[] = {
+    {"job0_single", true},      {"job0_excitation", true},  {"job1", true},           {"job2", true},
+    {"job3_option1", false},    {"job3_option2", true},     {"job3_option3", true},   {"job3_option4", false},
+    {"subjob1_f1", true},       {"subjob1_f2", true},       {"subjob2_f1", true},     {"subjob2_f2", true},
+    {"subjob3_f1", false},      {"subjob3_f2", false},      {"subjob4", false},       {"subjob5", true},
+    {"ni_job3_option4", false}, {"ni_subjob2_f1", true},    {"ni_subjob2_f2", true},  {"ni_subjob4", false},
+};
+
+void PrintTo(const Job& job, std::ostream* os) { *os << job.name; }
+
+class Expected : public ::testing::TestWithParam<Job> {};
+
+TEST_P(Expected, EveryFileOfTheJobAsStored)
+{
+    const Job& job = GetParam();
+#ifdef VELMORA_SANITIZE
+    if (!job.quick) GTEST_SKIP() << job.name << " is not among the quick jobs run under the sanitizers";
+#endif
+    const fs::path folder = ex::root() / job.name;
+    const std::string answers = test_support::read_file(folder / ex::answers_name);
+    ASSERT_FALSE(answers.empty()) << "no answers in " << folder;
+
+    e2e::Workdir w(job.name);
+    const e2e::Result r = w.run(answers);
+    const e2e::Files run = ex::outputs_of(w, r);
+    const e2e::Files stored = ex::stored_in(folder);
+
+    if (ex::rewriting()) {
+        std::cout << ex::rewrite(folder, stored, run) << std::flush;
+        return;
+    }
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string diff = ex::differences(stored, run);
+    EXPECT_TRUE(diff.empty()) << job.name << ": the run differs from the stored files\n"
+                              << diff << "(if the change means to move these results: make expected)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, Expected, ::testing::ValuesIn(jobs),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Every stored folder is one of the jobs above, so that none is forgotten.
+TEST(ExpectedFolders, EveryStoredFolderIsAJobOfTheTable)
+{
+    std::set<std::string> folders, table;
+    for (const auto& entry : fs::directory_iterator(ex::root()))
+        if (entry.is_directory()) folders.insert(entry.path().filename().string());
+    for (const Job& j : jobs) table.insert(j.name);
+    EXPECT_EQ(folders, table);
+}
+
+// The comparison names the file, the first differing line and both
+// versions of it; a file only one side has is named as such.
+TEST(ExpectedFolders, ADifferenceNamesTheFileTheLineAndBothVersions)
+{
+    const e2e::Files stored {{"FOR098.DAT", "a\nb\nc\n"}, {"FOR012.DAT", "x\n"}};
+    const e2e::Files run {{"FOR098.DAT", "a\nB\nc\nd\n"}, {"FOR089.DAT", "y\n"}};
+    EXPECT_EQ(ex::differences(stored, run), "FOR012.DAT: stored, but the run did not write it\n"
+                                            "FOR098.DAT: differs from line 2 (2 lines differ)\n"
+                                            "  stored: [b]\n"
+                                            "     run: [B]\n"
+                                            "FOR089.DAT: written by the run, but not stored\n");
+    EXPECT_EQ(ex::differences(stored, stored), "");
+    const ex::LineDifference end = ex::first_difference("a\nb", "a\nb\n");
+    EXPECT_EQ(end.line, 2u);
+    EXPECT_EQ(end.stored, "<no line end>");
+}
+
+} // namespace
