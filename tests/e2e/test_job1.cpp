@@ -2,7 +2,8 @@
 // and the low-lying modes at E_cm = 90 MeV, run interactively and replayed
 // from its rerun file (every file alike, dates and processor times masked),
 // without and with an energy resolution, tables of six quantities, and an
-// excitation function of three energies.
+// excitation function of three energies, whose energies end as runs of
+// each energy alone do.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -219,6 +220,38 @@ TEST(Job1, ExcitationFunctionAddsOneSummaryRecordPerEnergyAndTablesHoldTheLast)
     const std::regex fused(R"(Excitation energy of fused system \S+ +is +([0-9.]+) MeV)");
     ASSERT_TRUE(std::regex_search(main, first, fused)) << "the fused-system line of the first energy";
     EXPECT_NEAR(std::stod(m[1]), std::stod(first[1]) + 10.0, 0.011);
+}
+
+TEST(Job1, EveryEnergyOfAnExcitationFunctionPassesItsCaptureRegionAsASingleRunDoes)
+{
+    // Resolution 2 MeV above a 10 MeV loss, the minimum angle 5 degrees
+    // below the rainbow angle, E_cm = 90, 95, 100 MeV: each energy measures
+    // the angle from its own rainbow angle, so that it ends after its
+    // capture region as a run of that energy alone does; the capture cross
+    // section grows with the energy.
+    const auto job1_resolved = [](const std::string& ecm, const std::string& excitation) {
+        Script s = oxygen_lead(ecm).job_type(1).excitation(excitation);
+        if (excitation != "0 0") s.allowed_time("100");
+        return s.results_system().job1_resolution("2 10").job1_minimum_angle("-5").job1_no_names();
+    };
+    const Pair p = completed_and_replayed(job1_resolved("90", "5 100").end());
+    const auto s = summaries(file(p, "FOR012.DAT"));
+    ASSERT_EQ(s.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(s[k].ecm);
+        if (k > 0) {
+            EXPECT_GT(s[k].sigcapt, s[k - 1].sigcapt);
+        }
+        e2e::Workdir w("job1_single_energy");
+        const std::string ecm = std::to_string(90 + 5 * k);
+        const e2e::Result r = w.run(Script().opening() + job1_resolved(ecm, "0 0").keep_energy().end());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto single = summaries(w.file("FOR012.DAT"));
+        ASSERT_EQ(single.size(), 1u);
+        EXPECT_EQ(single[0].ecm, s[k].ecm);
+        EXPECT_NEAR(s[k].sigcapt, single[0].sigcapt, 1e-4 * single[0].sigcapt);
+        EXPECT_NEAR(s[k].sig_reac, single[0].sig_reac, 1e-4 * single[0].sig_reac);
+    }
 }
 
 TEST(Job1, TotalReactionCrossSectionNearTheGrazingDisc)

@@ -2,9 +2,12 @@
 // low-lying modes, E_lab = 330 MeV, ejectiles in a first run and recoils in
 // a second, run from the dialogue and replayed from its rerun file; a
 // three-energy excitation function; a job repeated in the same directory,
-// which stops at the first per-charge file it finds there.
+// which stops at the first per-charge file it finds there; evaporation
+// keeps the mass-corrected cross section (16O + 208Pb at E_cm = 90 MeV and
+// 58Ni + 208Pb at E_lab = 330 MeV, both fragments).
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 #include <string>
 
@@ -63,6 +66,47 @@ void expect_replayed_alike(const Pair& p)
     EXPECT_EQ(p.file_differences(), "");
     EXPECT_FALSE(p.replay_wrote_rerun);
     EXPECT_EQ(count(p.inter.out, " This option is not implemented"), 0);
+}
+
+// The value after `label` in the terminal output (a number in f10.3).
+double value_after(const std::string& out, const std::string& label)
+{
+    std::smatch m;
+    const std::regex re(label + R"( *(-?[0-9]+\.[0-9]+))");
+    if (!std::regex_search(out, m, re)) return -1.0;
+    return std::stod(m[1]);
+}
+
+TEST(Evaporation, GrandTotalAfterEvaporationIsTheMassCorrectedOne)
+{
+    // Neutron evaporation moves flux between fragments and loses none: the
+    // grand total after evaporation is the mass-corrected one, for both
+    // fragments of both systems.
+    struct Case {
+        const char* what;
+        Script energy; // partners to energy
+        int fragment;
+    };
+    const Script oxygen = Script().partners("8 16 82 208").standard().no_output().inelastic(1).energy("90");
+    const Script nickel = Script().partners(nickel_lead).standard().no_output().inelastic(1).lab_energy("330");
+    const Case cases[] = {
+        {"16O + 208Pb, ejectiles", oxygen, 1},
+        {"16O + 208Pb, recoils", oxygen, 2},
+        {"58Ni + 208Pb, ejectiles", nickel, 1},
+        {"58Ni + 208Pb, recoils", nickel, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Workdir w("evap_total");
+        const e2e::Result r = w.run(Script().opening() + c.energy + Script().job_type(4).excitation().results_system().subjob(2).line(
+                                        std::to_string(c.fragment)) +
+                                    Script().keep_energy().end());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const double sigcor = value_after(r.out, " Grand total: sigcor =");
+        const double sigevap = value_after(r.out, "\n +sigevap =");
+        ASSERT_GT(sigcor, 0.0) << r.out;
+        EXPECT_NEAR(sigevap, sigcor, 1e-3 * sigcor);
+    }
 }
 
 TEST(Evaporation, EjectilesAndRecoilsReplayAlike)

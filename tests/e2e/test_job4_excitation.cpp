@@ -2,11 +2,16 @@
 // low-lying modes, E_cm = 90 MeV, the excitation-energy distributions of
 // selected partitions, run from the dialogue and replayed from its rerun
 // file.  Every file of the two runs must agree (dates and processor times
-// masked).
+// masked).  The partition (0,0) holds its events without the elastic ones,
+// as sub-job 1 counts them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "replayed.hpp"
 
@@ -22,6 +27,97 @@ using e2e::Script;
 Script subjob3_at_90(const std::string& excitation = "0 0", const std::string& minutes = "")
 {
     return e2e::oxygen_lead_at_90(4, excitation, minutes).subjob(3);
+}
+
+// The rows (E*, signzetot) of the final table of the ejectile `name` on
+// the terminal.
+std::vector<std::pair<double, double>> final_table(const std::string& out, const std::string& name)
+{
+    std::vector<std::pair<double, double>> rows;
+    const std::string head = " Total excitation energy cross section of ejectile " + name;
+    std::size_t at = out.rfind(head);
+    if (at == std::string::npos) return rows;
+    at = out.find("  E*_b MeV  signze mb/MeV  signzeapptot mb/MeV\n", at);
+    std::istringstream in(out.substr(out.find('\n', at) + 1));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::string e, sig, app, more;
+        std::istringstream fields(line);
+        if (!(fields >> e >> sig >> app) || (fields >> more)) break;
+        for (char& c : sig)
+            if (c == 'D') c = 'E';
+        rows.emplace_back(std::stod(e), std::stod(sig));
+    }
+    return rows;
+}
+
+// The integral of a table by trapezoids between its rows, over |E*| <= to.
+double integral(const std::vector<std::pair<double, double>>& rows, double to = 1e30)
+{
+    double sum = 0.0;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (std::fabs(rows[k].first) > to) continue;
+        const double lo = rows[k == 0 ? k : k - 1].first, hi = rows[k + 1 < rows.size() ? k + 1 : k].first;
+        sum += rows[k].second * (hi - lo) / 2.0;
+    }
+    return sum;
+}
+
+// The value in mb after `label` in the terminal output.
+double after(const std::string& out, const std::string& label)
+{
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex(label + R"( *(-?[0-9]+\.[0-9]+))"))) return -1.0;
+    return std::stod(m[1]);
+}
+
+TEST(JobTypeFourSubjobThree, NoTransferPartitionHoldsItsEventsWithoutTheElasticOnes)
+{
+    // The ejectile's excitation in the partitions (0,0), (1,0), (0,-1) at a
+    // resolution of 1 MeV, against sub-job 1 of the same energy: near E* =
+    // 0 the (0,0) table holds the events that leave the projectile
+    // unexcited while the target is excited, sub-job 1's "projectile
+    // elastic (but target excit.)"; each table integrates to the
+    // partition's cross section, sub-job 1's uncorrected sig of its mass
+    // number (the trapezoids between the printed rows, to 5%: the phonon
+    // lines of 16O near 6 MeV lie on steps of 0.6 MeV).
+    e2e::Workdir w1("subjob1_for_3");
+    const e2e::Result masses =
+        w1.run(Script().opening() + e2e::oxygen_lead_at_90(4).subjob(1).fragment(1) + Script().keep_energy().end());
+    ASSERT_EQ(masses.status, 0) << masses.err;
+    const double target_excited = after(masses.out, " projectile elastic \\(but target excit\\.\\) sig_el =");
+    ASSERT_GT(target_excited, 0.0);
+
+    e2e::Workdir w3("subjob3_elastic");
+    const e2e::Result r = w3.run(Script().opening() + subjob3_at_90()
+                                                          .fragment(1)
+                                                          .largest_cross_sections("no")
+                                                          .partitions(3)
+                                                          .partition(0, 0)
+                                                          .partition(1, 0)
+                                                          .partition(0, -1)
+                                                          .resolution("1")
+                                                          .intermediate_results("no")
+                                                          .keep_energy()
+                                                          .end());
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct Table {
+        const char* ejectile;
+        const char* uncorrected; // sub-job 1's line of the ejectile
+    };
+    for (const Table t : {Table {"16O", " For Z =   8\n(?:.*\n)*? A =  16 Uncorrected: sig ="},
+                          Table {"17O", " For Z =   8\n(?:.*\n)*? A =  17 Uncorrected: sig ="},
+                          Table {"15N", " For Z =   7\n(?:.*\n)*? A =  15 Uncorrected: sig ="}}) {
+        SCOPED_TRACE(t.ejectile);
+        const auto rows = final_table(r.out, t.ejectile);
+        ASSERT_GT(rows.size(), 10u) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+        const double sig = after(masses.out, t.uncorrected);
+        ASSERT_GT(sig, 0.0);
+        EXPECT_NEAR(integral(rows), sig, 0.05 * sig);
+        if (std::string(t.ejectile) == "16O") {
+            EXPECT_NEAR(integral(rows, 1.5), target_excited, 0.1 * target_excited);
+        }
+    }
 }
 
 TEST(JobTypeFourSubjobThree, EjectileWithIntermediateResultsReplaysAlike)

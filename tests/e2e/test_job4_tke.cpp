@@ -2,7 +2,8 @@
 // low-lying modes, E_cm = 90 MeV, the tables of the total kinetic energy by
 // the ejectile's mass and charge, run from the dialogue and replayed from
 // its rerun file.  Every file of the two runs must agree (dates and
-// processor times masked).
+// processor times masked).  The tables hold the flux of the partitions
+// they accept, for 58Ni + 208Pb at E_lab = 330 MeV too.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -35,6 +36,51 @@ std::pair<double, double> sums(const std::string& out)
     std::string label;
     in >> z >> label >> label >> a;
     return {z, a};
+}
+
+// The sum of the sig(mb) column of the mass listing: the flux of the
+// partitions accepted into the tables [mb].
+double accepted_flux(const std::string& out)
+{
+    const std::string head = "     A     sig(mb)   sumsig(mb)\n";
+    const std::size_t from = out.rfind(head) + head.size();
+    std::istringstream in(out.substr(from, out.find(" Table of log_10(sig)", from) - from));
+    double sum = 0.0, a = 0.0, sig = 0.0, sumsig = 0.0;
+    while (in >> a >> sig >> sumsig) sum += sig;
+    return sum;
+}
+
+TEST(JobTypeFourSubjobFive, TablesHoldTheAcceptedFluxWhateverTheResolution)
+{
+    // The rows and the elastic-bin share of the no-transfer partition add
+    // up to the flux accepted, also where the no-transfer excitation is a
+    // line narrower than a TKE bin (58Ni + 208Pb: bins of 1.41 MeV).
+    struct Case {
+        const char* what;
+        Script energy; // partners to the energy
+        const char* tres;
+    };
+    const Script nickel = Script().partners("28 58 82 208").standard().no_output().inelastic(1).lab_energy("330");
+    const Script oxygen = Script().partners().standard().no_output().inelastic(1).energy("90");
+    const Case cases[] = {
+        {"58Ni + 208Pb, 1 MeV", nickel, "1"},
+        {"58Ni + 208Pb, 2 MeV", nickel, "2"},
+        {"58Ni + 208Pb, 5 MeV", nickel, "5"},
+        {"16O + 208Pb, 2 MeV", oxygen, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Workdir w("tke_flux");
+        const e2e::Result r = w.run(Script().opening() + c.energy +
+                                    Script().job_type(4).excitation().results_system().subjob(5).resolution(c.tres) +
+                                    Script().keep_energy().end());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const double flux = accepted_flux(r.out);
+        const auto [sigchz, sigcha] = sums(r.out);
+        ASSERT_GT(flux, 0.0);
+        EXPECT_NEAR(sigcha, flux, 1e-3 * flux);
+        EXPECT_NEAR(sigchz, flux, 1e-3 * flux);
+    }
 }
 
 TEST(JobTypeFourSubjobFive, TablesByMassAndChargeReplayAlike)

@@ -36,6 +36,11 @@ bool energy_finished(const Leg1Answers& a)
 
 Leg1Vars& leg1_vars() { return model::job_state<Leg1Vars>(); }
 
+double leg1_minimum_angle(double scatminn, double thrain, double acc)
+{
+    return scatminn >= acc ? std::fmin(scatminn, thrain) : thrain + scatminn;
+}
+
 void leg1_start_of_energy()
 {
     Leg1Vars& v = leg1_vars();
@@ -43,6 +48,9 @@ void leg1_start_of_energy()
     v.crossres = 0.0;
     rec.leg2.sigcapt = rec.leg.sig_merg;
     v.counts = {};
+    // Each energy's minimum angle from its own rainbow angle.
+    Leg1Answers& a = v.answers;
+    a.scatmin = leg1_minimum_angle(a.scatminn, rec.leg.thrain, rec.vdr.accur);
     if (v.answers.ntab == 1) {
         // Tables another job type left open start afresh.
         rt::claim_units(model::unit_table(1), model::unit_table(v.answers.leg1out), "leg1_s");

@@ -62,7 +62,7 @@ struct Leg1Answers {
     double tres {0.0};     // energy resolution, FWHM [MeV]; below the accuracy: none
     double telim {0.0};    // cut-off in kinetic-energy loss [MeV]
     double scatminn {0.0}; // minimum scattering angle as entered (0 or less: from the rainbow angle) [degree]
-    double scatmin {0.0};  // minimum elastic angle of the finish rule [degree]
+    double scatmin {0.0};  // minimum elastic angle of the finish rule at this energy [degree]
     std::array<Leg1Name, max_leg1_names> outleg1 {}; // chosen printout names
     int leg1out {0};       // number of chosen names, 0 .. 10
     int ntab {0};          // 1: a table of every chosen name, 0: none
@@ -132,6 +132,14 @@ void leg1_s(int& nestep, int& status);
 
 // The dialogue of the run; false when it is given up.
 bool leg1_dialogue();
+
+// The minimum elastic angle of the finish rule [degree] at an energy whose
+// Coulomb rainbow angle is thrain [degree], from the angle entered,
+// scatminn [degree]: an entry below the accuracy acc is measured from this
+// energy's rainbow (thrain + scatminn), a larger one is capped at it, so
+// that no energy of an excitation function ends before its rainbow and
+// its capture region are passed.
+double leg1_minimum_angle(double scatminn, double thrain, double acc);
 // At the first trajectory of every energy: the sums start (`sig_reac` 0,
 // `sigcapt` at the full-capture cross section), and the chosen tables are
 // claimed (a table another job type left open starts afresh) and announced.

@@ -69,7 +69,7 @@ Reading resolution_question(Leg1Vars& v)
 }
 
 // The minimum scattering angle of the finish rule; 0 or less counts from
-// the rainbow angle of this first energy.
+// the rainbow angle (of every energy, leg1_minimum_angle).
 Reading angle_question(Leg1Vars& v)
 {
     const double acc = rec.vdr.accur;
@@ -86,7 +86,7 @@ Reading angle_question(Leg1Vars& v)
         if (r == Reading::unreadable) continue;
         a.scatminn = angle;
         dialogue::record_numbers("(f9.3,a)", {angle}, dialogue::comment40(angle_comment));
-        a.scatmin = angle >= acc ? angle : angle + rec.leg.thrain;
+        a.scatmin = leg1_minimum_angle(angle, rec.leg.thrain, acc);
         return Reading::read;
     }
 }

@@ -90,7 +90,8 @@ Asked resolution_question(Leg3State& s)
 // which a replay takes as its entry and puts through the same rule; where
 // that would give another angle (an angle in use below the accuracy, which
 // the rule measures from the rainbow again), the record holds the angle as
-// entered instead.
+// entered instead.  What the record holds is the run's entry: every energy
+// puts it through the rule with its own rainbow angle, in a replay alike.
 Asked minimum_angle_question(Leg3State& s)
 {
     const std::string comment = comment60("   !minimum scattering angle i degrees");
@@ -107,7 +108,8 @@ Asked minimum_angle_question(Leg3State& s)
     s.scatminn = scatminn;
     s.scatmin = minimum_angle(thrain, scatminn, acc);
     const bool replays_alike = minimum_angle(thrain, s.scatmin, acc) == s.scatmin;
-    dialogue::record_numbers("(f8.3,a)", {replays_alike ? s.scatmin : s.scatminn}, comment);
+    s.scatmin_entry = replays_alike ? s.scatmin : s.scatminn;
+    dialogue::record_numbers("(f8.3,a)", {s.scatmin_entry}, comment);
     return Asked::answered;
 }
 

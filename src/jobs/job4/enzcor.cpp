@@ -29,6 +29,9 @@ constexpr double bins_tolerance = 20.0;
 // The threshold pc of the partitions corrected is this many times the
 // accuracy, shared among the partitions of the ranges.
 constexpr double threshold_share = 10.0;
+// A part of the kept law below this fraction ends the bins: the bin
+// reached takes it whole.
+constexpr double negligible_tail = 1.0e-15;
 
 // Mean [MeV] and variance [MeV^2] of one fragment's excitation energy.
 struct Excitation {
@@ -76,6 +79,42 @@ void for_partitions(int n0, int m0, int nmin4, int nmax4, int zmin4, int zmax4, 
 } // namespace
 
 EnzcorState& enzcor_state() { return model::job_state<EnzcorState>(); }
+
+bool enzcor_bins(double mean, double var, double d, double p, double dele, PartitionBins& bins)
+{
+    bins.fill(0.0);
+    // Without a spread the excitation is the mean itself.
+    if (!(mean > 0.0 && var > 0.0 && std::isfinite(mean) && std::isfinite(var))) {
+        const double e_star = std::max(mean, 0.0) - d;
+        const int k = e_star >= 0.0 ? rt::checked_int(e_star / dele, n_energy_bins) + 1 : 1;
+        bins[static_cast<std::size_t>(std::clamp(k, 1, n_energy_bins) - 1)] = p / dele;
+        return true;
+    }
+    // q(e): the probability that E is at least e.
+    const auto q_at = [mean, var](double e, double& q) {
+        int status = physics::gammalaw_ok;
+        physics::prob_s(mean, var, e, q, status);
+        return status == physics::gammalaw_ok;
+    };
+    double kept = 0.0; // P(E >= d): the part of the law the mass difference leaves
+    if (!q_at(d, kept)) return false;
+    if (!(kept > 0.0)) {
+        // d beyond the law's reach: the survivors sit at the threshold.
+        bins[0] = p / dele;
+        return true;
+    }
+    const double scale = p / (kept * dele);
+    double above = kept; // P(E >= d + (k - 1) dele)
+    int k = 1;
+    for (; k < n_energy_bins && above > kept * negligible_tail; ++k) {
+        double q = 0.0;
+        if (!q_at(d + k * dele, q)) return false;
+        bins[static_cast<std::size_t>(k - 1)] = scale * (above - q);
+        above = q;
+    }
+    bins[static_cast<std::size_t>(k - 1)] += scale * above; // all from (k - 1) dele up
+    return true;
+}
 
 void enzcor_s(const PartitionArray& amass, const PartitionArray& aamass, const PartitionArray& amassapp,
               const PartitionArray& aamassapp, int irangen, int irangep, int nmin4, int nmax4, int zmin4, int zmax4,
@@ -174,58 +213,32 @@ void enzcor_s(const PartitionArray& amass, const PartitionArray& aamass, const P
     const double dele = bin_width(delex);
 
     // 4. The chosen fragment's excitation energy of every corrected
-    //    partition above the threshold, shifted by its mass difference.
+    //    partition, shifted by its mass difference.
     double t1 = pe; // corrected probabilities
     double t2 = pe; // the same from the bins
-    std::array<double, physics::probdtab_points> g {};
+    PartitionBins bins {};
     for_partitions(n0, m0, nmin4, nmax4, zmin4, zmax4, [&](int n, int m, bool origin) {
-        if (failed || !(pnzcor(n, m) > pc)) return;
+        if (failed) return;
+        double p = pnzcor(n, m);
         PartitionExcitation px = excitation_of(n, m, origin);
         Excitation x = chosen(px);
-        double p = pnzcor(n, m);
         if (origin) {
             x.mean = std::fabs(x.mean);
             p = std::fabs(p);
         }
-        const int dn = n - n0, dz = m - m0;
-        int st = physics::gammalaw_ok;
-        physics::probdtab_s(x.mean, x.var, 0.0, dele, g, acc, st);
-        if (st == physics::gammalaw_failed) {
-            rt::write_free(model::unit_terminal, {" For in,im = ", dn, dz, " in enzcor_s"});
-            g.fill(0.0);
-        } else if (st == physics::gammalaw_table_full) {
-            rt::write_free(model::unit_terminal, {" Warning reduced accuracy for in,im = ", dn, dz, " in enzcor_s"});
+        if (!(p > 0.0)) return;
+        const double d = recoil ? aamass(n, m) - aamassapp(n, m) : amass(n, m) - amassapp(n, m);
+        if (!enzcor_bins(x.mean, x.var, d, p, dele, bins)) {
+            rt::write_free(model::unit_terminal, {" For n,m = ", n, m, " in enzcor_s"});
+            failed = true;
+            return;
         }
-        // The E* = 0 bin: a shape below 1 has no finite density at 0, so
-        // that bin holds the probability of the first bin instead.
-        const auto zero_bin = [&](double& bin) {
-            if (st != physics::gammalaw_shape_below_1) return true;
-            double q = 0.0;
-            if (!tail(x, dele, n, m, q)) return false;
-            bin = p * (1.0 - q) / (2.0 * dele);
-            return true;
-        };
-        // g(j) is the density at E = j dele (g[j - 1]); bin k is E* = (k - 1) dele.
-        const auto density = [&](int j) { return p * g[static_cast<std::size_t>(j - 1)]; };
-        const double d = s.dee(n, m);
-        if (d >= dele) {
-            const int shift = rt::checked_int(d / dele, 0);
-            for (int k = 1; k <= n_energy_bins + 1 - shift; ++k) evapdis(n, m, k) = density(k - 1 + shift);
-        } else if (d > 0.0) {
-            if (!zero_bin(evapdis(n, m, 1))) failed = true;
-            for (int k = 2; k <= n_energy_bins; ++k) evapdis(n, m, k) = density(k - 1);
-        } else if (d <= 0.0) {
-            // Bins 1..t stay empty, bin t + 1 is E* = 0.
-            const int whole = rt::checked_int(-d / dele, 0);
-            if (whole <= n_energy_bins - 2) {
-                const int t = whole + 1;
-                if (!zero_bin(evapdis(n, m, t + 1))) failed = true;
-                for (int k = t + 2; k <= n_energy_bins; ++k) evapdis(n, m, k) = density(k - 1 - t);
-            }
+        double sum = 0.0;
+        for (int k = 1; k <= n_energy_bins; ++k) {
+            evapdis(n, m, k) = bins[static_cast<std::size_t>(k - 1)];
+            sum += evapdis(n, m, k);
         }
         t1 += p;
-        double sum = 0.0;
-        for (int k = 1; k <= n_energy_bins; ++k) sum += evapdis(n, m, k);
         t2 += sum * dele;
     });
     if (failed) {

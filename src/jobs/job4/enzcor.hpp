@@ -19,13 +19,19 @@
 //     (0,0), whatever the partition's probability;
 //   - (0,0) keeps all it receives.
 // Then the chosen fragment's excitation energy E* = E - d of every partition
-// is tabulated in 100 bins of width `delex` (bin k at E* = (k - 1) delex),
-// the gamma density of E shifted by d in whole bins, so that the sum over
-// the bins times delex is the partition's corrected probability; the
-// evaporation cascade starts from these bins.
+// is put into 100 bins of width `delex` (bin k from E* = (k - 1) delex to
+// k delex, the last one open upward).  The corrected probability already
+// holds the fragment's survival, the chance that E reaches d: the bins take
+// the part of the gamma law of E at or above d, renormalised to that
+// probability, each bin the law's mass in it (not a sample of its density),
+// so that the bins times delex add up to the corrected probability of every
+// partition, those below the threshold of the correction included; the
+// evaporation cascade starts from these bins and conserves what they hold.
 //
 // Partitions are at slot (dN + irangen, dZ + irangep), partition_array.hpp.
 #pragma once
+
+#include <array>
 
 #include "jobs/job4/partition_array.hpp"
 
@@ -49,6 +55,19 @@ inline constexpr double fallback_bin_width = 0.1; // [MeV]
 // The width of the bins that `enzcor_s` has just filled: `delex`, or the
 // fallback width while `delex` is not fixed (evaporation uses the same).
 constexpr double bin_width(double delex) { return delex >= min_bin_width ? delex : fallback_bin_width; }
+
+// The bins of one partition.
+using PartitionBins = std::array<double, n_energy_bins>;
+
+// enzcor_bins: the bins [1/MeV] of a fragment whose approximate excitation
+// E follows the gamma law of mean `mean` [MeV] and variance `var` [MeV^2]
+// and whose exact mass lies d [MeV] above its approximate one, for the
+// partition's corrected probability p and the bin width dele [MeV]: bin k
+// holds p/dele times the law's mass of E* = E - d in [(k - 1) dele, k dele)
+// over its mass at E* >= 0 (bin 100: from 99 dele up).  A law without
+// spread sits at its mean; where the law has no mass at E >= d the whole
+// of p sits in bin 1.  False when a tail probability cannot be computed.
+bool enzcor_bins(double mean, double var, double d, double p, double dele, PartitionBins& bins);
 
 // Statuses of enzcor_s (on entry: the fragment, FragmentMode of
 // selectnz.hpp, 1 ejectile, 2 recoil).

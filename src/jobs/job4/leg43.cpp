@@ -158,7 +158,8 @@ void partition_step(Leg43State& s, int l)
                fragment_name(s, l), " for delta N =", p.dn, " and delta Z =", p.dz, " (of projectile)"});
     const double t1 = nag::x05baf();
     const double delta = leg43_delta(s.tres, p.no_transfer(), acc);
-    const double prob = p.inside ? p.pnz() + (p.no_transfer() ? rec.ex.pel : 0.0) : 0.0;
+    const double prob = p.pnz(); // for (0,0) without elastic events, as its density
+
     if (prob < acc * acc) {
         rt::write_free(terminal, {" Cross section too small for this accuracy"});
     } else {

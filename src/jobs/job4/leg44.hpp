@@ -65,7 +65,9 @@ struct PartitionResults {
     int mminmin {leg44_bins}; // widest bin range of the energy
     int mmaxmax {1};
     BinArray tnzloss {};     // kinetic-energy loss of each bin [MeV]
-    BinArray pnze {};        // density from the numerical inversion [1/MeV]
+    BinArray pnze {};        // density from the numerical inversion [1/MeV]; (0,0) without elastic events
+    BinArray pnzeall {};     // the same of all events, for (0,0) with the elastic ones: the radial
+                             // cross section, the angles and their range [1/MeV]
     BinArray pnzeapp {};     // density from the approximate law [1/MeV]
     BinArray avmnztdis {};   // mean angular-momentum loss [hbar]
     BinArray dsignz {};      // double-differential cross section, c.m. [mb/MeV/sr]

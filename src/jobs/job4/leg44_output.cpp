@@ -264,10 +264,10 @@ void leg44_printout(const Leg44State& s)
         rt::write_free(unit_terminal, {" mnzmin(l),mnzmax(l) = ", p.mnzmin, p.mnzmax});
         rt::write_free(unit_terminal, {" mminmin(l),mmaxmax(l) = ", p.mminmin, p.mmaxmax});
         for (int m = p.mnzmin; m <= p.mnzmax; ++m) {
-            if (p.thetnz(m, istep) == 0.0 || p.pnze(m) < acc / 100.0) continue;
+            if (p.thetnz(m, istep) == 0.0 || p.pnzeall(m) < acc / 100.0) continue;
             const double theta = degrees * (lab ? p.thetnzlab(m, istep) : p.thetnz(m, istep));
             model::write_main_and_terminal("(f9.1,f10.4,f10.2,f10.2,e12.3)",
-                                           {p.tnzloss(m), p.pnze(m), p.avmnztdis(m), theta,
+                                           {p.tnzloss(m), p.pnzeall(m), p.avmnztdis(m), theta,
                                             lab ? p.dsignzlab(m) : p.dsignz(m)});
         }
     }

@@ -45,9 +45,9 @@ void trim_by_angular_momentum(PartitionResults& p, const GridArray& eloss, const
     int start = mmmin;
     const int last = mmmax;
     for (int m = mmmin; m <= last; ++m) {
-        if (p.pnze(m) == 0.0) continue;
-        p.avmnztdis(m) = avmtdis(m) / p.pnze(m);
-        const bool unreliable = al - p.avmnztdis(m) < min_l_left || p.pnze(m) < abserr / (al + 1.0);
+        if (p.pnzeall(m) == 0.0) continue;
+        p.avmnztdis(m) = avmtdis(m) / p.pnzeall(m);
+        const bool unreliable = al - p.avmnztdis(m) < min_l_left || p.pnzeall(m) < abserr / (al + 1.0);
         if (!unreliable) continue;
         if (eloss(m) < eavp) {
             for (int k = 1; k <= m; ++k) p.avmnztdis(k) = 0.0;
@@ -105,7 +105,7 @@ void leg44_angles(Leg44State& s, int l, int mmmin, int mmmax)
         if (ph_bin == 0.0) continue; // no angle: angle and cross sections stay 0
         const double theta = pi - ph_bin;
         p.thetnz(m, i) = theta;
-        p.dsignz(m) = finite_or_zero(p.pnze(m) * leg.dsigcl *
+        p.dsignz(m) = finite_or_zero(p.pnzeall(m) * leg.dsigcl *
                                      physics::cm_conversion(leg.thetael, leg.dthetadrho, theta, dph_bin, acc));
         const double tau = physics::velocity_ratio(e, de, rec.za.aa, rec.za.aaa, da);
         const physics::LabConversion lab = physics::lab_conversion(theta, tau, acc);
@@ -134,7 +134,7 @@ bool leg44_partition(Leg44State& s, int l)
         const double delta = partition_resolution(s, l) / fwhm_per_sigma;
 
         GridArray eloss {}, ppe {}, ppapp {}, avmtdis {};
-        for (BinArray* a : {&p.pnze, &p.pnzeapp, &p.avmnztdis, &p.dsignz, &p.dsignzlab}) a->fill(0.0);
+        for (BinArray* a : {&p.pnze, &p.pnzeall, &p.pnzeapp, &p.avmnztdis, &p.dsignz, &p.dsignzlab}) a->fill(0.0);
         for (int m = 1; m <= leg44_bins; ++m) {
             p.dsigr(m, istep) = 0.0;
             p.thetnz(m, istep) = 0.0;
@@ -175,12 +175,18 @@ bool leg44_partition(Leg44State& s, int l)
                 rt::write(unit_terminal, "(a,f8.3,2(a,f7.5))",
                           {" eloss = ", eloss(m), " ppe = ", ppe(m), " ppapp = ", ppapp(m)});
 
+            // The density without the elastic events of (0,0) goes with its
+            // probability pnz into the sums; that of all its events with
+            // pnz + pel into the radial cross section (the Wilczynski table
+            // keeps the elastic ridge) and the angles.
+            const double elastic = zero ? nztdis_elastic_fraction(delta, acc) : 0.0;
             for (int m = 1; m <= leg44_bins; ++m) {
                 p.tnzloss(m) = eloss(m) + dn * eqns + dz * eqps;
                 p.pnze(m) = ppe(m);
+                p.pnzeall(m) = elastic > 0.0 ? nztdis_with_elastic(ppe(m), elastic, delta, acc, eloss(m)) : ppe(m);
                 p.pnzeapp(m) = ppapp(m);
             }
-            for (int m = mmmin; m <= mmmax; ++m) p.dsigr(m, istep) = s.dsigdr * p.pnze(m) * prob * leg.ppscat;
+            for (int m = mmmin; m <= mmmax; ++m) p.dsigr(m, istep) = s.dsigdr * p.pnzeall(m) * prob * leg.ppscat;
 
             if (s.mavtout || s.scatout) {
                 rt::write_free(unit_terminal, {" calculating mean angular momentum for each energy"});

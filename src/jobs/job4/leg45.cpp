@@ -91,6 +91,42 @@ Law excitation_law(const Leg45State& s, int dn, int dz, int n, int m)
             dela2 + rec.nzdis.wid2edist(n, m) + in.wid2ina + in.wid2inaa};
 }
 
+// The no-transfer partition (0,0), whose excitation may be a line narrower
+// than a TKE bin: the gamma law's mass in each bin instead of its density
+// at the bin's energy.  Bin l spans TKE from T_l to T_(l+1), E* from
+// E - T_(l+1) to E - T_l; the elastic bin i (the one holding TKE = E) spans
+// E* from 0 to E - T_i, and its mass is the elastic-bin share; the bins
+// below it go into the rows.  Rows and share together hold the partition's
+// probability wherever the grid reaches: the share is never negative.
+// False when a tail probability cannot be computed (message written).
+bool add_no_transfer(Leg45State& s, const Law& law, int na, int m, double pp)
+{
+    const TkeGrid& g = s.grid;
+    const double e = rec.ecm.ecm;
+    // q(T): the probability that the excitation is at least E - T, that
+    // the TKE is at most T.
+    const auto q_at = [&](double tke, double& q) {
+        int status = physics::gammalaw_ok;
+        physics::prob_s(law.mean, law.variance, e - tke, q, status);
+        if (status == physics::gammalaw_failed) rt::write_free(terminal, {" Error in leg45_s for isn,isz = ", 0, 0});
+        return status != physics::gammalaw_failed;
+    };
+    // The first bin beyond the rows: the elastic bin, or beyond the grid.
+    const int top = g.elastic_bin > 0 ? g.elastic_bin : n_tke + 1;
+    double upper = 0.0; // q at the upper TKE end of the bin in hand
+    if (!q_at(g.t(top), upper)) return false;
+    if (g.elastic_bin > 0) s.probdel = (1.0 - upper) * pp;
+    for (int l = top - 1; l >= 1; --l) {
+        double q = 0.0;
+        if (!q_at(g.t(l), q)) return false;
+        const double row = pp * (upper - q) / g.delt;
+        s.tdista(na, l) += row;
+        s.tdistz(m, l) += row;
+        upper = q;
+    }
+    return true;
+}
+
 // One accepted partition's gamma law on the TKE grid, into the rows; false
 // when the law cannot be tabulated (message written).
 bool add_partition(Leg45State& s, int dn, int dz, int n, int m, int na, double pp)
@@ -99,6 +135,7 @@ bool add_partition(Leg45State& s, int dn, int dz, int n, int m, int na, double p
     // The gamma law needs a mean and variance above the accuracy.
     const double accur = rec.vdr.accur;
     if (!(law.mean > accur && law.variance > accur)) return true;
+    if (dn == 0 && dz == 0) return add_no_transfer(s, law, na, m, pp);
     const TkeGrid& g = s.grid;
     const double shift = partition_shift(dn, dz);
     std::array<double, physics::probdtab_points> gamd {};
@@ -111,17 +148,6 @@ bool add_partition(Leg45State& s, int dn, int dz, int n, int m, int na, double p
     // gamd(k) lies at E* = tminl - S + (k - 1) delt, the excitation of bin
     // l = 101 - k.
     const auto at_bin = [&gamd](int l) { return gamd[static_cast<std::size_t>(n_tke - l)]; };
-    if (dn == 0 && dz == 0 && g.elastic_bin > 0) {
-        // The no-transfer events above the elastic bin's excitation, and
-        // half the bin itself, belong to TKE beyond the grid's last bin at
-        // or below E: what is left is the elastic bin's share.
-        const int i = g.elastic_bin;
-        double p = 0.0;
-        status = physics::gammalaw_ok;
-        physics::prob_s(law.mean, law.variance, rec.ecm.ecm - g.t(i), p, status);
-        if (status == physics::gammalaw_failed) return false;
-        s.probdel = (1.0 - p - 0.5 * at_bin(i) * g.delt) * pp;
-    }
     for (int l = 1; l <= n_tke; ++l) {
         s.tdista(na, l) += pp * at_bin(l);
         s.tdistz(m, l) += pp * at_bin(l);

@@ -15,8 +15,10 @@
 //     partition's mean and variance (with the resolution's), placed on the
 //     grid by E* = E - S - T, S = -Q the partition's Q-value shift, and
 //     added to the row of its mass transfer dA = dN + dZ and of its charge
-//     transfer dZ; for (0,0) the share of the elastic bin (the no-transfer
-//     events at TKE = E); the rows weighed with the trajectory weight;
+//     transfer dZ; for (0,0), whose excitation may be a line narrower than
+//     a bin, the law's mass in each bin, that of the elastic bin (TKE from
+//     its lower end up to E) kept apart as the elastic-bin share; the rows
+//     weighed with the trajectory weight;
 //   - when the trajectory is elastic within the accuracy: log10 of the
 //     cross sections, TKE versus the ejectile mass number on FOR093.DAT
 //     (written afresh for each energy) and versus its charge on FOR094.DAT

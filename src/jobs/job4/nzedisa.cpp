@@ -1,5 +1,6 @@
 #include "jobs/job4/nzedisa.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "jobs/job3/edista.hpp"
@@ -11,7 +12,7 @@ namespace {
 using model::rec;
 } // namespace
 
-NzedisLoc nzedisloc(int iq, int in, int ip, double accgn, double delta)
+NzedisLoc nzedisloc(int iq, int in, int ip, double accgn, double delta, bool without_elastic)
 {
     NzedisLoc loc;
     loc.delta = delta;
@@ -25,6 +26,10 @@ NzedisLoc nzedisloc(int iq, int in, int ip, double accgn, double delta)
     loc.ch = transfer_channels();
     loc.ph = phonon_lines(iq, iq);
     loc.g0_at_j = g0_at_exponents(loc.ch, accgn, guards::fnzare.at_0);
+    if (without_elastic) {
+        loc.elastic = elastic_weight(loc.ch);
+        loc.pppnz -= loc.elastic;
+    }
     return loc;
 }
 
@@ -44,8 +49,18 @@ void nzedisa_s(int iq, double delta, double deleloss, double accur, int& imm, in
                int ip, GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert)
 {
     const SearchPolicy pol = search_policy(SearchMember::nzedisa, delta, accur, rec.ex.pel);
-    const NzedisLoc loc = nzedisloc(iq, in, ip, pol.acc / 10.0, delta);
-    const Expected expected = nzedisa_expected(iq, in + rec.tot.irangen, ip + rec.tot.irangep, delta);
+    // The partition (0,0) without its elastic events, unless nearly
+    // everything is elastic: then its downward pass is the resolution peak.
+    const bool without_elastic = in == 0 && ip == 0 && !pol.shortcut_down;
+    const NzedisLoc loc = nzedisloc(iq, in, ip, pol.acc / 10.0, delta, without_elastic);
+    Expected expected = nzedisa_expected(iq, in + rec.tot.irangen, ip + rec.tot.irangep, delta);
+    if (loc.elastic > 0.0 && loc.pppnz > 0.0) {
+        // The moments of the events left without the elastic ones.
+        const ExcitationMoments m = without_zero_part(
+            {expected.eavch, expected.widech * expected.widech - delta * delta}, loc.pppnz + loc.elastic, loc.elastic);
+        expected.eavch = expected.stop_mean = m.mean;
+        expected.widech = std::sqrt(delta * delta + std::max(m.var, 0.0));
+    }
     const fnzare re {loc};
     const fnzaim im {loc};
     const bool warned = search_grid(pol, expected, invert, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);

@@ -17,7 +17,13 @@
 // fragment's own nucleus, F_0 the uncapped sum of the four channel
 // strengths and pppnz = P0n(dN) P0z(dZ).  At t = 0 it is 1 when the
 // distributions P0n, P0z came from the same channels; a partition of
-// probability 0 has the density 0.
+// probability 0 has the density 0.  The partition (0,0) is taken without
+// its elastic events (no transfer, neither nucleus excited, at E* = 0),
+// which its weight pnz does not count: chi - elastic exp(-delta^2 t^2/2)
+// over pppnz - elastic (nzlosschi.hpp); the events in which the fragment
+// stays unexcited while its partner is excited stay at E* = 0.  Where
+// nearly everything is elastic (accur > 1 - pel) the density keeps them:
+// its downward pass is then the resolution peak without inversion.
 //
 // A failure of the difference-of-Poisson service writes the integrand's
 // line (its text, the two channel terms, the net number and the value)
@@ -47,18 +53,21 @@ struct NzedisLoc {
     double accgn {0.0};     // accuracy of the generating functions
     double xi_switch {0.0}; // accgn^0.3333: below it G_c takes its midpoint form
     double f0tot {0.0};     // mean phonon numbers of the fragment's nucleus
-    double pppnz {0.0};     // P0n(dN) P0z(dZ), for (0,0) with the elastic events
+    double pppnz {0.0};     // P0n(dN) P0z(dZ), for (0,0) without the elastic events
     int iq {0};             // 1 ejectile, 2 recoil
     int in {0};             // dN
     int ip {0};             // dZ
     ChannelLoc ch {};
     PhononLines ph {};                         // the fragment's own modes
     std::array<double, n_transfer> g0_at_j {}; // real g_0(J_c) of the open channels
+    double elastic {0.0};                      // weight of the elastic events taken out ((0,0) only)
 };
 
 // The context of fragment iq, partition (in, ip), resolution delta [MeV],
-// from the trajectory's records.
-NzedisLoc nzedisloc(int iq, int in, int ip, double accgn, double delta);
+// from the trajectory's records; with `without_elastic` (for (0,0)) the
+// elastic events taken out (elastic_weight of nzlosschi.hpp), pppnz
+// lowered by their weight.
+NzedisLoc nzedisloc(int iq, int in, int ip, double accgn, double delta, bool without_elastic = false);
 
 // Texts of the integrands' guard lines.
 struct NzedisTexts {
@@ -100,15 +109,17 @@ inline std::complex<double> chi_nz(const NzedisLoc& loc, double t, const NzedisT
     return std::exp(phi) * bn * bz;
 }
 
-// fnzare, fnzaim: Re and Im of chi(t)/pppnz; 0 for a partition of
-// probability 0.
+// fnzare, fnzaim: Re and Im of chi(t)/pppnz, for (0,0) of (chi(t) -
+// elastic exp(-delta^2 t^2/2))/pppnz; 0 for a partition of probability 0.
 template <Reim P>
 struct FnzaPart {
     const NzedisLoc& loc;
     double operator()(double t) const
     {
-        if (loc.pppnz == 0.0) return 0.0;
-        return part_of<P>(chi_nz(loc, t, P == Reim::re ? guards::fnzare : guards::fnzaim)) / loc.pppnz;
+        if (!(loc.pppnz > 0.0)) return 0.0;
+        std::complex<double> chi = chi_nz(loc, t, P == Reim::re ? guards::fnzare : guards::fnzaim);
+        if (loc.elastic > 0.0) chi -= loc.elastic * std::exp(-0.5 * loc.delta * loc.delta * t * t);
+        return part_of<P>(chi) / loc.pppnz;
     }
 };
 using fnzare = FnzaPart<Reim::re>;
@@ -121,13 +132,14 @@ using fnzaim = FnzaPart<Reim::im>;
 // accur; a " mm = ... eloss = ..." line before each inverted point and a
 // " ppe = ..." line after each point.  The checks expect the mean
 // eavdist/2 + eavina (eavinaa) and the width sqrt(delta^2 + wid2eadist +
-// wid2ina (wid2inaa)) of the partition.  Returns mmmin, mmmax, eloss, ppe
-// and status dist_ok or dist_warned.
+// wid2ina (wid2inaa)) of the partition (for (0,0) without its elastic
+// events the same moments of the events left).  Returns mmmin, mmmax,
+// eloss, ppe and status dist_ok or dist_warned.
 void nzedisa_s(int iq, double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in,
                int ip, GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert = dist_inversion());
 
-// The mean [MeV] and width [MeV] that nzedisa_s expects of fragment iq in
-// the partition at slot (n, m), with the resolution delta.
+// The mean [MeV] and width [MeV] of fragment iq in the partition at slot
+// (n, m), all its events, with the resolution delta.
 Expected nzedisa_expected(int iq, int n, int m, double delta);
 
 } // namespace jobs

@@ -1,5 +1,6 @@
 #include "jobs/job4/nzloss.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -20,14 +21,21 @@ double partition_probability(const PartitionSlots& s)
     return s.inside ? rec.nzdis.P0n(s.n) * rec.nzdis.P0z(s.m) : 0.0;
 }
 
+// The partition (0,0) is taken without its elastic events, unless nearly
+// everything is elastic: then it is drawn as the resolution peak.
+bool takes_out_elastic(int in, int ip, const SearchPolicy& pol) { return in == 0 && ip == 0 && !pol.shortcut_down; }
+
 } // namespace
 
 void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in, int ip,
               GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert)
 {
-    const SearchPolicy pol = search_policy(SearchMember::nztdis, delta, accur, rec.ex.pel, in == 0 && ip == 0);
+    const bool zero = in == 0 && ip == 0;
+    const SearchPolicy pol = search_policy(SearchMember::nztdis, delta, accur, rec.ex.pel, zero);
     const PartitionSlots s = slots_of_partition(in, ip);
-    const double pppnz = partition_probability(s);
+    const bool without_elastic = takes_out_elastic(in, ip, pol);
+    const Nzedis loc = nzedis(delta, accur, in, ip, partition_probability(s), without_elastic);
+    const double pppnz = loc.pppnz;
     // The integrands divide by pppnz: a partition that never happens (or
     // lies outside the arrays) keeps its grid but gets no density.
     if (!(pppnz > 0.0)) {
@@ -46,13 +54,32 @@ void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax,
     Expected expected;
     expected.eavch = nz.eavdist(s.n, s.m) + inel.eavina + inel.eavinaa;
     expected.widech = std::sqrt(delta * delta + nz.wid2edist(s.n, s.m) + inel.wid2ina + inel.wid2inaa);
+    if (without_elastic) {
+        const ExcitationMoments m = without_zero_part(
+            {expected.eavch, expected.widech * expected.widech - delta * delta}, pppnz + loc.elastic, loc.elastic);
+        expected.eavch = m.mean;
+        expected.widech = std::sqrt(delta * delta + std::max(m.var, 0.0));
+    }
     expected.stop_mean = expected.eavch;
 
-    const Nzedis loc = nzedis(delta, accur, in, ip, pppnz);
     const fnzre re {loc};
     const fnzim im {loc};
     const bool warned = search_grid(pol, expected, invert, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
     status = warned ? dist_warned : dist_ok;
+}
+
+double nztdis_elastic_fraction(double delta, double accur)
+{
+    const double all = partition_probability(slots_of_partition(0, 0));
+    if (!takes_out_elastic(0, 0, search_policy(SearchMember::nztdis, delta, accur, rec.ex.pel)) || !(all > 0.0))
+        return 0.0;
+    return std::min(elastic_weight(transfer_channels()) / all, 1.0);
+}
+
+double nztdis_with_elastic(double nonelastic, double fraction, double delta, double accur, double e)
+{
+    const double peak = detail::gauss(search_policy(SearchMember::nztdis, delta, accur, 1.0), e);
+    return (1.0 - fraction) * nonelastic + fraction * peak;
 }
 
 void mavnzdis_s(double delta, double deleloss, double accur, int imm, int mmmax, int mmmin, int in, int ip,

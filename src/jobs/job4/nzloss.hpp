@@ -26,15 +26,27 @@ namespace jobs {
 // on entry chooses the centre (at least 3) and returns it; the caller hands
 // it back at the later trajectories.  Returns mmmin, mmmax, the energies
 // eloss [MeV] (eloss(imm) = 0) and the density ppe (0 outside [mmmin,
-// mmmax]); status dist_ok or dist_warned, never 1.  The partition (0, 0) of a
-// trajectory with accur/10 > 1 - pel is the resolution peak without
-// inversion.  The closing checks expect the integral 1, the mean eavdist +
-// eavina + eavinaa and the width sqrt(delta^2 + wid2edist + wid2ina +
-// wid2inaa).  A partition of probability 0 (or outside the slots 1..50) has
+// mmmax]); status dist_ok or dist_warned, never 1.  The partition (0, 0) is
+// taken without its elastic events (nzlosschi.hpp: the events that its
+// probability pnz counts), except in a trajectory with accur/10 > 1 - pel,
+// where it is the resolution peak without inversion.  The closing checks
+// expect the integral 1, the mean eavdist + eavina + eavinaa and the width
+// sqrt(delta^2 + wid2edist + wid2ina + wid2inaa) (for (0,0) without its
+// elastic events the same moments of the events left).  A partition of probability 0 (or outside the slots 1..50) has
 // nothing to distribute: the grid's energies, the density 0, the empty range
 // mmmin = 1, mmmax = 0, a warning line and dist_warned.
 void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in, int ip,
               GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert = dist_inversion());
+
+// The part of the events of the partition (0,0) that nztdis_s takes out as
+// elastic (their weight over P0n(0) P0z(0)); 0 where it keeps them, when
+// nearly everything is elastic (accur/10 > 1 - pel).
+double nztdis_elastic_fraction(double delta, double accur);
+
+// The density of all events of (0,0) [1/MeV] at the energy e [MeV] from
+// that of its events without the elastic ones, `nonelastic` [1/MeV], as
+// nztdis_s returns it: the elastic fraction drawn as the resolution peak.
+double nztdis_with_elastic(double nonelastic, double fraction, double delta, double accur, double e);
 
 // mavnzdis_s: on the grid that nztdis_s has just fixed for the same
 // partition and trajectory (centre imm, range [mmmin, mmmax], step

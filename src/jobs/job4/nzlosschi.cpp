@@ -22,9 +22,16 @@ void net_table_failure(const char* text, std::complex<double> loss, std::complex
     rt::stop(rt::exit_failed);
 }
 
-Nzedis nzedis(double delta, double accur, int in, int ip, double pppnz)
+double elastic_weight(const ChannelLoc& ch) { return std::exp(-ch.f0sum - phonon_total(1, 2)); }
+
+Nzedis nzedis(double delta, double accur, int in, int ip, double pppnz, bool without_elastic)
 {
-    return {delta, accur / 100.0, phonon_total(1, 2), pppnz, in, ip, transfer_channels(), phonon_lines(1, 2)};
+    Nzedis loc {delta, accur / 100.0, phonon_total(1, 2), pppnz, in, ip, transfer_channels(), phonon_lines(1, 2)};
+    if (without_elastic) {
+        loc.elastic = elastic_weight(loc.ch);
+        loc.pppnz -= loc.elastic;
+    }
+    return loc;
 }
 
 MavnzdisLoc mavnzdisloc(double delta, double accur, int in, int ip)

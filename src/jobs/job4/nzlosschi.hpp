@@ -105,6 +105,34 @@ inline std::complex<double> net_transfer_factor(std::complex<double> gain, std::
     return p;
 }
 
+// ---- the partition (0,0) without its elastic events ------------------------------------
+
+// The weight, in the characteristic functions' own terms, of the elastic
+// events of the partition (0,0): no transfer in any channel and no phonon
+// in either nucleus, exp(-F_0 - f0tot of both nuclei), all at energy 0 (in
+// the fragment's as in the total excitation energy).  The distributions of
+// (0,0) take them out of the characteristic function before the inversion,
+// chi - elastic exp(-delta^2 t^2/2), and divide by the probability that
+// is left, so that they describe the events the partition's weight pnz
+// counts.
+double elastic_weight(const ChannelLoc& ch);
+
+// Mean [MeV] and variance [MeV^2] of an excitation energy (without the
+// resolution).
+struct ExcitationMoments {
+    double mean {0.0};
+    double var {0.0};
+};
+
+// The moments of the events other than a part p_el at energy 0, from
+// those of all events of probability p_all (p_all > p_el).
+inline ExcitationMoments without_zero_part(ExcitationMoments all, double p_all, double p_el)
+{
+    const double f = p_all / (p_all - p_el);
+    const double mean = f * all.mean;
+    return {mean, f * (all.mean * all.mean + all.var) - mean * mean};
+}
+
 // ---- chi_nz: the total excitation energy of one partition -------------------------------
 
 // Context record `nzedis` of `nztdis_s`.
@@ -112,17 +140,20 @@ struct Nzedis {
     double delta {0.0}; // Gaussian sigma of the resolution [MeV]
     double accgn {0.0}; // accuracy of the generating functions (accur/100)
     double f0tot {0.0}; // sum of the mean phonon numbers of both nuclei
-    double pppnz {0.0}; // probability of the partition, the norm of the integrands
+    double pppnz {0.0}; // probability of the events described, the norm of the integrands
     int in {0};         // net neutron transfer of the partition
     int ip {0};         // net proton transfer of the partition
     ChannelLoc ch {};
     PhononLines ph {};
+    double elastic {0.0}; // weight of the elastic events taken out ((0,0) only)
 };
 
 // The context of the partition (in, ip) of probability pppnz for the
 // resolution delta [MeV] and the accuracy accur, from the trajectory's
-// records (channels, phonons).
-Nzedis nzedis(double delta, double accur, int in, int ip, double pppnz);
+// records (channels, phonons); with `without_elastic` (for (0,0)) the
+// elastic events taken out (elastic_weight) and pppnz lowered by their
+// weight.
+Nzedis nzedis(double delta, double accur, int in, int ip, double pppnz, bool without_elastic = false);
 
 // chi_nz(t) of the context.
 inline std::complex<double> chi_nz(const Nzedis& loc, double t)
@@ -141,7 +172,7 @@ inline std::complex<double> chi_nz(const Nzedis& loc, double t)
     if (e == 0.0) return 0.0;
     const std::complex<double> bn = net_transfer_factor(a[tr_np], a[tr_ns], loc.in, guards::fnz_besn);
     const std::complex<double> bz = net_transfer_factor(a[tr_pp], a[tr_ps], loc.ip, guards::fnz_besp);
-    return e * bn * bz / loc.pppnz;
+    return (e * bn * bz - loc.elastic * std::exp(-0.5 * loc.delta * loc.delta * t * t)) / loc.pppnz;
 }
 
 // fnzre, fnzim: Re and Im of chi_nz(t).

@@ -1,11 +1,12 @@
 // Mass correction of a trajectory's partitions: nothing moves when exact and
 // approximate masses agree, the lost flux of a corner splits by the
 // neighbours' survival, a row partition below the threshold moves whole,
-// flux is conserved, the binned excitation energy is the gamma density
-// (closed form) shifted by the mass difference in whole bins, and a bin width
-// of 0 falls back for one trajectory only.
+// flux is conserved, the bins hold the part of the law the mass difference
+// leaves, renormalised to the corrected probability (closed form of an
+// exponential law), and a bin width of 0 falls back for one trajectory only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -26,13 +27,6 @@ constexpr int ejectile = static_cast<int>(jobs::FragmentMode::ejectile);
 constexpr int recoil = static_cast<int>(jobs::FragmentMode::recoil);
 constexpr int n0 = 20, m0 = 25; // slot origins of the tests
 constexpr double acc = 1e-4;
-
-// The gamma density of mean `mean` and variance `var` at e (closed form).
-double gamma_density(double mean, double var, double e)
-{
-    const double nu = mean * mean / var, theta = var / mean;
-    return std::exp((nu - 1) * std::log(e) - e / theta - std::lgamma(nu) - nu * std::log(theta));
-}
 
 class Enzcor : public leg4_test::ScratchJob {
 protected:
@@ -191,32 +185,36 @@ TEST_F(Enzcor, RowPartitionBelowTheThresholdMovesInwardWhole)
     EXPECT_NEAR(p(0, 0), 1.0 - 0.4, 1e-12);
 }
 
-TEST_F(Enzcor, BinsAreTheGammaDensityShiftedByTheMassDifferenceInWholeBins)
+TEST_F(Enzcor, BinsHoldTheKeptPartOfTheShiftedLawRenormalisedToTheCorrectedProbability)
 {
     // The (0,0) partition alone (it keeps all of its flux), probability
-    // p = 1 - 0.4, the ejectile's excitation mean 8 MeV, variance 4 MeV^2;
-    // the bin width 0.5 MeV given.  Bin k lies at E* = (k - 1) 0.5 MeV; the
-    // density tabulated at E = j 0.5 MeV moves to E* = E - d, whole bins.
+    // p = 1 - 0.4; the ejectile's excitation an exponential law (gamma of
+    // shape 1), mean 8 MeV; the bin width 0.5 MeV given.  The law has no
+    // memory: E - d above d is again exponential with mean 8 MeV, whatever
+    // d >= 0, so that every such partition holds the same bins, bin k the
+    // mass in [(k - 1) w, k w) of an exponential from E* = 0 (closed form),
+    // the last bin everything above 99 w.  Below its approximate mass
+    // (d < 0) the fragment has at least -d.
     set_range(0, 0, 0, 0);
     P0n(0) = P0z(0) = 1.0;
     rec.ex.pela = 0.4;
-    const double mean = 8.0, var = 4.0, w = 0.5, pr = 0.6;
-    excite(mean, var);
+    const double mean = 8.0, w = 0.5, pr = 0.6;
+    excite(mean, mean * mean);
+    // P(E* >= x) for E* = E - d above 0, E exponential of the mean.
+    const auto kept_tail = [&](double d, double x) {
+        const auto q = [&](double e) { return std::exp(-std::max(e, 0.0) / mean); };
+        return q(d + x) / q(d);
+    };
     struct Case {
         const char* what;
-        double d;      // exact minus approximate [MeV]
-        int first;     // first bin holding the density
-        int j_offset;  // bin k holds the density at E = (k + j_offset) w
-        int last;      // last bin holding the density
+        double d; // exact minus approximate [MeV]
     };
     const Case cases[] = {
-        {"d = 0: bin 1 empty, bin 2 the E* = 0 bin", 0.0, 3, -2, 100},
-        {"d = 2.5 widths: bin k at E = (k + 1) w, bin 100 empty", 2.5 * w, 1, 1, 99},
-        {"0 < d < w: bin 1 the E* = 0 bin", 0.3 * w, 2, -1, 100},
-        {"d = -1.5 widths: bins 1, 2 empty, bin 3 the E* = 0 bin", -1.5 * w, 4, -3, 100},
-        {"d of 200 widths: nothing", 200 * w, 101, 0, 100},
-        {"huge d keeps its regime: nothing", 1e300, 101, 0, 100},
-        {"huge negative d keeps its regime: nothing", -1e300, 101, 0, 100},
+        {"d = 0", 0.0},
+        {"0 < d < w", 0.3 * w},
+        {"d = 2.5 widths", 2.5 * w},
+        {"d of 200 widths, far in the tail", 200 * w},
+        {"d = -1.5 widths: bins 1 and half of 2 empty", -1.5 * w},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,14 +223,23 @@ TEST_F(Enzcor, BinsAreTheGammaDensityShiftedByTheMassDifferenceInWholeBins)
         mass_difference(0, 0, c.d);
         call(ejectile);
         EXPECT_EQ(delex, w) << "a width once fixed stays";
+        double sum = 0.0;
         for (int k = 1; k <= jobs::n_energy_bins; ++k) {
-            const double want = k >= c.first && k <= c.last ? pr * gamma_density(mean, var, (k + c.j_offset) * w) : 0.0;
-            // The tabulated density ends where it falls below the accuracy.
-            if (bin(0, 0, k) == 0.0)
-                ASSERT_LT(want, acc) << "bin " << k;
-            else
-                ASSERT_NEAR(bin(0, 0, k), want, 1e-6 * want) << "bin " << k;
+            const double upper = k < jobs::n_energy_bins ? kept_tail(c.d, k * w) : 0.0;
+            const double want = pr * (kept_tail(c.d, (k - 1) * w) - upper) / w;
+            ASSERT_NEAR(bin(0, 0, k), want, 1e-9 * pr / w) << "bin " << k;
+            sum += bin(0, 0, k) * w;
         }
+        EXPECT_NEAR(sum, pr, 1e-12) << "the bins carry the corrected probability";
+    }
+    // Beyond the range of doubles either way the regime still holds: all
+    // at the threshold, or all in the open last bin.
+    for (const double d : {1e300, -1e300}) {
+        amass.fill(0.0);
+        mass_difference(0, 0, d);
+        call(ejectile);
+        const int k = d > 0 ? 1 : jobs::n_energy_bins;
+        EXPECT_DOUBLE_EQ(bin(0, 0, k), pr / w) << d;
     }
 }
 
@@ -241,8 +248,8 @@ TEST_F(Enzcor, ZeroBinWidthFallsBackForOneTrajectoryOnly)
     // First trajectory of an energy: the only partition lies 8 MeV, its whole
     // mean excitation, above its approximate mass, so no corrected
     // excitation is positive, and no variance was remembered: the width
-    // would be 0.  This trajectory bins with 0.1 MeV and says so (s = 80:
-    // bin k holds the density at E = (k + 79) 0.1 MeV); delex stays 0.
+    // would be 0.  This trajectory bins with 0.1 MeV and says so; delex
+    // stays 0.
     set_range(0, 0, 0, 0);
     P0n(0) = P0z(0) = 1.0;
     rec.ex.pela = 0.4;
@@ -254,20 +261,22 @@ TEST_F(Enzcor, ZeroBinWidthFallsBackForOneTrajectoryOnly)
     EXPECT_EQ(delex, 0.0);
     EXPECT_EQ(test_support::count(terminal_, "  Warning: bin width 0, 0.1 MeV used for this trajectory\n"), 1)
         << terminal_;
-    for (int k : {1, 10, 21})
-        EXPECT_NEAR(bin(0, 0, k), pr * gamma_density(mean, var, (k + 79) * 0.1), 1e-9) << "bin " << k;
-    EXPECT_EQ(bin(0, 0, 22), 0.0);
+    const auto bin_sum = [&](double width) {
+        double sum = 0.0;
+        for (int k = 1; k <= jobs::n_energy_bins; ++k) sum += bin(0, 0, k) * width;
+        return sum;
+    };
+    EXPECT_NEAR(bin_sum(0.1), pr, 1e-12);
 
     // The next trajectory, 0.05 MeV below its approximate mass, fixes the
-    // width from its own corrected excitation: t = 1, bin 2 the E* = 0 bin,
-    // the density at E = j delex in bin j + 2.
+    // width from its own corrected excitation.
     terminal_.clear();
     amass.fill(0.0);
     mass_difference(0, 0, -0.05);
     call(ejectile);
     EXPECT_DOUBLE_EQ(delex, 2 * (3 * 2.0 + mean + 0.05) / 100);
     EXPECT_EQ(test_support::count(terminal_, "bin width"), 0) << terminal_;
-    EXPECT_NEAR(bin(0, 0, 3), pr * gamma_density(mean, var, delex), 1e-9);
+    EXPECT_NEAR(bin_sum(delex), pr, 1e-12);
 }
 
 TEST_F(Enzcor, WrongFragmentSelectorEndsTheJob)

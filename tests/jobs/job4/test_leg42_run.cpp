@@ -118,12 +118,10 @@ TEST_F(Leg42Run, EvaporationKeepsTheFluxTheMassCorrectionBinned)
 {
     // 58Ni + 208Pb at E_lab = 330 MeV.  Every trajectory: the probabilities
     // after evaporation add up to what the bins held (both checks warn
-    // alike, to rounding).  The energy: for ejectiles the yields after
+    // alike, to rounding).  The energy: for both fragments the yields after
     // evaporation, with the fragments one neutron beyond the range, add up
     // to the corrected cross sections within 20 times the accuracy of the
-    // reaction cross section; for recoils the bins of the mass correction
-    // hold less than its corrected probabilities (its own check warns), and
-    // evaporation keeps what they hold.
+    // reaction cross section, the bins holding the corrected probabilities.
     for (int fragment : {1, 2}) {
         SCOPED_TRACE(fragment);
         fresh_job();
@@ -144,13 +142,7 @@ TEST_F(Leg42Run, EvaporationKeepsTheFluxTheMassCorrectionBinned)
                 sigcor += s.sigcor(n, m);
                 sigevap += s.sigevap(n, m);
             }
-        const double sig_reac = model::rec.leg.sig_reac;
-        if (fragment == 1) {
-            EXPECT_NEAR(sigevap, sigcor, 20 * model::rec.vdr.accur * sig_reac);
-        } else {
-            EXPECT_FALSE(binned.empty());
-            EXPECT_LE(sigevap, sigcor);
-        }
+        EXPECT_NEAR(sigevap, sigcor, 20 * model::rec.vdr.accur * model::rec.leg.sig_reac);
     }
 }
 

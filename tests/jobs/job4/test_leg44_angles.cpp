@@ -48,7 +48,7 @@ protected:
         for (int m = 1; m <= 3; ++m) {
             p.tnzloss(m) = losses[m - 1];
             p.avmnztdis(m) = m;
-            p.pnze(m) = 0.1;
+            p.pnze(m) = p.pnzeall(m) = 0.1;
         }
         clear_angles();
     }
@@ -105,7 +105,7 @@ TEST_F(Leg44Angles, NoAngleForAnyBinLeavesTheBinsWithoutAngleAndCrossSection)
         EXPECT_EQ(p.thetnzlab(m, 1), 0.0) << m;
         EXPECT_EQ(p.dsignz(m), 0.0) << m;
         EXPECT_EQ(p.dsignzlab(m), 0.0) << m;
-        EXPECT_EQ(p.pnze(m), 0.1) << m;      // the bin's distribution is left alone
+        EXPECT_EQ(p.pnzeall(m), 0.1) << m;   // the bin's distribution is left alone
         EXPECT_EQ(p.tnzloss(m), losses[m - 1]) << m;
     }
     // the entrance channel restored after every failed call

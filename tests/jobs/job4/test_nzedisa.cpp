@@ -1,8 +1,10 @@
 // The excitation energy of one fragment in one partition (nzedisa_s): on
 // real 16O + 208Pb trajectories at E_cm = 90 MeV its density integrates to 1
 // with the partition's mean 0.5 eavdist + eavina (eavinaa) and variance
-// wid2eadist + wid2ina (wid2inaa) + delta^2, and writes no check lines;
-// without transfer it is the Poisson series of Gaussian phonon peaks; the
+// wid2eadist + wid2ina (wid2inaa) + delta^2 (for (0,0) those of its events
+// without the elastic ones), and writes no check lines; without transfer
+// it is the Poisson series of Gaussian phonon peaks without the elastic
+// one; the
 // two forms of the channel terms meet at their switch; a proton energy scale
 // of 0 stays finite.
 #include <gtest/gtest.h>
@@ -64,25 +66,35 @@ TEST_F(TrajectoryDistTest, PartitionDensitiesHaveThePartitionsNormMeanAndWidth)
             // of both fragments, plus the fragment's own phonons.
             const double eavin = c.iq == 1 ? r.inel.eavina : r.inel.eavinaa;
             const double wid2in = c.iq == 1 ? r.inel.wid2ina : r.inel.wid2inaa;
-            const double mean = 0.5 * r.nzdis.eavdist(n, m) + eavin;
-            const double var = r.nzdis.wid2eadist(n, m) + wid2in + delta * delta;
+            double mean = 0.5 * r.nzdis.eavdist(n, m) + eavin;
+            double var = r.nzdis.wid2eadist(n, m) + wid2in + delta * delta;
             const jobs::Expected e = jobs::nzedisa_expected(c.iq, n, m, delta);
             EXPECT_DOUBLE_EQ(e.eavch, mean);
             EXPECT_DOUBLE_EQ(e.widech, std::sqrt(var));
 
             // chi(0) is the partition's probability: the density's integral is 1.
-            const jobs::NzedisLoc loc = jobs::nzedisloc(c.iq, c.dn, c.dz, accur / 10.0, delta);
+            const bool no_transfer = c.dn == 0 && c.dz == 0;
+            const jobs::NzedisLoc loc = jobs::nzedisloc(c.iq, c.dn, c.dz, accur / 10.0, delta, no_transfer);
             EXPECT_NEAR(jobs::fnzare {loc}(0.0), 1.0, accur / 100);
             EXPECT_EQ(jobs::fnzaim {loc}(0.0), 0.0);
+            if (no_transfer) {
+                // Without its elastic events, a part `elastic` of all at
+                // E* = 0: the moments of the others.
+                const double all = loc.pppnz + loc.elastic;
+                const double m2 = (mean * mean + var - delta * delta) * all / loc.pppnz;
+                mean *= all / loc.pppnz;
+                var = m2 - mean * mean + delta * delta;
+            }
 
             // On a grid fine for the resolution, the integral is 1, and the
             // mean and width are the partition's.  The no-transfer partition
             // of the ejectile keeps the multi-phonon lines of 16O, narrower
-            // than the doubled outer steps: its quadrature is good to 1%.
+            // than the doubled outer steps, and without its elastic peak,
+            // which the fine steps at the centre integrate well, they carry
+            // all of its weight: its quadrature is good to 2%.
             const Grid g = nzedisa(c.iq, c.dn, c.dz, delta, deleloss);
             const edist_test::Moments mo = edist_test::moments_of(g, deleloss);
-            const bool no_transfer = c.dn == 0 && c.dz == 0;
-            EXPECT_NEAR(mo.norm, 1.0, no_transfer ? 0.01 : 10 * accur);
+            EXPECT_NEAR(mo.norm, 1.0, no_transfer ? 0.02 : 10 * accur);
             EXPECT_NEAR(mo.mean, mean, 0.01 * std::sqrt(var));
             EXPECT_NEAR(std::sqrt(mo.variance), std::sqrt(var), 0.01 * std::sqrt(var));
             if (!no_transfer) {
@@ -124,21 +136,27 @@ protected:
     }
 };
 
-TEST_F(NzedisaSynthetic, WithoutTransferThePoissonSeriesOfGaussianPeaks)
+TEST_F(NzedisaSynthetic, WithoutTransferThePoissonSeriesOfGaussianPeaksWithoutTheElasticOne)
 {
+    // No transfer and one mode of mean phonon number f on the fragment's
+    // nucleus: the events of (0,0) are the Poisson series of Gaussian peaks
+    // at nph e; its weight pnz counts them without the elastic ones (no
+    // phonon, at E* = 0), and so does its density: the series from nph = 1,
+    // divided by 1 - P(0).
     const double f = 0.7, e = 2.6, sigma = 1.0, step = 0.2;
     for (int iq : {1, 2}) {
         model::reset_job();
         SetUp();
         one_phonon(iq, f, e, 0.3);
         const Grid g = nzedisa(iq, 0, 0, sigma, step);
+        const double inelastic = 1.0 - edist_test::poisson(0, f);
         for (int k = g.mmmin; k <= g.mmmax; ++k) {
             double expected = 0.0;
-            for (int nph = 0; nph < 30; ++nph)
-                expected += edist_test::poisson(nph, f) * edist_test::normal(g.eloss(k), nph * e, sigma);
+            for (int nph = 1; nph < 30; ++nph)
+                expected += edist_test::poisson(nph, f) * edist_test::normal(g.eloss(k), nph * e, sigma) / inelastic;
             EXPECT_NEAR(g.ppe(k), expected, 1e-4 * (1.0 + expected)) << "iq " << iq << " E* = " << g.eloss(k);
         }
-        EXPECT_NEAR(edist_test::moments_of(g, step).mean, f * e, 0.01);
+        EXPECT_NEAR(edist_test::moments_of(g, step).mean, f * e / inelastic, 0.01);
         EXPECT_EQ(g.status, jobs::dist_ok) << terminal;
     }
 }

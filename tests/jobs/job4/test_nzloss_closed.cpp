@@ -75,7 +75,7 @@ protected:
 
 // Transfer events without an energy scale (bhom = 0) leave a partition's
 // excitation energy to the phonons: its density is their series for every
-// partition, normalised within it, also with neutron strengths of 100
+// partition (for (0,0) without the elastic events), normalised within it, also with neutron strengths of 100
 // (above the cap of 80 on f0_n; the norm uses the uncapped sums).  The
 // centre lies at e = 0 exactly, where the inversion is a plain integral.
 TEST_F(PartitionLawTest, PhononSeriesWhateverThePartition)
@@ -118,7 +118,13 @@ TEST_F(PartitionLawTest, PhononSeriesWhateverThePartition)
         const Grid g = nztdis(c.p, delta, deleloss, accur);
         EXPECT_EQ(g.status, jobs::dist_ok) << terminal;
         EXPECT_EQ(g.eloss(g.imm), 0.0);
-        expect_law(g, [](double e) { return phonon_series(e); }, 1e-5);
+        // The no-transfer partition without its elastic events (no phonon
+        // at all, at e = 0): the series from there on, over 1 - P(0).
+        const bool zero = c.p.in == 0 && c.p.ip == 0;
+        const double elastic = zero ? poisson(0, f1) * poisson(0, f2) : 0.0;
+        expect_law(
+            g, [elastic](double e) { return (phonon_series(e) - elastic * normal(e, 0.0, delta)) / (1.0 - elastic); },
+            1e-5);
         EXPECT_NEAR(edist_test::moments_of(g, deleloss).norm, 1.0, 10 * accur);
     }
 }
