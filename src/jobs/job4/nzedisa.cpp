@@ -43,7 +43,7 @@ Expected nzedisa_expected(int iq, int n, int m, double delta)
 void nzedisa_s(int iq, double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in,
                int ip, GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert)
 {
-    const SearchPolicy pol = search_policy(SearchMember::nzedisa, delta, accur, rec.ex.pel);
+    const SearchPolicy pol = search_policy(SearchMember::nzedisa, delta, accur, rec.ex.pel, in == 0 && ip == 0);
     const NzedisLoc loc = nzedisloc(iq, in, ip, pol.acc / 10.0, delta);
     const Expected expected = nzedisa_expected(iq, in + rec.tot.irangen, ip + rec.tot.irangep, delta);
     const fnzare re {loc};
