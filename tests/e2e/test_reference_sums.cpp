@@ -1,12 +1,13 @@
 // The reference jobs' stored files (tests/e2e/expected/, which
 // test_expected.cpp holds equal to a fresh run of each job) against the sums
 // and limits their numbers must obey: what one table holds of another's
-// cross section, where a partition's angle lies.
+// cross section, the sign of a cross section.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -159,6 +160,29 @@ TEST(ReferenceSums, WilczynskiTablesHoldTheLossSpectrum)
         for (double ratio : ratios) EXPECT_NEAR(ratio / reference, 1.0, 0.1) << ratio << " against " << reference;
     }
     EXPECT_NEAR(reference, 0.82, 0.01);
+}
+
+// ---- double differential cross sections of sub-job 4 ----------------------------------
+
+// Sub-job 4, partitions (0,0), (1,0), (0,-1): no double differential cross
+// section per trajectory is negative, also where a partition's mean
+// deflection turns with the loss while the elastic one does not.
+TEST(ReferenceSums, DoubleDifferentialCrossSectionsAreNotNegative)
+{
+    for (const std::string job : {"subjob4", "ni_subjob4"}) {
+        int tables = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(ex::root() / job)) {
+            const std::string text = test_support::read_file(entry.path());
+            if (text.rfind(" Double differential cross section for each trajectory", 0) != 0) continue;
+            ++tables;
+            for (const std::string& line : split_lines(text)) {
+                const std::vector<double> row = numbers(line); // the loss, then one value per trajectory
+                for (std::size_t i = 1; i < row.size(); ++i)
+                    EXPECT_GE(row[i], 0.0) << job << "/" << entry.path().filename().string() << ": " << line;
+            }
+        }
+        EXPECT_EQ(tables, 3) << job;
+    }
 }
 
 } // namespace
