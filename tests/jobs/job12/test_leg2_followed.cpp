@@ -53,14 +53,8 @@ protected:
     {
         SystemTest::SetUp();
         rec.scatang = {0.5, 1.0}; // delw, w0: the standard switching
-        at_l(grazing_l() + 12.0);
-        ASSERT_EQ(program::trajectory_s(program::TrajectoryScope::everything), program::TrajectoryOutcome::computed);
-        // The energy's ranges from this trajectory, as the preparation fixes them.
-        auto& t = rec.tot;
-        t.irangen = t.irangep = 0;
-        int status = 0;
-        reaction::nzdistri_s(t.irangen, t.irangep, t.inmax, t.inmin, t.izmax, t.izmin, status);
-        ASSERT_NE(status, reaction::nzdistri_fatal);
+        ASSERT_NO_FATAL_FAILURE(trajectory_with_ranges(grazing_l() + 12.0));
+        const auto& t = rec.tot;
         ASSERT_LE(t.inmin, -1);
         ASSERT_GE(t.inmax, 1);
         ASSERT_LE(t.izmin, -1);
@@ -72,11 +66,10 @@ protected:
         leg.ilab = 2;
     }
 
-    // The trajectory of l at E_cm = e [MeV] in place of the fixture's, with
-    // the energy's ranges from it.
-    void trajectory_at(double e, double l)
+    // The trajectory of l at the current energy, with the energy's ranges
+    // from it, as the preparation fixes them.
+    static void trajectory_with_ranges(double l)
     {
-        energy_and_wave_number(e);
         at_l(l);
         ASSERT_EQ(program::trajectory_s(program::TrajectoryScope::everything), program::TrajectoryOutcome::computed);
         auto& t = rec.tot;
@@ -134,7 +127,10 @@ TEST_F(Followed, NoTransferAngleFollowsItsOwnMeanLoss)
     } cases[] = {{"80 MeV, 12 above grazing", 80.0, 0.0, false}, {"90 MeV, l = 103.2", 90.0, 103.2, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.l > 0.0) trajectory_at(c.e, c.l);
+        if (c.l > 0.0) {
+            energy_and_wave_number(c.e);
+            ASSERT_NO_FATAL_FAILURE(trajectory_with_ranges(c.l));
+        }
         jobs::Leg2State& s = jobs::leg2_state();
         s.leg2out = 3;
         s.outleg2(1) = "dsig";
