@@ -40,8 +40,8 @@ double cm_conversion(double theta_el, double dthetadrho, double theta, double dp
 {
     const double s_el = std::sin(theta_el);
     const double s = std::sin(theta);
-    if (s_el > acc && std::fabs(s) >= acc) return s_el * dthetadrho / (s * dph);
-    return dthetadrho / dph;
+    if (s_el > acc && std::fabs(s) >= acc) return std::fabs(s_el * dthetadrho / (s * dph));
+    return std::fabs(dthetadrho / dph);
 }
 
 } // namespace physics

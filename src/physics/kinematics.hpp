@@ -50,11 +50,14 @@ double velocity_ratio(double ecm, double de, double aa, double aaa, double da);
 // derivative dthetadrho [1/fm]) into the c.m. cross section of its reaction
 // products deflected to theta = pi - ph by the orbit with delayed losses,
 // dph = dPhi/drho [1/fm]:
-//   sin(theta_el) dthetadrho/(sin(theta) dph),
-// the ratio of the two Jacobians d(cos theta)/d(rho^2).  Without the sine
-// ratio, dthetadrho/dph, when sin(theta_el) <= acc or |sin theta| < acc
-// (a forward elastic or a backward reaction angle, where the ratio of two
-// vanishing sines is not resolved).
+//   |sin(theta_el) dthetadrho/(sin(theta) dph)|,
+// the ratio of the two Jacobians d(cos theta)/d(rho^2), in absolute value:
+// a cross section counts the flux through the solid angle whichever way
+// the deflection turns, also where a reaction orbit's deflection turns
+// while the elastic one does not.  Without the sine ratio, |dthetadrho/dph|,
+// when sin(theta_el) <= acc or |sin theta| < acc (a forward elastic or a
+// backward reaction angle, where the ratio of two vanishing sines is not
+// resolved).
 double cm_conversion(double theta_el, double dthetadrho, double theta, double dph, double acc);
 
 } // namespace physics

@@ -112,9 +112,9 @@ TEST(VelocityRatio, ElasticIsTheMassRatioAndALossSlowsTheFragment)
 
 TEST(CmConversion, RatioOfTheDeflectionJacobiansAndItsGuards)
 {
-    // The factor is d(cos theta_el)/d(cos theta) along rho: with theta(rho)
-    // and theta_el(rho) given, sin(theta_el) theta_el'/(sin(theta) theta').
-    const double dthdrho = -0.4, dph = 0.25;
+    // The factor is |d(cos theta_el)/d(cos theta)| along rho: with theta(rho)
+    // and theta_el(rho) given, |sin(theta_el) theta_el'/(sin(theta) theta')|.
+    const double dthdrho = 0.4, dph = 0.25;
     EXPECT_DOUBLE_EQ(physics::cm_conversion(1.0, dthdrho, 1.0, dph, acc), dthdrho / dph);
     EXPECT_DOUBLE_EQ(physics::cm_conversion(0.5, dthdrho, 1.2, dph, acc),
                      std::sin(0.5) * dthdrho / (std::sin(1.2) * dph));
@@ -124,9 +124,15 @@ TEST(CmConversion, RatioOfTheDeflectionJacobiansAndItsGuards)
     EXPECT_DOUBLE_EQ(physics::cm_conversion(-0.3, dthdrho, 1.2, dph, acc), dthdrho / dph);
     EXPECT_DOUBLE_EQ(physics::cm_conversion(0.5, dthdrho, M_PI, dph, acc), dthdrho / dph);
     EXPECT_DOUBLE_EQ(physics::cm_conversion(0.5, dthdrho, 0.0, dph, acc), dthdrho / dph);
-    // A negative reaction angle above the accuracy keeps the ratio.
+    // Where one deflection turns and the other does not (slopes of opposite
+    // signs), or the reaction angle is negative, the flux through the solid
+    // angle is the same: the factor's absolute value.
+    EXPECT_DOUBLE_EQ(physics::cm_conversion(0.5, -dthdrho, 1.2, dph, acc),
+                     physics::cm_conversion(0.5, dthdrho, 1.2, dph, acc));
+    EXPECT_DOUBLE_EQ(physics::cm_conversion(1.0, dthdrho, 1.0, -dph, acc), dthdrho / dph);
+    EXPECT_DOUBLE_EQ(physics::cm_conversion(0.5 * acc, -dthdrho, 1.2, dph, acc), dthdrho / dph);
     EXPECT_DOUBLE_EQ(physics::cm_conversion(0.5, dthdrho, -0.2, dph, acc),
-                     std::sin(0.5) * dthdrho / (std::sin(-0.2) * dph));
+                     std::sin(0.5) * dthdrho / (std::sin(0.2) * dph));
 }
 
 } // namespace

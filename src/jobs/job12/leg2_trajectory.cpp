@@ -86,7 +86,9 @@ void store_no_transfer_moments(const NoTransferMoments& t)
 
 // The energy and angular-momentum changes of the exit channel of partition
 // (dN, dZ): the Q-values of the net transfers less the partition's mean
-// excitation energy, the angular momentum taken up by both fragments.
+// excitation energy, the angular momentum taken up by both fragments.  For
+// (0, 0) the means of its events without the elastic ones: the mean total
+// kinetic-energy loss and the mean angular momentum taken up.
 struct ExitChange {
     double de {0.0}; // [MeV], negative for a loss
     double dl {0.0}; // [hbar]
@@ -96,7 +98,7 @@ ExitChange exit_change(const Leg2State& s, int dn, int dz)
     const auto& nz = rec.nzdis;
     const auto& in = rec.inel;
     if (dn == 0 && dz == 0)
-        return {-(nz.eavdist00 + s.moments.eava00 + s.moments.eavaa00), -s.moments.avm00};
+        return {-s.moments.eav00, -s.moments.avm00};
     const int n = slot_n(dn), m = slot_m(dz);
     return {dn * q_neutron(dn) + dz * q_proton(dz) - (nz.eavdist(n, m) + in.eavina + in.eavinaa),
             -(nz.avmtdist(n, m) + in.avmina + in.avminaa)};

@@ -140,6 +140,10 @@ SearchPolicy search_policy(SearchMember member, double delta, double accur, doub
     case SearchMember::edista: p = edista_row(delta, accur, p_none); break;
     case SearchMember::nzedisa:
         p = edista_row(delta, accur, p_none);
+        // The resolution peak at 0 stands for a density of nearly elastic
+        // events only: (0, 0) holds the elastic events, a transfer
+        // partition none, whatever pel.
+        p.shortcut_down = p.shortcut_down && zero_partition;
         p.point_lines = true;
         break;
     case SearchMember::tdistri: p = tdistri_row(delta, accur, p_none); break;

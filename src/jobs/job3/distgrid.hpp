@@ -197,8 +197,9 @@ struct SearchPolicy {
 // The row of `member` for a call with the resolution delta [MeV], the
 // accuracy accur and p_none, the probability of nothing happening (the
 // elastic probability pel, for `edistapp_s` p0ap exp(-f0tot), no transfer
-// and no phonon of the chosen nuclei); zero_partition tells
-// `nztdis_s` that the partition is (0, 0).
+// and no phonon of the chosen nuclei); zero_partition tells `nztdis_s`
+// and `nzedisa_s` that the partition is (0, 0), the one that holds the
+// elastic events: only there do their Gaussian shortcuts apply.
 SearchPolicy search_policy(SearchMember member, double delta, double accur, double p_none,
                            bool zero_partition = true);
 

@@ -209,18 +209,21 @@ struct AngleGrid {
     int column_of(int n) const { return folded ? std::abs(n - k0) + 1 : n; }
 };
 
-// Grid angles in whole degrees from below the smallest angle (the next
-// multiple of 10 above it when no angle is negative) to 10 to 20 degrees
-// above the largest, at most 180; the step grows until at most 181 angles
-// remain.
+// Grid angles in whole degrees from below the smallest angle to 10 to 20
+// degrees above the largest, at most 180; the step grows until at most 181
+// angles remain.  Without negative angles the first is the multiple of 10
+// at or below the smallest angle, so that every trajectory's angle lies in
+// the table: near the grazing angle, just above the smallest angle, lies
+// most of the cross section.
 AngleGrid angle_grid(AngleRange range, double pi, double acc)
 {
     const double deg = 180.0 / pi;
     const double thmin = std::max(range.lo, -pi);
     AngleGrid g;
     g.folded = thmin < 0.0;
+    if (thmin * deg >= last_angle) return g; // no angle before the last column: no grid
     if (!g.folded) {
-        g.tdgmin = 10.0 * rt::checked_int(thmin * deg / 10.0 + 1.0, 0);
+        g.tdgmin = 10.0 * rt::checked_int(thmin * deg / 10.0, 0);
     } else if (std::abs(thmin + pi) < acc) {
         g.tdgmin = -last_angle;
     } else {

@@ -48,10 +48,11 @@ Expected nzedisa_expected(int iq, int n, int m, double delta)
 void nzedisa_s(int iq, double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in,
                int ip, GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert)
 {
-    const SearchPolicy pol = search_policy(SearchMember::nzedisa, delta, accur, rec.ex.pel);
+    const bool zero_partition = in == 0 && ip == 0;
+    const SearchPolicy pol = search_policy(SearchMember::nzedisa, delta, accur, rec.ex.pel, zero_partition);
     // The partition (0,0) without its elastic events, unless nearly
     // everything is elastic: then its downward pass is the resolution peak.
-    const bool without_elastic = in == 0 && ip == 0 && !pol.shortcut_down;
+    const bool without_elastic = zero_partition && !pol.shortcut_down;
     const NzedisLoc loc = nzedisloc(iq, in, ip, pol.acc / 10.0, delta, without_elastic);
     Expected expected = nzedisa_expected(iq, in + rec.tot.irangen, ip + rec.tot.irangep, delta);
     if (loc.elastic > 0.0 && loc.pppnz > 0.0) {

@@ -133,8 +133,11 @@ using fnzaim = FnzaPart<Reim::im>;
 // " ppe = ..." line after each point.  The checks expect the mean
 // eavdist/2 + eavina (eavinaa) and the width sqrt(delta^2 + wid2eadist +
 // wid2ina (wid2inaa)) of the partition (for (0,0) without its elastic
-// events the same moments of the events left).  Returns mmmin, mmmax,
-// eloss, ppe and status dist_ok or dist_warned.
+// events the same moments of the events left).  On a nearly elastic
+// trajectory (accur > 1 - pel) the downward points of (0, 0), which holds
+// the elastic events, are the resolution peak without inversion; a transfer
+// partition is inverted at every point.  Returns mmmin, mmmax, eloss, ppe
+// and status dist_ok or dist_warned.
 void nzedisa_s(int iq, double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in,
                int ip, GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert = dist_inversion());
 

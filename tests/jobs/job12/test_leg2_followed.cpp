@@ -11,6 +11,7 @@
 #include <string>
 
 #include "jobs/common/legs.hpp"
+#include "jobs/common/scatangleavx.hpp"
 #include "jobs/job12/leg2.hpp"
 #include "model/units.hpp"
 #include "program/trajectory.hpp"
@@ -52,14 +53,8 @@ protected:
     {
         SystemTest::SetUp();
         rec.scatang = {0.5, 1.0}; // delw, w0: the standard switching
-        at_l(grazing_l() + 12.0);
-        ASSERT_EQ(program::trajectory_s(program::TrajectoryScope::everything), program::TrajectoryOutcome::computed);
-        // The energy's ranges from this trajectory, as the preparation fixes them.
-        auto& t = rec.tot;
-        t.irangen = t.irangep = 0;
-        int status = 0;
-        reaction::nzdistri_s(t.irangen, t.irangep, t.inmax, t.inmin, t.izmax, t.izmin, status);
-        ASSERT_NE(status, reaction::nzdistri_fatal);
+        ASSERT_NO_FATAL_FAILURE(trajectory_with_ranges(grazing_l() + 12.0));
+        const auto& t = rec.tot;
         ASSERT_LE(t.inmin, -1);
         ASSERT_GE(t.inmax, 1);
         ASSERT_LE(t.izmin, -1);
@@ -69,6 +64,19 @@ protected:
         leg.sig_merg = 0.0;
         leg.delr = 0.2;
         leg.ilab = 2;
+    }
+
+    // The trajectory of l at the current energy, with the energy's ranges
+    // from it, as the preparation fixes them.
+    static void trajectory_with_ranges(double l)
+    {
+        at_l(l);
+        ASSERT_EQ(program::trajectory_s(program::TrajectoryScope::everything), program::TrajectoryOutcome::computed);
+        auto& t = rec.tot;
+        t.irangen = t.irangep = 0;
+        int status = 0;
+        reaction::nzdistri_s(t.irangen, t.irangep, t.inmax, t.inmin, t.izmax, t.izmin, status);
+        ASSERT_NE(status, reaction::nzdistri_fatal);
     }
 
     // The mean excitation energy of partition (dN, dZ) of the trajectory [MeV].
@@ -102,6 +110,50 @@ TEST_F(Followed, LaboratoryAnglesAndCrossSectionsFollowTwoBodyKinematics)
         EXPECT_NEAR(s.dsiglab(n, m) / s.dsig(n, m), solid_angle_ratio(theta, p.de, da), 1e-7);
         // The angle moved by the delayed losses, the cross section with it.
         EXPECT_NE(s.dsig(n, m), s.ppnz(n, m) * rec.leg.dsigcl);
+    }
+}
+
+// The no-transfer partition without its elastic events takes the angle of
+// the orbit that loses its own mean kinetic energy and angular momentum,
+// the "tav" and "avm" printed for it: on a nearly elastic trajectory (16O +
+// 208Pb at 90 MeV, l = 103.2, a loss of 3 MeV) that lies within two degrees
+// of the elastic angle; nearer the grazing angle it moves with the loss.
+TEST_F(Followed, NoTransferAngleFollowsItsOwnMeanLoss)
+{
+    const struct {
+        const char* what;
+        double e, l; // E_cm [MeV] and l [hbar]; l 0: the fixture's trajectory
+        bool nearly_elastic;
+    } cases[] = {{"80 MeV, 12 above grazing", 80.0, 0.0, false}, {"90 MeV, l = 103.2", 90.0, 103.2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.l > 0.0) {
+            energy_and_wave_number(c.e);
+            ASSERT_NO_FATAL_FAILURE(trajectory_with_ranges(c.l));
+        }
+        jobs::Leg2State& s = jobs::leg2_state();
+        s.leg2out = 3;
+        s.outleg2(1) = "dsig";
+        s.outleg2(2) = "tav";
+        s.outleg2(3) = "avm";
+        s.lnzmax = 1;
+        s.iselectn(1) = 0, s.iselectz(1) = 0;
+        rec.leg.istep = 1;
+        jobs::leg2_prepare_energy(s);
+        ASSERT_EQ(jobs::leg2_trajectory(s), jobs::leg_next);
+        const double tav = s.tabpr(5), avm = s.tabpr(6); // the printed columns
+        const double theta = s.thetaver(jobs::slot_n(0), jobs::slot_m(0));
+
+        double ph = 0.0, dph = 0.0, rturn = 0.0, w0 = rec.scatang.w0;
+        int status = 0;
+        jobs::scatangleavx_s(rec.leg.al, ph, dph, rturn, -tav, -avm, 0.0, 0.0, w0, rec.scatang.delw, status);
+        ASSERT_EQ(status, jobs::scatangleavx_ok);
+        EXPECT_NEAR(theta, rec.constant.pi - ph, 1e-12);
+        const double degrees = 180.0 / rec.constant.pi;
+        if (c.nearly_elastic) {
+            EXPECT_LT(tav, 5.0);
+            EXPECT_NEAR(theta * degrees, rec.leg.thetaeldg, 2.0);
+        }
     }
 }
 

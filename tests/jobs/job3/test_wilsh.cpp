@@ -181,16 +181,18 @@ TEST_F(WilshTest, GridsFollowTheAnglesAndLosses)
     zigzag_1001.push_back(121.0 - 99.5); // 100 steps: 1001 points
 
     const std::vector<GridCase> cases = {
-        {"angles 5 to 115 degrees: columns 10 to 130", linear(5.0, 115.0, 23), 10, 10.0, 10.0, wilsh_done,
-         {10.0, 130.0, 1.0, 300.0, 393.0, 1.0}, 94, nullptr},
+        {"angles 5 to 115 degrees: columns 0 to 130", linear(5.0, 115.0, 23), 10, 10.0, 10.0, wilsh_done,
+         {0.0, 130.0, 1.0, 300.0, 393.0, 1.0}, 94, nullptr},
+        {"angles 31 to 116 degrees: columns 30 to 130", linear(31.0, 116.0, 18), 10, 10.0, 10.0, wilsh_done,
+         {30.0, 130.0, 1.0, 300.0, 393.0, 1.0}, 94, nullptr},
         {"angles -25 to 125 degrees: folded, 141 columns 0 to 140", linear(-25.0, 125.0, 30), 10, 10.0, 10.0,
          wilsh_done, {0.0, 140.0, 1.0, 300.0, 393.0, 1.0}, 94, nullptr},
         {"smallest angle within acc of -pi: step 2, 181 grid angles", linear(near_minus_pi, 170.0, 36), 10, 10.0,
          10.0, wilsh_done, {0.0, 180.0, 2.0, 300.0, 393.0, 1.0}, 94, nullptr},
         {"losses 6 to 250 MeV at E = 400 MeV: TKE step 2, 124 rows, the last at 397", linear(21.0, 61.0, 5), 62,
-         6.0, 4.0, wilsh_done, {30.0, 80.0, 1.0, 150.0, 397.0, 2.0}, 124, nullptr},
+         6.0, 4.0, wilsh_done, {20.0, 80.0, 1.0, 150.0, 397.0, 2.0}, 124, nullptr},
         {"1000 fine points are accepted", zigzag_1000, 3, 20.0, 10.0, wilsh_done,
-         {20.0, 140.0, 1.0, 360.0, 383.0, 1.0}, 24, nullptr},
+         {10.0, 140.0, 1.0, 360.0, 383.0, 1.0}, 24, nullptr},
         {"1001 fine points are an error", zigzag_1001, 3, 20.0, 10.0, wilsh_error, {}, 0,
          " Error: kk =  1001.gt.1000 for eloss =     20.000\n in wilsh_s\n"},
     };
@@ -222,11 +224,11 @@ TEST_F(WilshTest, FileHasTheHeaderThenRowsOfSevenValuesALine)
     const Result r = run(*c);
     ASSERT_EQ(r.status, wilsh_done);
     const auto lines = test_support::split_lines(r.file);
-    ASSERT_EQ(lines.size(), 1u + 94u * 18u); // 121 values: 17 lines of seven and one of two
-    EXPECT_EQ(lines[0], "  0.1000E+02  0.1300E+03  0.1000E+01  0.3000E+03  0.3930E+03  0.1000E+01");
+    ASSERT_EQ(lines.size(), 1u + 94u * 19u); // 131 values: 18 lines of seven and one of five
+    EXPECT_EQ(lines[0], "  0.0000E+00  0.1300E+03  0.1000E+01  0.3000E+03  0.3930E+03  0.1000E+01");
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const bool last_of_row = (i - 1) % 18 == 17;
-        ASSERT_EQ(lines[i].size(), last_of_row ? 22u : 77u) << "line " << i;
+        const bool last_of_row = (i - 1) % 19 == 18;
+        ASSERT_EQ(lines[i].size(), last_of_row ? 55u : 77u) << "line " << i;
     }
     EXPECT_EQ(lines[1].substr(0, 11), "  1.000E-30"); // the lowest row lies at the last bin's TKE: empty
 }
@@ -241,12 +243,12 @@ TEST_F(WilshTest, SmoothingConservesTheIntegralOverR)
 {
     auto c = new_call();
     set_grid(*c, 5, 10.0, 10.0, 21);                     // TKE 390 .. 350
-    set_bin(*c, 1, {5.0, 0.0}, 1.0);                     // an isolated angle: the grid starts at 10
+    set_bin(*c, 1, {5.0, 0.0}, 1.0);                     // an isolated angle: the grid starts at 0
     set_bin(*c, 3, linear(41.0, 101.0, 21), 2.0);        // TKE 370
     c->la = 2;
     const Result r = run(*c);
     ASSERT_EQ(r.status, wilsh_done);
-    ASSERT_EQ(r.header[0], 10.0);
+    ASSERT_EQ(r.header[0], 0.0);
     ASSERT_EQ(r.header[3], 350.0);
     const std::vector<double>& row = r.rows.at(20); // TKE 370
     double sum = 0.0;
@@ -268,7 +270,7 @@ TEST_F(WilshTest, PerRadianTableIntegratesToTwoPiTimesTheCrossSection)
         set_bin(*c, m, linear(41.0, 101.0, 21), s, 3); // trajectories 3 .. 23, r from 10.5 to 15.5 fm
         weighted += s * 5.0 * 10.0;                    // integral over r times the loss step
     }
-    set_bin(*c, 1, {5.0}, 1.0); // an isolated angle of 5 degrees before the run: the grid starts at 10
+    set_bin(*c, 1, {5.0}, 1.0); // an isolated angle of 5 degrees before the run: the grid starts at 0
     c->la = 2;
     const Result r = run(*c);
     ASSERT_EQ(r.status, wilsh_done);
@@ -315,7 +317,7 @@ TEST_F(WilshTest, ConstantAngleGivesTheGaussianOfTheResolution)
         c->widang = widang;
         const Result r = run(*c);
         ASSERT_EQ(r.status, wilsh_done);
-        ASSERT_EQ(r.header[0], 10.0);
+        ASSERT_EQ(r.header[0], 0.0);
         ASSERT_EQ(r.header[3], 370.0);
         const std::vector<double>& row = r.rows.at(10); // TKE 380
         for (int col = 1; col <= r.columns(); ++col) {
@@ -327,7 +329,7 @@ TEST_F(WilshTest, ConstantAngleGivesTheGaussianOfTheResolution)
         }
         // Half height at widang/2 from the centre (grid angles 47 and 53 for 6).
         if (widang == 6.0) {
-            EXPECT_NEAR(row[38 - 1] / row[41 - 1], 0.5, 1e-3);
+            EXPECT_NEAR(row[48 - 1] / row[51 - 1], 0.5, 1e-3);
         }
     }
 }
@@ -385,7 +387,7 @@ TEST_F(WilshTest, RunsOfTrajectories)
         {"isolated angles contribute nothing, but the largest widens the grid", {30, 0, 40, 0, 151, 0}, {}, {}, 0,
          170.0},
         {"a run of two contributes nothing", {30, 40, 0, 0}, {}},
-        {"a run of three within one degree: two lines per grid angle, zeros", {50.0, 50.3, 50.6, 0}, {}, {}, 2 * 111},
+        {"a run of three within one degree: two lines per grid angle, zeros", {50.0, 50.3, 50.6, 0}, {}, {}, 2 * 121},
         {"an isolated angle before the run is passed over", {70, 0, 30, 35, 40, 45, 50, 0}, {0, 0, 30, 35, 40, 45, 50, 0}},
         {"a run closed by a zero ends there: later angles are not looked at", {30, 35, 40, 45, 0, 151, 155, 160}, {30, 35, 40, 45, 0, 0, 0, 0}},
         {"r reset inside a run: the last strictly increasing stretch", {30, 35, 40, 45, 50, 55, 60, 65},
@@ -415,7 +417,7 @@ TEST_F(WilshTest, RunsOfTrajectories)
             auto ref = setup(rc.same_as);
             const Result expected = run(*ref);
             EXPECT_EQ(r.file, expected.file);
-            EXPECT_GT(r.rows.at(10).at(30), 1e-3); // 40 degrees: the run is there
+            EXPECT_GT(r.rows.at(10).at(40), 1e-3); // 40 degrees: the run is there
         }
     }
 }
@@ -496,10 +498,10 @@ TEST_F(WilshTest, AnglesBeyondTheColumnsAreCleared)
     set_bin(*c, 2, {31, 36, 41, 46, 51, 56, 61, 66}, 2.0);
     c->angtet.fill(7.0);
     const Result r = run(*c);
-    ASSERT_EQ(r.columns(), 41); // 40 .. 80
-    EXPECT_EQ(c->angtet(1), 40.0);
-    EXPECT_EQ(c->angtet(41), 80.0);
-    for (int i = 42; i <= wilsh_columns; ++i) EXPECT_EQ(c->angtet(i), 0.0) << i;
+    ASSERT_EQ(r.columns(), 51); // 30 .. 80
+    EXPECT_EQ(c->angtet(1), 30.0);
+    EXPECT_EQ(c->angtet(51), 80.0);
+    for (int i = 52; i <= wilsh_columns; ++i) EXPECT_EQ(c->angtet(i), 0.0) << i;
 }
 
 // A single loss bin has no TKE stretch to interpolate over: every row lies

@@ -114,6 +114,51 @@ TEST_F(TrajectoryDistTest, PartitionDensitiesHaveThePartitionsNormMeanAndWidth)
     }
 }
 
+// The weight of a returned density below E* = 0, by the grid's weights.
+double below_zero(const Grid& g)
+{
+    jobs::GridArray below {};
+    for (int m = 1; m <= jobs::n_grid; ++m) below(m) = g.eloss(m) < 0.0 ? g.ppe(m) : 0.0;
+    return edist_test::integral_of(g, below, deleloss);
+}
+
+// The last trajectory of an energy (elastic within the accuracy, l = 75
+// above grazing) against its inner neighbour (l = 70 above, 1 - pel = 8e-4):
+// a transfer partition's density holds no elastic events, so it is
+// inverted at every point of both and integrates to 1 with the same weight
+// below E* = 0 (the resolution's share, 0.07), where the resolution peak
+// of elastic events would put 0.5 more.  The no-transfer partition, which
+// holds the elastic events, keeps the peak and its norm.
+TEST_F(TrajectoryDistTest, LastTrajectoryOfAnEnergyDrawsNoElasticPeakIntoATransferPartition)
+{
+    const double l_graz = grazing_l();
+    struct Case {
+        int iq, dn, dz;
+    };
+    for (const Case c : {Case {1, 1, 0}, Case {2, 1, 0}, Case {1, 0, -1}, Case {2, 0, -1}, Case {1, 0, 0}}) {
+        SCOPED_TRACE("iq " + std::to_string(c.iq) + " (" + std::to_string(c.dn) + "," + std::to_string(c.dz) + ")");
+        at_l(l_graz + 70.0);
+        ASSERT_EQ(program::trajectory_s(program::TrajectoryScope::everything), program::TrajectoryOutcome::computed);
+        ASSERT_GT(1.0 - model::rec.ex.pel, accur);
+        distributions();
+        const Grid inner = nzedisa(c.iq, c.dn, c.dz, delta, deleloss);
+
+        at_l(l_graz + 75.0);
+        ASSERT_EQ(program::trajectory_s(program::TrajectoryScope::everything), program::TrajectoryOutcome::computed);
+        ASSERT_LT(1.0 - model::rec.ex.pel, accur);
+        distributions();
+        terminal.clear();
+        const Grid last = nzedisa(c.iq, c.dn, c.dz, delta, deleloss);
+        EXPECT_NEAR(edist_test::moments_of(last, deleloss).norm, 1.0, 10 * accur);
+        if (c.dn == 0 && c.dz == 0) {
+            EXPECT_EQ(count(terminal, " mm = "), count(terminal, " ppe = ") - (last.imm - last.mmmin)); // the peak below 0
+            continue;
+        }
+        EXPECT_EQ(last.status, jobs::dist_ok) << terminal;
+        EXPECT_NEAR(below_zero(last), below_zero(inner), 0.01);
+    }
+}
+
 // A trajectory with one open channel of each kind and phonons on both
 // nuclei, the no-transfer partition at slot (25, 25).
 class NzedisaSynthetic : public DistTest {

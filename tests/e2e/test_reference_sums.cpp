@@ -1,0 +1,188 @@
+// The reference jobs' stored files (tests/e2e/expected/, which
+// test_expected.cpp holds equal to a fresh run of each job) against the sums
+// and limits their numbers must obey: what one table holds of another's
+// cross section, the sign of a cross section.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "expected.hpp"
+
+namespace {
+
+namespace ex = e2e::expected;
+using test_support::split_lines;
+
+constexpr double pi = std::numbers::pi;
+
+std::string stored(const std::string& job, const std::string& file)
+{
+    const std::string text = test_support::read_file(ex::root() / job / file);
+    EXPECT_FALSE(text.empty()) << job << "/" << file;
+    return text;
+}
+
+// The numbers of a line (a D exponent read as E); empty when a word of it
+// is not a number.
+std::vector<double> numbers(std::string line)
+{
+    std::replace(line.begin(), line.end(), 'D', 'E');
+    std::istringstream in(line);
+    std::vector<double> v;
+    for (std::string word; in >> word;) {
+        char* end = nullptr;
+        const double x = std::strtod(word.c_str(), &end);
+        if (end == word.c_str() || *end != '\0') return {};
+        v.push_back(x);
+    }
+    return v;
+}
+
+// ---- Wilczynski tables of job type 3 ------------------------------------------------------
+
+// A Wilczynski table file: its header and its values, row by row.
+struct Wilczynski {
+    double first {0.0}, last {0.0}, step {0.0};  // column angles [degree]
+    double tkemin {0.0}, tkemax {0.0}, tke_step {0.0}; // rows [MeV]
+    int columns {0};
+    std::vector<double> values; // row after row
+
+    explicit Wilczynski(const std::string& text)
+    {
+        std::vector<double> all;
+        for (const std::string& line : split_lines(text))
+            for (double x : numbers(line)) all.push_back(x);
+        first = all.at(0), last = all.at(1), step = all.at(2);
+        tkemin = all.at(3), tkemax = all.at(4), tke_step = all.at(5);
+        columns = static_cast<int>(std::lround((last - first) / step)) + 1;
+        values.assign(all.begin() + 6, all.end());
+    }
+
+    // The cross section of the table per steradian integrated over solid
+    // angle and TKE: the sum of 2 pi sin(theta) dtheta dTKE v [mb].
+    double integral() const
+    {
+        const double dtheta = step * pi / 180.0;
+        double sum = 0.0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const double theta = (first + static_cast<double>(i % columns) * step) * pi / 180.0;
+            sum += 2.0 * pi * std::sin(theta) * dtheta * tke_step * values[i];
+        }
+        return sum;
+    }
+};
+
+// The energy totals of job type 3, option 4 (FOR095.DAT of one energy):
+// the cross section per MeV integrated over the loss by the trapezoid rule
+// [mb], in all and over the losses from `ecut` up.
+struct LossSpectrum {
+    double total {0.0};
+    double above_cut {0.0};
+
+    LossSpectrum(const std::string& text, double ecut)
+    {
+        std::vector<double> loss, sig;
+        for (const std::string& line : split_lines(text)) {
+            const std::vector<double> v = numbers(line);
+            if (v.size() != 2) continue;
+            loss.push_back(v[0]);
+            sig.push_back(v[1]);
+        }
+        for (std::size_t i = 1; i < loss.size(); ++i) {
+            const double piece = 0.5 * (sig[i] + sig[i - 1]) * (loss[i] - loss[i - 1]);
+            total += piece;
+            if (loss[i - 1] >= ecut) above_cut += piece;
+        }
+    }
+};
+
+// The " Total cross section = " of every angular distribution above the loss
+// cut in the main output, in the order written [mb].
+std::vector<double> angular_totals(const std::string& main)
+{
+    std::vector<double> totals;
+    bool in_distribution = false;
+    for (const std::string& line : split_lines(main)) {
+        if (line.find(" Angular distribution integrated over energy loss >") == 0) in_distribution = true;
+        const std::string text = " Total cross section = ";
+        if (in_distribution && line.find(text) == 0) {
+            totals.push_back(numbers(line.substr(text.size(), line.find(" mb") - text.size())).at(0));
+            in_distribution = false;
+        }
+    }
+    return totals;
+}
+
+// The smallest non-zero angle of a per-trajectory angle table [degree].
+double smallest_angle(const std::string& table)
+{
+    double smallest = 360.0;
+    for (const std::string& line : split_lines(table)) {
+        const std::vector<double> v = numbers(line);
+        for (std::size_t i = 1; i < v.size(); ++i)
+            if (v[i] != 0.0) smallest = std::min(smallest, v[i]);
+    }
+    return smallest;
+}
+
+// Job type 3, option 4, in both systems (the loss cut 10 MeV: five times the
+// resolution of 2 MeV).  Every bin angle lies at or beyond the first column.
+// Integrated over solid angle and TKE, each Wilczynski table holds of the
+// loss spectrum what the integral over r of the trajectories' cross
+// sections per unit r holds of their weights: 0.82 for 16O + 208Pb at
+// 90 MeV, and about as much for 58Ni + 208Pb at 330 MeV, whose cross
+// section lies mostly within ten degrees above its smallest angle.  The
+// angular distributions above the cut hold as much of the loss spectrum
+// above the cut.
+TEST(ReferenceSums, WilczynskiTablesHoldTheLossSpectrum)
+{
+    const double ecut = 10.0;
+    double reference = 0.0; // table integral over loss spectrum, 16O + 208Pb, c.m.
+    for (const std::string job : {"job3_option4", "ni_job3_option4"}) {
+        SCOPED_TRACE(job);
+        const Wilczynski cm(stored(job, "FOR057.DAT"));
+        const Wilczynski lab(stored(job, "FOR058.DAT"));
+        EXPECT_LE(lab.first, smallest_angle(stored(job, "FOR021.DAT"))); // the laboratory angles of the bins
+
+        const LossSpectrum spectrum(stored(job, "FOR095.DAT"), ecut);
+        if (reference == 0.0) reference = cm.integral() / spectrum.total;
+        const std::vector<double> angular = angular_totals(stored(job, "FOR098.DAT"));
+        ASSERT_EQ(angular.size(), 2u);
+        const double ratios[] = {cm.integral() / spectrum.total, lab.integral() / spectrum.total,
+                                 angular[0] / spectrum.above_cut, angular[1] / spectrum.above_cut};
+        for (double ratio : ratios) EXPECT_NEAR(ratio / reference, 1.0, 0.1) << ratio << " against " << reference;
+    }
+    EXPECT_NEAR(reference, 0.82, 0.01);
+}
+
+// ---- double differential cross sections of sub-job 4 ----------------------------------
+
+// Sub-job 4, partitions (0,0), (1,0), (0,-1): no double differential cross
+// section per trajectory is negative, also where a partition's mean
+// deflection turns with the loss while the elastic one does not.
+TEST(ReferenceSums, DoubleDifferentialCrossSectionsAreNotNegative)
+{
+    for (const std::string job : {"subjob4", "ni_subjob4"}) {
+        int tables = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(ex::root() / job)) {
+            const std::string text = test_support::read_file(entry.path());
+            if (text.rfind(" Double differential cross section for each trajectory", 0) != 0) continue;
+            ++tables;
+            for (const std::string& line : split_lines(text)) {
+                const std::vector<double> row = numbers(line); // the loss, then one value per trajectory
+                for (std::size_t i = 1; i < row.size(); ++i)
+                    EXPECT_GE(row[i], 0.0) << job << "/" << entry.path().filename().string() << ": " << line;
+            }
+        }
+        EXPECT_EQ(tables, 3) << job;
+    }
+}
+
+} // namespace
