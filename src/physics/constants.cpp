@@ -1,5 +1,6 @@
 #include "physics/constants.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/records.hpp"
@@ -58,6 +59,12 @@ void constant_s()
     const double zeta =
         std::exp(-akyuz::zeta_slope * (model::rec.ecm.ecm * (1.0 / za.aaa + 1.0 / za.aa) - akyuz::zeta_eref));
     p.vdepth = zeta * akyuz::depth_factor * c.pi * gamma * r0a * r0aa / (r00 * p.ainv);
+}
+
+double unshifted_radius_sum()
+{
+    const auto radius = [](double a) { return akyuz::r0 * std::pow(std::max(a, 1.0), akyuz::cube_root) - akyuz::r_offset; };
+    return radius(model::rec.za.aa) + radius(model::rec.za.aaa);
 }
 
 } // namespace physics

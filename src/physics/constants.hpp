@@ -52,6 +52,12 @@ inline constexpr int constants_current = 1;
 // `za` (with a warning line).  Stops the program when Z_a = 0.
 void constant_s();
 
+// The sum R_a + R_A of the potential radii of the partners in `za` before
+// any shift [fm]: the sum that the radius shift vdr moves (constant_s shares
+// vdr out in proportion to the two radii, so that both stay positive while
+// vdr > -R_a - R_A).
+double unshifted_radius_sum();
+
 // Runs `constant_s` unless `status` says the constants are current.
 inline void refresh_constants(int status)
 {

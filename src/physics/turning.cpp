@@ -16,8 +16,8 @@ namespace {
 
 // Fixed brackets of the searches [fm].
 constexpr double r_innermost = 0.001;     // lower end of the inner searches
-constexpr double r_outermost = 50.0;      // upper end of the outer searches
-constexpr double coulomb_only_margin = 15.0; // beyond R + 15 the nuclear force is negligible
+constexpr double r_outermost = turning_search_end; // upper end of the outer searches
+constexpr double coulomb_only_margin = nuclear_reach; // beyond R + 15 the nuclear force is negligible
 constexpr double first_inflection_span = 1.0;
 constexpr double second_inflection_span = 50.0;
 constexpr double inflection_separation = 5.0; // second inflection at least 5 EPS past the first

@@ -10,6 +10,14 @@
 
 namespace physics {
 
+// The radial range of the outer searches: outer turning points are sought
+// out to `turning_search_end`, and beyond R + `nuclear_reach` (R the sum of
+// the potential radii) the nuclear force counts as vanished.  A potential
+// whose reach R + nuclear_reach lies beyond the end of the searches leaves
+// no outer turning point to find.
+inline constexpr double turning_search_end = 50.0; // [fm]
+inline constexpr double nuclear_reach = 15.0;      // [fm]
+
 // turnp_s: turning points of angular momentum l (a negative l is taken as 0,
 // with a warning line).
 //   rin, rinside  inner and inside turning points: the two roots of

@@ -50,6 +50,17 @@ void allowed_time()
                           v.timemax, "(f6.2,a)", "      ! Allowed time in min. Delete line if Step is 0.");
 }
 
+// True unless a function stepping down (de < 0) would reach an energy of 0
+// or below, where no trajectory exists; then says so on the terminal.  The
+// stepping takes energies down to the end less the accuracy, so the end
+// [MeV, c.m.] must lie above the accuracy.
+bool downward_end_accepted(double de, double e_end)
+{
+    if (de >= 0.0 || e_end > rec.vdr.accur) return true;
+    rt::write_free(unit_terminal, {" The final energy must be above 0 for a negative step. Try again"});
+    return false;
+}
+
 } // namespace
 
 // int(|E_end - E_0|/|dE| + 1), kept finite for any step.
@@ -74,6 +85,7 @@ void excitation_questions(int jobtype)
         // A step within the accuracy counts as no excitation function: it
         // would pass a vast number of energies.
         if (std::fabs(de) < rec.vdr.accur) de = 0.0;
+        if (!downward_end_accepted(de, e_end)) continue;
         if (!follows_trajectories(jobtype)) return;
         if (de == 0.0) {
             record("(a4,a)", {"    ", comment60("    !If you change to Step.ne.0 enter maxtime(min) here")});

@@ -14,8 +14,9 @@ int energy_count(double e0, double e_end, double de);
 
 // The excitation-function questions at the first energy of a run: step and
 // end energy in the units of the energy entry, converted to the centre of
-// mass into `leg.dele` and `ecmm`; for job types 1 to 4 the checks of
-// direction and number of energies and the allowed processor time.
+// mass into `leg.dele` and `ecmm`; a negative step with a final energy
+// that is not above 0 is refused and asked again; for job types 1 to 4 the
+// checks of direction and number of energies and the allowed processor time.
 void excitation_questions(int jobtype);
 
 // Advances the energy by the step.  False when the end energy has been

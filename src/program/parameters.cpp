@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "physics/constants.hpp"
+#include "physics/turning.hpp"
 #include "program/stage.hpp"
 #include "reaction/capture.hpp"
 #include "reaction/qvaletc.hpp"
@@ -68,8 +70,9 @@ void standard_values()
 }
 
 // The accuracy question (letter A, or the answer "a"): asked until a value
-// above 0 and at most 0.01 is given (every tolerance of the program is a
-// multiple of it: 0 would leave the searches without one).
+// from `min_accuracy` to 0.01 is given (every tolerance of the program is a
+// multiple of it: 0 would leave the searches without one, and below the
+// floor they fail).
 void accuracy_question()
 {
     for (Refusals refused;; refused.count()) {
@@ -78,8 +81,13 @@ void accuracy_question()
         double a = rec.vdr.accur;
         if (!read_numbers({a}, not_a_number)) continue;
         record_numbers("(f15.13,a)", {a}, comment60("      ! overall accuracy"));
-        if (a > 0.01 || !(a > 0.0)) {
+        if (a > 0.01) {
             rt::write_free(unit_terminal, {" Accuracy must be less than .01"});
+            continue;
+        }
+        if (!(a >= min_accuracy)) {
+            rt::write(unit_terminal, "(a,1pe7.1,a)",
+                      {" Accuracy must be at least ", min_accuracy, ": below it the searches and integrations fail"});
             continue;
         }
         rec.vdr.accur = a;
@@ -131,16 +139,43 @@ void radius_parameter()
                             rec.salt.r0, "(f10.7,a)", "      ! nuclear radius parameter");
 }
 
-// Letter I: the shift of the ion-ion potential radius.
+// True when the shift vdr [fm] of the sum of the potential radii leaves a
+// potential the trajectories can use; otherwise says why on the terminal.
+// Both radii must stay above 0 (vdr > -R), and the nuclear potential, which
+// reaches some 15 fm beyond the sum of the radii, must end inside the range
+// where the outer turning points are sought (R + vdr + 15 fm <= 50 fm).
+bool radius_shift_accepted(double vdr)
+{
+    const double r = physics::unshifted_radius_sum();
+    const double lowest = -r, highest = physics::turning_search_end - physics::nuclear_reach - r;
+    if (vdr > lowest && vdr <= highest) return true;
+    // The bound shown is rounded inwards, so that a value within it is accepted.
+    if (vdr <= lowest)
+        rt::write(unit_terminal, "(a,f7.2,a)",
+                  {" The radii would be 0 or less: vdr must lie above", std::ceil(100.0 * lowest) / 100.0, " fm"});
+    else
+        rt::write(unit_terminal, "(a,f7.2,a)",
+                  {" The potential would reach beyond 50 fm: vdr must be at most", std::floor(100.0 * highest) / 100.0,
+                   " fm"});
+    return false;
+}
+
+// Letter I: the shift of the ion-ion potential radius, asked again (after
+// its record) while it leaves no usable potential.
 void potential_radius_shift()
 {
     RunVars& vars = run_vars();
-    vars.vdr_entered = menu_real("(4(/a))",
-                                 {" The program uses the ion-ion potential of Akyuz-Kestrup",
-                                  "  to calculate the trajectory and inelastic formfactors.",
-                                  "  You may change the radius by an amount vdr", " Enter: vdr in fm. (0 if no change)"},
-                                 vars.vdr_entered, "(f10.7,a)", "      ! change in ion-ion potential radius");
-    rec.vdr.vdr = vars.vdr_entered;
+    for (Refusals refused;; refused.count()) {
+        const double vdr = menu_real("(4(/a))",
+                                     {" The program uses the ion-ion potential of Akyuz-Kestrup",
+                                      "  to calculate the trajectory and inelastic formfactors.",
+                                      "  You may change the radius by an amount vdr", " Enter: vdr in fm. (0 if no change)"},
+                                     vars.vdr_entered, "(f10.7,a)", "      ! change in ion-ion potential radius");
+        if (!radius_shift_accepted(vdr)) continue;
+        vars.vdr_entered = vdr;
+        rec.vdr.vdr = vdr;
+        return;
+    }
 }
 
 // Letter B: the correction factor of the barrier penetration.

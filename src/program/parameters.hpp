@@ -22,6 +22,12 @@ enum CoulombOption : int {
 // Standard values of the model parameters that the energy header reports
 // when changed.
 inline constexpr double standard_accuracy = 1e-4;   // overall accuracy
+// The smallest overall accuracy the dialogue takes.  Found by running job
+// types 0 to 4 (every sub-job) on systems from 12C + 120Sn to 238U + 238U
+// near and well above their barriers: at 2e-8 some end in a failed Fourier
+// quadrature or root search, at 1e-8 and below also in capture searches
+// that never decide; from 5e-8 on every one completes.
+inline constexpr double min_accuracy = 1e-7;
 inline constexpr double standard_r0 = 1.27;         // nuclear radius parameter of the formfactors [fm]
 inline constexpr double standard_level_density = 8.0; // level-density parameter a (A/a in MeV)
 inline constexpr double standard_aml = 1.6;         // M_l factor of the formfactors
@@ -32,7 +38,8 @@ void parameter_choice();
 void standard_values();
 // The change menu; returns false when the letter E restarts the run.
 bool change_menu();
-// Asks for the overall accuracy until a value from 0 to 0.01 is given.
+// Asks for the overall accuracy until a value from min_accuracy to 0.01 is
+// given.
 void accuracy_question();
 // Asks for additional output and the special options.
 void additional_output();

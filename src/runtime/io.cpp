@@ -77,6 +77,23 @@ void refuse_standard_input(int unit, const std::string& path)
                             " writes; give the answers under another name");
 }
 
+// Opens `path` with the open(2) `flags` as a stream of `mode`, never
+// through a symbolic link of that name and closed in any program the job
+// starts.  nullptr with errno set when the file cannot be opened (ELOOP: the
+// name is a link).
+std::FILE* open_stream(const std::string& path, int flags, const char* mode)
+{
+    const int fd = open_without_link(path, flags);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, mode);
+    if (!f) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+    }
+    return f;
+}
+
 // Closes the file of a unit (none: nothing to do); false when what was
 // written to it could not be stored.
 bool close_file(const Unit& u) { return !(u.file && std::fclose(u.file) != 0 && u.written); }
@@ -115,8 +132,13 @@ std::FILE* output_file(int unit)
         Unit u;
         u.path = default_file_name(unit);
         refuse_standard_input(unit, u.path);
-        u.file = std::fopen(u.path.c_str(), "w");
-        if (!u.file) io_failure(unit, u.path, "create the file of");
+        u.file = open_stream(u.path, O_WRONLY | O_CREAT | O_TRUNC, "w");
+        if (!u.file) {
+            const int err = errno;
+            refuse_symbolic_link(u.path, u.path + " (unit " + std::to_string(stream_base_unit(unit)) + ")");
+            errno = err;
+            io_failure(unit, u.path, "create the file of");
+        }
         it = t.units.insert_or_assign(unit, u).first;
     }
     Unit& u = it->second;
@@ -257,51 +279,44 @@ void capture_stdout(std::string* sink) { table().stdout_sink = sink; }
 
 // ---- files ------------------------------------------------------------------
 
-namespace {
-
-// Creates `path` for writing only when no file of that name exists, in one
-// step: the name is never a file that appears between a check and the open,
-// and a symbolic link of that name, dangling or not, is refused instead of
-// followed.  nullptr with errno set when the file cannot be created.
-std::FILE* create_exclusive(const std::string& path)
+int open_without_link(const std::string& path, int flags, mode_t mode)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    std::FILE* f = ::fdopen(fd, "w");
-    if (!f) {
-        const int err = errno;
-        ::close(fd);
-        errno = err;
-    }
-    return f;
+    return ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
-} // namespace
+void refuse_symbolic_link(const std::string& path, const std::string& what)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
+    stop(exit_platform, "velmora_9: " + what + " is a symbolic link: a job opens none of its files through a link; "
+                        "remove the link or run the job in another directory");
+}
 
 bool open_named(int unit, const std::string& path, OpenStatus status)
 {
     close_unit(unit);
-    const char* mode = "r";
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
+    // A file opened for writing is never opened through a link (ELOOP); an
+    // old file (a data table) is read where its name leads.
+    std::FILE* f = nullptr;
     switch (status) {
     case OpenStatus::old_file:
         if (!exists) return false;
-        mode = "r+";
+        // Opened for reading and writing, as a Fortran unit is; only a file
+        // we may not write is opened for reading alone.
+        f = std::fopen(path.c_str(), "r+");
+        if (!f) f = std::fopen(path.c_str(), "r");
         break;
     case OpenStatus::new_file:
+        // Created only where no file of that name exists, in one step: the
+        // name is never a file that appears between a check and the open,
+        // and a link of that name, dangling or not, is refused (EEXIST).
+        f = open_stream(path, O_WRONLY | O_CREAT | O_EXCL, "w");
         break;
-    case OpenStatus::unknown:
-        mode = exists ? "r+" : "w+";
-        break;
-    case OpenStatus::append:
-        mode = "a+";
-        break;
+    case OpenStatus::unknown: f = open_stream(path, O_RDWR | O_CREAT, exists ? "r+" : "w+"); break;
+    case OpenStatus::append: f = open_stream(path, O_RDWR | O_CREAT | O_APPEND, "a+"); break;
     }
-    std::FILE* f = status == OpenStatus::new_file ? create_exclusive(path) : std::fopen(path.c_str(), mode);
-    // An old file is opened for reading and writing, as a Fortran unit is;
-    // only a file we may not write is opened for reading alone.
-    if (!f && status == OpenStatus::old_file) f = std::fopen(path.c_str(), "r");
     if (!f) return false;
     Unit u;
     u.file = f;

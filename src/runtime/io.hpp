@@ -3,7 +3,9 @@
 // Unit 6 is standard output and unit 5 standard input.  Any other unit that
 // is written without being opened by name goes to its default file in the
 // working directory, FOR0NN.DAT (two digits: FOR010.DAT, FOR098.DAT), created
-// anew at the first write after the job starts or after the unit was closed.
+// anew at the first write after the job starts or after the unit was closed;
+// a symbolic link of that name stops the program (exit status 2) before
+// anything is written through it.
 // A named open uses its own file and never touches the default file of that
 // number.  `map_unit_file` is the one place where a unit's default file name
 // can be changed.
@@ -42,6 +44,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 #include "runtime/fixed.hpp"
 #include "runtime/format.hpp"
@@ -77,8 +80,22 @@ enum class OpenStatus { old_file, new_file, unknown, append };
 // Opens `path` on `unit`.  Returns false, errno telling why, when the file
 // cannot be opened (an old file that is missing, no permission).  A new file
 // is created exclusively: any file or symbolic link (dangling or not) of that
-// name refuses the open (EEXIST) and is left as it is.
+// name refuses the open (EEXIST) and is left as it is.  A file opened for
+// writing (new, unknown, append) is never opened through a link (ELOOP); an
+// old file is read where its name leads.
 bool open_named(int unit, const std::string& path, OpenStatus status);
+// Opens `path` with the open(2) `flags`, never through a symbolic link of
+// that name (O_NOFOLLOW) and closed in any program the job starts
+// (O_CLOEXEC); a file it creates gets `mode` less the umask.  Returns the
+// descriptor, or -1 with errno set (ELOOP: the name is a link).  Every file
+// a job writes in its working directory is opened so: a link planted there
+// would send the job's output to, or create, a file anywhere the user may
+// write.
+int open_without_link(const std::string& path, int flags, mode_t mode = 0666);
+// Stops the program (exit status 2) when `path` is a symbolic link, with the
+// line "velmora_9: <what> is a symbolic link: a job opens none of its files
+// through a link; ..."; returns otherwise.  Called when an open_without_link failed.
+void refuse_symbolic_link(const std::string& path, const std::string& what);
 // True when the unit is connected (opened by name or written to).
 bool is_open(int unit);
 // Closes the unit (flushing it); a unit that is not open is skipped.  When

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 
 namespace rt {
@@ -90,10 +91,14 @@ void lock_job_directory()
     held_lock = {};
     std::error_code ec;
     const std::string dir = std::filesystem::current_path(ec).string();
-    const int fd = ::open(job_lock_file, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
+    const int fd = open_without_link(job_lock_file, O_RDWR | O_CREAT, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        refuse_symbolic_link(job_lock_file, "the lock file " + std::string(job_lock_file) + " in " + dir);
+        errno = err;
         stop(exit_platform, "velmora_9: cannot create the lock file " + std::string(job_lock_file) + " in " + dir +
                                 ": " + std::strerror(errno));
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);

@@ -613,17 +613,74 @@ TEST(Dialogue, ExcitationFunctionGoesOnPastAnEnergyThatEndedEarly)
     EXPECT_EQ(count(p.capture_inter, "\n"), 4) << p.capture_inter;
 }
 
-// An accuracy of 0 would leave every search without a tolerance (the job
-// ended later with " specify accuracy in akyuz"): it is refused at the
-// question, like a negative one, and the refusal replays alike.
-TEST(Dialogue, AccuracyMustBeAboveZero)
+// Answers that are readable but leave nothing to compute are refused at
+// their question, after their rerun record, and the question is asked
+// again; the replay refuses them alike.  An accuracy below the floor
+// (0 left every search without a tolerance and ended later with " specify
+// accuracy in akyuz"; 1e-300 in the numerical library's hard failure); a
+// radius shift that makes the radii 0 or less (-100 fm: " Error r.lt.0 in
+// unuc") or moves the potential beyond the range of the trajectories (1e6
+// fm: the library's hard failure); a downward excitation function that
+// would reach E_cm = 0 (" Error: ecm was le. 0 in turnp_s").
+TEST(Dialogue, AbsurdAnswersAreRefusedAtTheirQuestionAndAskedAgain)
 {
-    for (const char* refused : {"0", "-0.001"}) {
-        const Pair p = completed_and_replayed(
-            Script().partners().accuracy(refused).line("0.0002").no_output().inelastic(1).energy("80").job0().end());
-        EXPECT_EQ(count(p.inter.out, " Accuracy must be less than .01\n"), 1) << refused;
-        EXPECT_EQ(count(p.replay.out, " Accuracy must be less than .01\n"), 1) << refused;
-        EXPECT_EQ(p.inter.out.find("specify accuracy"), std::string::npos) << refused;
-        EXPECT_NE(p.main_inter.find(" Overall accuracy = 0.2E-03\n"), std::string::npos) << refused;
+    const std::string floor = " Accuracy must be at least 1.0E-07: below it the searches and integrations fail\n";
+    const std::string radii = " The radii would be 0 or less: vdr must lie above  -9.95 fm\n";
+    const std::string reach = " The potential would reach beyond 50 fm: vdr must be at most  25.04 fm\n";
+    const std::string below_zero = " The final energy must be above 0 for a negative step. Try again\n";
+    const std::string accuracy_prompt = "   entering new overall accuracy < .01\n";
+    const std::string shift_prompt = " Enter: vdr in fm. (0 if no change)\n";
+    const std::string step_prompt = "  or dele<0 and Ecm_min.        If not enter 0 0\n";
+    const auto accuracy = [](const char* refused) {
+        return Script().partners().accuracy(refused).line("0.0002").no_output().inelastic(1).energy("80").job0().end();
+    };
+    const auto shift = [](const char* refused) {
+        return Script().partners().change({"I", refused, "0.1"}).no_output().inelastic(1).energy("80").job0().end();
+    };
+    const auto job0_step = [](const char* refused) {
+        return Script().partners().standard().no_output().inelastic(1).energy("80").job_type(0).excitation(refused)
+            .excitation("-10 70").end();
+    };
+    const auto job1_step = [](const char* refused) {
+        return Script().partners().standard().no_output().inelastic(1).energy("80").job_type(1).excitation(refused)
+            .excitation().results_system().job1_resolution("0 0").job1_no_names().keep_energy().end();
+    };
+    struct Case {
+        const char* answer;
+        std::string answers;
+        const std::string& refusal;
+        const std::string& prompt;
+        const char* comment; // of the question's rerun records
+        const char* after;   // in the main output: the answer taken next
+    };
+    const char* const accuracy_comment = "      ! overall accuracy";
+    const char* const shift_comment = "      ! change in ion-ion potential radius";
+    const char* const step_comment = "      ! Step in E_cm and maximum(or minimum)";
+    const char* const accuracy_taken = " Overall accuracy = 0.2E-03\n";
+    const char* const shift_taken = " Sum of nuclear radii in potential changed by  0.10 fm\n";
+    const Case cases[] = {
+        {"0", accuracy("0"), floor, accuracy_prompt, accuracy_comment, accuracy_taken},
+        {"-0.001", accuracy("-0.001"), floor, accuracy_prompt, accuracy_comment, accuracy_taken},
+        {"1e-300", accuracy("1e-300"), floor, accuracy_prompt, accuracy_comment, accuracy_taken},
+        {"9e-8", accuracy("9e-8"), floor, accuracy_prompt, accuracy_comment, accuracy_taken},
+        {"-100", shift("-100"), radii, shift_prompt, shift_comment, shift_taken},
+        {"-9.96", shift("-9.96"), radii, shift_prompt, shift_comment, shift_taken},
+        {"25.05", shift("25.05"), reach, shift_prompt, shift_comment, shift_taken},
+        {"1e6", shift("1e6"), reach, shift_prompt, shift_comment, shift_taken},
+        {"1e300", shift("1e300"), reach, shift_prompt, shift_comment, shift_taken},
+        {"-10 0", job0_step("-10 0"), below_zero, step_prompt, step_comment, " E_cm =   70.0 Mev\n"},
+        {"-40 0", job0_step("-40 0"), below_zero, step_prompt, step_comment, " E_cm =   70.0 Mev\n"},
+        {"-10 -50", job0_step("-10 -50"), below_zero, step_prompt, step_comment, " E_cm =   70.0 Mev\n"},
+        {"-10 0, job type 1", job1_step("-10 0"), below_zero, step_prompt, step_comment, " E_cm =   80.0 Mev\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const Pair p = completed_and_replayed(c.answers);
+        EXPECT_EQ(count(p.inter.out, c.refusal), 1);
+        EXPECT_EQ(count(p.replay.out, c.refusal), 1);
+        EXPECT_EQ(count(p.inter.out, c.prompt), 2) << "asked again";
+        EXPECT_EQ(count(p.rerun, c60(c.comment) + "\n"), 2) << p.rerun;
+        EXPECT_NE(p.main_inter.find(c.after), std::string::npos);
+        EXPECT_EQ(p.inter.out.find("specify accuracy"), std::string::npos);
     }
 }

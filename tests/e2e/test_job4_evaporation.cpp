@@ -1,10 +1,10 @@
 // Job type 4, sub-job 2 end to end: 58Ni + 208Pb, standard parameters,
 // low-lying modes, E_lab = 330 MeV, ejectiles in a first run and recoils in
 // a second, run from the dialogue and replayed from its rerun file; a
-// three-energy excitation function; a job repeated in the same directory,
-// which stops at the first per-charge file it finds there; evaporation
-// keeps the mass-corrected cross section (16O + 208Pb at E_cm = 90 MeV and
-// 58Ni + 208Pb at E_lab = 330 MeV, both fragments).
+// three-energy excitation function; jobs that meet per-charge files of an
+// earlier job in their directory, which stop at the start of that energy;
+// evaporation keeps the mass-corrected cross section (16O + 208Pb at E_cm =
+// 90 MeV and 58Ni + 208Pb at E_lab = 330 MeV, both fragments).
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -147,21 +147,51 @@ TEST(Evaporation, ExcitationFunctionWritesChargeFilesPerEnergyAndTheLastPlotMatr
     EXPECT_EQ(plot_headers(p.files_inter.at("FOR093.DAT")), 1u);
 }
 
-TEST(Evaporation, ARepeatedJobStopsAtTheFirstChargeFileItFinds)
+// A per-charge file is never replaced: a job that would write one that
+// exists stops at the start of that energy, when sub-job 2 meets the
+// energy's first trajectory, before it weighs it (at the first energy of a
+// run the sub-job is chosen only then), with exit status 2 and the line
+// naming the file; the file stays as it was and nothing of the energy's
+// results is written.
+TEST(Evaporation, AnEnergyWhoseChargeFileExistsStopsAtItsStart)
 {
-    e2e::Workdir w("evap_again");
-    const std::string answers = Script().opening() + evaporation_run(1) + Script().keep_energy().end();
-    const e2e::Result first = w.run(answers);
-    ASSERT_EQ(first.status, 0) << first.err;
-    const std::string z21 = w.file("58Ni208Pb_Z21_330.dat");
-    const e2e::Result second = w.run(answers);
-    EXPECT_EQ(second.status, 2);
-    EXPECT_NE(second.err.find("\"58Ni208Pb_Z21_330.dat\": File exists"), std::string::npos) << second.err;
-    EXPECT_EQ(w.file("58Ni208Pb_Z21_330.dat"), z21);
-    // The main output of the second job ends with the line before the stop.
-    const std::string main = w.file("FOR098.DAT");
-    EXPECT_EQ(main.substr(main.size() - 13), " For Z =  21\n");
-    EXPECT_EQ(count(second.out, " Total cross sections for ejectiles after evaporation in mbarn\n"), 1);
+    struct Case {
+        const char* what;
+        std::string earlier;  // answers of the earlier job in the directory
+        std::string repeated; // answers of the job that meets its files
+        const char* file;     // the first per-charge file met
+        int energies_done;    // energies of the repeated job completed before the stop
+    };
+    const std::string single = Script().opening() + evaporation_run(1) + Script().keep_energy().end();
+    const Case cases[] = {
+        {"the same job again", single, single, "58Ni208Pb_Z21_330.dat", 0},
+        {"an excitation function reaching an energy done before",
+         Script().opening().partners(nickel_lead).standard().no_output().inelastic(1).lab_energy("335").job_type(4) +
+             Script().excitation().results_system().subjob(2).line("1").keep_energy().end(),
+         Script().opening() + evaporation_run(1, "5 340") + Script().end(), "58Ni208Pb_Z21_335.dat", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Workdir w("evap_again");
+        const e2e::Result first = w.run(c.earlier);
+        ASSERT_EQ(first.status, 0) << first.err;
+        const std::string kept = w.file(c.file);
+        const e2e::Result second = w.run(c.repeated);
+        EXPECT_EQ(second.status, 2);
+        EXPECT_EQ(second.err, std::string("velmora_9: cannot create the evaporation file \"") + c.file +
+                                  "\": File exists; an existing file is never replaced\n");
+        EXPECT_EQ(w.file(c.file), kept);
+        const std::string main = w.file("FOR098.DAT");
+        EXPECT_EQ(count(main, " Total cross sections for ejectiles after evaporation in mbarn\n"), c.energies_done);
+        // The energy that stopped: its header, no line of its per-charge
+        // output, and sub-job 2 called for its first trajectory only.
+        const std::size_t header = main.rfind(" E_lab =");
+        ASSERT_NE(header, std::string::npos);
+        EXPECT_EQ(main.find(" For Z = ", header), std::string::npos) << main.substr(header);
+        const std::size_t terminal_header = second.out.rfind(" E_lab =");
+        ASSERT_NE(terminal_header, std::string::npos);
+        EXPECT_EQ(count(second.out.substr(terminal_header), " p0tr,p0ina,p0inaa = "), 1);
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
@@ -140,11 +142,16 @@ bool one_line(const std::string& err) { return !err.empty() && err.find('\n') ==
 
 // ---- full disk, broken pipe, signals --------------------------------------------
 
+// A full disk: the file of that name is a device node like /dev/full (a
+// link to it would be refused), which only a privileged user can make.
 TEST(Reliability, OutputFileOnAFullDiskFailsWithStatusTwo)
 {
+    struct stat full {};
+    ASSERT_EQ(::stat("/dev/full", &full), 0);
     for (const std::string name : {"FOR098.DAT", "FOR010.DAT"}) {
         Workdir w("full");
-        fs::create_symlink("/dev/full", w.path() / name);
+        if (::mknod((w.path() / name).c_str(), S_IFCHR | 0666, full.st_rdev) != 0)
+            GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
         const auto r = w.run(good);
         EXPECT_EQ(r.status, 2) << name;
         EXPECT_EQ(r.err, "velmora_9: cannot write unit " + name.substr(4, 2) + " (" + name +
@@ -243,6 +250,57 @@ TEST(Reliability, EndingSignalStopsASlowEnergyWithinSeconds)
 }
 
 // ---- one job per directory ------------------------------------------------------
+
+// A link planted in the working directory under the name of an output file
+// (or of the lock file) would make the job write, truncate or create a file
+// anywhere the user may write.  The job stops before it writes anything
+// through the link, with exit status 2 and one line naming the file; the
+// link's target stays as it was (or is not created).
+TEST(Reliability, NoFileIsOpenedThroughASymbolicLink)
+{
+    // Sub-job 4 with five partitions, tables and Wilczynski tables: the
+    // index of the tables, FOR015.DAT, at the selection; the c.m. table of
+    // the fifth partition, FOR088W.DAT, at the end of the energy.
+    e2e::Script kinetic = e2e::Script().opening().partners().accuracy("0.01").no_output().inelastic(1).energy("90");
+    kinetic.job_type(4).excitation().results_system().subjob(4).leg44_wilczynski("yes").leg44_output("yes");
+    kinetic.leg44_names({"scatang"}).leg44_tables("yes").largest_cross_sections("no").partitions(5);
+    for (const auto& [dn, dz] : {std::pair {0, 0}, {1, 0}, {0, -1}, {2, 0}, {1, -1}}) kinetic.partition(dn, dz);
+    kinetic.leg44_resolution("1 -20").leg44_minimum_angle("-10").leg44_per_radian("sr").keep_energy().end();
+    struct Case {
+        const char* name;
+        std::string answers;
+        std::string what; // how the line names the file
+    };
+    const Case cases[] = {
+        {"FOR098.DAT", good, "FOR098.DAT (unit 98)"},
+        {"FOR010.DAT", good, "FOR010.DAT (unit 10)"},
+        {"FOR015.DAT", kinetic, "FOR015.DAT (unit 15)"},
+        {"FOR088W.DAT", kinetic, "FOR088W.DAT (unit 88)"},
+        {"velmora_9.lock", good, "the lock file velmora_9.lock in <dir>"},
+    };
+    for (const Case& c : cases) {
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (dangling ? " -> nothing" : " -> a file"));
+            Workdir w("link");
+            const fs::path outside = w.path() / "outside", target = outside / "notes.txt";
+            fs::create_directory(outside);
+            if (!dangling) e2e::write_file(target, "notes\n");
+            fs::create_symlink(target, w.path() / c.name);
+            const auto r = w.run(c.answers);
+            EXPECT_EQ(r.status, 2);
+            std::string what = c.what;
+            if (const auto at = what.find("<dir>"); at != std::string::npos)
+                what.replace(at, 5, fs::canonical(w.path()).string());
+            EXPECT_EQ(r.err, "velmora_9: " + what + " is a symbolic link: a job opens none of its files through a "
+                                 "link; remove the link or run the job in another directory\n");
+            EXPECT_TRUE(fs::is_symlink(w.path() / c.name));
+            if (dangling)
+                EXPECT_FALSE(fs::exists(target));
+            else
+                EXPECT_EQ(read_file(target), "notes\n");
+        }
+    }
+}
 
 TEST(Reliability, SecondJobInTheSameDirectoryStopsBeforeTouchingAnything)
 {

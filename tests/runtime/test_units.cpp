@@ -113,6 +113,43 @@ TEST_F(Units, AppendOpenReadsFromTheStartAndWritesAtTheEnd)
     EXPECT_EQ(read_file("grow.dat"), "1 2\n3 4\n");
 }
 
+// A file opened for writing is never opened through a link: a named open
+// for appending or of unknown status fails (ELOOP), the first write of a
+// default file stops the program naming the file, and a link's target is
+// neither written nor created.  A data table is still read where its name
+// leads.
+TEST_F(Units, WritingOpensRefuseSymbolicLinks)
+{
+    {
+        std::ofstream("kept.dat") << "old\n";
+    }
+    fs::create_symlink("kept.dat", "link.dat");
+    fs::create_symlink("target.dat", "dangling.dat");
+    for (const char* name : {"link.dat", "dangling.dat"}) {
+        for (const rt::OpenStatus status : {rt::OpenStatus::append, rt::OpenStatus::unknown}) {
+            errno = 0;
+            EXPECT_FALSE(rt::open_named(15, name, status)) << name;
+            EXPECT_EQ(errno, ELOOP) << name;
+        }
+        rt::map_unit_file(98, name);
+        try {
+            rt::write_record(98, "through the link");
+            ADD_FAILURE() << name << ": written through the link";
+        } catch (const rt::ProgramStop& s) {
+            EXPECT_EQ(s.status, rt::exit_platform);
+            EXPECT_EQ(s.message, std::string("velmora_9: ") + name +
+                                     " (unit 98) is a symbolic link: a job opens none of its files through a link; "
+                                     "remove the link or run the job in another directory");
+        }
+    }
+    EXPECT_EQ(read_file("kept.dat"), "old\n");
+    EXPECT_FALSE(fs::exists("target.dat"));
+    ASSERT_TRUE(rt::open_named(17, "link.dat", rt::OpenStatus::old_file));
+    std::string line;
+    EXPECT_TRUE(rt::read_record(17, line));
+    EXPECT_EQ(line, "old");
+}
+
 TEST_F(Units, MappedUnitWritesToItsOwnFile)
 {
     rt::map_unit_file(65, "trace65.dat");

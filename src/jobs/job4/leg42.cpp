@@ -65,6 +65,7 @@ void leg42_s(int& nestep, int& status)
             status = leg_fatal;
             return;
         }
+        refuse_existing_charge_files(s.ievap);
         start_of_energy(s);
     }
     CorrectedPartitions& c = s.corrected;

@@ -32,7 +32,10 @@
 //
 // An existing file of a per-charge name stops the program (exit status 2)
 // with a line naming the file and the reason; that file is left as it was,
-// and what the energy has printed so far stays.
+// and what the energy has printed so far stays.  The names of an energy are
+// looked at when it starts (`refuse_existing_charge_files`), so that a
+// repeated job stops before it weighs the energy's trajectories; the
+// creation at the end of the energy refuses a file that appeared meanwhile.
 #pragma once
 
 #include <string>
@@ -65,6 +68,12 @@ void leg42_s(int& nestep, int& status);
 
 // The end-of-energy output of sub-job 2 (for tests).
 void leg42_totals();
+
+// At the start of an energy, once its charge range and the fragment (1
+// ejectile, 2 recoil) are known: stops the program (exit status 2), with the
+// line the creation of the file would give, when a file or link bears the
+// name of one of the energy's per-charge files.
+void refuse_existing_charge_files(int ievap);
 
 // The stem of the per-charge file names: the projectile and target names
 // and "_Z", every blank and character of code 26 after the first character

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -73,14 +74,21 @@ void elastic_line(const EnergyEnd& e)
         out("(a,f7.3,a)", {" projectile elastic (target excitation) sig_el = ", e.s.sigtar, " mb"});
 }
 
+// Stops the program for the per-charge file `name` that cannot be created
+// (err: the system's reason).
+[[noreturn]] void charge_file_refused(const std::string& name, int err)
+{
+    rt::stop(rt::exit_platform, "velmora_9: cannot create the evaporation file \"" + name +
+                                    "\": " + std::strerror(err) + "; an existing file is never replaced");
+}
+
 // Creates the per-charge file on its unit; any file or link of that name
 // stops the program and stays as it is.
 void open_charge_file(const std::string& name)
 {
     rt::claim_unit(model::unit_charge_file, owner);
     if (rt::open_named(model::unit_charge_file, name, rt::OpenStatus::new_file)) return;
-    rt::stop(rt::exit_platform, "velmora_9: cannot create the evaporation file \"" + name +
-                                    "\": " + std::strerror(errno) + "; an existing file is never replaced");
+    charge_file_refused(name, errno);
 }
 
 struct ChargeSums {
@@ -210,6 +218,18 @@ std::string evaporation_file_name(std::string_view stem, int z, double elab)
     if (e < energy_digits_limit) name += std::to_string(rt::checked_int(e, 0));
     name += ".dat";
     return name.substr(0, name_width);
+}
+
+void refuse_existing_charge_files(int ievap)
+{
+    const bool recoil = fragment_mode(ievap) == FragmentMode::recoil;
+    const FileStem stem = evaporation_file_stem(rec.char_.namea.view(), rec.char_.nameaa.view());
+    const std::string stem_text = stem.text.substr(0, static_cast<std::size_t>(stem.length));
+    for (int dz = rec.tot.izmin; dz <= rec.tot.izmax; ++dz) {
+        const std::string name = evaporation_file_name(stem_text, fragment_charge(recoil, dz), rec.elab.elab);
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(name, ec))) charge_file_refused(name, EEXIST);
+    }
 }
 
 void leg42_totals()
