@@ -16,6 +16,7 @@ using e2e::count;
 using e2e::Script;
 using e2e::mask;
 using e2e::Workdir;
+namespace fs = std::filesystem;
 
 std::string c60(const std::string& text)
 {
@@ -332,6 +333,42 @@ TEST(ExitStatus, CutInputStopsWithStatusTwoAndKeepsTheFiles)
     // What was written before the stop is all there.
     EXPECT_NE(w.file("FOR010.DAT").find("     !except if you change to a"), std::string::npos);
     EXPECT_NE(w.file("FOR098.DAT").find(" Standard parameters overall"), std::string::npos);
+}
+
+// Any argument gets a short usage and ends the program before it creates a
+// file (the lock included) or reads an answer: --help and --version (which
+// also names the version) with status 0, anything else with status 2.
+TEST(ExitStatus, ArgumentsGetTheUsageAndCreateNoFile)
+{
+    const struct {
+        std::string args;
+        int status;
+        std::string first_line; // of standard output (status 0) or standard error
+    } cases[] = {
+        {"--help", 0, "Usage: velmora_9 [--help | --version]"},
+        {"--version", 0, "velmora_9 " VELMORA_VERSION},
+        {"-h", 2, "velmora_9: the program takes no arguments (given: \"-h\")"},
+        {"--help --version", 2, "velmora_9: the program takes no arguments (given: \"--help\" \"--version\")"},
+        {"FOR010.DAT", 2, "velmora_9: the program takes no arguments (given: \"FOR010.DAT\")"},
+    };
+    for (const auto& c : cases) {
+        test_support::ScratchDir job("arguments"), captured("arguments_output");
+        e2e::write_file(captured.path() / "stdin.txt", Script().opening().run().end());
+        const std::string cmd = "cd '" + job.path().string() + "' && VELMORA_DIR='" +
+                                test_support::data_source().string() + "' '" + VELMORA_BINARY + "' " + c.args + " < '" +
+                                captured.file("stdin.txt") + "' > '" + captured.file("out.txt") + "' 2> '" +
+                                captured.file("err.txt") + "'";
+        const int rc = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, c.status) << c.args;
+        EXPECT_TRUE(fs::is_empty(job.path())) << c.args << ": a file was created";
+        const std::string out = e2e::read_file(captured.file("out.txt"));
+        const std::string err = e2e::read_file(captured.file("err.txt"));
+        const std::string& usage = c.status == 0 ? out : err;
+        EXPECT_EQ(usage.substr(0, usage.find('\n')), c.first_line) << c.args;
+        EXPECT_EQ(c.status == 0 ? err : out, "") << c.args;
+        for (const char* must : {"standard input", "FOR098.DAT", "VELMORA_DIR", "README.md"})
+            EXPECT_NE(usage.find(must), std::string::npos) << c.args << ": " << must;
+    }
 }
 
 TEST(ExitStatus, MissingDataDirectoryStopsWithStatusTwoNamingThePath)
