@@ -335,6 +335,41 @@ TEST(ExitStatus, CutInputStopsWithStatusTwoAndKeepsTheFiles)
     EXPECT_NE(w.file("FOR098.DAT").find(" Standard parameters overall"), std::string::npos);
 }
 
+// Where the input ran out: the question left without an answer, by its
+// first prompt line, and in a replay the last answer read (refused or not)
+// or the answer the input ends in, by record and text.
+TEST(ExitStatus, EndOfInputNamesTheQuestionAndInAReplayTheLastAnswer)
+{
+    const std::string eoi = "velmora_9: end of input: no answer left on standard input for the question ";
+    const std::string partners_line = "8 16 82 208";
+    const struct {
+        const char* what;
+        std::string input;
+        std::string err;
+    } cases[] = {
+        {"empty input", "", eoi + "\"Write OK if this is OK\"\n"},
+        {"interactive", Script().opening().partners(),
+         eoi + "\"If you want to run calculation with standard parameters\"\n"},
+        {"replay", Script().opening("auto").partners(),
+         eoi + "\"If you want to run calculation with standard parameters\" (the last answer read is at record 2 of "
+               "the input: \"" + partners_line + "\")\n"},
+        // The inelastic option 3 is out of range: refused, the question
+        // asked again, and nothing left.
+        {"replay, refused", Script().opening("auto").partners().standard().no_output().line("3   ! option"),
+         eoi + "\"You must include inelastic scattering due to collective modes.\" (the last answer read, at record "
+               "5 of the input, was refused: \"3   ! option\")\n"},
+        {"replay, inside an answer", Script().opening("auto").line("8 16"),
+         eoi + "\"Enter projectile charge and mass numbers Z_a, A_a (integers)\" (the input ends inside the answer "
+               "that begins at record 2: \"8 16\")\n"},
+    };
+    for (const auto& c : cases) {
+        Workdir w("eoi");
+        const auto r = w.run(c.input);
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+    }
+}
+
 // Any argument gets a short usage and ends the program before it creates a
 // file (the lock included) or reads an answer: --help and --version (which
 // also names the version) with status 0, anything else with status 2.
