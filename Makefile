@@ -1,13 +1,14 @@
 # velmora_9: build, run and test.
-#   make run    install what is missing, build, run the dialogue on a copy of data/
+#   make run    install what is missing, build the program, run the dialogue on a copy of data/
 #   make test   the same set-up, then the whole test suite through ctest
 SHELL := /bin/bash
 BUILD ?= build
 JOBS ?= $(shell nproc)
-PACKAGES := g++ cmake make libgsl-dev libgtest-dev libgmock-dev
+# python3-numpy: the test that runs README's recipes for reading the files.
+PACKAGES := g++ cmake make libgsl-dev libgtest-dev libgmock-dev python3-numpy
 RUNDIR ?= run
 
-.PHONY: deps build run test test-sanitize bench expected clean
+.PHONY: deps configure program build run test test-sanitize bench expected clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -19,14 +20,20 @@ deps:
 	  apt-get update -qq && apt-get install -y -qq $$missing; \
 	fi
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+# The program alone ($(BUILD)/velmora_9), without the test programs.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target velmora_9
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program writes its numbered output files into $(RUNDIR); it reads and
 # extends the data files of a copy there, never data/ itself.  Only missing
 # files are copied, so the collective-state entries typed in earlier runs stay.
-run: build
+run: program
 	mkdir -p $(RUNDIR)/data
 	@for f in data/*; do \
 	  [ -e "$(RUNDIR)/data/$${f#data/}" ] || cp -r "$$f" "$(RUNDIR)/data/"; \

@@ -14,12 +14,16 @@
 #include "jobs/job4/leg44.hpp"
 #include "jobs/job4/leg43.hpp"
 #include "jobs/job4/leg45.hpp"
+#include "program/arguments.hpp"
 #include "program/velmora.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 
-int main()
+int main(int argc, char** argv)
 {
+    // An argument gets the usage before any file is touched.
+    if (const auto status = program::answer_arguments(argc, argv)) return *status;
+
     // The routines of the job types that follow trajectories, and the
     // sub-jobs of job type 4 as they are built
     // (jobs::set_subjob_routine(k, &jobs::leg4k_s) for sub-job k).

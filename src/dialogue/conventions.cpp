@@ -18,6 +18,7 @@ namespace {
 struct UnreadableCount {
     int n {0};               // unreadable answers in a row
     bool uncounted {false};  // the last answer was one of them, left without a rerun record
+    UnreadableRun run;       // the records of the run the last counted unreadable answer belongs to
 };
 
 // The line with which a runaway question ends the job.
@@ -73,14 +74,36 @@ bool interactive() { return model::interactive_mode(); }
 // before that question, as for data questions asked of a routine alone).
 int dialogue_unit() { return model::rec.capt.iread != 0 ? model::rec.capt.iread : rt::unit_stdin; }
 
+// The prompt's records, its question noted (in every mode: a replay that
+// runs out names the question it found no answer for).
+std::vector<std::string> prompt_records(std::string_view fmt, rt::Items items)
+{
+    std::vector<std::string> recs = rt::format_records(fmt, items);
+    for (const std::string& r : recs)
+        if (r.find_first_not_of(' ') != std::string::npos) {
+            rt::note_question(r);
+            break;
+        }
+    return recs;
+}
+
 void prompt(std::string_view fmt, rt::Items items)
 {
-    if (interactive()) rt::write(rt::unit_stdout, fmt, items);
+    const std::vector<std::string> recs = prompt_records(fmt, items);
+    if (interactive())
+        for (const std::string& r : recs) rt::write_record(rt::unit_stdout, r);
+}
+
+void prompt_always(std::string_view fmt, rt::Items items)
+{
+    for (const std::string& r : prompt_records(fmt, items)) rt::write_record(rt::unit_stdout, r);
 }
 
 void prompt_free(rt::Items items)
 {
-    if (interactive()) rt::write_free(rt::unit_stdout, items);
+    const std::string rec = rt::format_free(items);
+    rt::note_question(rec);
+    if (interactive()) rt::write_record(rt::unit_stdout, rec);
 }
 
 void record(std::string_view fmt, rt::Items items)
@@ -117,6 +140,7 @@ void counted_answer() { model::job_state<UnreadableCount>().uncounted = false; }
 
 void Refusals::count()
 {
+    rt::mark_answer_refused();
     if (model::job_state<UnreadableCount>().uncounted) return;
     if (++n_ >= max_refused) end_refused();
 }
@@ -151,8 +175,12 @@ Reading read_values(rt::Targets targets, std::string_view message, OnUnreadable 
         if (counted) count = 0;
         return Reading::read;
     }
+    rt::mark_answer_refused();
     rt::write_free(rt::unit_stdout, {message});
-    if (!counted || ++count < max_unreadable) return Reading::unreadable;
+    if (!counted) return Reading::unreadable;
+    if (count == 0) state.run.first = rt::stdin_answer_record();
+    state.run.last = rt::stdin_answer_record();
+    if (++count < max_unreadable) return Reading::unreadable;
     if (on_unreadable == OnUnreadable::count_end_job) throw EndJob {rt::exit_failed};
     return Reading::given_up;
 }
@@ -167,8 +195,11 @@ Reading read_values(OwnCount& own, rt::Targets targets, std::string_view message
         own.typed.clear();
         return Reading::read;
     }
+    rt::mark_answer_refused();
     rt::write_free(rt::unit_stdout, {message});
     own.typed.push_back(rt::last_stdin_record());
+    if (own.icheck == 0) own.first_record = rt::stdin_answer_record();
+    state.run = {own.first_record, rt::stdin_answer_record()};
     if (++own.icheck < max_unreadable) return Reading::unreadable;
     // Unreadable answers leave no record while the question is asked again;
     // the give-up needs them, or a replay would read the later records out
@@ -185,5 +216,7 @@ bool read_numbers(rt::Targets targets, std::string_view message)
 }
 
 int& icheck() { return model::job_state<UnreadableCount>().n; }
+
+UnreadableRun unreadable_run() { return model::job_state<UnreadableCount>().run; }
 
 } // namespace dialogue

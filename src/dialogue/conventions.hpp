@@ -59,8 +59,12 @@ private:
 
 // True in interactive mode ("inter"): prompts are shown, answers recorded.
 bool interactive();
-// Writes a prompt to the terminal in interactive mode only.
+// Writes a prompt to the terminal in interactive mode only.  Every prompt,
+// shown or not, notes its question (its first line that is not blank) for
+// the message at the end of the input.
 void prompt(std::string_view fmt, rt::Items items);
+// The same, shown in every mode (questions outside the rerun dialogue).
+void prompt_always(std::string_view fmt, rt::Items items);
 // Writes a free-format prompt to the terminal in interactive mode only.
 void prompt_free(rt::Items items);
 // Writes a rerun record in interactive mode only.
@@ -112,6 +116,7 @@ Reading read_values(rt::Targets targets, std::string_view message, OnUnreadable 
 struct OwnCount {
     int icheck {0};                 // unreadable answers in a row
     std::vector<std::string> typed; // their lines, not yet in the rerun file
+    long first_record {0};          // record of standard input where the first of them begins
 };
 
 // Reads numeric values for a job-type routine on its own count.  A readable
@@ -148,5 +153,16 @@ void read_word(rt::FText<N>& word, std::string* line = nullptr)
 
 // The count of consecutive unreadable numeric answers (kept for the job).
 int& icheck();
+
+// A run of unreadable numeric answers in a row, as the six-in-a-row rule
+// counts them (the main program's count or a routine's own): the records of
+// standard input where its first and its last answer begin (0: none).  The
+// first is the answer a user must correct when the sixth ends the job.
+struct UnreadableRun {
+    long first {0};
+    long last {0};
+};
+// The run the last counted unreadable answer belongs to.
+UnreadableRun unreadable_run();
 
 } // namespace dialogue

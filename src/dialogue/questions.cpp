@@ -75,7 +75,7 @@ bool yes_no(Style style, std::string_view fmt, rt::Items lines, rt::FText<3>& an
 void data_pair(std::string_view fmt, rt::Items lines, double& x, double& y, std::string_view message)
 {
     for (Refusals refused;; refused.count()) {
-        rt::write(rt::unit_stdout, fmt, lines);
+        prompt_always(fmt, lines);
         if (read_values({x, y}, message, OnUnreadable::ask_again) == Reading::read) return;
     }
 }

@@ -62,7 +62,7 @@ template <std::size_t N>
 void word_question(Style style, std::string_view fmt, rt::Items lines, rt::FText<N>& word, std::string_view comment)
 {
     if (style.prompt_always)
-        rt::write(rt::unit_stdout, fmt, lines);
+        prompt_always(fmt, lines);
     else
         prompt(fmt, lines);
     read_word(word);

@@ -407,14 +407,16 @@ bool search_table(int iz, int ia, double& xmass)
     return false;
 }
 
-// The one-line report of a miss, naming the file searched last.
-void report_miss(int iz, int ia, std::string_view file_label)
+// The one-line report of a miss, naming the table searched last by its
+// label; the line a failed job leaves on standard error names its file.
+void report_miss(int iz, int ia, std::string_view file_label, const std::string& path)
 {
     rt::FText<5> name;
     int status = 0;
     element_s(iz, ia, name, status);
     rt::write(rt::unit_stdout, "(a,a5,a)",
               {" Mass of ", name, " could not be found in " + std::string(file_label)});
+    rt::explain_last_stdout_record("mass table \"" + path + "\"");
 }
 
 } // namespace
@@ -466,7 +468,7 @@ void masse_s(int iz, int ia, double& xmass, double& dxmass, int& status)
         if (note_exp_miss) rt::write(rt::unit_stdout, "(a)", {" Experimental mass could not be found"});
     }
     if (!search_tab) {
-        report_miss(iz, ia, "MASSEXP.DAT");
+        report_miss(iz, ia, "MASSEXP.DAT", data_path(model::rec.velmora_files.massfile));
         status = masse_missing;
         return;
     }
@@ -476,7 +478,7 @@ void masse_s(int iz, int ia, double& xmass, double& dxmass, int& status)
         status = masse_calculated;
         return;
     }
-    report_miss(iz, ia, "MTABLEX.DAT");
+    report_miss(iz, ia, "MTABLEX.DAT", data_path(model::rec.velmora_files.mtabfile));
     status = masse_missing;
 }
 

@@ -96,7 +96,9 @@ void opening_question()
         rt::write(rt::unit_stdout, "(//a/a/a)", {" You are running the UNIX version of the program.",
                                                  "  Output are stored in numbered files.",
                                                  "  Write OK if this is OK"});
+        rt::note_question("Write OK if this is OK");
         read_word(state.intpex);
+        rt::set_input_replayed(state.intpex == "auto");
         if (state.intpex == "OK") {
             model::rec.capt.runmode = "inter";
             model::rec.capt.iread = rt::unit_stdin;
@@ -149,16 +151,24 @@ void end_block()
 
 // In a replay, where in the input the job ended: the record of the last
 // answer read (the one refused or unreadable when the dialogue ended it).
+// When it is the last of unreadable answers in a row (the sixth ends the
+// job), also where the first of them begins: the one to correct.
 std::string input_position()
 {
     const bool replay = model::rec.capt.runmode == "auto ";
-    if (!replay || rt::stdin_answer_record() == 0) return {};
-    return " (at record " + std::to_string(rt::stdin_answer_record()) + " of the input)";
+    const long at = rt::stdin_answer_record();
+    if (!replay || at == 0) return {};
+    std::string place = " (at record " + std::to_string(at) + " of the input";
+    const UnreadableRun run = unreadable_run();
+    if (run.last == at && run.first != 0 && run.first != at)
+        place += "; the first of these unreadable answers in a row begins at record " + std::to_string(run.first);
+    return place + ")";
 }
 
 // Why a job ends with a non-zero status that has no message of its own: the
 // last line the terminal got (the failing routine writes its own line
-// last), and in a replay the input record reached.
+// last) with what it means where the routine said so (the file of a mass
+// table), and in a replay the input record reached.
 std::string failure_reason()
 {
     std::string why(rt::last_stdout_record());
@@ -166,6 +176,8 @@ std::string failure_reason()
     why.erase(why.find_last_not_of(' ') + 1);
     std::string line = "velmora_9: the job failed";
     if (!why.empty()) line += ": " + why;
+    const std::string detail = rt::last_stdout_explanation();
+    if (!detail.empty()) line += " (" + detail + ")";
     return line + input_position();
 }
 

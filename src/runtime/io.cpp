@@ -26,6 +26,15 @@ struct Unit {
     bool written {false}; // written to since it was opened: a failed close loses data
 };
 
+// An answer of the dialogue on standard input: the record where it begins
+// and that record's text, and whether the question refused it (and asked
+// again).
+struct AnswerMark {
+    long record {0};
+    std::string text;
+    bool refused {false};
+};
+
 struct UnitTable {
     std::map<int, Unit> units;
     std::map<int, std::string> mapped_names;
@@ -38,8 +47,14 @@ struct UnitTable {
     std::string last_stdin;
     std::string last_stdout;
     long stdin_records {0};          // records read from standard input so far
-    long answer_record {0};          // record of standard input where the last answer began
+    AnswerMark answer;               // the answer being read, or read last
+    AnswerMark previous_answer;      // the answer read before it
     bool answer_pending {false};     // an answer is being read and has met no non-blank record yet
+    std::string question;            // first line of the last prompt: the question asked
+    bool input_replayed {false};     // standard input is a replayed rerun file
+    long stdout_records {0};         // records written to standard output
+    long explained_record {0};       // the standard-output record that `explanation` explains
+    std::string explanation;
     bool stdout_failed {false};      // a write to standard output has failed
     bool flush_before_read {true};   // flush every unit before reading standard input
 };
@@ -163,6 +178,7 @@ void emit(int unit, std::string_view record)
     auto& t = table();
     if (unit == unit_stdout) {
         t.last_stdout.assign(record);
+        ++t.stdout_records;
         if (t.stdout_sink) {
             t.stdout_sink->append(record);
             t.stdout_sink->push_back('\n');
@@ -219,7 +235,8 @@ bool next_stdin_record(std::string& line)
     t.last_stdin = line;
     // An answer begins at its first record that is not blank.
     if (t.answer_pending && line.find_first_not_of(" \t") != std::string::npos) {
-        t.answer_record = t.stdin_records;
+        t.answer.record = t.stdin_records;
+        t.answer.text = line;
         t.answer_pending = false;
     }
     return true;
@@ -241,12 +258,38 @@ private:
     bool failed_ {false};
 };
 
+// A record of standard input as a message quotes it: trailing blanks (the
+// padding of a rerun comment) dropped.
+std::string quoted(std::string text)
+{
+    text.erase(text.find_last_not_of(' ') + 1);
+    return "\"" + text + "\"";
+}
+
+// Where a replayed input ran out: the answer it ended in, or else the last
+// answer read, by record and text, and whether that answer was refused
+// (the question then asked again and found nothing left).
+std::string input_end_place(const UnitTable& t)
+{
+    if (!t.answer_pending)
+        return " (the input ends inside the answer that begins at record " + std::to_string(t.answer.record) + ": " +
+               quoted(t.answer.text) + ")";
+    const AnswerMark& last = t.previous_answer;
+    if (last.record == 0) return {};
+    const std::string place = "record " + std::to_string(last.record) + " of the input";
+    if (last.refused) return " (the last answer read, at " + place + ", was refused: " + quoted(last.text) + ")";
+    return " (the last answer read is at " + place + ": " + quoted(last.text) + ")";
+}
+
 [[noreturn]] void end_of_input(int unit)
 {
     flush_all();
-    if (unit == unit_stdin)
-        stop(exit_platform, "velmora_9: end of input: no answer left on standard input for the question");
-    stop(exit_platform, "velmora_9: end of file on unit " + std::to_string(unit));
+    if (unit != unit_stdin) stop(exit_platform, "velmora_9: end of file on unit " + std::to_string(unit));
+    const auto& t = table();
+    std::string line = "velmora_9: end of input: no answer left on standard input for the question";
+    if (!t.question.empty()) line += " \"" + t.question + "\"";
+    if (t.input_replayed) line += input_end_place(t);
+    stop(exit_platform, line);
 }
 
 } // namespace
@@ -419,8 +462,14 @@ void reset_units()
 {
     auto& t = table();
     close_files();
-    t.answer_record = 0;
+    t.answer = {};
+    t.previous_answer = {};
     t.answer_pending = false;
+    t.question.clear();
+    t.input_replayed = false;
+    t.stdout_records = 0;
+    t.explained_record = 0;
+    t.explanation.clear();
     t.stdout_failed = false;
     t.stdin_is_text = false;
     t.stdin_text.clear();
@@ -445,7 +494,33 @@ const std::string& last_stdin_record() { return table().last_stdin; }
 
 long stdin_records_read() { return table().stdin_records; }
 
-long stdin_answer_record() { return table().answer_record; }
+long stdin_answer_record() { return table().answer.record; }
+
+void note_question(std::string_view prompt_line)
+{
+    auto& t = table();
+    const std::size_t first = prompt_line.find_first_not_of(' ');
+    if (first == std::string_view::npos) return;
+    const std::size_t last = prompt_line.find_last_not_of(' ');
+    t.question.assign(prompt_line.substr(first, last - first + 1));
+}
+
+void mark_answer_refused() { table().answer.refused = true; }
+
+void set_input_replayed(bool replayed) { table().input_replayed = replayed; }
+
+void explain_last_stdout_record(std::string detail)
+{
+    auto& t = table();
+    t.explained_record = t.stdout_records;
+    t.explanation = std::move(detail);
+}
+
+std::string last_stdout_explanation()
+{
+    const auto& t = table();
+    return t.explained_record == t.stdout_records && t.stdout_records != 0 ? t.explanation : std::string();
+}
 
 bool stdout_failed() { return table().stdout_failed; }
 
@@ -501,7 +576,8 @@ void begin_answer(int unit)
 {
     if (unit != unit_stdin) return;
     auto& t = table();
-    t.answer_record = t.stdin_records + 1;
+    t.previous_answer = std::move(t.answer);
+    t.answer = {t.stdin_records + 1, {}, false};
     t.answer_pending = true;
 }
 
@@ -520,7 +596,9 @@ void read_word_line(int unit, std::string& line)
 {
     begin_answer(unit);
     if (!read_record(unit, line)) end_of_input(unit);
-    table().answer_pending = false;
+    auto& t = table();
+    if (unit == unit_stdin && t.answer_pending) t.answer.text = line; // a blank word answer
+    t.answer_pending = false;
     // A tab typed after (or in) a word counts as a blank, and blanks before
     // the word count no more than blanks after it.
     std::replace(line.begin(), line.end(), '\t', ' ');

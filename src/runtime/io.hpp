@@ -198,6 +198,11 @@ long stdin_records_read();
 long stdin_answer_record();
 // The last record written to standard output (unit 6).
 const std::string& last_stdout_record();
+// Explains the record just written to standard output (the file a message
+// means, say): `last_stdout_explanation` returns the detail for as long as
+// no other record follows on standard output, else "".
+void explain_last_stdout_record(std::string detail);
+std::string last_stdout_explanation();
 // True once a write to standard output has failed (a broken pipe).
 bool stdout_failed();
 // Stops the program (exit status 2) when standard input is the default file
@@ -221,9 +226,22 @@ ReadStatus read_formatted(std::string_view record, std::string_view fmt, Targets
 
 // ---- the dialogue -----------------------------------------------------------
 // Reads on standard input; the end of the input stops the program with exit
-// status 2 and a one-line message on standard error.  A UTF-8 byte-order mark
-// at the start of the input is dropped; a signal received before or during a
-// read ends the job there (runtime/process.hpp).
+// status 2 and a one-line message on standard error that names the question
+// (`note_question`) and, for a replayed input (`set_input_replayed`), the
+// record of the last answer read and whether it was refused
+// (`mark_answer_refused`).  A UTF-8 byte-order mark at the start of the
+// input is dropped; a signal received before or during a read ends the job
+// there (runtime/process.hpp).
+
+// Notes the question whose answer is read next by the first line of its
+// prompt (blanks around it dropped); the prompt written last before an
+// answer is the question's.
+void note_question(std::string_view prompt_line);
+// Marks the answer read last as refused by its question.
+void mark_answer_refused();
+// Standard input is a replayed rerun file, whose records the user can look
+// up: messages about its end name them.
+void set_input_replayed(bool replayed);
 
 // Numeric answer: true when readable, false when not.
 bool read_answer(int unit, Targets targets);

@@ -16,6 +16,7 @@ using e2e::count;
 using e2e::Script;
 using e2e::mask;
 using e2e::Workdir;
+namespace fs = std::filesystem;
 
 std::string c60(const std::string& text)
 {
@@ -332,6 +333,77 @@ TEST(ExitStatus, CutInputStopsWithStatusTwoAndKeepsTheFiles)
     // What was written before the stop is all there.
     EXPECT_NE(w.file("FOR010.DAT").find("     !except if you change to a"), std::string::npos);
     EXPECT_NE(w.file("FOR098.DAT").find(" Standard parameters overall"), std::string::npos);
+}
+
+// Where the input ran out: the question left without an answer, by its
+// first prompt line, and in a replay the last answer read (refused or not)
+// or the answer the input ends in, by record and text.
+TEST(ExitStatus, EndOfInputNamesTheQuestionAndInAReplayTheLastAnswer)
+{
+    const std::string eoi = "velmora_9: end of input: no answer left on standard input for the question ";
+    const std::string partners_line = "8 16 82 208";
+    const struct {
+        const char* what;
+        std::string input;
+        std::string err;
+    } cases[] = {
+        {"empty input", "", eoi + "\"Write OK if this is OK\"\n"},
+        {"interactive", Script().opening().partners(),
+         eoi + "\"If you want to run calculation with standard parameters\"\n"},
+        {"replay", Script().opening("auto").partners(),
+         eoi + "\"If you want to run calculation with standard parameters\" (the last answer read is at record 2 of "
+               "the input: \"" + partners_line + "\")\n"},
+        // The inelastic option 3 is out of range: refused, the question
+        // asked again, and nothing left.
+        {"replay, refused", Script().opening("auto").partners().standard().no_output().line("3   ! option"),
+         eoi + "\"You must include inelastic scattering due to collective modes.\" (the last answer read, at record "
+               "5 of the input, was refused: \"3   ! option\")\n"},
+        {"replay, inside an answer", Script().opening("auto").line("8 16"),
+         eoi + "\"Enter projectile charge and mass numbers Z_a, A_a (integers)\" (the input ends inside the answer "
+               "that begins at record 2: \"8 16\")\n"},
+    };
+    for (const auto& c : cases) {
+        Workdir w("eoi");
+        const auto r = w.run(c.input);
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+    }
+}
+
+// Any argument gets a short usage and ends the program before it creates a
+// file (the lock included) or reads an answer: --help and --version (which
+// also names the version) with status 0, anything else with status 2.
+TEST(ExitStatus, ArgumentsGetTheUsageAndCreateNoFile)
+{
+    const struct {
+        std::string args;
+        int status;
+        std::string first_line; // of standard output (status 0) or standard error
+    } cases[] = {
+        {"--help", 0, "Usage: velmora_9 [--help | --version]"},
+        {"--version", 0, "velmora_9 " VELMORA_VERSION},
+        {"-h", 2, "velmora_9: the program takes no arguments (given: \"-h\")"},
+        {"--help --version", 2, "velmora_9: the program takes no arguments (given: \"--help\" \"--version\")"},
+        {"FOR010.DAT", 2, "velmora_9: the program takes no arguments (given: \"FOR010.DAT\")"},
+    };
+    for (const auto& c : cases) {
+        test_support::ScratchDir job("arguments"), captured("arguments_output");
+        e2e::write_file(captured.path() / "stdin.txt", Script().opening().run().end());
+        const std::string cmd = "cd '" + job.path().string() + "' && VELMORA_DIR='" +
+                                test_support::data_source().string() + "' '" + VELMORA_BINARY + "' " + c.args + " < '" +
+                                captured.file("stdin.txt") + "' > '" + captured.file("out.txt") + "' 2> '" +
+                                captured.file("err.txt") + "'";
+        const int rc = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, c.status) << c.args;
+        EXPECT_TRUE(fs::is_empty(job.path())) << c.args << ": a file was created";
+        const std::string out = e2e::read_file(captured.file("out.txt"));
+        const std::string err = e2e::read_file(captured.file("err.txt"));
+        const std::string& usage = c.status == 0 ? out : err;
+        EXPECT_EQ(usage.substr(0, usage.find('\n')), c.first_line) << c.args;
+        EXPECT_EQ(c.status == 0 ? err : out, "") << c.args;
+        for (const char* must : {"standard input", "FOR098.DAT", "VELMORA_DIR", "README.md"})
+            EXPECT_NE(usage.find(must), std::string::npos) << c.args << ": " << must;
+    }
 }
 
 TEST(ExitStatus, MissingDataDirectoryStopsWithStatusTwoNamingThePath)

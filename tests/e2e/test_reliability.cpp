@@ -504,45 +504,62 @@ TEST(Reliability, EveryFailedJobSaysWhyOnStandardError)
     struct Case {
         std::string answers;
         std::string reason;
-        bool replayed; // unreadable answers are not recorded for a replay
+        bool replayed;     // unreadable answers are not recorded for a replay
+        std::string table; // the data file the line names, if any
     };
     const Case cases[] = {
-        {"OK\na\nb\nc\nd\ne\nf\n", "your entry was not four numbers", false},
-        {"OK\n8 16 82 300\ns\nno\n1\n80\nno\n", "Mass of 300Pb could not be found in MTABLEX.DAT", true},
+        {"OK\na\nb\nc\nd\ne\nf\n", "your entry was not four numbers", false, ""},
+        {"OK\n8 16 82 300\ns\nno\n1\n80\nno\n", "Mass of 300Pb could not be found in MTABLEX.DAT", true,
+         "mtablex_2004.dat"},
         // Giant resonances of 10^6 MeV: the first capture trajectory reaches
         // its bound; the reason is the search's error line, not the
         // processor-time line written before it.
         {"OK\n8 16 82 208\nc\nG\nN\nno\n2\n1e6 1e6\n.8 .4\n2.5 6.0\n80\n",
-         "Error in capture_s: no decision after     2000000  evaluations of the equations of motion", false},
+         "Error in capture_s: no decision after     2000000  evaluations of the equations of motion", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         Workdir w("reason");
+        // A message about a mass table names the table's file.
+        const auto table = [&](const Workdir& dir) {
+            return c.table.empty() ? std::string() : " (mass table \"" + (dir.data() / c.table).string() + "\")";
+        };
         const auto r = w.run(c.answers);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "velmora_9: the job failed: " + c.reason + "\n");
+        EXPECT_EQ(r.err, "velmora_9: the job failed: " + c.reason + table(w) + "\n");
         if (!c.replayed) continue;
         // The replay names the record it had reached.
         Workdir again("reason_replay");
         const auto replay = again.run(w.file("FOR010.DAT"));
         EXPECT_EQ(replay.status, 1);
         const long records = count(w.file("FOR010.DAT"), "\n");
-        EXPECT_EQ(replay.err, "velmora_9: the job failed: " + c.reason + " (at record " + std::to_string(records) +
-                                  " of the input)\n");
+        EXPECT_EQ(replay.err, "velmora_9: the job failed: " + c.reason + table(again) + " (at record " +
+                                  std::to_string(records) + " of the input)\n");
     }
 }
 
 // A replay names the record where the answer that ended it begins: here the
 // sixth unreadable answer to the partners question, which goes on over two
-// records, begins at record 12 (the unreadable value stands in record 13).
+// records, begins at record 12 (the unreadable value stands in record 13);
+// and where the first of the six begins, the one to correct: record 2 (or
+// record 3 after a readable answer that the question refused).
 TEST(Reliability, ReplayNamesTheRecordOfTheAnswerThatEndedIt)
 {
-    std::string answers = "auto\n";
-    for (int k = 0; k < 6; ++k) answers += "8 16\n82 x\n";
-    Workdir w("reason_record");
-    const auto r = w.run(answers);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "velmora_9: the job failed: your entry was not four numbers (at record 12 of the input)\n");
+    const std::string six = "8 16\n82 x\n8 16\n82 x\n8 16\n82 x\n8 16\n82 x\n8 16\n82 x\n8 16\n82 x\n";
+    const struct {
+        std::string answers;
+        std::string place;
+    } cases[] = {
+        {"auto\n" + six, "at record 12 of the input; the first of these unreadable answers in a row begins at record 2"},
+        {"auto\n0 1 82 208\n" + six,
+         "at record 13 of the input; the first of these unreadable answers in a row begins at record 3"},
+    };
+    for (const auto& c : cases) {
+        Workdir w("reason_record");
+        const auto r = w.run(c.answers);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "velmora_9: the job failed: your entry was not four numbers (" + c.place + ")\n");
+    }
 }
 
 } // namespace

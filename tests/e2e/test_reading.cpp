@@ -1,0 +1,194 @@
+// The recipes of README.md's section "Reading the files", run as README
+// shows them on the stored files of the reference jobs (tests/e2e/expected/,
+// which the reference-job tests hold equal to what the program writes), so
+// that they stay true.  Each recipe runs in the folder of a job that wrote
+// its file, after the section's helper; then checks of its results follow,
+// against relations the recipe does not use: a plot matrix of logarithms
+// against the matrix itself, the rows of a matrix against the mass and
+// charge distributions or the per-charge files of the same job, transfer
+// probabilities that sum to at most one, an index that names files the job
+// wrote.
+//
+// The recipes need Python 3 with numpy: python3 on the PATH, else Debian's
+// interpreter (/usr/bin/python3, where the package python3-numpy installs
+// numpy; `make deps` installs it).  Without either the test is skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "expected.hpp"
+#include "support/files.hpp"
+#include "support/scratch.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A Python 3 interpreter that has numpy, if there is one.
+std::optional<std::string> python_with_numpy()
+{
+    for (const char* candidate : {"python3", "/usr/bin/python3"}) {
+        const std::string cmd = std::string(candidate) + " -c 'import numpy' >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) == 0) return candidate;
+    }
+    return std::nullopt;
+}
+
+// The Python blocks of README's section "Reading the files", in order.
+std::vector<std::string> recipes()
+{
+    const std::string readme = test_support::read_file(fs::path(VELMORA_SOURCE_DIR) / "README.md");
+    const std::size_t start = readme.find("\n## Reading the files\n");
+    if (start == std::string::npos) return {};
+    const std::size_t end = readme.find("\n## ", start + 1);
+    const std::string section = readme.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    static const std::regex block("```python\n([^`]*)```");
+    std::vector<std::string> found;
+    for (std::sregex_iterator it(section.begin(), section.end(), block), stop; it != stop; ++it)
+        found.push_back((*it)[1].str());
+    return found;
+}
+
+// The file a recipe reads in its example: the first FOR0NN.DAT it names.
+std::string file_of(const std::string& recipe)
+{
+    static const std::regex name("\"(FOR0[0-9][0-9]\\.DAT)\"");
+    std::smatch m;
+    return std::regex_search(recipe, m, name) ? m[1].str() : "";
+}
+
+struct Check {
+    const char* job;    // folder of the stored job the recipe runs in
+    std::string checks; // Python run after the recipe; `stored(job, name)` is a stored file's path
+};
+
+// The checks, by the file each recipe reads.
+const std::map<std::string, Check>& checks()
+{
+    static const std::map<std::string, Check> table {
+        // Job type 0 from 90 to 100 MeV in steps of 5 MeV: the excitation
+        // energy goes up by the step; at 95 MeV sigcest passes 1000 mb and
+        // touches widcbar.
+        {"FOR089.DAT", {"job0_excitation", R"(
+assert capture.shape == (3, 8), capture.shape
+assert np.allclose(np.diff(capture[:, 0]), 5.0), capture[:, 0]
+assert capture[1, 6] == 2.56 and capture[1, 7] == 1001.64988, capture[1]
+assert np.all(np.diff(capture[:, 7]) > 0)
+)"}},
+        // One energy with its Wilczynski notices after the table; sub-job 3
+        // (three partitions, one table each) and sub-job 4 (three
+        // partitions in one table of rows) read alike.
+        {"FOR095.DAT", {"job3_option4", R"(
+assert len(tables("FOR095.DAT")) == 1
+assert loss.shape == (73, 2) and loss[0, 0] == -5.4 and loss[-1, 1] == 7.2476e-04, loss
+assert np.all(np.diff(loss[:, 0]) >= 0)
+for k in (1, 2, 3):
+    [t] = tables(stored("subjob3_f1", "FOR04%d.DAT" % k))
+    assert t.shape[1] == 3 and np.all(t[:, 1:] >= 0), t
+[rows] = tables(stored("subjob4", "FOR095.DAT"))
+partitions = np.split(rows, np.flatnonzero(np.diff(rows[:, 0]) < 0) + 1)
+assert len(partitions) == 3, [p.shape for p in partitions]
+)"}},
+        // Job type 2: FOR093.DAT holds the decimal logarithms of FOR090.DAT
+        // (-25 where a cross section is not positive), the rows summed over
+        // dN give the charge distribution (Z = 8 + dZ) and the cells summed
+        // at A = 16 + dN + dZ the mass distribution, to the rounding of the
+        // matrix's three digits; sub-job 2's matrix after evaporation sums
+        // to its per-charge files; sub-job 5 has one matrix per file.
+        {"FOR090.DAT", {"job2", R"(
+[(dn93, dz93, log_sig)] = plot_matrices("FOR093.DAT")
+assert np.array_equal(dn93, dn) and np.array_equal(dz93, dz) and sig.shape == (len(dz), len(dn))
+positive = sig > 0
+assert np.allclose(np.log10(sig[positive]), log_sig[positive], atol=0.003)
+assert np.all(log_sig[~positive] == -25)
+charge = dict(np.loadtxt("FOR092.DAT"))
+assert np.allclose([charge[8 + z] for z in dz], sig.sum(axis=1), rtol=0.01)
+mass = np.loadtxt("FOR091.DAT")
+a = 16 + dn[np.newaxis, :] + dz[:, np.newaxis]
+assert np.allclose(mass[:, 1], [sig[a == m].sum() for m in mass[:, 0]], rtol=0.01)
+[(dn2, dz2, evap)] = plot_matrices(stored("subjob2_f1", "FOR093.DAT"))
+for row, z in zip(evap, dz2):
+    name = stored("subjob2_f1", "16O208Pb_Z%d_96.dat" % (8 + z))
+    total = np.loadtxt(name)[:, 2].sum() if os.path.exists(name) else 0.0
+    assert np.isclose(row.sum(), total, rtol=0.01, atol=1e-6), (z, row.sum(), total)
+for name in ("FOR093.DAT", "FOR094.DAT"):
+    [(x, tke, log_sig5)] = plot_matrices(stored("subjob5", name))
+    assert log_sig5.shape == (100, len(x)) and tke[0] == 50 and tke[-1] == 100, (name, log_sig5.shape)
+)"}},
+        // Job type 3, option 4: one table per system, every cell positive
+        // (an empty one holds 1e-30); sub-job 4's tables alike.
+        {"FOR057.DAT", {"job3_option4", R"(
+assert sig.shape == (len(tke), len(angle)) == (69, 71), sig.shape
+assert angle[0] == 60 and angle[-1] == 130 and tke[0] == 30 and tke[-1] == 98
+assert np.all(sig > 0) and sig.min() == 1e-30
+[(angle_lab, tke_lab, sig_lab)] = wilczynski("FOR058.DAT")
+assert sig_lab.shape == (len(tke_lab), len(angle_lab))
+for unit in range(80, 86):
+    [(a, t, s)] = wilczynski(stored("subjob4", "FOR0%d.DAT" % unit))
+    assert s.shape == (len(t), len(a)) and np.all(s > 0), unit
+)"}},
+        // Probabilities of gaining 0..8 neutrons (losing 0..8 protons) sum
+        // to at most 1, to the rounding of their four digits.
+        {"FOR065.DAT", {"subjob1_f1", R"(
+protons = np.genfromtxt("FOR066.DAT", delimiter=[6] + [11] * 9)
+for table in (neutrons, protons):
+    assert table.shape[1] == 10 and np.all(np.diff(table[:, 0]) > 0)
+    assert np.all(np.isnan(table).sum(axis=1) < 9) and np.isnan(table).any()
+    assert np.nanmax(np.nansum(table[:, 1:], axis=1)) < 1.0005
+)"}},
+        // Sub-job 4 (both fragments): five quantities of three partitions,
+        // each table in a file the job wrote; sub-job 3 names one fragment.
+        {"FOR015.DAT", {"subjob4", R"(
+assert len(index) == 15, len(index)
+assert [(e["dN"], e["dZ"]) for e in index[::5]] == [(0, 0), (1, 0), (0, -1)]
+assert index[-1]["fragments"] == ["15N", "209Bi"], index[-1]
+assert all(os.path.exists(e["file"]) for e in index)
+one = [r for r in open(stored("subjob3_f1", "FOR015.DAT"))]
+assert one[2][13:].split()[0] == "15N", one[2]
+)"}},
+    };
+    return table;
+}
+
+TEST(ReadingTheFiles, EveryRecipeReadsTheFilesOfARealJob)
+{
+    const auto python = python_with_numpy();
+    if (!python) GTEST_SKIP() << "python3 with numpy is absent (Debian package python3-numpy)";
+    const std::vector<std::string> blocks = recipes();
+    ASSERT_GE(blocks.size(), 2u) << "README.md has no section \"Reading the files\" with Python recipes";
+    const std::string& helper = blocks.front();
+    ASSERT_EQ(file_of(helper), "") << "the first block is the helper of every recipe";
+
+    test_support::ScratchDir scratch("reading");
+    std::map<std::string, int> run;
+    for (std::size_t k = 1; k < blocks.size(); ++k) {
+        const std::string file = file_of(blocks[k]);
+        const auto it = checks().find(file);
+        ASSERT_NE(it, checks().end()) << "no check for the recipe of " << file << ":\n" << blocks[k];
+        ++run[file];
+        const fs::path folder = e2e::expected::root() / it->second.job;
+        const std::string script = "import os\n"
+                                   "def stored(job, name):\n"
+                                   "    return os.path.join(\"" + e2e::expected::root().string() + "\", job, name)\n" +
+                                   helper + blocks[k] + it->second.checks;
+        const fs::path path = scratch.path() / ("recipe" + std::to_string(k) + ".py");
+        test_support::write_file(path, script);
+        const fs::path output = scratch.path() / "output.txt";
+        const std::string cmd =
+            "cd '" + folder.string() + "' && " + *python + " '" + path.string() + "' > '" + output.string() + "' 2>&1";
+        const int rc = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0)
+            << "the recipe of " << file << " in " << folder << ":\n"
+            << blocks[k] << "\n" << test_support::read_file(output);
+    }
+    // Every file the checks know has its recipe.
+    for (const auto& [file, check] : checks()) EXPECT_EQ(run[file], 1) << file;
+}
+
+} // namespace
