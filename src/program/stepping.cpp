@@ -8,6 +8,7 @@
 #include <string>
 
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "model/job.hpp"
 #include "physics/angularmom.hpp"
 #include "physics/constants.hpp"

@@ -70,8 +70,8 @@ void phonon_lines(double acc)
 // The lines of one quantity for the current trajectory.
 void print_quantity(Leg1Quantity q)
 {
-    const Leg1Answers& a = leg1_vars().answers;
-    Leg1Trajectory& t = leg1_vars().traj;
+    const Leg1Answers& a = leg1_state().answers;
+    Leg1Trajectory& t = leg1_state().traj;
     auto& leg = rec.leg;
     const double acc = rec.vdr.accur;
     const bool resolution = a.tres > acc;
@@ -220,7 +220,7 @@ std::optional<Leg1Quantity> leg1_quantity(const Leg1Name& name)
 
 void leg1_printout()
 {
-    const Leg1Answers& a = leg1_vars().answers;
+    const Leg1Answers& a = leg1_state().answers;
     const auto& leg = rec.leg;
     if (a.leg1out == 0)
         rt::write(unit_terminal, "(a,f7.2,a,f6.2,a)", {"    Calculates for l = ", leg.al, " hbar (r = ", leg.r, " fm)"});

@@ -41,7 +41,7 @@ bool elastic_probability(const Leg1Answers& a, Leg1Trajectory& t)
               {" Calculates probability for kinetic energy loss >", a.telim, "     with energy resolution (FWHM) =",
                a.tres});
     leg.tressig = a.tres / fwhm_per_sigma;
-    ++leg1_vars().counts.resolutions;
+    ++leg1_state().counts.resolutions;
     int status = treslim_ok;
     treslim_s(leg.tressig, a.telim, acc, t.prelim, status);
     if (status == treslim_failed) return false;
@@ -76,7 +76,7 @@ double yrast_energy(double l)
 
 bool leg1_quantities()
 {
-    Leg1Vars& v = leg1_vars();
+    Leg1State& v = leg1_state();
     Leg1Trajectory& t = v.traj;
     const auto& leg = rec.leg;
     if (!elastic_probability(v.answers, t)) return false;

@@ -60,7 +60,7 @@ void yrast_header(int u)
 // The header of the table of quantity q on unit u.
 void header(Leg1Quantity q, int u)
 {
-    const Leg1Answers& a = leg1_vars().answers;
+    const Leg1Answers& a = leg1_state().answers;
     const double acc = rec.vdr.accur;
     const int ilab = rec.leg.ilab;
     switch (q) {
@@ -151,8 +151,8 @@ void header(Leg1Quantity q, int u)
 // The row of the current trajectory in the table of quantity q on unit u.
 void row(Leg1Quantity q, int u)
 {
-    const Leg1Answers& a = leg1_vars().answers;
-    const Leg1Trajectory& t = leg1_vars().traj;
+    const Leg1Answers& a = leg1_state().answers;
+    const Leg1Trajectory& t = leg1_state().traj;
     const auto& leg = rec.leg;
     const double acc = rec.vdr.accur;
     const double r = leg.r, l = leg.al;
@@ -198,7 +198,7 @@ void row(Leg1Quantity q, int u)
 
 void leg1_announce_tables()
 {
-    const Leg1Answers& a = leg1_vars().answers;
+    const Leg1Answers& a = leg1_state().answers;
     for (int n = 1; n <= a.leg1out; ++n) {
         const std::string_view name = a.outleg1[static_cast<std::size_t>(n - 1)].view().substr(0, 7);
         rt::write(model::unit_terminal, "(4a)",
@@ -208,7 +208,7 @@ void leg1_announce_tables()
 
 void leg1_table_rows()
 {
-    const Leg1Answers& a = leg1_vars().answers;
+    const Leg1Answers& a = leg1_state().answers;
     for (int n = 1; n <= a.leg1out; ++n) {
         const std::optional<Leg1Quantity> q = leg1_quantity(a.outleg1[static_cast<std::size_t>(n - 1)]);
         if (!q) continue;

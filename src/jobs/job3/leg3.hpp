@@ -39,8 +39,10 @@ enum Leg3Option : int {
     leg3_wilczynski = 4,             // kinetic energy with Wilczynski tables
 };
 
-// leg3_s: the job-type routine of job type 3 (protocol of legs.hpp).
-void leg3_s(int& nestep, int& status);
+// leg3_s: the job-type routine of job type 3 (protocol of legs.hpp).  A
+// dialogue given up ends the energy and every later energy of the run at
+// its first trajectory (AfterGivenUp::run_ends).
+void leg3_s(int nestep, int& status);
 
 // The minimum elastic scattering angle [degree] of the energies of a run
 // from the angle entered, scatminn [degree], and the Coulomb rainbow angle

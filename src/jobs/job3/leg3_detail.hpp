@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dialogue/conventions.hpp"
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/trajweight.hpp"
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job3/trajtable.hpp"
@@ -57,7 +58,7 @@ struct Leg3State {
     int leg3out {0};         // number of listed quantities
     int ntab {0};            // 1: per-trajectory tables are written
     dialogue::OwnCount icheck {}; // unreadable numeric answers in a row
-    bool abandoned {false};  // the run's dialogue was given up
+    RunDialogue run {};      // the run's dialogue given up
 
     Trajweight weight {};    // the trajectory weight
 
@@ -109,9 +110,9 @@ inline bool excitation_option(const Leg3State& s)
 // The state of the job's `leg3_s`.
 Leg3State& leg3_state();
 
-// The dialogue at the first trajectory of the first energy of a run; false
-// when it was given up at the sixth unreadable number in a row.
-bool leg3_dialogue(Leg3State& s);
+// The dialogue at the first trajectory of the first energy of a run:
+// answered, or given up at the sixth unreadable number in a row.
+DialogueOutcome leg3_dialogue(Leg3State& s);
 
 // The reset of the per-energy state at the first trajectory of an energy.
 void leg3_start_energy(Leg3State& s);

@@ -31,26 +31,24 @@ constexpr const char* not_a_number = " you must provide a number";
 // The answers of a pass of the name list.
 enum class NameAnswer { accepted, edist, no, refused };
 
-// Outcome of a numeric question.
-enum class Asked { answered, given_up };
 
 // One number, asked (prompt included) until it can be read, on the
 // routine's own count of unreadable answers: given_up at the sixth in a row.
 template <class T>
-Asked read_number(Leg3State& s, std::string_view fmt, rt::Items lines, T& v, const std::string& comment)
+DialogueOutcome read_number(Leg3State& s, std::string_view fmt, rt::Items lines, T& v, const std::string& comment)
 {
     for (;;) {
         prompt(fmt, lines);
         switch (dialogue::read_values(s.icheck, {v}, not_a_number, comment)) {
-        case Reading::given_up: return Asked::given_up;
+        case Reading::given_up: return DialogueOutcome::given_up;
         case Reading::unreadable: continue;
-        case Reading::read: return Asked::answered;
+        case Reading::read: return DialogueOutcome::answered;
         }
     }
 }
 
 // The option, 1 to 4: recorded as typed, then checked.
-Asked option_question(Leg3State& s)
+DialogueOutcome option_question(Leg3State& s)
 {
     const std::string comment = comment60("   !options for leg3, cannot be changed to or from 1!");
     for (Refusals refused;; refused.count()) {
@@ -60,30 +58,30 @@ Asked option_question(Leg3State& s)
                          " 2. Distribution in excitation energy of projectile",
                          " 3. Distribution in excitation energy of target", " 4. Wilczynski plot",
                          " Enter your choice:"},
-                        option, comment) == Asked::given_up)
-            return Asked::given_up;
+                        option, comment) == DialogueOutcome::given_up)
+            return DialogueOutcome::given_up;
         dialogue::record_numbers("(i5,a)", {option}, comment);
         if (option >= leg3_kinetic_loss && option <= leg3_wilczynski) {
             s.option = option;
-            return Asked::answered;
+            return DialogueOutcome::answered;
         }
         rt::write_free(unit_terminal, {" your choice must be 1,2,3 or 4!"});
     }
 }
 
 // The energy resolution (FWHM), at least 1 MeV: recorded as used.
-Asked resolution_question(Leg3State& s)
+DialogueOutcome resolution_question(Leg3State& s)
 {
     const std::string comment = comment60("    !energy resolution in MeV");
     double tres = s.tres;
     if (read_number(s, "(a/a/a/a)",
                     {" You must calculate the energy distributions", "  with a finite energy resolution (FWHM).",
                      " Enter width in MeV", "  (if you enter a number <1 MeV, width is set equal to 1 MeV)"},
-                    tres, comment) == Asked::given_up)
-        return Asked::given_up;
+                    tres, comment) == DialogueOutcome::given_up)
+        return DialogueOutcome::given_up;
     s.tres = std::max(tres, 1.0);
     dialogue::record_numbers("(f7.4,a)", {s.tres}, comment);
-    return Asked::answered;
+    return DialogueOutcome::answered;
 }
 
 // The minimum elastic scattering angle.  The record holds the angle in use,
@@ -91,7 +89,7 @@ Asked resolution_question(Leg3State& s)
 // that would give another angle (an angle in use below the accuracy, which
 // the rule measures from the rainbow again), the record holds the angle as
 // entered instead.
-Asked minimum_angle_question(Leg3State& s)
+DialogueOutcome minimum_angle_question(Leg3State& s)
 {
     const std::string comment = comment60("   !minimum scattering angle i degrees");
     double scatminn = s.scatminn;
@@ -100,15 +98,15 @@ Asked minimum_angle_question(Leg3State& s)
                      "  the minimum elastic scattering angle to be included",
                      "  (in degrees) for large impact parameters,",
                      "  if negative, this angle is measured from the rainbow angle"},
-                    scatminn, comment) == Asked::given_up)
-        return Asked::given_up;
+                    scatminn, comment) == DialogueOutcome::given_up)
+        return DialogueOutcome::given_up;
     const double thrain = rec.leg.thrain;
     const double acc = rec.vdr.accur;
     s.scatminn = scatminn;
     s.scatmin = minimum_angle(thrain, scatminn, acc);
     const bool replays_alike = minimum_angle(thrain, s.scatmin, acc) == s.scatmin;
     dialogue::record_numbers("(f8.3,a)", {replays_alike ? s.scatmin : s.scatminn}, comment);
-    return Asked::answered;
+    return DialogueOutcome::answered;
 }
 
 // Room left in the list for the names still to come: option 4 keeps the
@@ -207,7 +205,7 @@ std::string_view quantity_name(Quantity q)
     return "";
 }
 
-bool leg3_dialogue(Leg3State& s)
+DialogueOutcome leg3_dialogue(Leg3State& s)
 {
     rt::write(unit_terminal, "(/a/a/a/a/a,f7.3,a)",
               {" You have decided to calculate total cross sections",
@@ -216,9 +214,9 @@ bool leg3_dialogue(Leg3State& s)
                "  summed over N and Z and integrated over transferred L", " Stepwidth in r is delr =", rec.leg.delr,
                " fm"});
     s.driftout = s.mavtout = s.scatout = false;
-    if (option_question(s) == Asked::given_up) return false;
-    if (resolution_question(s) == Asked::given_up) return false;
-    if (minimum_angle_question(s) == Asked::given_up) return false;
+    if (option_question(s) == DialogueOutcome::given_up) return DialogueOutcome::given_up;
+    if (resolution_question(s) == DialogueOutcome::given_up) return DialogueOutcome::given_up;
+    if (minimum_angle_question(s) == DialogueOutcome::given_up) return DialogueOutcome::given_up;
 
     switch (s.option) {
     case leg3_projectile_excitation:
@@ -226,7 +224,7 @@ bool leg3_dialogue(Leg3State& s)
         prompt("(a/a)", {" You obtain the energy distribution for each trajectory", "   in the FOR098.DAT file."});
         s.ntab = 1;
         s.leg3out = 1;
-        return true;
+        return DialogueOutcome::answered;
     case leg3_kinetic_loss: additional_output_question(s); break;
     default:
         s.driftout = s.mavtout = s.scatout = true;
@@ -237,12 +235,12 @@ bool leg3_dialogue(Leg3State& s)
 
     if (s.leg3out == 0) {
         s.ntab = 0;
-        return true;
+        return DialogueOutcome::answered;
     }
     if (s.option == leg3_wilczynski) {
         append(s, Quantity::edist);
         s.ntab = 1;
-        return true;
+        return DialogueOutcome::answered;
     }
     rt::FText<3> word;
     s.ntab = dialogue::yes_no(dialogue::rerun_dialogue, "(a/a)",
@@ -251,7 +249,7 @@ bool leg3_dialogue(Leg3State& s)
                               word, "    !tables of quantities specified?", " Try again!")
                  ? 1
                  : 0;
-    return true;
+    return DialogueOutcome::answered;
 }
 
 } // namespace jobs

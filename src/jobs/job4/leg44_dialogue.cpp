@@ -117,11 +117,9 @@ void tables_question(Leg44State& s)
     }
 }
 
-enum class Asked { answered, given_up };
-
 // The resolution and the cut: recorded when readable, asked again while
 // the resolution is negative.
-Asked resolution_question(Leg44State& s)
+DialogueOutcome resolution_question(Leg44State& s)
 {
     const std::string comment = comment60("    !energy resolution(FWHM)and cutoff in MeV");
     for (Refusals refused;; refused.count()) {
@@ -130,12 +128,12 @@ Asked resolution_question(Leg44State& s)
                            "  The cut-off may be negative (default = -20MeV)",
                            " Enter tres and ecut in MeV (0,-20 if not)"});
         switch (dialogue::read_values(s.icheck, {s.tres, s.ecut}, " you must provide two numbers", comment)) {
-        case Reading::given_up: return Asked::given_up;
+        case Reading::given_up: return DialogueOutcome::given_up;
         case Reading::unreadable: continue;
         case Reading::read: break;
         }
         dialogue::record_numbers("(2f7.4,a)", {s.tres, s.ecut}, comment);
-        if (s.tres >= 0.0) return Asked::answered;
+        if (s.tres >= 0.0) return DialogueOutcome::answered;
         rt::write_free(unit_terminal, {" Try again"});
     }
 }
@@ -144,7 +142,7 @@ Asked resolution_question(Leg44State& s)
 // angle, which a replay takes as its entry; where that would derive another
 // angle (a derived angle below the accuracy, which the rule measures from
 // the rainbow again) it holds the angle entered.
-Asked minimum_angle_question(Leg44State& s)
+DialogueOutcome minimum_angle_question(Leg44State& s)
 {
     const std::string comment = comment60("   !minimum scattering angle i degrees");
     if (s.tres < leg44_min_res)
@@ -156,7 +154,7 @@ Asked minimum_angle_question(Leg44State& s)
                              "  (in degrees) for large impact parameters,",
                              "  if negative, this angle is measured from the rainbow angle"});
         switch (dialogue::read_values(s.icheck, {s.scatminn}, " you must provide a number", comment)) {
-        case Reading::given_up: return Asked::given_up;
+        case Reading::given_up: return DialogueOutcome::given_up;
         case Reading::unreadable: continue;
         case Reading::read: break;
         }
@@ -166,14 +164,13 @@ Asked minimum_angle_question(Leg44State& s)
     s.scatmin = minimum_angle(thrain, s.scatminn, acc);
     const bool replays_alike = minimum_angle(thrain, s.scatmin, acc) == s.scatmin;
     dialogue::record_numbers("(f8.3,a)", {replays_alike ? s.scatmin : s.scatminn}, comment);
-    return Asked::answered;
+    return DialogueOutcome::answered;
 }
 
 } // namespace
 
-bool leg44_dialogue(Leg44State& s, bool& fatal)
+DialogueOutcome leg44_dialogue(Leg44State& s)
 {
-    fatal = false;
     s.wilczynski = s.scatout = s.mavtout = false;
     s.ecut = -20.0;
     s.leg4out = 0;
@@ -200,22 +197,19 @@ bool leg44_dialogue(Leg44State& s, bool& fatal)
     int status = selectnz_ok;
     int lnzmax = 0;
     selectnz_s(lnzmax, s.istore, s.xname, s.lout, rec.vdr.accur, FragmentMode::both, status);
-    if (status != selectnz_ok) {
-        fatal = true;
-        return false;
-    }
+    if (status != selectnz_ok) return DialogueOutcome::fatal;
     s.lnzmax = std::max(0, lnzmax);
 
-    if (resolution_question(s) == Asked::given_up) return false;
+    if (resolution_question(s) == DialogueOutcome::given_up) return DialogueOutcome::given_up;
     if (s.tres > rec.vdr.accur)
         rt::write(unit_terminal, "(a,f7.3,/a,f7.3)",
                   {" Energy distributions are calculated with resolution = ", s.tres,
                    "  and cut-off in kinetic energy loss ", s.ecut});
     for (int l = 1; l <= s.lnzmax; ++l) {
         if (rec.leg4.isn(l) != 0 || rec.leg4.isz(l) != 0) continue;
-        if (minimum_angle_question(s) == Asked::given_up) return false;
+        if (minimum_angle_question(s) == DialogueOutcome::given_up) return DialogueOutcome::given_up;
     }
-    return true;
+    return DialogueOutcome::answered;
 }
 
 } // namespace jobs

@@ -57,13 +57,13 @@ protected:
 
 TEST_F(Leg1Quantities, FullyCapturedTrajectoryHasAFiniteAbsorptivePotential)
 {
-    auto& a = jobs::leg1_vars().answers;
+    auto& a = jobs::leg1_state().answers;
     a.tres = 2.0;
     a.telim = 1.0;
     rec.leg.ppcapt = 1.0;
     rec.leg.ppscat = 0.0;
     ASSERT_TRUE(jobs::leg1_quantities()) << terminal_;
-    const auto& t = jobs::leg1_vars().traj;
+    const auto& t = jobs::leg1_state().traj;
     // No losses: the probability above the cut-off is the Gaussian tail.
     const double sigma = 2.0 / 2.35482;
     EXPECT_NEAR(t.prelim, 0.5 * std::erfc(1.0 / (std::sqrt(2.0) * sigma)), 1e-12);
@@ -82,7 +82,7 @@ TEST_F(Leg1Quantities, ClosedExitChannelKeepsThePreviousAngle)
 {
     // A mean loss of the reacting events above E_cm leaves no exit orbit.
     rec.leg.tav = 50.0; // tavs0 = 100 MeV
-    auto& t = jobs::leg1_vars().traj;
+    auto& t = jobs::leg1_state().traj;
     t.thetav = 0.75;
     t.thetavdg = 42.97;
     t.dsigreac = 3.5;
@@ -124,7 +124,7 @@ TEST_F(Leg1Quantities, ElasticTrajectoryHasTheEntranceChannelAngle)
     rec.leg.thetael = theta;
     rec.leg.dthetadrho = dthetadrho;
     ASSERT_TRUE(jobs::leg1_quantities());
-    const auto& t = jobs::leg1_vars().traj;
+    const auto& t = jobs::leg1_state().traj;
     EXPECT_EQ(t.delecm, 0.0);
     EXPECT_EQ(t.dell, 0.0);
     EXPECT_NEAR(t.thetav, theta, 1e-3) << terminal_;
@@ -157,7 +157,7 @@ TEST_F(Leg1Quantities, ReactionAnglesAtTheEdgesAndAboveTheCriticalVelocityRatio)
     for (const AngleCase& c : cases) {
         SCOPED_TRACE(c.what);
         rec.za = {c.aa == 16.0 ? 8.0 : 82.0, c.aa, c.aa == 16.0 ? 82.0 : 8.0, c.aaa};
-        auto& t = jobs::leg1_vars().traj;
+        auto& t = jobs::leg1_state().traj;
         t.sigreac = 2.0;
         t.delecm = 0.0;
         t.drifta0 = 0.0;
@@ -196,7 +196,7 @@ TEST_F(Leg1Quantities, WeightThatThePotentialRefusesEndsTheJobWithNothingAdded)
     leg.delr = 0.2;
     leg.sig_reac = 11.0;
     rec.leg2.sigcapt = 22.0;
-    jobs::leg1_vars().crossres = 33.0;
+    jobs::leg1_state().crossres = 33.0;
     int nestep = 1, status = jobs::leg_energy_done;
     jobs::leg1_s(nestep, status);
     EXPECT_EQ(status, jobs::leg_fatal);
@@ -204,7 +204,7 @@ TEST_F(Leg1Quantities, WeightThatThePotentialRefusesEndsTheJobWithNothingAdded)
     EXPECT_EQ(leg.irstep, 3);
     EXPECT_EQ(leg.sig_reac, 11.0);
     EXPECT_EQ(rec.leg2.sigcapt, 22.0);
-    EXPECT_EQ(jobs::leg1_vars().crossres, 33.0);
+    EXPECT_EQ(jobs::leg1_state().crossres, 33.0);
 }
 
 } // namespace
