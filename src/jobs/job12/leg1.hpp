@@ -99,6 +99,7 @@ struct Leg1Trajectory {
     double ph {0.0};          // angle swept by the orbit with delayed losses [rad]
     double dph {0.0};         // its derivative by the impact parameter [1/fm]
     double rtex {0.0};        // outer turning point of the exit channel [fm]
+    double changer {0.0};     // change of the distance of closest approach the orbit with delayed losses sees, rtex - r [fm]
 };
 
 // What the current energy has cost so far.
@@ -140,7 +141,8 @@ DialogueOutcome leg1_dialogue();
 // `sigcapt` at the full-capture cross section), and the chosen tables are
 // claimed (a table another job type left open starts afresh) and announced.
 void leg1_start_of_energy();
-// The trajectory's quantities; false when the resolution integral failed.
+// The trajectory's quantities, all that the printout and the tables show;
+// false when the resolution integral failed.
 bool leg1_quantities();
 // Part of them: the mean scattering angle of the reaction products with
 // delayed losses and its cross sections (c.m. and laboratory).  Where the

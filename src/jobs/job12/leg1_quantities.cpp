@@ -4,7 +4,9 @@
 // elastic and reaction cross sections per solid angle, the mean scattering
 // angle of the reaction products when the losses set in after the turning
 // point (with its laboratory value and cross sections), the capture cross
-// section per unit l and the yrast estimate.
+// section per unit l, the yrast estimate, the elastic and reaction
+// probabilities of the emerging trajectory and the change of the distance
+// of closest approach.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -90,6 +92,13 @@ bool leg1_quantities()
     const double k = leg.wavek;
     t.dsigcapt = 20.0 * rec.constant.pi * leg.al * leg.ppcapt / (k * k);
     t.yrast = yrast_energy(leg.al);
+    // The emerging trajectory: what capture leaves of the elastic and the
+    // reaction events.
+    t.ppel = (1.0 - leg.ppcapt) * t.pelas;
+    t.ppra = (1.0 - leg.ppcapt) * t.preac;
+    // The change of the distance of closest approach as the delayed-loss
+    // orbit sees it: the exit channel's turning point against r.
+    t.changer = t.rtex - leg.r;
     return true;
 }
 

@@ -188,7 +188,7 @@ void row(Leg1Quantity q, int u)
         rt::write(u, "(6f10.3)", {r, l, rec.mav.avma, rec.mav.avma0, rec.mav.avmaa, rec.mav.avmaa0});
         break;
     case Leg1Quantity::avm: rt::write(u, "(4f10.3)", {r, l, leg.avm, rec.mav.avm0}); break;
-    case Leg1Quantity::changer: rt::write(u, "(3f10.3)", {r, l, leg.changer}); break;
+    case Leg1Quantity::changer: rt::write(u, "(3f10.3)", {r, l, t.changer}); break;
     case Leg1Quantity::preac:
     case Leg1Quantity::pinelas: break;
     }

@@ -110,6 +110,26 @@ TEST_F(Leg1Quantities, ClosedExitChannelKeepsThePreviousAngle)
     EXPECT_EQ(t.thetav, 0.75);
 }
 
+// What the printout and the tables show is formed with the quantities,
+// whether anything is printed or not: the emerging trajectory's elastic and
+// reaction probabilities, what capture leaves of pelas and 1 - pelas, and
+// the change of the distance of closest approach, the exit channel's
+// turning point (here the previous trajectory's, the channel being closed)
+// less r; the main program's own estimate of that change stays.
+TEST_F(Leg1Quantities, PrintedQuantitiesAreFormedWithoutPrinting)
+{
+    rec.leg.ppcapt = 0.25;
+    rec.leg.tav = 50.0; // closed exit channel: rtex stays
+    rec.leg.changer = 0.125;
+    auto& t = jobs::leg1_state().traj;
+    t.rtex = 13.25;
+    ASSERT_TRUE(jobs::leg1_quantities());
+    EXPECT_DOUBLE_EQ(t.ppel, 0.75 * 0.5);
+    EXPECT_DOUBLE_EQ(t.ppra, 0.75 * 0.5);
+    EXPECT_DOUBLE_EQ(t.changer, 13.25 - 12.0);
+    EXPECT_EQ(rec.leg.changer, 0.125);
+}
+
 TEST_F(Leg1Quantities, ElasticTrajectoryHasTheEntranceChannelAngle)
 {
     // pel = 1: no losses are handed to the orbit, whose angle is then the
@@ -197,8 +217,8 @@ TEST_F(Leg1Quantities, WeightThatThePotentialRefusesEndsTheJobWithNothingAdded)
     leg.sig_reac = 11.0;
     rec.leg2.sigcapt = 22.0;
     jobs::leg1_state().crossres = 33.0;
-    int nestep = 1, status = jobs::leg_energy_done;
-    jobs::leg1_s(nestep, status);
+    int status = jobs::leg_energy_done;
+    jobs::leg1_s(1, status);
     EXPECT_EQ(status, jobs::leg_fatal);
     EXPECT_EQ(leg.istep, 7);
     EXPECT_EQ(leg.irstep, 3);
