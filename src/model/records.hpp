@@ -350,7 +350,6 @@ struct Leg {
     double ppscat {0.0};       // probability of not being captured, max(0, 1 - ppcapt)
     double sig_merg {0.0};     // full-capture cross section below the first trajectory [mb]
     double dthetadrho {0.0};   // derivative of the deflection angle by the impact parameter [1/fm]
-    double tressig {0.0};      // Gaussian sigma of the energy resolution [MeV]
     double sigdrut {0.0};      // elastic cross section over the Rutherford cross section
     double dsigreacl {0.0};    // reaction cross section per unit l [mb]
     double dsigreaclab {0.0};  // reaction cross section per steradian, laboratory [mb/sr]

@@ -42,10 +42,10 @@ bool elastic_probability(const Leg1Answers& a, Leg1Trajectory& t)
     rt::write(model::unit_terminal, "(a,f7.2,/,a,f6.2)",
               {" Calculates probability for kinetic energy loss >", a.telim, "     with energy resolution (FWHM) =",
                a.tres});
-    leg.tressig = a.tres / fwhm_per_sigma;
+    const double sigma = a.tres / fwhm_per_sigma; // of the resolution [MeV]
     ++leg1_state().counts.resolutions;
     int status = treslim_ok;
-    treslim_s(leg.tressig, a.telim, acc, t.prelim, status);
+    treslim_s(sigma, a.telim, acc, t.prelim, status);
     if (status == treslim_failed) return false;
     t.pelas = 1.0 - t.prelim;
     // A trajectory without elastic events (or a captured one) has the

@@ -31,7 +31,7 @@
 // Files: FOR098.DAT and the terminal; FOR012.DAT (one record per energy,
 // jobs/job12/tables.hpp); the table of followed partition l on unit 19 + l
 // (FOR020.DAT ..); plot matrices of the cross sections and their log10 on
-// units 90 and 93 (jobs/job12/plot_matrix.hpp); mass and charge
+// units 90 and 93 (jobs/common/plot_matrix.hpp); mass and charge
 // distributions on units 91 and 92.  Tables and plot files hold the last
 // energy; unit 12 gathers every energy of the job.
 #pragma once

@@ -28,9 +28,6 @@ using model::unit_terminal;
 
 constexpr const char* not_a_number = " you must provide a number";
 
-// The answers of a pass of the name list.
-enum class NameAnswer { accepted, edist, no, refused };
-
 
 // One number, asked (prompt included) until it can be read, on the
 // routine's own count of unreadable answers: given_up at the sixth in a row.
@@ -84,31 +81,6 @@ DialogueOutcome resolution_question(Leg3State& s)
     return DialogueOutcome::answered;
 }
 
-// The minimum elastic scattering angle.  The record holds the angle in use,
-// which a replay takes as its entry and puts through the same rule; where
-// that would give another angle (an angle in use below the accuracy, which
-// the rule measures from the rainbow again), the record holds the angle as
-// entered instead.
-DialogueOutcome minimum_angle_question(Leg3State& s)
-{
-    const std::string comment = comment60("   !minimum scattering angle i degrees");
-    double scatminn = s.scatminn;
-    if (read_number(s, "(a/a/a/a)",
-                    {" Since the total cross section diverges you should enter",
-                     "  the minimum elastic scattering angle to be included",
-                     "  (in degrees) for large impact parameters,",
-                     "  if negative, this angle is measured from the rainbow angle"},
-                    scatminn, comment) == DialogueOutcome::given_up)
-        return DialogueOutcome::given_up;
-    const double thrain = rec.leg.thrain;
-    const double acc = rec.vdr.accur;
-    s.scatminn = scatminn;
-    s.scatmin = minimum_angle(thrain, scatminn, acc);
-    const bool replays_alike = minimum_angle(thrain, s.scatmin, acc) == s.scatmin;
-    dialogue::record_numbers("(f8.3,a)", {replays_alike ? s.scatmin : s.scatminn}, comment);
-    return DialogueOutcome::answered;
-}
-
 // Room left in the list for the names still to come: option 4 keeps the
 // last entry for edist.
 int room(const Leg3State& s)
@@ -119,12 +91,12 @@ int room(const Leg3State& s)
 
 void append(Leg3State& s, Quantity q) { s.outleg3[static_cast<std::size_t>(s.leg3out++)] = q; }
 
-// One name of the list: checked against the vocabulary and, when accepted,
-// its flag set and its entries appended (a c.m. name becomes the laboratory
-// one with ilab 1, and takes the laboratory one before it with ilab 2).
+// One name of the list other than "no": "edist" set aside with a line; a
+// name of the vocabulary taken, its flag set and its entries appended (a
+// c.m. name becomes the laboratory one with ilab 1, and takes the
+// laboratory one before it with ilab 2).
 NameAnswer name_answer(Leg3State& s, const rt::FText<7>& word)
 {
-    const int ilab = rec.leg.ilab;
     static constexpr ListedQuantity<Leg3State> vocabulary[] = {
         {"driftn", Quantity::driftn, Quantity::driftn, &Leg3State::driftout},
         {"driftz", Quantity::driftz, Quantity::driftz, &Leg3State::driftout},
@@ -132,18 +104,19 @@ NameAnswer name_answer(Leg3State& s, const rt::FText<7>& word)
         {"scatang", Quantity::scatang, Quantity::scatlab, &Leg3State::scatout},
         {"dsigde", Quantity::dsigde, Quantity::dsiglab, &Leg3State::scatout},
     };
-    if (word == "no") return NameAnswer::no;
-    if (word == "edist") return NameAnswer::edist;
-    const int left = room(s);
+    if (word == "edist") {
+        rt::write_free(unit_terminal, {" edist is automatically chosen"});
+        return NameAnswer::set_aside;
+    }
     const auto add = [](Leg3State& st, Quantity q) { append(st, q); };
-    return take_quantity(s, word, vocabulary, ilab, left, add) ? NameAnswer::accepted : NameAnswer::refused;
+    return take_quantity(s, word, vocabulary, rec.leg.ilab, room(s), add) ? NameAnswer::accepted
+                                                                           : NameAnswer::refused;
 }
 
-// The name list, until "no".  Every answer but "edist" is recorded as typed.
+// The name list, until "no".
 void name_list(Leg3State& s)
 {
-    const std::string comment = comment60("      !additional quantities");
-    for (Refusals refused;;) {
+    const auto ask = [&s] {
         if (s.option == leg3_wilczynski)
             prompt("(a/a)", {" Besides the TKE versus angle (Wilczynski plot)",
                              "  You may tabulate variables from the following list"});
@@ -153,20 +126,8 @@ void name_list(Leg3State& s)
                              " mavdis (mean ang. momentum loss for given energy loss)",
                              " scatang (mean scattering angle for given energy loss)",
                              " dsigde (double differential cross section)", " Enter name of variable, no if no more"});
-        rt::FText<7> word;
-        dialogue::read_word(word);
-        const NameAnswer answer = name_answer(s, word);
-        if (answer == NameAnswer::edist) {
-            rt::write_free(unit_terminal, {" edist is automatically chosen"});
-            continue;
-        }
-        record("(a,a)", {word, comment});
-        switch (answer) {
-        case NameAnswer::no: return;
-        case NameAnswer::accepted: refused = Refusals {}; break;
-        default: refused.count(); break;
-        }
-    }
+    };
+    quantity_list(ask, [&s](const rt::FText<7>& word) { return name_answer(s, word); });
 }
 
 // Option 1: whether each trajectory's distribution is tabulated.  An answer
@@ -190,19 +151,26 @@ void additional_output_question(Leg3State& s)
 
 } // namespace
 
-std::string_view quantity_name(Quantity q)
+DialogueOutcome minimum_angle_question(dialogue::OwnCount& icheck, double& scatminn, double& scatmin)
 {
-    switch (q) {
-    case Quantity::edist: return "edist";
-    case Quantity::driftn: return "driftn";
-    case Quantity::driftz: return "driftz";
-    case Quantity::mavdis: return "mavdis";
-    case Quantity::scatang: return "scatang";
-    case Quantity::scatlab: return "scatlab";
-    case Quantity::dsigde: return "dsigde";
-    case Quantity::dsiglab: return "dsiglab";
+    const std::string comment = comment60("   !minimum scattering angle i degrees");
+    double entry = scatminn;
+    for (;;) {
+        prompt("(a/a/a/a)", {" Since the total cross section diverges you should enter",
+                             "  the minimum elastic scattering angle to be included",
+                             "  (in degrees) for large impact parameters,",
+                             "  if negative, this angle is measured from the rainbow angle"});
+        const Reading r = dialogue::read_values(icheck, {entry}, not_a_number, comment);
+        if (r == Reading::given_up) return DialogueOutcome::given_up;
+        if (r == Reading::read) break;
     }
-    return "";
+    const double thrain = rec.leg.thrain;
+    const double acc = rec.vdr.accur;
+    scatminn = entry;
+    scatmin = minimum_angle(thrain, scatminn, acc);
+    const bool replays_alike = minimum_angle(thrain, scatmin, acc) == scatmin;
+    dialogue::record_numbers("(f8.3,a)", {replays_alike ? scatmin : scatminn}, comment);
+    return DialogueOutcome::answered;
 }
 
 DialogueOutcome leg3_dialogue(Leg3State& s)
@@ -216,7 +184,8 @@ DialogueOutcome leg3_dialogue(Leg3State& s)
     s.driftout = s.mavtout = s.scatout = false;
     if (option_question(s) == DialogueOutcome::given_up) return DialogueOutcome::given_up;
     if (resolution_question(s) == DialogueOutcome::given_up) return DialogueOutcome::given_up;
-    if (minimum_angle_question(s) == DialogueOutcome::given_up) return DialogueOutcome::given_up;
+    if (minimum_angle_question(s.icheck, s.scatminn, s.scatmin) == DialogueOutcome::given_up)
+        return DialogueOutcome::given_up;
 
     switch (s.option) {
     case leg3_projectile_excitation:

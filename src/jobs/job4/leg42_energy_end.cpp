@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/job12/plot_matrix.hpp"
+#include "jobs/common/plot_matrix.hpp"
 #include "jobs/job4/evap.hpp"
 #include "jobs/job4/leg42.hpp"
 #include "jobs/job4/selectnz.hpp"

@@ -184,9 +184,8 @@ void partition_step(Leg43State& s, int l)
             wid2ap = nz.wid2dist00 / 3.0;
             p0ap = rec.ex.p0tr;
         }
-        rec.leg.tressig = delta;
         status = dist_ok;
-        edistapp_s(s.iq, rec.leg.tressig, eavap, wid2ap, p0ap, s.delel(l), acc, imm, mmmax, mmmin, eloss, ppapp,
+        edistapp_s(s.iq, delta, eavap, wid2ap, p0ap, s.delel(l), acc, imm, mmmax, mmmin, eloss, ppapp,
                    status);
         if (status == dist_warned) for_r_line();
 

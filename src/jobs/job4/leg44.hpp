@@ -34,7 +34,8 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/leg_sequence.hpp"
-#include "jobs/job3/leg3_detail.hpp"
+#include "jobs/job3/leg3.hpp"
+#include "jobs/job3/quantity_names.hpp"
 #include "jobs/job3/trajtable.hpp"
 #include "jobs/job3/wilsh.hpp"
 #include "jobs/job4/selectnz.hpp"

@@ -10,7 +10,7 @@
 #include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/common/trajweight.hpp"
-#include "jobs/job12/plot_matrix.hpp"
+#include "jobs/common/plot_matrix.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/subjob_end.hpp"
 #include "model/job.hpp"
@@ -54,7 +54,6 @@ DialogueOutcome resolution_question(Leg45State& s)
         s.tres = std::max(tres, min_resolution);
         dialogue::record_numbers("(f7.4,a)", {s.tres}, comment);
         s.dela = s.tres / fwhm_per_sigma;
-        rec.leg.tressig = s.dela;
         return DialogueOutcome::answered;
     }
 }

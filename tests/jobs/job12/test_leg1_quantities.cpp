@@ -67,7 +67,6 @@ TEST_F(Leg1Quantities, FullyCapturedTrajectoryHasAFiniteAbsorptivePotential)
     // No losses: the probability above the cut-off is the Gaussian tail.
     const double sigma = 2.0 / 2.35482;
     EXPECT_NEAR(t.prelim, 0.5 * std::erfc(1.0 / (std::sqrt(2.0) * sigma)), 1e-12);
-    EXPECT_DOUBLE_EQ(rec.leg.tressig, sigma);
     EXPECT_DOUBLE_EQ(t.pelas, 1.0 - t.prelim);
     // ln(pelas ppscat) at its floor, the smallest normal double.
     const double floor_log = std::log(std::numeric_limits<double>::min());
