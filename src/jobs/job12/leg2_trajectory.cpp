@@ -55,10 +55,11 @@ bool partition_probabilities(Leg2State& s)
     auto& t = rec.tot;
     int status = 0; // no printing
     const std::clock_t t0 = std::clock();
-    reaction::nzdistri_s(t.irangen, t.irangep, s.inmax, s.inmin, s.izmax, s.izmin, status);
+    const model::TransferRanges r = reaction::nzdistri_s(t.irangen, t.irangep, status);
     ++s.profile.distributions;
     s.profile.distribution_seconds += seconds_since(t0);
     if (status == reaction::nzdistri_fatal) return false;
+    s.inmin = r.nmin, s.inmax = r.nmax, s.izmin = r.zmin, s.izmax = r.zmax;
     const auto& nz = rec.nzdis;
     s.ppnz.fill(0.0);
     for (int dn = s.inmin; dn <= s.inmax; ++dn)

@@ -69,7 +69,7 @@ int energy_mass_tables(FragmentMasses& t)
     int izmi = l4.zmin4 - range_margin, izma = l4.zmax4 + range_margin;
 
     int status = static_cast<int>(FragmentMode::ejectile);
-    emass_s(t.amass, t.amassapp, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
+    emass_s(t.ejectile.exact, t.ejectile.approx, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
     if (status == emass_failed) return emass_failed;
     if (status == emass_narrowed) {
         tot.izmin = std::max(tot.izmin, izmi);
@@ -77,7 +77,7 @@ int energy_mass_tables(FragmentMasses& t)
     }
 
     status = static_cast<int>(FragmentMode::recoil);
-    emass_s(t.aamass, t.aamassapp, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
+    emass_s(t.recoil.exact, t.recoil.approx, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
     if (status == emass_failed) return emass_failed;
     if (status == emass_narrowed) {
         tot.izmax = std::min(tot.izmax, izma);
@@ -96,9 +96,13 @@ int corrected_trajectory(const FragmentMasses& t, CorrectedPartitions& c, int ie
     l4.zmin4 = std::max(l4.zmin4, tot.izmin);
     l4.zmax4 = std::min(l4.zmax4, tot.izmax);
     if (rec.leg.istep == 1) c.delex = 0.0;
-    int status = ievap;
-    enzcor_s(t.amass, t.aamass, t.amassapp, t.aamassapp, tot.irangen, tot.irangep, l4.nmin4, l4.nmax4, l4.zmin4,
-             l4.zmax4, c.pnzcor, c.delex, c.evapdis, status);
+    const std::optional<Fragment> fragment = fragment_of(ievap);
+    if (!fragment) {
+        rt::say(" wrong input in enzcor_s, ievap.ne.1 or 2");
+        return enzcor_failed;
+    }
+    int status = enzcor_ok;
+    enzcor_s(t, *fragment, tot.irangen, tot.irangep, l4.ranges(), c.pnzcor, c.delex, c.evapdis, status);
     return status;
 }
 

@@ -22,18 +22,10 @@
 #include "dialogue/conventions.hpp"
 #include "jobs/common/leg_sequence.hpp"
 #include "jobs/job4/enzcor.hpp"
+#include "jobs/job4/fragment_masses.hpp"
 #include "jobs/job4/partition_array.hpp"
 
 namespace jobs {
-
-// The mass tables of both fragments, built at the first trajectory of every
-// energy [MeV] (emass.hpp).
-struct FragmentMasses {
-    PartitionArray amass {};     // exact, ejectile
-    PartitionArray amassapp {};  // approximate, ejectile
-    PartitionArray aamass {};    // exact, recoil
-    PartitionArray aamassapp {}; // approximate, recoil
-};
 
 // The mass correction of the current trajectory (enzcor.hpp).
 struct CorrectedPartitions {
@@ -92,7 +84,10 @@ void add_fragment_sums(FragmentRun& f, double ws);
 // per-trajectory printout off for the rest of the run (`leg.iout` 0); the
 // trajectory's ranges (rec.leg4) narrowed to the energy's (rec.tot);
 // `delex` cleared at the first trajectory of an energy; enzcor_s for the
-// fragment `ievap`.  Returns enzcor_s's status.
+// fragment `ievap`.  Returns enzcor_s's status, or enzcor_failed after the
+// line " wrong input in enzcor_s, ievap.ne.1 or 2" when `ievap` names no
+// fragment (a run whose fragment question was given up before any
+// answer).
 int corrected_trajectory(const FragmentMasses& t, CorrectedPartitions& c, int ievap);
 
 // The chosen fragment of partition (dN, dZ): charge and mass number.

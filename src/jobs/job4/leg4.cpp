@@ -215,11 +215,12 @@ void leg4_s(int nestep, int& status)
     auto& l4 = rec.leg4;
 
     int dist = nzdistri_quiet;
-    reaction::nzdistri_s(rec.tot.irangen, rec.tot.irangep, l4.nmax4, l4.nmin4, l4.zmax4, l4.zmin4, dist);
+    const model::TransferRanges ranges = reaction::nzdistri_s(rec.tot.irangen, rec.tot.irangep, dist);
     if (dist == reaction::nzdistri_fatal) {
         status = leg_fatal;
         return;
     }
+    l4.set_ranges(ranges);
     leg4_partitions();
     leg4_traces();
     leg4_moments00();

@@ -35,17 +35,16 @@ void add_evaporated(Leg42State& s, double ws)
 }
 
 // The mass correction and the evaporation cascade of the trajectory; false
-// when either failed.
+// when the correction failed.
 bool evaporated_trajectory(Leg42State& s)
 {
     CorrectedPartitions& c = s.corrected;
     if (corrected_trajectory(s.masses, c, s.ievap) == enzcor_failed) return false;
-    const auto& l4 = rec.leg4;
-    const FragmentMasses& t = s.masses;
-    int evap_status = s.ievap;
-    evap_s(t.amass, t.amassapp, t.aamass, t.aamassapp, rec.tot.irangen, rec.tot.irangep, l4.nmin4, l4.nmax4,
-           l4.zmin4, l4.zmax4, s.pnzevap, c.delex, c.evapdis, evap_status);
-    return evap_status != evap_failed;
+    // The mass correction has taken s.ievap as a fragment.
+    int evap_status = evap_ok;
+    evap_s(s.masses, fragment_of(s.ievap).value(), rec.tot.irangen, rec.tot.irangep, rec.leg4.ranges(), s.pnzevap,
+           c.delex, c.evapdis, evap_status);
+    return true;
 }
 
 // Sub-job 2 in the sequence of a job-type routine, weighed with the
