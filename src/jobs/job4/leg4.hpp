@@ -75,6 +75,19 @@ struct Leg4State {
 // The driver's kept state (model::job_state).
 Leg4State& leg4_state();
 
+// What the steps of every sub-job share in the sequence of a job-type
+// routine (jobs/common/leg_sequence.hpp): the sub-job's kept state, the
+// driver's weight, and the finish rule, a trajectory elastic within the
+// accuracy.
+template <class State>
+struct SubjobSteps : LegStepsBase {
+    State& s;
+
+    RunDialogue& run() { return s.run; }
+    Trajweight& weight() { return leg4_state().weight; }
+    bool finished() const { return elastic_within_accuracy(); }
+};
+
 // leg4_s: the routine of job type 4 (protocol of legs.hpp).
 void leg4_s(int nestep, int& status);
 

@@ -37,16 +37,12 @@ void add_uncorrected(Leg41State& s, double ws)
         for (int n = l4.nmin4 + n0; n <= l4.nmax4 + n0; ++n) s.sig(n, m) += ws * l4.pnz(n, m);
 }
 
-// Sub-job 1 in the sequence of a job-type routine, weighed with the
-// driver's Trajweight.  A dialogue given up leaves the run with the
-// fragment in force (that of the last run, or none, which the mass
-// correction refuses).
-struct Leg41Steps : LegStepsBase {
+// Sub-job 1 in the sequence of a job-type routine.  A dialogue given up
+// leaves the run with the fragment in force (that of the last run, or none,
+// which the mass correction refuses).
+struct Leg41Steps : SubjobSteps<Leg41State> {
     static constexpr AfterGivenUp after_given_up = AfterGivenUp::answers_in_force;
-    Leg41State& s;
-    Trajweight& w;
 
-    RunDialogue& run() { return s.run; }
     DialogueOutcome dialogue()
     {
         return fragment_dialogue(s.icheck, s.ievap, " and Z integrated over L, but corrected for actual mass ",
@@ -58,14 +54,12 @@ struct Leg41Steps : LegStepsBase {
         return start_fragment_energy(s);
     }
     bool trajectory() { return corrected_trajectory(s.masses, s.corrected, s.ievap) != enzcor_failed; }
-    Trajweight& weight() { return w; }
     void add(double factor)
     {
         const double ws = factor * rec.leg.ppscat;
         add_fragment_sums(s, ws);
         add_uncorrected(s, ws);
     }
-    bool finished() const { return elastic_within_accuracy(); }
     void end_of_energy() { leg41_totals(); }
 };
 
@@ -114,7 +108,7 @@ void leg41_totals()
 
 void leg41_s(int nestep, int& status)
 {
-    Leg41Steps steps {{}, leg41_state(), leg4_state().weight};
+    Leg41Steps steps {{{}, leg41_state()}};
     status = leg_sequence(steps, nestep);
 }
 

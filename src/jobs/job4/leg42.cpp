@@ -47,21 +47,17 @@ bool evaporated_trajectory(Leg42State& s)
     return true;
 }
 
-// Sub-job 2 in the sequence of a job-type routine, weighed with the
-// driver's Trajweight.  A dialogue given up leaves the run with the
-// fragment in force (that of the last run, or none, which the mass
-// correction refuses).
-struct Leg42Steps : LegStepsBase {
+// Sub-job 2 in the sequence of a job-type routine.  A dialogue given up
+// leaves the run with the fragment in force (that of the last run, or none,
+// which the mass correction refuses).
+struct Leg42Steps : SubjobSteps<Leg42State> {
     static constexpr AfterGivenUp after_given_up = AfterGivenUp::answers_in_force;
-    Leg42State& s;
-    Trajweight& w;
 
     // Every call starts with the trajectory's no-transfer probabilities.
     void on_call()
     {
         rt::write_free(model::unit_terminal, {" p0tr,p0ina,p0inaa = ", rec.ex.p0tr, rec.inel.p0ina, rec.inel.p0inaa});
     }
-    RunDialogue& run() { return s.run; }
     DialogueOutcome dialogue()
     {
         return fragment_dialogue(s.icheck, s.ievap, " and Z integrated over L, after evaporation",
@@ -73,14 +69,12 @@ struct Leg42Steps : LegStepsBase {
         return start_fragment_energy(s);
     }
     bool trajectory() { return evaporated_trajectory(s); }
-    Trajweight& weight() { return w; }
     void add(double factor)
     {
         const double ws = factor * rec.leg.ppscat;
         add_fragment_sums(s, ws);
         add_evaporated(s, ws);
     }
-    bool finished() const { return elastic_within_accuracy(); }
     void end_of_energy() { leg42_totals(); }
 };
 
@@ -90,7 +84,7 @@ Leg42State& leg42_state() { return model::job_state<Leg42State>(); }
 
 void leg42_s(int nestep, int& status)
 {
-    Leg42Steps steps {{}, leg42_state(), leg4_state().weight};
+    Leg42Steps steps {{{}, leg42_state()}};
     status = leg_sequence(steps, nestep);
 }
 

@@ -272,15 +272,12 @@ void add_trajectory(Leg43State& s, double w)
     }
 }
 
-// Sub-job 3 in the sequence of a job-type routine, weighed with the
-// driver's Trajweight.  A dialogue given up leaves the run without
-// partitions: every later energy of the run ends at once, writing nothing.
-struct Leg43Steps : LegStepsBase {
+// Sub-job 3 in the sequence of a job-type routine.  A dialogue given up
+// leaves the run without partitions: every later energy of the run ends at
+// once, writing nothing.
+struct Leg43Steps : SubjobSteps<Leg43State> {
     static constexpr AfterGivenUp after_given_up = AfterGivenUp::run_ends;
-    Leg43State& s;
-    Trajweight& w;
 
-    RunDialogue& run() { return s.run; }
     DialogueOutcome dialogue() { return leg43_dialogue(s); }
     void start_of_energy() { start_of_energy_sums(s); }
     void trajectory()
@@ -288,9 +285,7 @@ struct Leg43Steps : LegStepsBase {
         for (int l = 1; l <= s.lnzmax; ++l) partition_step(s, l);
         if (s.leg4out != 0) intermediate_results(s);
     }
-    Trajweight& weight() { return w; }
     void add(double factor) { add_trajectory(s, factor); }
-    bool finished() const { return elastic_within_accuracy(); }
     void end_of_energy() { leg43_totals(); }
 };
 
@@ -336,7 +331,7 @@ void leg43_totals()
 
 void leg43_s(int nestep, int& status)
 {
-    Leg43Steps steps {{}, leg43_state(), leg4_state().weight};
+    Leg43Steps steps {{{}, leg43_state()}};
     status = leg_sequence(steps, nestep);
 }
 

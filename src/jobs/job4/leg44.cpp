@@ -30,16 +30,13 @@ bool finish_energy(Leg44State& s)
     return leg44_end_of_energy(s);
 }
 
-// Sub-job 4 in the sequence of a job-type routine, weighed with the
-// driver's Trajweight.  A dialogue given up leaves the run without answers:
-// every later energy of the run ends at once, writing nothing.
-struct Leg44Steps : LegStepsBase {
+// Sub-job 4 in the sequence of a job-type routine.  A dialogue given up
+// leaves the run without answers: every later energy of the run ends at
+// once, writing nothing.
+struct Leg44Steps : SubjobSteps<Leg44State> {
     static constexpr AfterGivenUp after_given_up = AfterGivenUp::run_ends;
     static constexpr TrajectoryLimit limit {leg44_max_istep, " istep+1.gt.istep_max in leg4"};
-    Leg44State& s;
-    Trajweight& w;
 
-    RunDialogue& run() { return s.run; }
     DialogueOutcome dialogue() { return leg44_dialogue(s); }
     void start_of_energy() { leg44_start_energy(s); }
     bool trajectory()
@@ -58,9 +55,7 @@ struct Leg44Steps : LegStepsBase {
         if (s.ntab) leg44_tabulate(s);
         return true;
     }
-    Trajweight& weight() { return w; }
     void add(double factor) { leg44_sums(s, factor); }
-    bool finished() const { return elastic_within_accuracy(); }
     bool end_of_energy() { return finish_energy(s); }
 };
 
@@ -134,7 +129,7 @@ void leg44_sums(Leg44State& s, double factor)
 
 void leg44_s(int nestep, int& status)
 {
-    Leg44Steps steps {{}, leg44_state(), leg4_state().weight};
+    Leg44Steps steps {{{}, leg44_state()}};
     status = leg_sequence(steps, nestep);
 }
 

@@ -339,21 +339,16 @@ void leg45_tables()
 
 namespace {
 
-// Sub-job 5 in the sequence of a job-type routine, weighed with the
-// driver's Trajweight.  A dialogue given up leaves the run without a
-// resolution: every later energy of the run ends at once, writing nothing.
-struct Leg45Steps : LegStepsBase {
+// Sub-job 5 in the sequence of a job-type routine.  A dialogue given up
+// leaves the run without a resolution: every later energy of the run ends at
+// once, writing nothing.
+struct Leg45Steps : SubjobSteps<Leg45State> {
     static constexpr AfterGivenUp after_given_up = AfterGivenUp::run_ends;
-    Leg45State& s;
-    Trajweight& w;
 
-    RunDialogue& run() { return s.run; }
     DialogueOutcome dialogue() { return resolution_question(s); }
     bool start_of_energy() { return leg45_energy_start(); }
     bool trajectory() { return leg45_rows(); }
-    Trajweight& weight() { return w; }
     void add(double factor) { leg45_sums(factor); }
-    bool finished() const { return elastic_within_accuracy(); }
     void end_of_energy() { leg45_tables(); }
 };
 
@@ -361,7 +356,7 @@ struct Leg45Steps : LegStepsBase {
 
 void leg45_s(int nestep, int& status)
 {
-    Leg45Steps steps {{}, leg45_state(), leg4_state().weight};
+    Leg45Steps steps {{{}, leg45_state()}};
     status = leg_sequence(steps, nestep);
 }
 

@@ -6,38 +6,13 @@
 #include <string>
 
 #include "jobs/job12/tables.hpp"
-#include "model/job.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
-#include "runtime/io.hpp"
-#include "support/files.hpp"
-#include "support/scratch.hpp"
+#include "support/unit_files.hpp"
 
 namespace {
 
-using test_support::read_file;
-
-class Files : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        scratch_.enter();
-        model::reset_job();
-        rt::reset_units();
-    }
-    void TearDown() override
-    {
-        rt::reset_units();
-        scratch_.leave();
-    }
-    // The file of `unit`, closed first.
-    std::string file(int unit)
-    {
-        rt::close(unit);
-        return read_file(scratch_.path() / rt::default_file_name(unit));
-    }
-    test_support::ScratchDir scratch_ {"summary"};
-};
+using Files = test_support::UnitFilesTest;
 
 TEST_F(Files, SummaryRecordOfJobTypeTwoHasSixColumns)
 {
