@@ -24,11 +24,13 @@
 // A step that can fail (start_of_energy, trajectory, end_of_energy) returns
 // false for a failure that ends the job (leg_fatal, nothing after it run);
 // one that cannot returns nothing.
-// The steps are members of a small struct per routine, usually holding a
-// reference to the routine's kept state; `LegStepsBase` gives the optional
-// ones (on_call, limit, going_on) their "nothing" default.  The driver of
-// job type 4, whose sub-job does the rest, uses step 2 alone
-// (`run_dialogue`).
+//
+// The steps are members of a small struct per routine (Leg1Steps ..
+// Leg45Steps, in the routine's file) holding a reference to the routine's
+// kept state; `LegStepsBase` gives the optional ones (on_call, limit,
+// going_on) their "nothing" default, and the sub-jobs of job type 4 share
+// theirs in `SubjobSteps` (jobs/job4/leg4.hpp).  The driver of job type 4,
+// whose sub-job does the rest, uses step 2 alone (`run_dialogue`).
 #pragma once
 
 #include <cmath>
