@@ -21,6 +21,7 @@
 #include "bench_job.hpp"
 #include "bench_reaction.hpp"
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "jobs/job12/leg1.hpp"
 
 namespace {
@@ -51,7 +52,7 @@ int main()
     jobs::Leg1Counts counts;
     for (int k = 0; k < n_runs; ++k) {
         const bench::JobRun run = bench::replay_job(rerun_text);
-        counts = jobs::leg1_vars().counts;
+        counts = jobs::leg1_state().counts;
         if (run.status != 0 || counts.trajectories == 0 || run.profile.capture <= 0.0) {
             std::printf("job failed: status %d after %d trajectories\n", run.status, counts.trajectories);
             return 1;

@@ -28,6 +28,7 @@
 #include "bench_reaction.hpp"
 #include "bench_timing.hpp"
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "jobs/job12/leg1.hpp"
 #include "jobs/job12/leg2.hpp"
 
@@ -53,7 +54,7 @@ double& routine_seconds()
     return s;
 }
 
-void timed_leg2(int& nestep, int& status)
+void timed_leg2(int nestep, int& status)
 {
     const std::clock_t t0 = std::clock();
     jobs::leg2_s(nestep, status);
@@ -95,8 +96,8 @@ int main()
     const auto job1 = [&] {
         const bench::JobRun run = bench::replay_job(job1_text);
         failed = failed || run.status != 0;
-        job1_trajectories = jobs::leg1_vars().counts.trajectories;
-        job1_orbits = jobs::leg1_vars().counts.orbits;
+        job1_trajectories = jobs::leg1_state().counts.trajectories;
+        job1_orbits = jobs::leg1_state().counts.orbits;
     };
     const bench::PairTiming pair = bench::median_ratio(n_pairs, job2, job1);
     if (failed || runs.empty() || runs.front().profile.trajectories == 0) {

@@ -26,6 +26,7 @@
 #include "bench_reaction.hpp"
 #include "jobs/common/exit_channel.hpp"
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "jobs/common/scatangleavx.hpp"
 #include "jobs/job12/leg1.hpp"
 #include "jobs/job3/edistchi.hpp"
@@ -130,7 +131,7 @@ void bare_angles(Costs& c)
 }
 
 // leg3_s timed, and its trajectory's calls again bare.
-void timed_leg3(int& nestep, int& status)
+void timed_leg3(int nestep, int& status)
 {
     Costs& c = costs();
     const auto t0 = Clock::now();

@@ -33,7 +33,7 @@ void distributions()
     auto& r = model::rec;
     auto& l4 = r.leg4;
     int status = 0; // print switch off
-    reaction::nzdistri_s(r.tot.irangen, r.tot.irangep, l4.nmax4, l4.nmin4, l4.zmax4, l4.zmin4, status);
+    l4.set_ranges(reaction::nzdistri_s(r.tot.irangen, r.tot.irangep, status));
 }
 
 void driver_work()

@@ -71,7 +71,7 @@ int main()
     r.tot.irangep = 10;
     auto& l4 = r.leg4;
     int status = 0;
-    reaction::nzdistri_s(r.tot.irangen, r.tot.irangep, l4.nmax4, l4.nmin4, l4.zmax4, l4.zmin4, status);
+    l4.set_ranges(reaction::nzdistri_s(r.tot.irangen, r.tot.irangep, status));
     r.tot.inmin = l4.nmin4, r.tot.inmax = l4.nmax4, r.tot.izmin = l4.zmin4, r.tot.izmax = l4.zmax4;
     jobs::leg4_partitions();
     jobs::leg4_moments00();

@@ -78,7 +78,7 @@ int main()
     r.tot.irangen = 0;
     r.tot.irangep = 0;
     int status = 0;
-    reaction::nzdistri_s(r.tot.irangen, r.tot.irangep, l4.nmax4, l4.nmin4, l4.zmax4, l4.zmin4, status);
+    l4.set_ranges(reaction::nzdistri_s(r.tot.irangen, r.tot.irangep, status));
     r.tot.inmin = l4.nmin4;
     r.tot.inmax = l4.nmax4;
     r.tot.izmin = l4.zmin4;

@@ -15,6 +15,7 @@
 #include "bench_job.hpp"
 #include "bench_reaction.hpp"
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "jobs/job3/distgrid.hpp"
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job3/leg3_detail.hpp"

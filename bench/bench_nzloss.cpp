@@ -66,7 +66,7 @@ int main()
     auto& r = model::rec;
     auto& t = r.tot;
     int status = 0;
-    reaction::nzdistri_s(t.irangen, t.irangep, t.inmax, t.inmin, t.izmax, t.izmin, status);
+    t.set_ranges(reaction::nzdistri_s(t.irangen, t.irangep, status));
     if (status == reaction::nzdistri_fatal) {
         rt::capture_stdout(nullptr);
         std::printf("nzdistri_s failed\n");

@@ -56,7 +56,7 @@ bool set_up(const bench::Scratch& scratch, double e, std::string& terminal)
     r.tot.irangen = r.tot.irangep = 0;
     auto& l4 = r.leg4;
     status = 0;
-    reaction::nzdistri_s(r.tot.irangen, r.tot.irangep, l4.nmax4, l4.nmin4, l4.zmax4, l4.zmin4, status);
+    l4.set_ranges(reaction::nzdistri_s(r.tot.irangen, r.tot.irangep, status));
     r.tot.inmin = l4.nmin4;
     r.tot.inmax = l4.nmax4;
     r.tot.izmin = l4.zmin4;

@@ -178,6 +178,15 @@ struct Leg3 {
     double l_capt {0.0}; // capture angular momentum [hbar]
 };
 
+// The ranges of net neutron and proton transfer dN = nmin..nmax, dZ =
+// zmin..zmax of an energy (`Tot`) or of a trajectory (`Leg4`).
+struct TransferRanges {
+    int nmin {0};
+    int nmax {0};
+    int zmin {0};
+    int zmax {0};
+};
+
 struct Tot {
     int irangen {0}; // slot offset of the net neutron transfer in the 50-slot arrays
     int irangep {0}; // slot offset of the net proton transfer
@@ -185,6 +194,9 @@ struct Tot {
     int inmax {0};   // highest net neutron transfer of the energy
     int izmin {0};   // lowest net proton transfer of the energy
     int izmax {0};   // highest net proton transfer of the energy
+
+    TransferRanges ranges() const { return {inmin, inmax, izmin, izmax}; }
+    void set_ranges(const TransferRanges& r) { inmin = r.nmin, inmax = r.nmax, izmin = r.zmin, izmax = r.zmax; }
 };
 
 // ---- Per-trajectory records ---------------------------------------------------
@@ -350,7 +362,6 @@ struct Leg {
     double ppscat {0.0};       // probability of not being captured, max(0, 1 - ppcapt)
     double sig_merg {0.0};     // full-capture cross section below the first trajectory [mb]
     double dthetadrho {0.0};   // derivative of the deflection angle by the impact parameter [1/fm]
-    double tressig {0.0};      // Gaussian sigma of the energy resolution [MeV]
     double sigdrut {0.0};      // elastic cross section over the Rutherford cross section
     double dsigreacl {0.0};    // reaction cross section per unit l [mb]
     double dsigreaclab {0.0};  // reaction cross section per steradian, laboratory [mb/sr]
@@ -551,6 +562,9 @@ struct Leg4 {
     int zmin4 {0};                              // lowest dZ of the trajectory
     int zmax4 {0};                              // highest dZ of the trajectory
     int ileg4 {0};                              // chosen sub-job 1..5, 0 until chosen
+
+    TransferRanges ranges() const { return {nmin4, nmax4, zmin4, zmax4}; }
+    void set_ranges(const TransferRanges& r) { nmin4 = r.nmin, nmax4 = r.nmax, zmin4 = r.zmin, zmax4 = r.zmax; }
 };
 
 // Names of the two fragments of each selected partition, written by

@@ -268,8 +268,10 @@ void besseldis_cs(cd& x, cd& y, int n, cd& P, int& status)
     }
     const cd sx = std::sqrt(x), sy = std::sqrt(y);
     const cd z = 2.0 * sx * sy;
-    // (|z| < 1e-10 makes the first test true already: the second one is
-    // the documented rule, evaluated only when the first fails.)
+    // The rule of the power series: k + 1 > 10 |z|^2, or |z| < 1e-10 (z
+    // too small for the Bessel form).  |z| < 1e-10 makes the first test
+    // true already; the second, kept as the rule states it, is evaluated
+    // only when the first fails.
     if (k + 1 > 10.0 * std::norm(z) || std::abs(z) < 1e-10) {
         series();
         return;

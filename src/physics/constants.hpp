@@ -11,12 +11,22 @@
 //   R. A. Broglia and A. Winther, Heavy Ion Reactions (Benjamin, 1981), ch. III.
 #pragma once
 
+#include <numbers>
+
 namespace physics {
+
+// Mathematical constants, from std::numbers.
+namespace math {
+inline constexpr double pi = std::numbers::pi;
+// 1/sqrt(2 pi), the normalisation of a Gaussian of unit width (the same
+// double as 0.3989422804014327).
+inline constexpr double inv_sqrt_2pi = std::numbers::inv_sqrtpi * std::numbers::sqrt2 / 2.0;
+} // namespace math
 
 // Physical constants as the program uses them (rounded values, kept fixed so
 // that every printed number is reproducible).
 namespace phys {
-inline constexpr double pi = 3.141592653589793;
+inline constexpr double pi = math::pi;
 inline constexpr double hbarc = 197.33;               // hbar c [MeV fm]
 inline constexpr double amu = 931.5;                  // atomic mass unit [MeV]
 inline constexpr double e2 = 1.4397;                  // elementary charge squared [MeV fm]

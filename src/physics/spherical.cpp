@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "physics/gammalaw.hpp"
 #include "runtime/io.hpp"
@@ -13,7 +14,6 @@ namespace physics {
 namespace {
 
 // pi as the spherical harmonics have always used it.
-constexpr double pi_ylm = 3.141592653589793;
 
 // Y_lm(pi/2, 0) for |m| <= l with the factorial ratio f.
 template <class Ratio>
@@ -21,7 +21,7 @@ double ylm_equator(int l, int m, Ratio f)
 {
     if ((l + m) % 2 != 0) return 0.0;
     const double sign = ((l + m) / 2) % 2 == 0 ? 1.0 : -1.0;
-    return sign * std::sqrt((2.0 * l + 1.0) / (4.0 * pi_ylm)) * f(l + m) * f(l - m);
+    return sign * std::sqrt((2.0 * l + 1.0) / (4.0 * std::numbers::pi)) * f(l + m) * f(l - m);
 }
 
 using rt::say;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "program/stage.hpp"
 #include "reaction/collective.hpp"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "model/job.hpp"
 #include "physics/angularmom.hpp"
 #include "physics/constants.hpp"
@@ -315,11 +316,10 @@ void preparation(int jobtype)
     auto& t = rec.tot;
     t.irangen = 0;
     t.irangep = 0;
-    int nmax = 0, nmin = 0, zmax = 0, zmin = 0;
     status = leg.iout;
-    reaction::nzdistri_s(t.irangen, t.irangep, nmax, nmin, zmax, zmin, status);
+    const model::TransferRanges ranges = reaction::nzdistri_s(t.irangen, t.irangep, status);
     end_on_failure(status);
-    t.inmin = nmin, t.inmax = nmax, t.izmin = zmin, t.izmax = zmax;
+    t.set_ranges(ranges);
     rec.vdr.vdr = v.vdr0;
     physics::constant_s();
     if (v.nestep == 1) excitation_questions(jobtype);

@@ -236,8 +236,10 @@ bool sum_holds(const char* sum_text, double sum, const char* total_text, double 
 
 } // namespace
 
-void nzdistri_s(int& irangen, int& irangep, int& inmax, int& inmin, int& izmax, int& izmin, int& status)
+model::TransferRanges nzdistri_s(int& irangen, int& irangep, int& status)
 {
+    model::TransferRanges ranges;
+    int &inmin = ranges.nmin, &inmax = ranges.nmax, &izmin = ranges.zmin, &izmax = ranges.zmax;
     auto& r = model::rec;
     auto& nz = r.nzdis;
     const bool print = status == nzdistri_print;
@@ -255,7 +257,7 @@ void nzdistri_s(int& irangen, int& irangep, int& inmax, int& inmin, int& izmax, 
     physics::DistTable P {};
     if (!distribution(neutrons, r.f0.f0_np, r.f0.f0_ns, acc / 1000, acc / 100, P, irangen, inmin, inmax)) {
         status = nzdistri_fatal;
-        return;
+        return ranges;
     }
     if (print) rt::write(model::unit_terminal, "(/)", {});
     const double p0tn = fill(neutrons, P, irangen, inmin, inmax, nz.P0n, print);
@@ -263,7 +265,7 @@ void nzdistri_s(int& irangen, int& irangep, int& inmax, int& inmin, int& izmax, 
 
     if (!distribution(protons, r.f0.f0_pp, r.f0.f0_ps, acc / 100, acc / 20, P, irangep, izmin, izmax)) {
         status = nzdistri_fatal;
-        return;
+        return ranges;
     }
     const double p0tz = fill(protons, P, irangep, izmin, izmax, nz.P0z, print);
     if (print) rt::write(model::unit_terminal, "(/a,f7.4)", {"         Total probability p0tz = ", p0tz});
@@ -275,19 +277,20 @@ void nzdistri_s(int& irangen, int& irangep, int& inmax, int& inmin, int& izmax, 
     const double chwid2a = sums.e2a - sums.eav * sums.eav / 4;
 
     status = without_no_transfer(irangen, irangep, acc);
-    if (status != nzdistri_ok) return;
+    if (status != nzdistri_ok) return ranges;
 
     status = nzdistri_warning;
     r.eav.eavtr = r.eav.eavns + r.eav.eavnp + r.eav.eavps + r.eav.eavpp;
-    if (!sum_holds(" Warning: Sumcheck eav =", sums.eav, " eavtr =", r.eav.eavtr, acc)) return;
+    if (!sum_holds(" Warning: Sumcheck eav =", sums.eav, " eavtr =", r.eav.eavtr, acc)) return ranges;
     r.mav.avmatr = r.mav.avmans + r.mav.avmanp + r.mav.avmaps + r.mav.avmapp;
-    if (!sum_holds(" Warning: Sumcheck avma =", sums.avma, " avmatr =", r.mav.avmatr, acc)) return;
+    if (!sum_holds(" Warning: Sumcheck avma =", sums.avma, " avmatr =", r.mav.avmatr, acc)) return ranges;
     r.mav.avmaatr = r.mav.avmaans + r.mav.avmaanp + r.mav.avmaaps + r.mav.avmaapp;
-    if (!sum_holds(" Warning: Sumcheck avmaa =", sums.avmaa, " avmaatr =", r.mav.avmaatr, acc)) return;
+    if (!sum_holds(" Warning: Sumcheck avmaa =", sums.avmaa, " avmaatr =", r.mav.avmaatr, acc)) return ranges;
     const double wid2etr = r.wid.wid2ns + r.wid.wid2np + r.wid.wid2ps + r.wid.wid2pp;
-    if (!sum_holds(" Warning: Sumcheck wid2e =", chwid2, " wid2etr =", wid2etr, acc)) return;
-    if (!sum_holds(" Warning: Sumcheck wid2ea =", chwid2a, " wid2eatr =", wid2etr / 3, acc)) return;
+    if (!sum_holds(" Warning: Sumcheck wid2e =", chwid2, " wid2etr =", wid2etr, acc)) return ranges;
+    if (!sum_holds(" Warning: Sumcheck wid2ea =", chwid2a, " wid2eatr =", wid2etr / 3, acc)) return ranges;
     status = nzdistri_ok;
+    return ranges;
 }
 
 } // namespace reaction

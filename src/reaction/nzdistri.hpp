@@ -25,6 +25,8 @@
 // to the terminal (unit 6).
 #pragma once
 
+#include "model/records.hpp"
+
 namespace reaction {
 
 // Print switch on entry (status argument): the distributions on the terminal.
@@ -39,11 +41,12 @@ inline constexpr int nzdistri_warning = 2; // (0,0) correction impossible or a s
 inline constexpr int nzdistri_max_span = 45;
 
 // nzdistri_s: the distributions and partition means of the current
-// trajectory.  irangen, irangep: 0 on entry fixes the origin (and the range
-// then reaches at least -1..1); otherwise the origin in force, to which the
-// ranges are clamped (slots 1..48) with a warning line.  inmax, inmin, izmax,
-// izmin: the ranges of dN and dZ found.  status: nzdistri_print on entry to
-// print the distributions; on return one of the statuses above.
-void nzdistri_s(int& irangen, int& irangep, int& inmax, int& inmin, int& izmax, int& izmin, int& status);
+// trajectory, and the ranges of dN and dZ found.  irangen, irangep: 0 on
+// entry fixes the origin (and the range then reaches at least -1..1);
+// otherwise the origin in force, to which the ranges are clamped (slots
+// 1..48) with a warning line.  status: nzdistri_print on entry to print the
+// distributions; on return one of the statuses above (the ranges are not
+// to be used after nzdistri_fatal).
+model::TransferRanges nzdistri_s(int& irangen, int& irangep, int& status);
 
 } // namespace reaction

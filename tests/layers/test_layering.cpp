@@ -2,7 +2,9 @@
 // the file's own layer or a lower one, and no two layers include each other.
 // Layers, lowest first: runtime, numlib, model, dialogue, physics, reaction,
 // jobs, program.  Inside jobs each folder is a layer of its own, lowest
-// first: common, job12, job3, job4 (a job type builds on the ones before it).
+// first: common, job12, job3, job4 (a job type builds on the ones before it),
+// and the files of jobs/ itself (the table of the job types' routines) sit
+// above them all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,9 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 11> layers = {
+constexpr std::array<const char*, 12> layers = {
     "runtime",     "numlib",     "model",     "dialogue",  "physics", "reaction",
-    "jobs/common", "jobs/job12", "jobs/job3", "jobs/job4", "program"};
+    "jobs/common", "jobs/job12", "jobs/job3", "jobs/job4", "jobs",    "program"};
 
 // The layer of a path below src/ (a source file or an include): its first
 // component, or its first two below jobs/.
@@ -144,6 +146,13 @@ TEST(Layering, CheckReportsTheOffendingLine)
     EXPECT_NE(f3[0].find("jobs/job12/f.cpp:1: #include \"jobs/job4/x.hpp\""), std::string::npos) << f3[0];
     EXPECT_EQ(layer_of("jobs/job4/x.hpp"), "jobs/job4");
     EXPECT_EQ(layer_of("jobs/README.md"), "jobs");
+    // The files of jobs/ itself see every job type, and no job type sees them.
+    const std::vector<Source> table = {
+        {"jobs/t.cpp", "jobs", "#include \"jobs/job3/leg3.hpp\"\n#include \"jobs/job12/leg1.hpp\"\n"},
+        {"jobs/job4/g.cpp", "jobs/job4", "#include \"jobs/t.hpp\"\n"}};
+    const auto f4 = layering_faults(table);
+    ASSERT_EQ(f4.size(), 1u) << joined(f4);
+    EXPECT_NE(f4[0].find("jobs/job4/g.cpp:1: #include \"jobs/t.hpp\""), std::string::npos) << f4[0];
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "jobs/common/trajweight.hpp"
 #include "model/records.hpp"
 #include "physics/potential.hpp"
@@ -67,7 +68,7 @@ inline double disc(double r)
     return 10.0 * rec.constant.pi * r * r * (1.0 - v / rec.ecm.ecm);
 }
 
-inline void routine(int& nestep, int& status)
+inline void routine(int nestep, int& status)
 {
     auto& rec = model::rec;
     auto& leg = rec.leg;

@@ -13,6 +13,7 @@
 
 #include "dialogue/questions.hpp"
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "job_fixture.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
@@ -90,7 +91,7 @@ bool dialogue_of_run()
     return ask_number(n_prompt.c_str(), n, "", [](int v) { dialogue::record_free({v}); });
 }
 
-void routine(int& nestep, int& status)
+void routine(int nestep, int& status)
 {
     if (nestep == 1 && model::rec.leg.istep == 1 && !dialogue_of_run()) {
         if (give_up() == GiveUp::fatal) status = jobs::leg_fatal;

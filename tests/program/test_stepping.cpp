@@ -10,6 +10,16 @@
 
 #include "dialogue/conventions.hpp"
 #include "job_fixture.hpp"
+#include "jobs/job12/leg1.hpp"
+#include "jobs/job12/leg2.hpp"
+#include "jobs/job3/leg3.hpp"
+#include "jobs/job4/leg4.hpp"
+#include "jobs/job4/leg41.hpp"
+#include "jobs/job4/leg42.hpp"
+#include "jobs/job4/leg43.hpp"
+#include "jobs/job4/leg44.hpp"
+#include "jobs/job4/leg45.hpp"
+#include "jobs/job_types.hpp"
 #include "leg_support.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
@@ -276,9 +286,12 @@ TEST_F(SteppingTest, BarrierPositionLinesOnlyWithOnePrintoutName)
 
 TEST_F(SteppingTest, JobTypesWithoutRoutineAreNotImplemented)
 {
-    // Job type 4 has no routine yet (job type 1 has one in the program).
+    // Job type 4 with its slot emptied (job type 1 keeps its routine).
+    const jobs::LegRoutine fixed = jobs::set_leg_routine(4, nullptr);
     SteppingClock clock(0.001);
-    ASSERT_EQ(job(run_at("100") + "4\n0\n0 0\nno\nno\n", clock), 0);
+    const int status = job(run_at("100") + "4\n0\n0 0\nno\nno\n", clock);
+    jobs::set_leg_routine(4, fixed);
+    ASSERT_EQ(status, 0);
     EXPECT_EQ(count(terminal_, " This option is not implemented\n"), 1);
 }
 
@@ -325,22 +338,33 @@ TEST_F(PreparationTest, AnOutwardBarrierThatNoRaiseMovesEndsTheJob)
     EXPECT_EQ(count(terminal(), " Error: no scattering barrier for l = "), 1);
 }
 
-TEST(LegTable, OnlyJobTypes1To4HoldRoutines)
+// The fixed tables hold the program's routines of job types 1 to 4 and of
+// the five sub-jobs; a test may put its own routine into a slot, or empty
+// it, and put the fixed one back.
+TEST(LegTable, FixedRoutinesOfJobTypes1To4AndSubjobsThatATestMayReplace)
 {
-    const auto mine = [](int&, int& status) { status = jobs::leg_fatal; };
+    const jobs::LegRoutine job_types[] = {&jobs::leg1_s, &jobs::leg2_s, &jobs::leg3_s, &jobs::leg4_s};
+    for (int jobtype = 1; jobtype <= 4; ++jobtype) EXPECT_EQ(jobs::leg_routine(jobtype), job_types[jobtype - 1]);
+    const jobs::LegRoutine subjobs[] = {&jobs::leg41_s, &jobs::leg42_s, &jobs::leg43_s, &jobs::leg44_s, &jobs::leg45_s};
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(jobs::subjob_routine(k), subjobs[k - 1]);
+    for (int k : {0, 6}) EXPECT_EQ(jobs::subjob_routine(k), nullptr) << k;
+
+    const auto mine = [](int, int& status) { status = jobs::leg_fatal; };
     for (int jobtype : {0, 5, -1}) {
         EXPECT_EQ(jobs::set_leg_routine(jobtype, mine), nullptr) << jobtype;
         EXPECT_EQ(jobs::leg_routine(jobtype), nullptr) << jobtype;
     }
-    EXPECT_EQ(jobs::leg_routine(4), nullptr);
-    EXPECT_EQ(jobs::set_leg_routine(4, mine), nullptr);
-    int nestep = 1, status = 0;
-    jobs::call_leg(4, nestep, status);
+    const jobs::LegRoutine fixed = jobs::set_leg_routine(4, mine);
+    EXPECT_EQ(fixed, &jobs::leg4_s);
+    int status = jobs::leg_energy_done;
+    jobs::call_leg(4, 1, status);
     EXPECT_EQ(status, jobs::leg_fatal);
     EXPECT_EQ(jobs::set_leg_routine(4, nullptr), +mine);
-    status = 0;
-    jobs::call_leg(4, nestep, status);
+    status = jobs::leg_energy_done;
+    jobs::call_leg(4, 1, status);
     EXPECT_EQ(status, jobs::leg_fatal) << "without a routine the call fails";
+    EXPECT_EQ(jobs::set_leg_routine(4, fixed), nullptr);
+    EXPECT_EQ(jobs::leg_routine(4), &jobs::leg4_s);
 }
 
 } // namespace

@@ -42,7 +42,8 @@ struct Call {
 Call run(Call c)
 {
     rt::capture_stdout(&c.out);
-    reaction::nzdistri_s(c.irangen, c.irangep, c.inmax, c.inmin, c.izmax, c.izmin, c.status);
+    const model::TransferRanges r = reaction::nzdistri_s(c.irangen, c.irangep, c.status);
+    c.inmin = r.nmin, c.inmax = r.nmax, c.izmin = r.zmin, c.izmax = r.zmax;
     rt::capture_stdout(nullptr);
     return c;
 }

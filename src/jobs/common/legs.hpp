@@ -1,26 +1,35 @@
-// The one place where the stepping loop of the main program reaches the
-// routines of job types 1 to 4 (`leg1_s` .. `leg4_s`).
+// The contract between the stepping loop of the main program and the
+// routines of job types 1 to 4 (`leg1_s` .. `leg4_s`), and between the
+// driver of job type 4 and its sub-jobs (`leg41_s` .. `leg45_s`).
 //
 // Protocol (the caller's side): once per trajectory, after the trajectory's
 // quantities are in the shared records, the loop calls the routine of its
 // job type with the energy counter of the run (1 at the first energy) and a
-// status of 0.  The routine asks its own questions at the first trajectory
-// of the first energy of a run, weighs the trajectory into its sums
-// (`leg.sig_reac`, `leg2.sigcapt`), doubles `leg.delr` where its weighting
-// rule says so, raises `leg.irstep` by 1 if it is not 0 and then `leg.istep`
-// by 1, and returns one of the LegStatus values.  A routine that gives up
-// its dialogue returns the status it received (0).
+// status of leg_energy_done.  The routine returns one of the LegStatus
+// values in the status.  Every routine but the driver of job type 4 follows
+// one sequence (leg_sequence.hpp): its dialogue at the first trajectory of
+// the first energy of a run; at a given-up dialogue leg_energy_done, and
+// for the later energies of the run what its policy says (AfterGivenUp);
+// the start of an energy; the trajectory; the weight into its sums
+// (`leg.sig_reac`, `leg2.sigcapt`, doubling `leg.delr` where the weighting
+// rule says so); `leg.irstep` raised by 1 if it is not 0 and then
+// `leg.istep` by 1; its finish rule.  The driver of job type 4 asks its
+// menu the same way and hands every call on to the sub-job chosen.
 //
-// A job type has no routine until one is installed; the main program then
-// answers that the option is not implemented.  Tests install routines of
-// their own.
+// The routines sit in fixed tables of one shape (`RoutineTable`): the job
+// types' in jobs/job_types.hpp, the sub-jobs' in jobs/job4/leg4.hpp.  A
+// slot without a routine is answered " This option is not implemented";
+// tests put routines of their own into a slot and restore it afterwards.
 #pragma once
+
+#include <array>
+#include <cstddef>
 
 namespace jobs {
 
 // Status returned by a job-type routine.
 enum LegStatus : int {
-    leg_energy_done = 0, // the energy is finished, its totals printed
+    leg_energy_done = 0, // the energy is finished (its totals printed, unless the dialogue was given up)
     leg_fatal = 1,       // fatal: the job ends
     leg_next = 4,        // go on with the next trajectory
 };
@@ -29,18 +38,49 @@ inline constexpr int first_leg_type = 1; // job types with a routine: 1 to 4
 inline constexpr int last_leg_type = 4;
 
 // A job-type routine: (energy counter of the run, status).
-using LegRoutine = void (*)(int& nestep, int& status);
+using LegRoutine = void (*)(int nestep, int& status);
 
-// The routine of a job type; nullptr when none is installed or the job
-// type is outside 1..4.
-LegRoutine leg_routine(int jobtype);
+// The routines numbered First..Last: the fixed ones the table is made with;
+// a slot may be emptied or given another routine (tests), which holds for
+// the process until it is set again.
+template <int First, int Last>
+class RoutineTable {
+public:
+    using Routines = std::array<LegRoutine, static_cast<std::size_t>(Last - First + 1)>;
 
-// Installs the routine of a job type 1..4 (nullptr removes it) and returns
-// the one it replaces.
-LegRoutine set_leg_routine(int jobtype, LegRoutine routine);
+    constexpr explicit RoutineTable(const Routines& fixed) : routines_(fixed) {}
 
-// Calls the routine of the job type with (nestep, status); the status of a
-// job type without a routine is set to leg_fatal.
-void call_leg(int jobtype, int& nestep, int& status);
+    static constexpr bool holds(int k) { return k >= First && k <= Last; }
+
+    // The routine of slot k; nullptr when it has none or k is outside
+    // First..Last.
+    LegRoutine routine(int k) const { return holds(k) ? routines_[index(k)] : nullptr; }
+
+    // Puts routine r into slot k (nullptr empties it) and returns the one it
+    // replaces; nullptr, and nothing changed, for k outside First..Last.
+    LegRoutine set(int k, LegRoutine r)
+    {
+        if (!holds(k)) return nullptr;
+        const LegRoutine previous = routines_[index(k)];
+        routines_[index(k)] = r;
+        return previous;
+    }
+
+    // Calls the routine of slot k with (nestep, status); without one the
+    // status is set to leg_fatal.
+    void call(int k, int nestep, int& status) const
+    {
+        const LegRoutine r = routine(k);
+        if (r == nullptr) {
+            status = leg_fatal;
+            return;
+        }
+        r(nestep, status);
+    }
+
+private:
+    static constexpr std::size_t index(int k) { return static_cast<std::size_t>(k - First); }
+    Routines routines_;
+};
 
 } // namespace jobs

@@ -179,19 +179,12 @@ void dxphidw2(double w, const double* y, double* dy)
     outgoing_integrands(w, switches_at(w), dy);
 }
 
-void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit, double de, double dl, double da,
-                    double dz, double& w0, double delw, int& status, const AvxPath& path)
-{
-    auto& rec = model::rec;
-    auto& loc = rec.scatangleloc;
-    constexpr int terminal = model::unit_terminal;
-    loc.delecm = de;
-    loc.dell = dl;
-    loc.drifta = da;
-    loc.driftz = dz;
+namespace {
 
-    // Outer turning point of the exit channel, with that channel's constants.
-    double rte = 0.0;
+// The exit channel's outer turning point [fm] for l + dl with that
+// channel's constants, into rte; false after its line when there is none.
+bool exit_turning_point(double l, double de, double dl, double da, double dz, double& rte)
+{
     int exit_status = 0;
     {
         physics::ChannelSwitch channel;
@@ -201,55 +194,97 @@ void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit,
     }
     if (exit_status == physics::turnp_error) {
         say(" Error in turnp in scatangleav");
-        status = scatangleavx_failed;
-        return;
+        return false;
     }
+    return true;
+}
 
-    // Entrance channel: the orbit, the path and the circle.
-    const double e = rec.ecm.ecm;
-    const double a = 1.0 / rec.parm.ainv; // diffuseness [fm]
+// The entrance channel's orbit and the path of the integral around its
+// turning point.
+struct EntrancePath {
+    physics::Coulomb orbit; // the Coulomb orbit of the entrance channel
+    double a {0.0};         // diffuseness [fm]
+    double big_l {0.0};     // -ln acc
+    double w_up {0.0};      // the incoming branch starts at r(-w_up)
+    double tol {0.0};       // tolerance of the integrations
+};
+
+// The entrance channel at l: its orbit, the turning point and the circle's
+// radius (into `scatangleloc`), the path's ends and the tolerance; false
+// after its line when the turning point cannot be found.
+bool entrance_path(double l, const AvxPath& path, EntrancePath& p)
+{
+    auto& rec = model::rec;
+    auto& loc = rec.scatangleloc;
+    p.a = 1.0 / rec.parm.ainv;
     const double acc = rec.vdr.accur;
-    const physics::Coulomb orbit = physics::coulomb_orbit(l);
+    p.orbit = physics::coulomb_orbit(l);
     loc.al = l;
-    loc.rho = orbit.rho;
-    const double big_l = -std::log(acc);
-    const double w_up = big_l / 3.0 + 1.0;
-    double w_fin = w_up;
-    const double rad1 = path.circle_diffuseness * a;
+    loc.rho = p.orbit.rho;
+    p.big_l = -std::log(acc);
+    p.w_up = p.big_l / 3.0 + 1.0;
+    const double rad1 = path.circle_diffuseness * p.a;
     const physics::Turning tp = physics::turning_points(l);
     if (tp.status == physics::turnp_error) {
         say(" error in second turnp in scatangle");
-        status = scatangleavx_failed;
-        return;
+        return false;
     }
     loc.rturn = tp.rout;
     loc.rad = physics::circle_radius(l, tp, rad1);
-    const double tol = acc * (rad1 / loc.rad) * (rad1 / loc.rad);
+    p.tol = acc * (rad1 / loc.rad) * (rad1 / loc.rad);
+    return true;
+}
 
-    // Phase 1: the Coulomb orbit to r(-w_up), then the incoming branch.
-    const double r_init = branch_r(-w_up);
-    State y {orbit.tail(r_init), 0.0, orbit.tail_drho(r_init), 0.0};
-    Work work {};
-    double x = -w_up;
-    double tol1 = tol;
+// Phases 1 and 2: the Coulomb orbit to r(-w_up), the incoming branch and
+// the circle; the state at the end of the circle.  Both fail hard.
+State incoming_and_circle(const EntrancePath& p, Work& work)
+{
+    const double r_init = branch_r(-p.w_up);
+    State y {p.orbit.tail(r_init), 0.0, p.orbit.tail_drho(r_init), 0.0};
+    double x = -p.w_up;
+    double tol1 = p.tol;
     int ifail = nag::hard;
     nag::d02bbf(x, 0.0, n_state, y, tol1, nag::d02bbf_mixed, dxphidw1, physics::f_out4, work, ifail);
-    // Phase 2: the circle.
     x = 0.0;
-    double tol2 = tol;
+    double tol2 = p.tol;
     ifail = nag::hard;
-    nag::d02bbf(x, 2.0 * rec.constant.pi, n_state, y, tol2, nag::d02bbf_mixed, dxphidang, physics::f_out4, work,
+    nag::d02bbf(x, 2.0 * model::rec.constant.pi, n_state, y, tol2, nag::d02bbf_mixed, dxphidang, physics::f_out4, work,
                 ifail);
-    const State circle_end = y;
+    return y;
+}
 
-    // Switching point: where r(w) reaches the mean of the two turning points.
-    double w_turn = 0.0;
-    if (rte >= loc.rturn + 2.0 * loc.rad) w_turn = std::acosh(((rte - loc.rturn) / 2.0 - loc.rad) / a + 1.0);
+// The switching point: w where r(w) reaches the mean of the two turning
+// points (0 when the exit channel's lies within the circle's reach).
+double switching_point(double rte, double a)
+{
+    const auto& loc = model::rec.scatangleloc;
+    if (rte >= loc.rturn + 2.0 * loc.rad) return std::acosh(((rte - loc.rturn) / 2.0 - loc.rad) / a + 1.0);
+    return 0.0;
+}
 
-    // Phase 3: the outgoing branch, again from the end of the circle at
-    // every pass, and the Coulomb orbit of the exit channel beyond it.
+// What the orbit with the exit channel's changes gives.
+struct ExitAngle {
+    double phi {0.0};      // Phi [rad]
+    double dphidrho {0.0}; // dPhi/drho [1/fm]
+    double w0 {0.0};       // the centre of the switching interval used
+};
+
+// Phase 3: the outgoing branch, again from the end of the circle at every
+// pass, and the Coulomb orbit of the exit channel beyond it.  A pass that
+// meets a negative radial kinetic energy moves the switching point out (at
+// most 10 further passes); an end of the branch still inside the exit
+// channel's Coulomb turning point is moved out (at most 30 times).  False
+// after its line when no Coulomb exit is reached.
+bool outgoing_passes(double l, double de, double dl, double da, double dz, double w0, double delw, double w_turn,
+                     const EntrancePath& p, const State& circle_end, Work& work, ExitAngle& out)
+{
+    auto& rec = model::rec;
+    auto& loc = rec.scatangleloc;
+    constexpr int terminal = model::unit_terminal;
+    const double e = rec.ecm.ecm;
     const physics::Coulomb exit_orbit = physics::coulomb_orbit(l + dl, e + de, physics::exit_partners(rec.za, da, dz));
     loc.idimacc = 0;
+    double w_fin = p.w_up;
     double centre = w0;
     int passes = 0;
     int enlargements = 0;
@@ -262,11 +297,11 @@ void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit,
         }
         loc.w0 = centre;
         loc.delw = delw;
-        const double w_end = std::max({w_fin, centre + std::sqrt(big_l) * delw, centre + 3.0 * delw});
+        const double w_end = std::max({w_fin, centre + std::sqrt(p.big_l) * delw, centre + 3.0 * delw});
         const double r_fin = branch_r(w_end);
         if (!std::isfinite(r_fin)) break; // no Coulomb exit within reach
-        y = circle_end;
-        const int code = outgoing_branch(y, w_end, tol, work);
+        State y = circle_end;
+        const int code = outgoing_branch(y, w_end, p.tol, work);
         if (code != 0 && loc.idimacc == 0) {
             // The branch stopped short of w_end.  It does so where the radial
             // kinetic energy of the blended channel falls to 0: the dPhi/drho
@@ -295,15 +330,41 @@ void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit,
             w_fin *= end_growth;
             continue;
         }
-        phi = y[0] + exit_orbit.tail(r_fin);
-        dphidrho = y[2] + exit_orbit.tail_drho(r_fin);
-        rturn_exit = rte;
-        w0 = centre;
-        status = scatangleavx_ok;
-        return;
+        out.phi = y[0] + exit_orbit.tail(r_fin);
+        out.dphidrho = y[2] + exit_orbit.tail_drho(r_fin);
+        out.w0 = centre;
+        return true;
     }
     say(" Warning: no Coulomb exit in scatangleavx_s");
+    return false;
+}
+
+} // namespace
+
+void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit, double de, double dl, double da,
+                    double dz, double& w0, double delw, int& status, const AvxPath& path)
+{
+    auto& loc = model::rec.scatangleloc;
+    loc.delecm = de;
+    loc.dell = dl;
+    loc.drifta = da;
+    loc.driftz = dz;
     status = scatangleavx_failed;
+
+    double rte = 0.0;
+    if (!exit_turning_point(l, de, dl, da, dz, rte)) return;
+    EntrancePath p;
+    if (!entrance_path(l, path, p)) return;
+    Work work {};
+    const State circle_end = incoming_and_circle(p, work);
+    const double w_turn = switching_point(rte, p.a);
+    ExitAngle exit;
+    if (!outgoing_passes(l, de, dl, da, dz, w0, delw, w_turn, p, circle_end, work, exit)) return;
+    phi = exit.phi;
+    dphidrho = exit.dphidrho;
+    rturn_exit = rte;
+    w0 = exit.w0;
+    status = scatangleavx_ok;
 }
 
 } // namespace jobs

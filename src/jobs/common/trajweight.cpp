@@ -31,6 +31,14 @@ bool s_of_r(double r, int entry_status, double& s)
     return su == physics::potential_ok && sd == physics::potential_ok;
 }
 
+bool cross_section_per_r(double& dsigdr)
+{
+    double s = 0.0;
+    const bool ok = s_of_r(model::rec.leg.r, physics::constants_current, s);
+    dsigdr = s / (2.0 * model::rec.constant.pi);
+    return ok;
+}
+
 int trajweight(Trajweight& w)
 {
     auto& rec = model::rec;

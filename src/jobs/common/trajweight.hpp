@@ -19,18 +19,16 @@
 // The weight's share goes into the reaction sum `leg.sig_reac`
 // ((1 - pel) ppscat) and the capture sum `leg2.sigcapt` ((1 - ppscat)).
 //
-// How a job-type routine uses it (each routine owns one `Trajweight`,
-// usually a member of the state it keeps in `model::job_state<T>()`):
+// How a job-type routine uses it: it owns one `Trajweight`, a member of the
+// state it keeps in `model::job_state<T>()` (`Leg1State::weight`; the
+// sub-jobs of job type 4 share their driver's, `Leg4State::weight`), and
+// names it as the `weight()` step of its sequence (leg_sequence.hpp), which
+// calls, after the trajectory's probabilities:
 //
-//     auto& s = model::job_state<Leg1State>();
-//     ... the trajectory's probabilities ...
-//     if (jobs::trajweight(s.weight) == jobs::trajweight_failed) {
-//         status = jobs::leg_fatal;       // nothing added, counters kept
-//         return;
-//     }
-//     ... own sums with s.weight.factor ...
-//     jobs::advance_counters(s.weight);   // irstep, istep; l_prev := l
-//     status = finished ? jobs::leg_energy_done : jobs::leg_next;
+//     if (jobs::trajweight(w) == jobs::trajweight_failed)
+//         return jobs::leg_fatal;         // nothing added, counters kept
+//     steps.add(w.factor);                // the routine's own sums
+//     jobs::advance_counters(w);          // irstep, istep; l_prev := l
 #pragma once
 
 namespace jobs {
@@ -66,6 +64,13 @@ int trajweight(Trajweight& w);
 // (physics::constants_current when the constants are current).  False when
 // the potential refuses r (after its message).
 bool s_of_r(double r, int entry_status, double& s);
+
+// The cross section per unit r of the current trajectory over 2 pi,
+// S(r)/(2 pi) [mb/fm] at r = `leg.r` with the constants current, into
+// dsigdr (the radial cross section the energy distributions of job types 3
+// and 4 are weighed with).  False when the potential refuses r (after its
+// message).
+bool cross_section_per_r(double& dsigdr);
 
 // The counter advance after the routine's own sums: `leg.irstep` + 1 when
 // it is not 0, then `leg.istep` + 1; the trajectory's l becomes the previous

@@ -2,8 +2,8 @@
 // the totals of an energy.
 #include "jobs/job12/leg1.hpp"
 
-#include <cmath>
 
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/common/trajweight.hpp"
 #include "jobs/job12/tables.hpp"
@@ -20,21 +20,41 @@ using model::rec;
 using model::unit_main;
 using model::unit_terminal;
 
-// The energy is finished when the trajectory is elastic within the
-// accuracy or, with a resolution, when its elastic angle has fallen below
-// the minimum angle on a branch where the angle grows with the impact
-// parameter.
-bool energy_finished(const Leg1Answers& a)
-{
-    const double acc = rec.vdr.accur;
-    const auto& leg = rec.leg;
-    const bool below_minimum_angle = a.tres > acc && a.scatmin > leg.thetaeldg && leg.dthetadrho > 0.0;
-    return below_minimum_angle || std::fabs(1.0 - rec.ex.pel) < acc;
-}
+// Job type 1 in the sequence of a job-type routine.  A dialogue given up
+// leaves the run with the answers in force (none chosen, the resolution of
+// the last run or none).
+struct Leg1Steps : LegStepsBase {
+    static constexpr AfterGivenUp after_given_up = AfterGivenUp::answers_in_force;
+    Leg1State& v;
+
+    RunDialogue& run() { return v.run; }
+    DialogueOutcome dialogue() { return leg1_dialogue(); }
+    void start_of_energy() { leg1_start_of_energy(); }
+    bool trajectory()
+    {
+        if (!leg1_quantities()) return false;
+        leg1_printout();
+        if (v.answers.ntab == 1) leg1_table_rows();
+        return true;
+    }
+    Trajweight& weight() { return v.weight; }
+    void add(double factor)
+    {
+        v.crossres += (1.0 - v.traj.pelas) * factor * rec.leg.ppscat;
+        ++v.counts.trajectories;
+    }
+    // Elastic within the accuracy or, with a resolution, below the minimum
+    // angle.
+    bool finished() const
+    {
+        return (v.answers.tres > rec.vdr.accur && below_minimum_angle(v.answers.scatmin)) || elastic_within_accuracy();
+    }
+    void end_of_energy() { leg1_totals(); }
+};
 
 } // namespace
 
-Leg1Vars& leg1_vars() { return model::job_state<Leg1Vars>(); }
+Leg1State& leg1_state() { return model::job_state<Leg1State>(); }
 
 double leg1_minimum_angle(double scatminn, double thrain, double acc)
 {
@@ -43,7 +63,7 @@ double leg1_minimum_angle(double scatminn, double thrain, double acc)
 
 void leg1_start_of_energy()
 {
-    Leg1Vars& v = leg1_vars();
+    Leg1State& v = leg1_state();
     rec.leg.sig_reac = 0.0;
     v.crossres = 0.0;
     rec.leg2.sigcapt = rec.leg.sig_merg;
@@ -60,7 +80,7 @@ void leg1_start_of_energy()
 
 void leg1_totals()
 {
-    const Leg1Vars& v = leg1_vars();
+    const Leg1State& v = leg1_state();
     const Leg1Answers& a = v.answers;
     const double acc = rec.vdr.accur;
     const double sig_reac = rec.leg.sig_reac, sigcapt = rec.leg2.sigcapt;
@@ -95,31 +115,10 @@ void leg1_totals()
         for (int n = 1; n <= a.leg1out; ++n) rt::close(model::unit_table(n));
 }
 
-void leg1_s(int& nestep, int& status)
+void leg1_s(int nestep, int& status)
 {
-    Leg1Vars& v = leg1_vars();
-    auto& leg = rec.leg;
-    if (nestep == 1 && leg.istep == 1 && !leg1_dialogue()) return; // given up: the status as it came
-    if (leg.istep == 1) leg1_start_of_energy();
-    if (!leg1_quantities()) {
-        status = leg_fatal;
-        return;
-    }
-    leg1_printout();
-    if (v.answers.ntab == 1) leg1_table_rows();
-    if (trajweight(v.weight) == trajweight_failed) {
-        status = leg_fatal;
-        return;
-    }
-    v.crossres += (1.0 - v.traj.pelas) * v.weight.factor * leg.ppscat;
-    ++v.counts.trajectories;
-    advance_counters(v.weight);
-    if (energy_finished(v.answers)) {
-        leg1_totals();
-        status = leg_energy_done;
-        return;
-    }
-    status = leg_next;
+    Leg1Steps steps {{}, leg1_state()};
+    status = leg_sequence(steps, nestep);
 }
 
 } // namespace jobs

@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "dialogue/conventions.hpp"
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/trajweight.hpp"
 #include "runtime/fixed.hpp"
 
@@ -98,6 +99,7 @@ struct Leg1Trajectory {
     double ph {0.0};          // angle swept by the orbit with delayed losses [rad]
     double dph {0.0};         // its derivative by the impact parameter [1/fm]
     double rtex {0.0};        // outer turning point of the exit channel [fm]
+    double changer {0.0};     // change of the distance of closest approach the orbit with delayed losses sees, rtex - r [fm]
 };
 
 // What the current energy has cost so far.
@@ -108,30 +110,33 @@ struct Leg1Counts {
 };
 
 // All that job type 1 keeps between its calls, reset by the job reset.
-struct Leg1Vars {
+struct Leg1State {
     Leg1Answers answers;
     Leg1Trajectory traj;
     double crossres {0.0};          // reaction sum of the energy with the resolution and cut-off [mb]
     dialogue::OwnCount unreadable;  // unreadable numeric answers in a row in the dialogue (`icheck`)
+    RunDialogue run;                // the run's dialogue given up
     Trajweight weight;              // the weight of the trajectory and its kept state
     Leg1Counts counts;              // of the current energy
 };
 
-Leg1Vars& leg1_vars();
+Leg1State& leg1_state();
 
 // ---- the routine ----------------------------------------------------------------
 
 // leg1_s: the job-type routine of job type 1 (protocol of
 // jobs/common/legs.hpp).  Returns leg_next, leg_energy_done (totals
-// printed), or leg_fatal when the resolution integral or the weight failed;
-// a dialogue given up after the sixth unreadable number in a row returns
-// the status unchanged.
-void leg1_s(int& nestep, int& status);
+// printed), or leg_fatal when the resolution integral or the weight failed.
+// A dialogue given up after the sixth unreadable number in a row ends the
+// energy; the later energies of the run go on with the answers in force
+// (AfterGivenUp::answers_in_force).
+void leg1_s(int nestep, int& status);
 
 // Parts of leg1_s, in their order (exposed for tests).
 
-// The dialogue of the run; false when it is given up.
-bool leg1_dialogue();
+// The dialogue of the run: answered, or given up at the sixth unreadable
+// number in a row.
+DialogueOutcome leg1_dialogue();
 
 // The minimum elastic angle of the finish rule [degree] at an energy whose
 // Coulomb rainbow angle is thrain [degree], from the angle entered,
@@ -144,7 +149,8 @@ double leg1_minimum_angle(double scatminn, double thrain, double acc);
 // `sigcapt` at the full-capture cross section), and the chosen tables are
 // claimed (a table another job type left open starts afresh) and announced.
 void leg1_start_of_energy();
-// The trajectory's quantities; false when the resolution integral failed.
+// The trajectory's quantities, all that the printout and the tables show;
+// false when the resolution integral failed.
 bool leg1_quantities();
 // Part of them: the mean scattering angle of the reaction products with
 // delayed losses and its cross sections (c.m. and laboratory).  Where the

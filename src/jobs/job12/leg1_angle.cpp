@@ -23,7 +23,7 @@ using model::rec;
 
 void leg1_delayed_loss_angle()
 {
-    Leg1Trajectory& t = leg1_vars().traj;
+    Leg1Trajectory& t = leg1_state().traj;
     const auto& leg = rec.leg;
     t.dell = -rec.mav.avm0;
     t.delecm = -t.tavs0;
@@ -33,7 +33,7 @@ void leg1_delayed_loss_angle()
     double ph = 0.0, dph = 0.0, rtex = 0.0;
     bool found = false;
     if (exit_channel_open(t.delecm, t.drifta0, t.driftz0)) {
-        ++leg1_vars().counts.orbits;
+        ++leg1_state().counts.orbits;
         int status = scatangleavx_ok;
         scatangleavx_s(leg.al, ph, dph, rtex, t.delecm, t.dell, t.drifta0, t.driftz0, w0, delw, status);
         found = status == scatangleavx_ok && angle_usable(ph, dph);
@@ -48,7 +48,7 @@ void leg1_delayed_loss_angle()
 
 void leg1_reaction_angle(double ph, double dph, double rtex)
 {
-    Leg1Trajectory& t = leg1_vars().traj;
+    Leg1Trajectory& t = leg1_state().traj;
     const auto& leg = rec.leg;
     const double acc = rec.vdr.accur;
     const double pi = rec.constant.pi;

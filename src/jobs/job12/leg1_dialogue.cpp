@@ -38,7 +38,7 @@ void introduction()
 }
 
 // Energy resolution (FWHM) and cut-off in kinetic-energy loss.
-Reading resolution_question(Leg1Vars& v)
+Reading resolution_question(Leg1State& v)
 {
     const double acc = rec.vdr.accur;
     Leg1Answers& a = v.answers;
@@ -70,7 +70,7 @@ Reading resolution_question(Leg1Vars& v)
 
 // The minimum scattering angle of the finish rule; 0 or less counts from
 // the rainbow angle (of every energy, leg1_minimum_angle).
-Reading angle_question(Leg1Vars& v)
+Reading angle_question(Leg1State& v)
 {
     const double acc = rec.vdr.accur;
     Leg1Answers& a = v.answers;
@@ -129,13 +129,13 @@ void names_question(Leg1Answers& a)
 
 } // namespace
 
-bool leg1_dialogue()
+DialogueOutcome leg1_dialogue()
 {
-    Leg1Vars& v = leg1_vars();
+    Leg1State& v = leg1_state();
     Leg1Answers& a = v.answers;
     introduction();
-    if (resolution_question(v) == Reading::given_up) return false;
-    if (a.tres > rec.vdr.accur && angle_question(v) == Reading::given_up) return false;
+    if (resolution_question(v) == Reading::given_up) return DialogueOutcome::given_up;
+    if (a.tres > rec.vdr.accur && angle_question(v) == Reading::given_up) return DialogueOutcome::given_up;
     rt::FText<3> answer;
     const bool names = dialogue::yes_no(rerun40, "(a/a/a)",
                                         {" You may obtain intermediate results for the contributing",
@@ -144,7 +144,7 @@ bool leg1_dialogue()
                                         answer, names_comment, " Try again!");
     if (!names) {
         a.leg1out = 0;
-        return true;
+        return DialogueOutcome::answered;
     }
     names_question(a);
     if (a.leg1out > 0) {
@@ -153,7 +153,7 @@ bool leg1_dialogue()
             {"tab", "no"}, tables_comment, " Try again!", answer, rerun40);
         a.ntab = k == 0 ? 1 : 0;
     }
-    return true;
+    return DialogueOutcome::answered;
 }
 
 } // namespace jobs

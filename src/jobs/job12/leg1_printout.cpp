@@ -70,9 +70,9 @@ void phonon_lines(double acc)
 // The lines of one quantity for the current trajectory.
 void print_quantity(Leg1Quantity q)
 {
-    const Leg1Answers& a = leg1_vars().answers;
-    Leg1Trajectory& t = leg1_vars().traj;
-    auto& leg = rec.leg;
+    const Leg1Answers& a = leg1_state().answers;
+    const Leg1Trajectory& t = leg1_state().traj;
+    const auto& leg = rec.leg;
     const double acc = rec.vdr.accur;
     const bool resolution = a.tres > acc;
     switch (q) {
@@ -92,7 +92,6 @@ void print_quantity(Leg1Quantity q)
             write_main_and_terminal("(a,f7.2,a)", {" Elastic scattering angle = ", leg.thetaeldg, " degrees"});
         break;
     case Leg1Quantity::pelas:
-        t.ppel = (1.0 - leg.ppcapt) * t.pelas;
         if (resolution) {
             for (int u : {unit_main, unit_terminal}) {
                 rt::write(u, "(a,d12.5)", {" \"Elastic probability\" for emerging trajectory = ", t.ppel});
@@ -123,7 +122,6 @@ void print_quantity(Leg1Quantity q)
         write_main_and_terminal("(a,f6.2,a,d12.5,a)", {" W(", leg.r, ") = ", resolution ? t.wweff : leg.ww, "  MeV"});
         break;
     case Leg1Quantity::preac:
-        t.ppra = (1.0 - leg.ppcapt) * t.preac;
         if (!resolution) {
             write_main_and_terminal("(a,d12.5)", {" Reaction probability (without capture) = ", leg.preacnc});
             break;
@@ -199,10 +197,7 @@ void print_quantity(Leg1Quantity q)
         phonon_lines(acc);
         break;
     case Leg1Quantity::changer:
-        // The change of the distance of closest approach as the delayed-loss
-        // orbit sees it: the exit channel's turning point against r.
-        leg.changer = t.rtex - leg.r;
-        write_main_and_terminal("(a,f7.4,a)", {" Average change in distance of closest approach = ", leg.changer, " fm"});
+        write_main_and_terminal("(a,f7.4,a)", {" Average change in distance of closest approach = ", t.changer, " fm"});
         break;
     }
 }
@@ -220,7 +215,7 @@ std::optional<Leg1Quantity> leg1_quantity(const Leg1Name& name)
 
 void leg1_printout()
 {
-    const Leg1Answers& a = leg1_vars().answers;
+    const Leg1Answers& a = leg1_state().answers;
     const auto& leg = rec.leg;
     if (a.leg1out == 0)
         rt::write(unit_terminal, "(a,f7.2,a,f6.2,a)", {"    Calculates for l = ", leg.al, " hbar (r = ", leg.r, " fm)"});

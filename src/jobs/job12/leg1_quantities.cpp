@@ -4,7 +4,9 @@
 // elastic and reaction cross sections per solid angle, the mean scattering
 // angle of the reaction products when the losses set in after the turning
 // point (with its laboratory value and cross sections), the capture cross
-// section per unit l and the yrast estimate.
+// section per unit l, the yrast estimate, the elastic and reaction
+// probabilities of the emerging trajectory and the change of the distance
+// of closest approach.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -40,10 +42,10 @@ bool elastic_probability(const Leg1Answers& a, Leg1Trajectory& t)
     rt::write(model::unit_terminal, "(a,f7.2,/,a,f6.2)",
               {" Calculates probability for kinetic energy loss >", a.telim, "     with energy resolution (FWHM) =",
                a.tres});
-    leg.tressig = a.tres / fwhm_per_sigma;
-    ++leg1_vars().counts.resolutions;
+    const double sigma = a.tres / fwhm_per_sigma; // of the resolution [MeV]
+    ++leg1_state().counts.resolutions;
     int status = treslim_ok;
-    treslim_s(leg.tressig, a.telim, acc, t.prelim, status);
+    treslim_s(sigma, a.telim, acc, t.prelim, status);
     if (status == treslim_failed) return false;
     t.pelas = 1.0 - t.prelim;
     // A trajectory without elastic events (or a captured one) has the
@@ -76,7 +78,7 @@ double yrast_energy(double l)
 
 bool leg1_quantities()
 {
-    Leg1Vars& v = leg1_vars();
+    Leg1State& v = leg1_state();
     Leg1Trajectory& t = v.traj;
     const auto& leg = rec.leg;
     if (!elastic_probability(v.answers, t)) return false;
@@ -90,6 +92,13 @@ bool leg1_quantities()
     const double k = leg.wavek;
     t.dsigcapt = 20.0 * rec.constant.pi * leg.al * leg.ppcapt / (k * k);
     t.yrast = yrast_energy(leg.al);
+    // The emerging trajectory: what capture leaves of the elastic and the
+    // reaction events.
+    t.ppel = (1.0 - leg.ppcapt) * t.pelas;
+    t.ppra = (1.0 - leg.ppcapt) * t.preac;
+    // The change of the distance of closest approach as the delayed-loss
+    // orbit sees it: the exit channel's turning point against r.
+    t.changer = t.rtex - leg.r;
     return true;
 }
 

@@ -60,7 +60,7 @@ void yrast_header(int u)
 // The header of the table of quantity q on unit u.
 void header(Leg1Quantity q, int u)
 {
-    const Leg1Answers& a = leg1_vars().answers;
+    const Leg1Answers& a = leg1_state().answers;
     const double acc = rec.vdr.accur;
     const int ilab = rec.leg.ilab;
     switch (q) {
@@ -151,8 +151,8 @@ void header(Leg1Quantity q, int u)
 // The row of the current trajectory in the table of quantity q on unit u.
 void row(Leg1Quantity q, int u)
 {
-    const Leg1Answers& a = leg1_vars().answers;
-    const Leg1Trajectory& t = leg1_vars().traj;
+    const Leg1Answers& a = leg1_state().answers;
+    const Leg1Trajectory& t = leg1_state().traj;
     const auto& leg = rec.leg;
     const double acc = rec.vdr.accur;
     const double r = leg.r, l = leg.al;
@@ -188,7 +188,7 @@ void row(Leg1Quantity q, int u)
         rt::write(u, "(6f10.3)", {r, l, rec.mav.avma, rec.mav.avma0, rec.mav.avmaa, rec.mav.avmaa0});
         break;
     case Leg1Quantity::avm: rt::write(u, "(4f10.3)", {r, l, leg.avm, rec.mav.avm0}); break;
-    case Leg1Quantity::changer: rt::write(u, "(3f10.3)", {r, l, leg.changer}); break;
+    case Leg1Quantity::changer: rt::write(u, "(3f10.3)", {r, l, t.changer}); break;
     case Leg1Quantity::preac:
     case Leg1Quantity::pinelas: break;
     }
@@ -198,7 +198,7 @@ void row(Leg1Quantity q, int u)
 
 void leg1_announce_tables()
 {
-    const Leg1Answers& a = leg1_vars().answers;
+    const Leg1Answers& a = leg1_state().answers;
     for (int n = 1; n <= a.leg1out; ++n) {
         const std::string_view name = a.outleg1[static_cast<std::size_t>(n - 1)].view().substr(0, 7);
         rt::write(model::unit_terminal, "(4a)",
@@ -208,7 +208,7 @@ void leg1_announce_tables()
 
 void leg1_table_rows()
 {
-    const Leg1Answers& a = leg1_vars().answers;
+    const Leg1Answers& a = leg1_state().answers;
     for (int n = 1; n <= a.leg1out; ++n) {
         const std::optional<Leg1Quantity> q = leg1_quantity(a.outleg1[static_cast<std::size_t>(n - 1)]);
         if (!q) continue;

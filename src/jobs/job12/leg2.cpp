@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogue/questions.hpp"
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/job12/leg2_detail.hpp"
 #include "model/job.hpp"
@@ -170,9 +171,9 @@ void leg2_detail::partition_names(Leg2State& s, int l)
 
 Leg2State& leg2_state() { return model::job_state<Leg2State>(); }
 
-bool leg2_dialogue(Leg2State& s)
+DialogueOutcome leg2_dialogue(Leg2State& s)
 {
-    if (!minimum_cross_section(s)) return false;
+    if (!minimum_cross_section(s)) return DialogueOutcome::given_up;
 
     rt::FText<3> yes;
     const bool angular = dialogue::yes_no(dialogue::rerun_comment(50), "(/a/a/a)",
@@ -183,7 +184,7 @@ bool leg2_dialogue(Leg2State& s)
         s.leg2out = 0;
         s.ntab = 0;
         s.lnzmax = 0;
-        return true;
+        return DialogueOutcome::answered;
     }
 
     s.leg2out = 1;
@@ -203,7 +204,7 @@ bool leg2_dialogue(Leg2State& s)
     s.ntab = k == 1 ? 1 : 0;
 
     followed_partitions(s);
-    return true;
+    return DialogueOutcome::answered;
 }
 
 void leg2_prepare_energy(Leg2State& s)
@@ -220,15 +221,38 @@ void leg2_prepare_energy(Leg2State& s)
     s.rav.fill(0.0);
 }
 
-void leg2_s(int& nestep, int& status)
+namespace {
+
+// Job type 2 in the sequence of a job-type routine.  A dialogue given up
+// leaves the run with the answers in force (the earlier answers of the run,
+// the rest as the last run left them).
+struct Leg2Steps : LegStepsBase {
+    static constexpr AfterGivenUp after_given_up = AfterGivenUp::answers_in_force;
+    Leg2State& s;
+
+    RunDialogue& run() { return s.run; }
+    DialogueOutcome dialogue() { return leg2_dialogue(s); }
+    void start_of_energy() { leg2_prepare_energy(s); }
+    bool trajectory() { return leg2_detail::trajectory_quantities(s); }
+    Trajweight& weight() { return s.weight; }
+    void add(double) { leg2_detail::add_trajectory(s); }
+    bool finished() const { return elastic_within_accuracy(); }
+    void end_of_energy() { leg2_energy_end(s); }
+    void going_on() { leg2_detail::coulomb_line(); }
+};
+
+} // namespace
+
+int leg2_trajectory(Leg2State& s)
 {
-    Leg2State& s = leg2_state();
-    if (rec.leg.istep == 1) {
-        // A dialogue given up leaves the status as it came: the energy ends.
-        if (nestep == 1 && !leg2_dialogue(s)) return;
-        leg2_prepare_energy(s);
-    }
-    status = leg2_trajectory(s);
+    Leg2Steps steps {{}, s};
+    return trajectory_sequence(steps);
+}
+
+void leg2_s(int nestep, int& status)
+{
+    Leg2Steps steps {{}, leg2_state()};
+    status = leg_sequence(steps, nestep);
 }
 
 } // namespace jobs

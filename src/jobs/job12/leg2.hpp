@@ -31,12 +31,13 @@
 // Files: FOR098.DAT and the terminal; FOR012.DAT (one record per energy,
 // jobs/job12/tables.hpp); the table of followed partition l on unit 19 + l
 // (FOR020.DAT ..); plot matrices of the cross sections and their log10 on
-// units 90 and 93 (jobs/job12/plot_matrix.hpp); mass and charge
+// units 90 and 93 (jobs/common/plot_matrix.hpp); mass and charge
 // distributions on units 91 and 92.  Tables and plot files hold the last
 // energy; unit 12 gathers every energy of the job.
 #pragma once
 
 #include "dialogue/conventions.hpp"
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/trajweight.hpp"
 #include "jobs/job12/tables.hpp"
 #include "model/records.hpp"
@@ -44,9 +45,10 @@
 
 namespace jobs {
 
-// The job-type routine of job type 2: (energy counter of the run, status 0)
-// -> LegStatus; a dialogue given up returns the status unchanged.
-void leg2_s(int& nestep, int& status);
+// The job-type routine of job type 2: (energy counter of the run, status)
+// -> LegStatus.  A dialogue given up ends the energy; the later energies of
+// the run go on with the answers in force (AfterGivenUp::answers_in_force).
+void leg2_s(int nestep, int& status);
 
 // ---- kept state and the pieces of leg2_s (tests reach them here) ------------
 
@@ -106,6 +108,7 @@ struct Leg2State {
     rt::FArray<int, max_partitions> iselectn {};           // dN of followed partition l
     rt::FArray<int, max_partitions> iselectz {};           // dZ of followed partition l
     dialogue::OwnCount icheck;                             // unreadable minimum cross sections in a row
+    RunDialogue run;                                       // the run's dialogue given up
 
     // Names of the energy.
     rt::FArray<rt::FText<5>, max_partitions> elem1 {};     // ejectile of followed partition l
@@ -141,15 +144,17 @@ Leg2State& leg2_state();
 inline int slot_n(int dn) { return dn + model::rec.tot.irangen; }
 inline int slot_m(int dz) { return dz + model::rec.tot.irangep; }
 
-// The dialogue of a run; false when it was given up at the sixth unreadable
+// The dialogue of a run: answered, or given up at the sixth unreadable
 // minimum cross section in a row (the earlier answers stay in force).
-bool leg2_dialogue(Leg2State& s);
+DialogueOutcome leg2_dialogue(Leg2State& s);
 
 // The start of an energy: file and nuclide names, claims on the table and
 // plot units, the sums cleared (`leg.sig_reac` too).
 void leg2_prepare_energy(Leg2State& s);
 
-// One trajectory (the shared records filled): LegStatus.
+// One trajectory of an energy that has started (the shared records
+// filled): its quantities, printout and tables, its weight and sums, the
+// counters and the finish rule; LegStatus.
 int leg2_trajectory(Leg2State& s);
 
 // The moments of (0, 0) without its elastic events from `nzdis`, `ex` and

@@ -38,6 +38,18 @@ inline int last_followed(const Leg2State& s, int dn, int dz)
 // (Z_a + dZ, A_a + dN + dZ) and its recoil (Z_A - dZ, A_A - dN - dZ).
 void partition_names(Leg2State& s, int l);
 
+// The quantities, printout and tables of one trajectory; false when the
+// transfer distributions failed.
+bool trajectory_quantities(Leg2State& s);
+
+// The trajectory's share of the partition sums, with the weight of
+// `s.weight`.
+void add_trajectory(Leg2State& s);
+
+// The line of a trajectory of pure Coulomb excitation (no transfer within
+// the accuracy), when the energy goes on.
+void coulomb_line();
+
 // True when (dN, dZ) lies inside the energy's ranges of `tot`.
 inline bool in_energy_ranges(int dn, int dz)
 {

@@ -5,7 +5,7 @@
 
 #include "jobs/job12/leg2.hpp"
 #include "jobs/job12/leg2_detail.hpp"
-#include "jobs/job12/plot_matrix.hpp"
+#include "jobs/common/plot_matrix.hpp"
 #include "jobs/job12/tables.hpp"
 #include "model/units.hpp"
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "jobs/common/exit_channel.hpp"
-#include "jobs/common/legs.hpp"
 #include "jobs/common/scatangleavx.hpp"
 #include "jobs/job12/leg2.hpp"
 #include "jobs/job12/leg2_detail.hpp"
@@ -56,10 +55,11 @@ bool partition_probabilities(Leg2State& s)
     auto& t = rec.tot;
     int status = 0; // no printing
     const std::clock_t t0 = std::clock();
-    reaction::nzdistri_s(t.irangen, t.irangep, s.inmax, s.inmin, s.izmax, s.izmin, status);
+    const model::TransferRanges r = reaction::nzdistri_s(t.irangen, t.irangep, status);
     ++s.profile.distributions;
     s.profile.distribution_seconds += seconds_since(t0);
     if (status == reaction::nzdistri_fatal) return false;
+    s.inmin = r.nmin, s.inmax = r.nmax, s.izmin = r.zmin, s.izmax = r.zmax;
     const auto& nz = rec.nzdis;
     s.ppnz.fill(0.0);
     for (int dn = s.inmin; dn <= s.inmax; ++dn)
@@ -367,28 +367,28 @@ void partition_angles(Leg2State& s)
             if (in_energy_ranges(dn, dz) && first_followed(s, dn, dz) != 0) followed_angle(s, dn, dz);
 }
 
-int leg2_trajectory(Leg2State& s)
+bool leg2_detail::trajectory_quantities(Leg2State& s)
 {
-    const double acc = rec.vdr.accur;
-    if (!partition_probabilities(s)) return leg_fatal;
+    if (!partition_probabilities(s)) return false;
     if (s.leg2out > 0) {
-        s.moments = no_transfer_moments(acc);
+        s.moments = no_transfer_moments(rec.vdr.accur);
         store_no_transfer_moments(s.moments);
         partition_angles(s);
         trajectory_lines(s);
         followed_lines(s);
     }
+    return true;
+}
 
-    if (trajweight(s.weight) == trajweight_failed) return leg_fatal;
+void leg2_detail::add_trajectory(Leg2State& s)
+{
     ++s.profile.trajectories;
     add_to_sums(s);
-    advance_counters(s.weight);
-    if (std::fabs(1.0 - rec.ex.pel) < acc) {
-        leg2_energy_end(s);
-        return leg_energy_done;
-    }
-    if (std::fabs(1.0 - rec.ex.p0tr) < acc) rt::write_free(unit_terminal, {" Only pure Coulomb excitation"});
-    return leg_next;
+}
+
+void leg2_detail::coulomb_line()
+{
+    if (std::fabs(1.0 - rec.ex.p0tr) < rec.vdr.accur) rt::write_free(unit_terminal, {" Only pure Coulomb excitation"});
 }
 
 } // namespace jobs

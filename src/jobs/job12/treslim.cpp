@@ -1,6 +1,7 @@
 #include "jobs/job12/treslim.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "model/records.hpp"
 #include "physics/fourier.hpp"
@@ -15,7 +16,6 @@ namespace {
 using cplx = std::complex<double>;
 
 constexpr double exponent_floor = -60.0; // Re S(t) below this: F(t) = 0
-constexpr double sqrt2 = 1.4142135623730951;
 constexpr int low_lying = 1;             // kind of the collective modes kept
 
 // The lines of a generating function that cannot be evaluated, by integrand
@@ -52,12 +52,9 @@ TreslimLoc treslim_context(double sigma, double acc)
             ++c.n;
         }
     }
-    c.ej = {rec.ej.ejns, rec.ej.ejnp, rec.ej.ejps, rec.ej.ejpp};
-    c.c1 = {rec.c1.c1ns, rec.c1.c1np, rec.c1.c1ps, rec.c1.c1pp};
-    c.q = {rec.q.qns, rec.q.qnp, rec.q.qps, rec.q.qpp};
-    c.bhomn = rec.bhom.bhomn;
-    const auto& f = rec.f0;
-    c.strength = f.f0_ns + f.f0_np + f.f0_ps + f.f0_pp;
+    c.ch = transfer_channel_snapshot();
+    const auto& f = c.ch.f0;
+    c.strength = f[tr_ns] + f[tr_np] + f[tr_ps] + f[tr_pp];
     return c;
 }
 
@@ -65,14 +62,15 @@ cplx ftlim(const TreslimLoc& c, double t, bool imaginary)
 {
     // One real argument for all four channels: the neutron scale also for
     // the two proton channels.
-    const double x = -t * c.bhomn / 2.0;
+    const TransferChannels& tc = c.ch;
+    const double x = -t * tc.bhomn / 2.0;
     cplx s {0.0, 0.0};
-    for (int ch = 0; ch < 4; ++ch) {
-        if (c.c1[ch] == 0.0) continue; // a switched-off channel adds nothing
+    for (int ch = 0; ch < n_transfer; ++ch) {
+        if (tc.c1[ch] == 0.0) continue; // a switched-off channel adds nothing
         int status = physics::gn_auto;
-        const cplx g = physics::gncmplx(c.ej[ch], x, 1, c.accgn, status);
-        if (status == physics::gn_refused) generating_function_failed(imaginary, ch, c.ej[ch], x, g);
-        s += c.c1[ch] * g * std::polar(1.0, -t * c.q[ch]);
+        const cplx g = physics::gncmplx(tc.ej[ch], x, 1, c.accgn, status);
+        if (status == physics::gn_refused) generating_function_failed(imaginary, ch, tc.ej[ch], x, g);
+        s += tc.c1[ch] * g * std::polar(1.0, -t * tc.q[ch]);
     }
     const double resolution = -0.5 * c.sigma * c.sigma * t * t;
     s -= c.strength - resolution;
@@ -93,7 +91,7 @@ void treslim_s(double sigma, double elim, double acc, double& probability, int& 
     const TreslimLoc c = treslim_context(sigma, acc);
     // The step at elim smeared by the resolution alone: all of an elastic
     // trajectory, and the peak of every other one.
-    const double gaussian_tail = physics::ierfc(0, elim / (sqrt2 * sigma)) / 2.0;
+    const double gaussian_tail = physics::ierfc(0, elim / (std::numbers::sqrt2 * sigma)) / 2.0;
     if (std::fabs(1.0 - model::rec.ex.pel) < acc) {
         probability = gaussian_tail;
         status = treslim_ok;

@@ -50,6 +50,8 @@
 #include <array>
 #include <complex>
 
+#include "jobs/common/transfer_channels.hpp"
+
 namespace jobs {
 
 enum TreslimStatus : int {
@@ -71,10 +73,7 @@ struct TreslimLoc {
     std::array<double, treslim_max_states> p {}; // mean phonon numbers of the kept states
     std::array<double, treslim_max_states> e {}; // their energies [MeV]
     int n {0};                              // number of kept states
-    std::array<double, 4> ej {};            // transfer exponents J (ns, np, ps, pp)
-    std::array<double, 4> c1 {};            // transfer coefficients c1 (ns, np, ps, pp)
-    std::array<double, 4> q {};             // effective Q-values (ns, np, ps, pp) [MeV]
-    double bhomn {0.0};                     // hbar omega_n B_n, the loss per neutron transfer scale [MeV]
+    TransferChannels ch {};                 // the transfer channels (ns, np, ps, pp)
     double strength {0.0};                  // F_n + F_p, the channel strengths summed (not capped)
 };
 

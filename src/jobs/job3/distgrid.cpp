@@ -5,6 +5,7 @@
 
 #include "model/job.hpp"
 #include "model/units.hpp"
+#include "physics/constants.hpp"
 #include "runtime/convert.hpp"
 #include "runtime/io.hpp"
 
@@ -13,7 +14,7 @@ namespace jobs {
 namespace {
 
 constexpr int terminal = model::unit_terminal;
-constexpr double gauss_norm = 0.3989422804014327; // 1/sqrt(2 pi)
+constexpr double gauss_norm = physics::math::inv_sqrt_2pi;
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr int centre_minimum = 3;
 constexpr int tdistri_centre = 25;

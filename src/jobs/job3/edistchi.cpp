@@ -38,17 +38,9 @@ PhononLines lines_where(int i1, int i2, bool with_mu, Keep&& keep)
 
 ChannelLoc transfer_channels()
 {
-    ChannelLoc ch;
-    const auto& ej = rec.ej;
-    const auto& c1 = rec.c1;
-    const auto& q = rec.q;
-    const auto& f0 = rec.f0;
-    ch.ej = {ej.ejns, ej.ejnp, ej.ejps, ej.ejpp};
-    ch.c1 = {c1.c1ns, c1.c1np, c1.c1ps, c1.c1pp};
-    ch.q = {q.qns, q.qnp, q.qps, q.qpp};
-    ch.bhomn = rec.bhom.bhomn;
-    ch.bhomp = rec.bhom.bhomp;
-    ch.f0sum = (f0.f0_ns + f0.f0_np) + (f0.f0_ps + f0.f0_pp);
+    ChannelLoc ch {transfer_channel_snapshot()};
+    const auto& f0 = ch.f0;
+    ch.f0sum = (f0[tr_ns] + f0[tr_np]) + (f0[tr_ps] + f0[tr_pp]);
     return ch;
 }
 

@@ -39,6 +39,7 @@
 #include <cmath>
 #include <complex>
 
+#include "jobs/common/transfer_channels.hpp"
 #include "physics/genfun.hpp"
 
 namespace jobs {
@@ -54,21 +55,13 @@ constexpr double part_of(std::complex<double> z)
 
 // ---- the transfer channels -------------------------------------------------------------
 
-inline constexpr int n_transfer = 4; // one-nucleon channels ns, np, ps, pp
-enum TransferIndex : int { tr_ns = 0, tr_np = 1, tr_ps = 2, tr_pp = 3 };
-
 // Texts of one integrand's guard lines, one per channel in the order ns, np, ps, pp.
 using GuardTexts = std::array<const char*, n_transfer>;
 
 // The transfer channels of the current trajectory as the characteristic
-// functions read them.
-struct ChannelLoc {
-    std::array<double, n_transfer> ej {}; // transfer exponents J
-    std::array<double, n_transfer> c1 {}; // strength coefficients (0: channel closed)
-    std::array<double, n_transfer> q {};  // effective Q-values [MeV]
-    double bhomn {0.0};                   // hbar omega B of neutron transfer [MeV]
-    double bhomp {0.0};                   // hbar omega B of proton transfer [MeV]
-    double f0sum {0.0};                   // f0_ns + f0_np + f0_ps + f0_pp, not capped
+// functions of job types 3 and 4 read them.
+struct ChannelLoc : TransferChannels {
+    double f0sum {0.0}; // (f0_ns + f0_np) + (f0_ps + f0_pp), not capped
 
     // xi of channel c at t: -t hbar omega B/2 of its kind of nucleon.
     double xi(int c, double t) const { return -t * (c < tr_ps ? bhomn : bhomp) / 2.0; }

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
+#include "jobs/common/trajweight.hpp"
 #include "jobs/job3/leg3_detail.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
-#include "physics/potential.hpp"
 #include "runtime/io.hpp"
 
 namespace jobs {
@@ -20,21 +21,11 @@ using model::rec;
 constexpr double backward_rainbow = 130.0;
 constexpr double backward_minimum = 100.0; // [degree]
 
-// dsigdr = 10 r (E - Z_a Z_A e^2/(2r) - U_N(r) - r U_N'(r)/2)/E [mb/fm]:
-// the cross section per unit r of the trajectory over 2 pi.  False when the
-// potential refuses r.
-bool cross_section_per_r(double& dsigdr)
+// The trajectory's share of the totals of the energy, with the weight
+// factor [mb].
+void add_to_totals(Leg3State& s, double factor)
 {
-    double s = 0.0;
-    const bool ok = s_of_r(rec.leg.r, physics::constants_current, s);
-    dsigdr = s / (2.0 * rec.constant.pi);
-    return ok;
-}
-
-// The trajectory's share of the totals of the energy.
-void add_to_totals(Leg3State& s)
-{
-    const double w = s.weight.factor * rec.leg.ppscat;
+    const double w = factor * rec.leg.ppscat;
     const bool approximate = excitation_option(s);
     for (int m = s.mmmin; m <= s.mmmax; ++m) {
         s.sigetot(m) += w * s.ppe(m);
@@ -45,15 +36,13 @@ void add_to_totals(Leg3State& s)
 // After the counters have advanced: true when the energy is finished.
 bool energy_finished(const Leg3State& s)
 {
-    const auto& leg = rec.leg;
-    const double acc = rec.vdr.accur;
     // Past the minimum angle on the side where the angle still grows with
     // the impact parameter: the rest of the trajectories lie at smaller
     // angles.
-    if (s.scatmin > leg.thetaeldg && leg.dthetadrho > 0.0 && s.tres > acc) return true;
+    if (below_minimum_angle(s.scatmin) && s.tres > rec.vdr.accur) return true;
     // The Wilczynski tables need every trajectory down to the minimum angle.
-    if (s.option == leg3_wilczynski && s.scatmin < leg.thetaeldg) return false;
-    return std::fabs(1.0 - rec.ex.pel) < acc;
+    if (s.option == leg3_wilczynski && s.scatmin < rec.leg.thetaeldg) return false;
+    return elastic_within_accuracy();
 }
 
 // The end of the energy: the last table blocks and the output of the
@@ -64,6 +53,34 @@ bool finish_energy(Leg3State& s)
     if (s.ntab == 1) leg3_last_blocks(s);
     return leg3_end_of_energy(s);
 }
+
+// Job type 3 in the sequence of a job-type routine.  A dialogue given up
+// leaves the run without answers: every later energy of the run ends at
+// once, writing nothing.
+struct Leg3Steps : LegStepsBase {
+    static constexpr AfterGivenUp after_given_up = AfterGivenUp::run_ends;
+    static constexpr TrajectoryLimit limit {leg3_max_istep, " istep+1.gt.istep_max in leg3"};
+    Leg3State& s;
+
+    RunDialogue& run() { return s.run; }
+    DialogueOutcome dialogue() { return leg3_dialogue(s); }
+    void start_of_energy() { leg3_start_energy(s); }
+    bool trajectory()
+    {
+        s.rstep(rec.leg.istep) = rec.leg.r;
+        if (!cross_section_per_r(s.dsigdr)) {
+            rt::write_free(model::unit_terminal, {" error in leg3 "});
+            return false;
+        }
+        if (!leg3_distributions(s)) return false;
+        if (s.ntab == 1) leg3_tabulate(s);
+        return true;
+    }
+    Trajweight& weight() { return s.weight; }
+    void add(double factor) { add_to_totals(s, factor); }
+    bool finished() const { return energy_finished(s); }
+    bool end_of_energy() { return finish_energy(s); }
+};
 
 } // namespace
 
@@ -76,50 +93,10 @@ double minimum_angle(double thrain, double scatminn, double acc)
     return std::fmin(thrain, scatminn);
 }
 
-void leg3_s(int& nestep, int& status)
+void leg3_s(int nestep, int& status)
 {
-    Leg3State& s = leg3_state();
-    auto& leg = rec.leg;
-
-    s.rstep(leg.istep) = leg.r;
-    if (leg.istep == 1) {
-        if (nestep == 1) {
-            s.abandoned = !leg3_dialogue(s);
-            // A dialogue given up leaves the run without answers: this and
-            // every later energy of the run end at once, writing nothing.
-        }
-        if (s.abandoned) return; // status unchanged: the energy is finished
-        leg3_start_energy(s);
-    }
-
-    if (!cross_section_per_r(s.dsigdr)) {
-        rt::write_free(model::unit_terminal, {" error in leg3 "});
-        status = leg_fatal;
-        return;
-    }
-    if (!leg3_distributions(s)) {
-        status = leg_fatal;
-        return;
-    }
-    if (s.ntab == 1) leg3_tabulate(s);
-
-    if (trajweight(s.weight) == trajweight_failed) {
-        status = leg_fatal;
-        return;
-    }
-    add_to_totals(s);
-
-    if (leg.istep + 1 > leg3_max_istep) {
-        rt::write_free(model::unit_terminal, {" istep+1.gt.istep_max in leg3"});
-        status = finish_energy(s) ? leg_energy_done : leg_fatal;
-        return;
-    }
-    advance_counters(s.weight);
-    if (!energy_finished(s)) {
-        status = leg_next;
-        return;
-    }
-    status = finish_energy(s) ? leg_energy_done : leg_fatal;
+    Leg3Steps steps {{}, leg3_state()};
+    status = leg_sequence(steps, nestep);
 }
 
 BinRange range_union(BinRange a, BinRange b)

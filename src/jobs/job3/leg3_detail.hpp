@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "dialogue/conventions.hpp"
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/trajweight.hpp"
 #include "jobs/job3/leg3.hpp"
+#include "jobs/job3/quantity_names.hpp"
 #include "jobs/job3/trajtable.hpp"
 #include "jobs/job3/wilsh.hpp"
 #include "model/units.hpp"
@@ -18,21 +20,6 @@
 
 namespace jobs {
 
-// The quantities that options 1 and 4 may tabulate per loss bin.
-enum class Quantity {
-    edist,   // probability density of the loss [1/MeV]
-    driftn,  // mean drift in neutron number
-    driftz,  // mean drift in proton number
-    mavdis,  // mean angular-momentum loss [hbar]
-    scatang, // mean scattering angle, c.m. [degree]
-    scatlab, // mean scattering angle, laboratory [degree]
-    dsigde,  // double-differential cross section, c.m. [mb/MeV/sr]
-    dsiglab, // double-differential cross section, laboratory [mb/MeV/sr]
-};
-
-// The name of a quantity as the user enters it and the tables show it.
-std::string_view quantity_name(Quantity q);
-
 inline constexpr int leg3_max_names = model::max_tables; // quantities of the list
 inline constexpr int leg3_bins = wilsh_bins;             // points of the energy grid
 inline constexpr int leg3_max_istep = wilsh_trajectories; // trajectories of an energy
@@ -40,8 +27,6 @@ inline constexpr int leg3_max_istep = wilsh_trajectories; // trajectories of an 
 // Energy step of the kinetic-energy branch [MeV].
 inline constexpr double leg3_kinetic_step = 0.1;
 using physics::phys::fwhm_per_sigma;
-
-using BinArray = WilshLosses; // one value per grid index
 
 // Everything `leg3_s` keeps between calls (zero at the start of the job).
 struct Leg3State {
@@ -58,7 +43,7 @@ struct Leg3State {
     int leg3out {0};         // number of listed quantities
     int ntab {0};            // 1: per-trajectory tables are written
     dialogue::OwnCount icheck {}; // unreadable numeric answers in a row
-    bool abandoned {false};  // the run's dialogue was given up
+    RunDialogue run {};      // the run's dialogue given up
 
     Trajweight weight {};    // the trajectory weight
 
@@ -110,9 +95,9 @@ inline bool excitation_option(const Leg3State& s)
 // The state of the job's `leg3_s`.
 Leg3State& leg3_state();
 
-// The dialogue at the first trajectory of the first energy of a run; false
-// when it was given up at the sixth unreadable number in a row.
-bool leg3_dialogue(Leg3State& s);
+// The dialogue at the first trajectory of the first energy of a run:
+// answered, or given up at the sixth unreadable number in a row.
+DialogueOutcome leg3_dialogue(Leg3State& s);
 
 // The reset of the per-energy state at the first trajectory of an energy.
 void leg3_start_energy(Leg3State& s);
@@ -149,11 +134,6 @@ void leg3_scan_bins(Leg3State& s, Fails fails, const char* warning)
 // or usable angle gets 0.  False when the angle fails fatally.
 bool leg3_angles(Leg3State& s, double acc);
 
-// The elastic lines of a trajectory's printout (job type 3 and sub-job 4 of
-// job type 4): its elastic angle (laboratory with ilab 1), the elastic cross
-// section over Rutherford and the capture probability, main output and
-// terminal.
-void elastic_printout();
 
 // The values of the trajectory in the blocks of the listed quantities, and
 // each block of ten written.

@@ -28,29 +28,24 @@ using model::unit_terminal;
 
 constexpr const char* not_a_number = " you must provide a number";
 
-// The answers of a pass of the name list.
-enum class NameAnswer { accepted, edist, no, refused };
-
-// Outcome of a numeric question.
-enum class Asked { answered, given_up };
 
 // One number, asked (prompt included) until it can be read, on the
 // routine's own count of unreadable answers: given_up at the sixth in a row.
 template <class T>
-Asked read_number(Leg3State& s, std::string_view fmt, rt::Items lines, T& v, const std::string& comment)
+DialogueOutcome read_number(Leg3State& s, std::string_view fmt, rt::Items lines, T& v, const std::string& comment)
 {
     for (;;) {
         prompt(fmt, lines);
         switch (dialogue::read_values(s.icheck, {v}, not_a_number, comment)) {
-        case Reading::given_up: return Asked::given_up;
+        case Reading::given_up: return DialogueOutcome::given_up;
         case Reading::unreadable: continue;
-        case Reading::read: return Asked::answered;
+        case Reading::read: return DialogueOutcome::answered;
         }
     }
 }
 
 // The option, 1 to 4: recorded as typed, then checked.
-Asked option_question(Leg3State& s)
+DialogueOutcome option_question(Leg3State& s)
 {
     const std::string comment = comment60("   !options for leg3, cannot be changed to or from 1!");
     for (Refusals refused;; refused.count()) {
@@ -60,57 +55,30 @@ Asked option_question(Leg3State& s)
                          " 2. Distribution in excitation energy of projectile",
                          " 3. Distribution in excitation energy of target", " 4. Wilczynski plot",
                          " Enter your choice:"},
-                        option, comment) == Asked::given_up)
-            return Asked::given_up;
+                        option, comment) == DialogueOutcome::given_up)
+            return DialogueOutcome::given_up;
         dialogue::record_numbers("(i5,a)", {option}, comment);
         if (option >= leg3_kinetic_loss && option <= leg3_wilczynski) {
             s.option = option;
-            return Asked::answered;
+            return DialogueOutcome::answered;
         }
         rt::write_free(unit_terminal, {" your choice must be 1,2,3 or 4!"});
     }
 }
 
 // The energy resolution (FWHM), at least 1 MeV: recorded as used.
-Asked resolution_question(Leg3State& s)
+DialogueOutcome resolution_question(Leg3State& s)
 {
     const std::string comment = comment60("    !energy resolution in MeV");
     double tres = s.tres;
     if (read_number(s, "(a/a/a/a)",
                     {" You must calculate the energy distributions", "  with a finite energy resolution (FWHM).",
                      " Enter width in MeV", "  (if you enter a number <1 MeV, width is set equal to 1 MeV)"},
-                    tres, comment) == Asked::given_up)
-        return Asked::given_up;
+                    tres, comment) == DialogueOutcome::given_up)
+        return DialogueOutcome::given_up;
     s.tres = std::max(tres, 1.0);
     dialogue::record_numbers("(f7.4,a)", {s.tres}, comment);
-    return Asked::answered;
-}
-
-// The minimum elastic scattering angle.  The record holds the angle in use,
-// which a replay takes as its entry and puts through the same rule; where
-// that would give another angle (an angle in use below the accuracy, which
-// the rule measures from the rainbow again), the record holds the angle as
-// entered instead.  What the record holds is the run's entry: every energy
-// puts it through the rule with its own rainbow angle, in a replay alike.
-Asked minimum_angle_question(Leg3State& s)
-{
-    const std::string comment = comment60("   !minimum scattering angle i degrees");
-    double scatminn = s.scatminn;
-    if (read_number(s, "(a/a/a/a)",
-                    {" Since the total cross section diverges you should enter",
-                     "  the minimum elastic scattering angle to be included",
-                     "  (in degrees) for large impact parameters,",
-                     "  if negative, this angle is measured from the rainbow angle"},
-                    scatminn, comment) == Asked::given_up)
-        return Asked::given_up;
-    const double thrain = rec.leg.thrain;
-    const double acc = rec.vdr.accur;
-    s.scatminn = scatminn;
-    s.scatmin = minimum_angle(thrain, scatminn, acc);
-    const bool replays_alike = minimum_angle(thrain, s.scatmin, acc) == s.scatmin;
-    s.scatmin_entry = replays_alike ? s.scatmin : s.scatminn;
-    dialogue::record_numbers("(f8.3,a)", {s.scatmin_entry}, comment);
-    return Asked::answered;
+    return DialogueOutcome::answered;
 }
 
 // Room left in the list for the names still to come: option 4 keeps the
@@ -123,12 +91,12 @@ int room(const Leg3State& s)
 
 void append(Leg3State& s, Quantity q) { s.outleg3[static_cast<std::size_t>(s.leg3out++)] = q; }
 
-// One name of the list: checked against the vocabulary and, when accepted,
-// its flag set and its entries appended (a c.m. name becomes the laboratory
-// one with ilab 1, and takes the laboratory one before it with ilab 2).
+// One name of the list other than "no": "edist" set aside with a line; a
+// name of the vocabulary taken, its flag set and its entries appended (a
+// c.m. name becomes the laboratory one with ilab 1, and takes the
+// laboratory one before it with ilab 2).
 NameAnswer name_answer(Leg3State& s, const rt::FText<7>& word)
 {
-    const int ilab = rec.leg.ilab;
     static constexpr ListedQuantity<Leg3State> vocabulary[] = {
         {"driftn", Quantity::driftn, Quantity::driftn, &Leg3State::driftout},
         {"driftz", Quantity::driftz, Quantity::driftz, &Leg3State::driftout},
@@ -136,18 +104,19 @@ NameAnswer name_answer(Leg3State& s, const rt::FText<7>& word)
         {"scatang", Quantity::scatang, Quantity::scatlab, &Leg3State::scatout},
         {"dsigde", Quantity::dsigde, Quantity::dsiglab, &Leg3State::scatout},
     };
-    if (word == "no") return NameAnswer::no;
-    if (word == "edist") return NameAnswer::edist;
-    const int left = room(s);
+    if (word == "edist") {
+        rt::write_free(unit_terminal, {" edist is automatically chosen"});
+        return NameAnswer::set_aside;
+    }
     const auto add = [](Leg3State& st, Quantity q) { append(st, q); };
-    return take_quantity(s, word, vocabulary, ilab, left, add) ? NameAnswer::accepted : NameAnswer::refused;
+    return take_quantity(s, word, vocabulary, rec.leg.ilab, room(s), add) ? NameAnswer::accepted
+                                                                           : NameAnswer::refused;
 }
 
-// The name list, until "no".  Every answer but "edist" is recorded as typed.
+// The name list, until "no".
 void name_list(Leg3State& s)
 {
-    const std::string comment = comment60("      !additional quantities");
-    for (Refusals refused;;) {
+    const auto ask = [&s] {
         if (s.option == leg3_wilczynski)
             prompt("(a/a)", {" Besides the TKE versus angle (Wilczynski plot)",
                              "  You may tabulate variables from the following list"});
@@ -157,20 +126,8 @@ void name_list(Leg3State& s)
                              " mavdis (mean ang. momentum loss for given energy loss)",
                              " scatang (mean scattering angle for given energy loss)",
                              " dsigde (double differential cross section)", " Enter name of variable, no if no more"});
-        rt::FText<7> word;
-        dialogue::read_word(word);
-        const NameAnswer answer = name_answer(s, word);
-        if (answer == NameAnswer::edist) {
-            rt::write_free(unit_terminal, {" edist is automatically chosen"});
-            continue;
-        }
-        record("(a,a)", {word, comment});
-        switch (answer) {
-        case NameAnswer::no: return;
-        case NameAnswer::accepted: refused = Refusals {}; break;
-        default: refused.count(); break;
-        }
-    }
+    };
+    quantity_list(ask, [&s](const rt::FText<7>& word) { return name_answer(s, word); });
 }
 
 // Option 1: whether each trajectory's distribution is tabulated.  An answer
@@ -194,22 +151,34 @@ void additional_output_question(Leg3State& s)
 
 } // namespace
 
-std::string_view quantity_name(Quantity q)
+DialogueOutcome minimum_angle_question(dialogue::OwnCount& icheck, double& scatminn, double& scatmin)
 {
-    switch (q) {
-    case Quantity::edist: return "edist";
-    case Quantity::driftn: return "driftn";
-    case Quantity::driftz: return "driftz";
-    case Quantity::mavdis: return "mavdis";
-    case Quantity::scatang: return "scatang";
-    case Quantity::scatlab: return "scatlab";
-    case Quantity::dsigde: return "dsigde";
-    case Quantity::dsiglab: return "dsiglab";
+    const std::string comment = comment60("   !minimum scattering angle i degrees");
+    double entry = scatminn;
+    for (;;) {
+        prompt("(a/a/a/a)", {" Since the total cross section diverges you should enter",
+                             "  the minimum elastic scattering angle to be included",
+                             "  (in degrees) for large impact parameters,",
+                             "  if negative, this angle is measured from the rainbow angle"});
+        const Reading r = dialogue::read_values(icheck, {entry}, not_a_number, comment);
+        if (r == Reading::given_up) return DialogueOutcome::given_up;
+        if (r == Reading::read) break;
     }
-    return "";
+    const double thrain = rec.leg.thrain;
+    const double acc = rec.vdr.accur;
+    scatminn = entry;
+    scatmin = minimum_angle(thrain, scatminn, acc);
+    dialogue::record_numbers("(f8.3,a)", {recorded_minimum_angle(scatminn, scatmin)}, comment);
+    return DialogueOutcome::answered;
 }
 
-bool leg3_dialogue(Leg3State& s)
+double recorded_minimum_angle(double scatminn, double scatmin)
+{
+    const bool replays_alike = minimum_angle(rec.leg.thrain, scatmin, rec.vdr.accur) == scatmin;
+    return replays_alike ? scatmin : scatminn;
+}
+
+DialogueOutcome leg3_dialogue(Leg3State& s)
 {
     rt::write(unit_terminal, "(/a/a/a/a/a,f7.3,a)",
               {" You have decided to calculate total cross sections",
@@ -218,9 +187,13 @@ bool leg3_dialogue(Leg3State& s)
                "  summed over N and Z and integrated over transferred L", " Stepwidth in r is delr =", rec.leg.delr,
                " fm"});
     s.driftout = s.mavtout = s.scatout = false;
-    if (option_question(s) == Asked::given_up) return false;
-    if (resolution_question(s) == Asked::given_up) return false;
-    if (minimum_angle_question(s) == Asked::given_up) return false;
+    if (option_question(s) == DialogueOutcome::given_up) return DialogueOutcome::given_up;
+    if (resolution_question(s) == DialogueOutcome::given_up) return DialogueOutcome::given_up;
+    if (minimum_angle_question(s.icheck, s.scatminn, s.scatmin) == DialogueOutcome::given_up)
+        return DialogueOutcome::given_up;
+    // What the rerun record holds is the run's entry: every energy puts it
+    // through the rule with its own rainbow angle, in a replay alike.
+    s.scatmin_entry = recorded_minimum_angle(s.scatminn, s.scatmin);
 
     switch (s.option) {
     case leg3_projectile_excitation:
@@ -228,7 +201,7 @@ bool leg3_dialogue(Leg3State& s)
         prompt("(a/a)", {" You obtain the energy distribution for each trajectory", "   in the FOR098.DAT file."});
         s.ntab = 1;
         s.leg3out = 1;
-        return true;
+        return DialogueOutcome::answered;
     case leg3_kinetic_loss: additional_output_question(s); break;
     default:
         s.driftout = s.mavtout = s.scatout = true;
@@ -239,12 +212,12 @@ bool leg3_dialogue(Leg3State& s)
 
     if (s.leg3out == 0) {
         s.ntab = 0;
-        return true;
+        return DialogueOutcome::answered;
     }
     if (s.option == leg3_wilczynski) {
         append(s, Quantity::edist);
         s.ntab = 1;
-        return true;
+        return DialogueOutcome::answered;
     }
     rt::FText<3> word;
     s.ntab = dialogue::yes_no(dialogue::rerun_dialogue, "(a/a)",
@@ -253,7 +226,7 @@ bool leg3_dialogue(Leg3State& s)
                               word, "    !tables of quantities specified?", " Try again!")
                  ? 1
                  : 0;
-    return true;
+    return DialogueOutcome::answered;
 }
 
 } // namespace jobs

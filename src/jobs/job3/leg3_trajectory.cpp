@@ -145,9 +145,8 @@ bool kinetic_branch(Leg3State& s)
     const double acc = rec.vdr.accur;
     s.deleloss = leg3_kinetic_step;
     if (leg.ppscat < acc / 10.0) return true; // captured: no grid points
-    rec.leg.tressig = s.tres / fwhm_per_sigma;
     s.ecut = 5.0 * s.tres;
-    const double delta = rec.leg.tressig;
+    const double delta = s.tres / fwhm_per_sigma; // sigma of the resolution [MeV]
 
     int st = 0;
     tdistri_s(delta, s.deleloss, acc, s.imm, s.mmmax, s.mmmin, s.eloss, s.ppe, st);
@@ -174,8 +173,7 @@ void excitation_branch(Leg3State& s)
     // inside the grid at any accuracy.
     s.deleloss = s.tres / 10.0;
     if (leg.ppcapt > 1.0 - 5.0 * acc) return; // captured: no grid points
-    rec.leg.tressig = s.tres / fwhm_per_sigma;
-    const double delta = rec.leg.tressig;
+    const double delta = s.tres / fwhm_per_sigma; // sigma of the resolution [MeV]
 
     int st = 0;
     edista_s(iq, delta, s.deleloss, acc, s.imm, s.mmmax, s.mmmin, s.eloss, s.ppe, st);

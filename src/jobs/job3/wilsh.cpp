@@ -37,7 +37,6 @@ namespace {
 using model::rec;
 
 using physics::phys::fwhm_per_sigma;
-constexpr double inv_sqrt_two_pi = 0.3989422804014327;      // normalisation of a unit Gaussian
 constexpr double gaussian_zero_z2 = 1500.0;                 // exp(-z^2/2) is exactly 0 in double beyond
 constexpr double negligible_entry = 1e-35;                  // a contribution below this ...
 constexpr double empty_entry = 1e-30;                       // ... enters the table as this
@@ -312,7 +311,7 @@ bool smooth_bin(const Input& in, int m, double loss, const AngleGrid& g, double 
     ifail = nag::soft_silent;
     nag::e01bff(n, r_run, all(w.sigrun), all(w.drun), kk, r_fine, all(w.sigfine), ifail);
 
-    const double norm = inv_sqrt_two_pi / sigma_theta;
+    const double norm = physics::math::inv_sqrt_2pi / sigma_theta;
     for (int ii = 1; ii <= g.nre; ++ii) {
         const double theta = g.angle(ii) / deg;
         for (int j = 1; j <= kk; ++j) {

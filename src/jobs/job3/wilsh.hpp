@@ -57,6 +57,7 @@ inline constexpr int wilsh_fine_points = 1000;  // points of the fine r grid of 
 using WilshTable = rt::FArray<double, wilsh_bins, wilsh_trajectories>;
 using WilshRadii = rt::FArray<double, wilsh_trajectories>; // r per trajectory [fm]
 using WilshLosses = rt::FArray<double, wilsh_bins>;        // loss per bin [MeV]
+using BinArray = WilshLosses; // one value per bin of the energy grid (job type 3, sub-job 4)
 using WilshAngles = rt::FArray<double, wilsh_columns>;     // per table column
 
 // Frame switch on entry and status on return of `wilsh_s`.

@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 
-#include "jobs/job4/selectnz.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -68,17 +67,36 @@ bool tail(const Excitation& x, double e, int n, int m, double& p)
     return false;
 }
 
+// What the steps of one correction share: the trajectory's partitions and
+// the chosen fragment.
+struct Correction {
+    const FragmentMasses& masses;
+    bool recoil;                 // the chosen fragment is the recoil
+    int n0, m0;                  // slot origins
+    model::TransferRanges range; // the trajectory's ranges
+    double pe;                   // the chosen fragment's ground-state share without transfer
+    double pc;                   // threshold of the partitions corrected
+    double acc;                  // accuracy
+
+    Excitation& chosen(PartitionExcitation& x) const { return recoil ? x.recoil : x.ejectile; }
+    const MassTables& chosen_masses() const { return recoil ? masses.recoil : masses.ejectile; }
+};
+
 // The partitions of the ranges, as slots: f(n, m, origin).
 template <class F>
-void for_partitions(int n0, int m0, int nmin4, int nmax4, int zmin4, int zmax4, F&& f)
+void for_partitions(const Correction& c, F&& f)
 {
-    for (int m = zmin4 + m0; m <= zmax4 + m0; ++m)
-        for (int n = nmin4 + n0; n <= nmax4 + n0; ++n) f(n, m, n == n0 && m == m0);
+    for (int m = c.range.zmin + c.m0; m <= c.range.zmax + c.m0; ++m)
+        for (int n = c.range.nmin + c.n0; n <= c.range.nmax + c.n0; ++n) f(n, m, n == c.n0 && m == c.m0);
 }
 
-} // namespace
+// The widest corrected excitation of the chosen fragment [MeV], its
+// largest mean minus mass difference.
+struct Widest {
+    double excitation {0.0};
+};
 
-EnzcorState& enzcor_state() { return model::job_state<EnzcorState>(); }
+} // namespace
 
 bool enzcor_bins(double mean, double var, double d, double p, double dele, PartitionBins& bins)
 {
@@ -116,66 +134,51 @@ bool enzcor_bins(double mean, double var, double d, double p, double dele, Parti
     return true;
 }
 
-void enzcor_s(const PartitionArray& amass, const PartitionArray& aamass, const PartitionArray& amassapp,
-              const PartitionArray& aamassapp, int irangen, int irangep, int nmin4, int nmax4, int zmin4, int zmax4,
-              PartitionArray& pnzcor, double& delex, EnergyBins& evapdis, int& status)
-{
-    const FragmentMode fragment = fragment_mode(status);
-    if (fragment == FragmentMode::both) {
-        rt::say(" wrong input in enzcor_s, ievap.ne.1 or 2");
-        status = enzcor_failed;
-        return;
-    }
-    const bool recoil = fragment == FragmentMode::recoil;
-    EnzcorState& s = enzcor_state();
-    const auto& nz = rec.nzdis;
-    const double acc = rec.vdr.accur;
-    const int n0 = irangen, m0 = irangep;
-    // The chosen fragment leaves in its ground state without transfer.
-    const double pe = recoil ? rec.ex.pelaa : rec.ex.pela;
-    pnzcor.fill(0.0);
-    evapdis.fill(0.0);
-    const double pc = threshold_share * acc / std::max(1, (zmax4 - zmin4) * (nmax4 - nmin4));
-    const auto chosen = [recoil](PartitionExcitation& x) -> Excitation& { return recoil ? x.recoil : x.ejectile; };
+namespace {
 
-    // 1. Survival of every partition above the threshold, and the widest
-    //    corrected excitation of the chosen fragment.
-    double widest = 0.0; // largest mean minus mass difference [MeV]
+// Step 1: the survival of every partition above the threshold, and the
+// widest corrected excitation of the chosen fragment (its variance into
+// s.var).  False when a tail probability cannot be computed.
+bool survival(const Correction& c, EnzcorState& s, PartitionArray& pnzcor, Widest& widest)
+{
+    const auto& nz = rec.nzdis;
     bool failed = false;
-    for_partitions(n0, m0, nmin4, nmax4, zmin4, zmax4, [&](int n, int m, bool origin) {
+    for_partitions(c, [&](int n, int m, bool origin) {
         double& p = pnzcor(n, m);
         p = nz.P0n(n) * nz.P0z(m);
-        if (failed || !(p > pc)) return;
+        if (failed || !(p > c.pc)) return;
         PartitionExcitation x = excitation_of(n, m, origin);
-        Excitation& c = chosen(x);
+        Excitation& e = c.chosen(x);
         if (origin) {
-            p = std::fabs(p - pe);
-            c.mean = std::fabs(c.mean);
+            p = std::fabs(p - c.pe);
+            e.mean = std::fabs(e.mean);
         }
         double a = 0.0, b = 0.0;
-        if (!tail(x.ejectile, amass(n, m) - amassapp(n, m), n, m, a) ||
-            !tail(x.recoil, aamass(n, m) - aamassapp(n, m), n, m, b)) {
+        if (!tail(x.ejectile, c.masses.ejectile.difference(n, m), n, m, a) ||
+            !tail(x.recoil, c.masses.recoil.difference(n, m), n, m, b)) {
             failed = true;
             return;
         }
         s.ppc(n, m) = a + b < survival_floor ? 0.0 : 2.0 * a * b / (a + b);
-        s.dee(n, m) = recoil ? aamass(n, m) - aamassapp(n, m) : amass(n, m) - amassapp(n, m);
-        if (p > pc && c.mean - s.dee(n, m) > widest) {
-            widest = c.mean - s.dee(n, m);
-            s.var = c.var;
+        s.dee(n, m) = c.chosen_masses().difference(n, m);
+        if (p > c.pc && e.mean - s.dee(n, m) > widest.excitation) {
+            widest.excitation = e.mean - s.dee(n, m);
+            s.var = e.var;
         }
     });
-    if (failed) {
-        status = enzcor_failed;
-        return;
-    }
+    return !failed;
+}
 
-    // 2. The flux that does not survive moves one nucleon inward, from the
-    //    outermost partitions toward (0,0).
+// Step 2: the flux that does not survive moves one nucleon inward, from
+// the outermost partitions toward (0,0).
+void move_inward(const Correction& c, const EnzcorState& s, PartitionArray& pnzcor)
+{
+    const int n0 = c.n0, m0 = c.m0;
+    const int nmin4 = c.range.nmin, nmax4 = c.range.nmax, zmin4 = c.range.zmin, zmax4 = c.range.zmax;
     const auto off_axis = [&](int dn, int dz) {
         const int n = dn + n0, m = dz + m0;
         double& p = pnzcor(n, m);
-        if (!(p > pc)) return;
+        if (!(p > c.pc)) return;
         const int n_in = n + (dn < 0 ? 1 : -1), m_in = m + (dz < 0 ? 1 : -1);
         const double cn = s.ppc(n_in, m), cz = s.ppc(n, m_in);
         const double lost = p * (1.0 - s.ppc(n, m));
@@ -200,36 +203,48 @@ void enzcor_s(const PartitionArray& amass, const PartitionArray& aamass, const P
     for (int dn = nmax4; dn >= 1; --dn) on_axis(dn + n0, m0, dn - 1 + n0, m0);
     for (int dz = zmin4; dz <= -1; ++dz) on_axis(n0, dz + m0, n0, dz + 1 + m0);
     for (int dz = zmax4; dz >= 1; --dz) on_axis(n0, dz + m0, n0, dz - 1 + m0);
+}
 
-    // 3. The bin width of the energy: twice the widest corrected mean plus
-    //    three standard deviations, in 100 bins.
-    if (delex < min_bin_width) {
-        const double width = 2.0 * (3.0 * std::sqrt(s.var) + widest) / n_energy_bins;
-        if (std::isfinite(width) && width >= min_bin_width)
-            delex = width;
-        else
-            rt::say(" Warning: bin width 0, 0.1 MeV used for this trajectory");
-    }
-    const double dele = bin_width(delex);
+// Step 3: the bin width of the energy, when not fixed yet: twice the widest
+// corrected mean plus three standard deviations, in 100 bins; where that
+// gives no width, a line and `delex` left 0.
+void fix_bin_width(const EnzcorState& s, const Widest& widest, double& delex)
+{
+    if (delex >= min_bin_width) return;
+    const double width = 2.0 * (3.0 * std::sqrt(s.var) + widest.excitation) / n_energy_bins;
+    if (std::isfinite(width) && width >= min_bin_width)
+        delex = width;
+    else
+        rt::say(" Warning: bin width 0, 0.1 MeV used for this trajectory");
+}
 
-    // 4. The chosen fragment's excitation energy of every corrected
-    //    partition, shifted by its mass difference.
-    double t1 = pe; // corrected probabilities
-    double t2 = pe; // the same from the bins
+// The sums of the checks of step 5.
+struct CorrectedTotals {
+    double t1 {0.0}; // corrected probabilities
+    double t2 {0.0}; // the same from the bins
+};
+
+// Step 4: the chosen fragment's excitation energy of every corrected
+// partition, shifted by its mass difference, in bins of width dele: each
+// partition's bins hold its corrected probability (enzcor_bins).  False
+// when a tail probability cannot be computed.
+bool fill_bins(const Correction& c, const PartitionArray& pnzcor, double dele, EnergyBins& evapdis,
+               CorrectedTotals& totals)
+{
+    bool failed = false;
     PartitionBins bins {};
-    for_partitions(n0, m0, nmin4, nmax4, zmin4, zmax4, [&](int n, int m, bool origin) {
+    for_partitions(c, [&](int n, int m, bool origin) {
         if (failed) return;
-        double p = pnzcor(n, m);
         PartitionExcitation px = excitation_of(n, m, origin);
-        Excitation x = chosen(px);
+        Excitation x = c.chosen(px);
+        double p = pnzcor(n, m);
         if (origin) {
             x.mean = std::fabs(x.mean);
             p = std::fabs(p);
         }
         if (!(p > 0.0)) return;
-        const double d = recoil ? aamass(n, m) - aamassapp(n, m) : amass(n, m) - amassapp(n, m);
-        if (!enzcor_bins(x.mean, x.var, d, p, dele, bins)) {
-            rt::write_free(model::unit_terminal, {" For n,m = ", n, m, " in enzcor_s"});
+        if (!enzcor_bins(x.mean, x.var, c.chosen_masses().difference(n, m), p, dele, bins)) {
+            rt::write_free(model::unit_terminal, {" For in,im = ", n - c.n0, m - c.m0, " in enzcor_s"});
             failed = true;
             return;
         }
@@ -238,25 +253,63 @@ void enzcor_s(const PartitionArray& amass, const PartitionArray& aamass, const P
             evapdis(n, m, k) = bins[static_cast<std::size_t>(k - 1)];
             sum += evapdis(n, m, k);
         }
-        t1 += p;
-        t2 += sum * dele;
+        totals.t1 += p;
+        totals.t2 += sum * dele;
     });
-    if (failed) {
+    return !failed;
+}
+
+// Step 5: every corrected partition and the chosen fragment's ground state
+// together hold the whole flux; the status.
+int checked_totals(const CorrectedTotals& totals, double acc)
+{
+    int status = enzcor_ok;
+    if (std::fabs(totals.t1 - 1.0) > sum_tolerance * acc) {
+        rt::write_free(model::unit_terminal, {" Warning: pnzcortot = ", totals.t1});
+        status = enzcor_warning;
+    }
+    if (std::fabs(totals.t2 - 1.0) > bins_tolerance * acc) {
+        rt::write_free(model::unit_terminal, {" Warning: pnzcorttot = ", totals.t2});
+        status = enzcor_warning;
+    }
+    return status;
+}
+
+} // namespace
+
+EnzcorState& enzcor_state() { return model::job_state<EnzcorState>(); }
+
+void enzcor_s(const FragmentMasses& masses, Fragment fragment, int irangen, int irangep,
+              const model::TransferRanges& range, PartitionArray& pnzcor, double& delex, EnergyBins& evapdis,
+              int& status)
+{
+    const bool recoil = fragment == Fragment::recoil;
+    const double acc = rec.vdr.accur;
+    const Correction c {masses,
+                        recoil,
+                        irangen,
+                        irangep,
+                        range,
+                        recoil ? rec.ex.pelaa : rec.ex.pela,
+                        threshold_share * acc / std::max(1, (range.zmax - range.zmin) * (range.nmax - range.nmin)),
+                        acc};
+    EnzcorState& s = enzcor_state();
+    pnzcor.fill(0.0);
+    evapdis.fill(0.0);
+
+    Widest widest;
+    if (!survival(c, s, pnzcor, widest)) {
         status = enzcor_failed;
         return;
     }
-
-    // 5. Checks: every corrected partition and the chosen fragment's ground
-    //    state together hold the whole flux.
-    status = enzcor_ok;
-    if (std::fabs(t1 - 1.0) > sum_tolerance * acc) {
-        rt::write_free(model::unit_terminal, {" Warning: pnzcortot = ", t1});
-        status = enzcor_warning;
+    move_inward(c, s, pnzcor);
+    fix_bin_width(s, widest, delex);
+    CorrectedTotals totals {c.pe, c.pe};
+    if (!fill_bins(c, pnzcor, bin_width(delex), evapdis, totals)) {
+        status = enzcor_failed;
+        return;
     }
-    if (std::fabs(t2 - 1.0) > bins_tolerance * acc) {
-        rt::write_free(model::unit_terminal, {" Warning: pnzcorttot = ", t2});
-        status = enzcor_warning;
-    }
+    status = checked_totals(totals, acc);
 }
 
 } // namespace jobs

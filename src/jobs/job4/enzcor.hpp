@@ -33,7 +33,9 @@
 
 #include <array>
 
+#include "jobs/job4/fragment_masses.hpp"
 #include "jobs/job4/partition_array.hpp"
+#include "model/records.hpp"
 
 namespace jobs {
 
@@ -69,11 +71,10 @@ using PartitionBins = std::array<double, n_energy_bins>;
 // of p sits in bin 1.  False when a tail probability cannot be computed.
 bool enzcor_bins(double mean, double var, double d, double p, double dele, PartitionBins& bins);
 
-// Statuses of enzcor_s (on entry: the fragment, FragmentMode of
-// selectnz.hpp, 1 ejectile, 2 recoil).
+// Statuses of enzcor_s.
 enum EnzcorStatus : int {
     enzcor_ok = 0,
-    enzcor_failed = 1,  // a selector other than 1 or 2, or a failed tail probability
+    enzcor_failed = 1,  // a failed tail probability
     enzcor_warning = 2, // the corrected probabilities or their bins do not add up to 1
 };
 
@@ -92,16 +93,21 @@ struct EnzcorState {
 EnzcorState& enzcor_state();
 
 // enzcor_s: the corrected partition probabilities `pnzcor` and the bins
-// `evapdis` of the current trajectory (both cleared first) over the
-// trajectory's ranges nmin4..nmax4, zmin4..zmax4 (narrowed to the energy's),
-// from rec.nzdis, rec.inel and rec.ex, the exact tables amass, aamass and
-// the approximate ones amassapp, aamassapp of ejectile and recoil.  `delex`
-// below min_bin_width is fixed here from the widest corrected fragment (twice
-// its mean plus three standard deviations, in 100 bins); where that gives no
-// width, this trajectory uses fallback_bin_width with a warning and `delex`
-// stays 0.  Messages in free format on the terminal.
-void enzcor_s(const PartitionArray& amass, const PartitionArray& aamass, const PartitionArray& amassapp,
-              const PartitionArray& aamassapp, int irangen, int irangep, int nmin4, int nmax4, int zmin4, int zmax4,
-              PartitionArray& pnzcor, double& delex, EnergyBins& evapdis, int& status);
+// `evapdis` of the chosen `fragment` for the current trajectory (both
+// cleared first) over the trajectory's ranges `range` (narrowed to the
+// energy's) at the slot origins irangen, irangep, from rec.nzdis, rec.inel
+// and rec.ex and the mass tables of both fragments.  In its steps:
+//   1. the survival of every partition above the threshold;
+//   2. the flux that does not survive moved inward;
+//   3. `delex` below min_bin_width fixed from the widest corrected fragment
+//      (twice its mean plus three standard deviations, in 100 bins); where
+//      that gives no width, this trajectory uses fallback_bin_width with a
+//      warning and `delex` stays 0;
+//   4. the bins of every corrected partition;
+//   5. the check sums.
+// Messages in free format on the terminal; status out: EnzcorStatus.
+void enzcor_s(const FragmentMasses& masses, Fragment fragment, int irangen, int irangep,
+              const model::TransferRanges& range, PartitionArray& pnzcor, double& delex, EnergyBins& evapdis,
+              int& status);
 
 } // namespace jobs

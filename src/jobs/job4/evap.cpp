@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "jobs/job4/fragments.hpp"
-#include "jobs/job4/selectnz.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "runtime/convert.hpp"
@@ -27,8 +26,7 @@ constexpr int clear_margin = 2;
 // One fragment's side of the cascade: its mass tables, the direction in dN
 // of the fragment with one neutron less, and its neutron number and charge.
 struct Side {
-    const PartitionArray& exact;
-    const PartitionArray& approx;
+    const MassTables& tables;
     bool recoil;
 
     int daughter_step() const { return recoil ? 1 : -1; }
@@ -40,7 +38,7 @@ struct Side {
 // a line for each of the two whose exact value is missing.
 double separation_energy(const Side& side, int n, int nd, int m, int dn, int dz)
 {
-    const double parent = side.exact(n, m), daughter = side.exact(nd, m);
+    const double parent = side.tables.exact(n, m), daughter = side.tables.exact(nd, m);
     if (parent != 0.0 && daughter != 0.0) return daughter - parent;
     const int z = side.charge(dz);
     if (parent == 0.0)
@@ -48,7 +46,7 @@ double separation_energy(const Side& side, int n, int nd, int m, int dn, int dz)
     if (daughter == 0.0)
         rt::write(model::unit_terminal, "(2(a,i3))",
                   {" Exact mass not available for N = ", side.neutrons(dn) - 1, " Z = ", z});
-    return side.approx(nd, m) - side.approx(n, m);
+    return side.tables.approx(nd, m) - side.tables.approx(n, m);
 }
 
 // The bins of one charge's fragments, slots lo..hi, with each fragment's
@@ -121,20 +119,14 @@ int evaporation_shift(double sn, double delex)
     return rt::checked_int(sn / delex + 1.0, n_energy_bins + 1);
 }
 
-void evap_s(const PartitionArray& amass, const PartitionArray& amassapp, const PartitionArray& aamass,
-            const PartitionArray& aamassapp, int irangen, int irangep, int nmin4, int nmax4, int zmin4, int zmax4,
-            PartitionArray& pnzevap, double delex, EnergyBins& evapdis, int& status)
+void evap_s(const FragmentMasses& masses, Fragment fragment, int irangen, int irangep,
+            const model::TransferRanges& range, PartitionArray& pnzevap, double delex, EnergyBins& evapdis, int& status)
 {
-    const FragmentMode fragment = fragment_mode(status);
-    if (fragment == FragmentMode::both) {
-        rt::say(" wrong input in evap_s, ievap.ne.1 or 2");
-        status = evap_failed;
-        return;
-    }
-    const bool recoil = fragment == FragmentMode::recoil;
-    const Side side = recoil ? Side {aamass, aamassapp, true} : Side {amass, amassapp, false};
+    const bool recoil = fragment == Fragment::recoil;
+    const Side side {masses.of(fragment), recoil};
     const double dele = bin_width(delex);
     const int n0 = irangen, m0 = irangep;
+    const int nmin4 = range.nmin, nmax4 = range.nmax, zmin4 = range.zmin, zmax4 = range.zmax;
     for (int m = zmin4 - clear_margin + m0; m <= zmax4 + clear_margin + m0; ++m)
         for (int n = nmin4 - clear_margin + n0; n <= nmax4 + clear_margin + n0; ++n) pnzevap(n, m) = 0.0;
 

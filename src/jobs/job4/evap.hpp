@@ -35,11 +35,9 @@
 
 namespace jobs {
 
-// Statuses of evap_s (on entry: the fragment, FragmentMode of selectnz.hpp,
-// 1 ejectile, 2 recoil).
+// Statuses of evap_s.
 enum EvapStatus : int {
     evap_ok = 0,
-    evap_failed = 1,  // a selector other than 1 or 2
     evap_warning = 2, // the probabilities after evaporation do not add up to 1
 };
 
@@ -53,8 +51,9 @@ int fragment_neutron_number(bool recoil, int dn);
 // saturated (a NaN counts as beyond the bins: no evaporation).
 int evaporation_shift(double sn, double delex);
 
-// evap_s: the cascade of the trajectory over dZ = zmin4..zmax4 and dN =
-// nmin4..nmax4 (the trajectory's ranges narrowed to the energy's) on the
+// evap_s: the cascade of the chosen `fragment` of the trajectory over the
+// ranges `range` (the trajectory's, narrowed to the energy's) at the slot
+// origins irangen, irangep, with the mass tables of that fragment, on the
 // bins `evapdis` (moved in place) of width bin_width(delex) (enzcor.hpp).
 // `pnzevap` is cleared over the ranges widened by 2 on each side and then
 // holds each fragment's probability after evaporation.  For ejectiles a
@@ -62,8 +61,7 @@ int evaporation_shift(double sn, double delex);
 // check sum (every fragment's probability plus the chosen fragment's
 // unexcited no-transfer share, p0tr p0ina or p0tr p0inaa) more than 20 acc
 // from 1: " Warning: pnzevaptot = " and evap_warning.
-void evap_s(const PartitionArray& amass, const PartitionArray& amassapp, const PartitionArray& aamass,
-            const PartitionArray& aamassapp, int irangen, int irangep, int nmin4, int nmax4, int zmin4, int zmax4,
-            PartitionArray& pnzevap, double delex, EnergyBins& evapdis, int& status);
+void evap_s(const FragmentMasses& masses, Fragment fragment, int irangen, int irangep,
+            const model::TransferRanges& range, PartitionArray& pnzevap, double delex, EnergyBins& evapdis, int& status);
 
 } // namespace jobs

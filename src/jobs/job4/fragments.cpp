@@ -23,7 +23,7 @@ constexpr int range_margin = 2; // partitions tabulated beyond the trajectory's 
 
 } // namespace
 
-Reading fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std::string_view second_line, FragmentRecord how)
+DialogueOutcome fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std::string_view second_line, FragmentRecord how)
 {
     rt::write(terminal, "(/a/a/a,f7.3,a/a/a)",
               {" You have decided to calculate total cross sections for each N", second_line,
@@ -36,7 +36,7 @@ Reading fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std::string_vi
                           " Enter: 1 for ejectiles, 2 for recoils"});
         int answer = ievap; // what an answer cut short by "/" leaves
         switch (dialogue::read_values(icheck, {answer}, " you must provide a number", comment)) {
-        case Reading::given_up: return Reading::given_up;
+        case Reading::given_up: return DialogueOutcome::given_up;
         case Reading::unreadable: continue;
         case Reading::read: break;
         }
@@ -51,7 +51,7 @@ Reading fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std::string_vi
         rt::write(terminal, "(a)",
                   {fragment == FragmentMode::ejectile ? "    of the ejectiles after correction for actual masses"
                                                       : "    of the recoils after correction for actual masses"});
-        return Reading::read;
+        return DialogueOutcome::answered;
     }
 }
 
@@ -69,7 +69,7 @@ int energy_mass_tables(FragmentMasses& t)
     int izmi = l4.zmin4 - range_margin, izma = l4.zmax4 + range_margin;
 
     int status = static_cast<int>(FragmentMode::ejectile);
-    emass_s(t.amass, t.amassapp, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
+    emass_s(t.ejectile.exact, t.ejectile.approx, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
     if (status == emass_failed) return emass_failed;
     if (status == emass_narrowed) {
         tot.izmin = std::max(tot.izmin, izmi);
@@ -77,7 +77,7 @@ int energy_mass_tables(FragmentMasses& t)
     }
 
     status = static_cast<int>(FragmentMode::recoil);
-    emass_s(t.aamass, t.aamassapp, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
+    emass_s(t.recoil.exact, t.recoil.approx, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
     if (status == emass_failed) return emass_failed;
     if (status == emass_narrowed) {
         tot.izmax = std::min(tot.izmax, izma);
@@ -96,10 +96,34 @@ int corrected_trajectory(const FragmentMasses& t, CorrectedPartitions& c, int ie
     l4.zmin4 = std::max(l4.zmin4, tot.izmin);
     l4.zmax4 = std::min(l4.zmax4, tot.izmax);
     if (rec.leg.istep == 1) c.delex = 0.0;
-    int status = ievap;
-    enzcor_s(t.amass, t.aamass, t.amassapp, t.aamassapp, tot.irangen, tot.irangep, l4.nmin4, l4.nmax4, l4.zmin4,
-             l4.zmax4, c.pnzcor, c.delex, c.evapdis, status);
+    const std::optional<Fragment> fragment = fragment_of(ievap);
+    if (!fragment) {
+        rt::say(" wrong input in enzcor_s, ievap.ne.1 or 2");
+        return enzcor_failed;
+    }
+    int status = enzcor_ok;
+    enzcor_s(t, *fragment, tot.irangen, tot.irangep, l4.ranges(), c.pnzcor, c.delex, c.evapdis, status);
     return status;
+}
+
+bool start_fragment_energy(FragmentRun& f)
+{
+    if (energy_mass_tables(f.masses) == emass_failed) return false;
+    rec.leg.sig_reac = 0.0;
+    f.sigtar = 0.0;
+    f.sigproj = 0.0;
+    f.sigcor.fill(0.0);
+    return true;
+}
+
+void add_fragment_sums(FragmentRun& f, double ws)
+{
+    const auto& l4 = rec.leg4;
+    const int n0 = rec.tot.irangen, m0 = rec.tot.irangep;
+    f.sigtar += ws * (rec.ex.pela - rec.ex.pel);
+    f.sigproj += ws * (rec.ex.pelaa - rec.ex.pel);
+    for (int m = l4.zmin4 + m0; m <= l4.zmax4 + m0; ++m)
+        for (int n = l4.nmin4 + n0; n <= l4.nmax4 + n0; ++n) f.sigcor(n, m) += ws * f.corrected.pnzcor(n, m);
 }
 
 int fragment_charge(bool recoil, int dz) { return recoil ? rec.iza.izaa - dz : rec.iza.iza + dz; }
@@ -107,15 +131,6 @@ int fragment_charge(bool recoil, int dz) { return recoil ? rec.iza.izaa - dz : r
 int fragment_mass_number(bool recoil, int dn, int dz)
 {
     return recoil ? rec.iza.iaaa - dn - dz : rec.iza.iaa + dn + dz;
-}
-
-void write_energy_totals()
-{
-    const double sig_reac = rec.leg.sig_reac, sigcapt = rec.leg2.sigcapt;
-    rt::write_to({terminal, model::unit_main}, "(/a,e12.4,a)", {" Total grazing cross section = ", sig_reac, "  mbarn"});
-    rt::write_to({terminal, model::unit_main}, "(a,e12.4,a)", {" Total capture cross section = ", sigcapt, " mbarn"});
-    rt::write_to({terminal, model::unit_main}, "(a,e12.4,a)",
-                 {" Total reaction cross section = ", sigcapt + sig_reac, " mbarn"});
 }
 
 } // namespace jobs

@@ -20,25 +20,30 @@
 #include <string_view>
 
 #include "dialogue/conventions.hpp"
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/job4/enzcor.hpp"
+#include "jobs/job4/fragment_masses.hpp"
 #include "jobs/job4/partition_array.hpp"
 
 namespace jobs {
-
-// The mass tables of both fragments, built at the first trajectory of every
-// energy [MeV] (emass.hpp).
-struct FragmentMasses {
-    PartitionArray amass {};     // exact, ejectile
-    PartitionArray amassapp {};  // approximate, ejectile
-    PartitionArray aamass {};    // exact, recoil
-    PartitionArray aamassapp {}; // approximate, recoil
-};
 
 // The mass correction of the current trajectory (enzcor.hpp).
 struct CorrectedPartitions {
     PartitionArray pnzcor {}; // corrected probability of the partition
     double delex {0.0};       // bin width of the energy, 0 until fixed [MeV]
     EnergyBins evapdis {};    // the chosen fragment's excitation energy per partition and bin [1/MeV]
+};
+
+// What sub-jobs 1 and 2 keep alike between their calls.
+struct FragmentRun {
+    dialogue::OwnCount icheck {};     // unreadable answers in a row
+    RunDialogue run {};               // the run's dialogue given up
+    int ievap {0};                    // fragment of the run: 1 ejectile, 2 recoil (0 until chosen)
+    FragmentMasses masses {};         // of the current energy
+    CorrectedPartitions corrected {}; // of the current trajectory
+    PartitionArray sigcor {};         // mass-corrected cross section of the partition, this energy [mb]
+    double sigtar {0.0};              // no transfer, projectile not excited, target excited [mb]
+    double sigproj {0.0};             // no transfer, target not excited, projectile excited [mb]
 };
 
 // How the accepted fragment is written to the rerun file.
@@ -52,10 +57,10 @@ enum class FragmentRecord {
 // modes; the question until 1 (ejectiles) or 2 (recoils) is read into
 // `ievap` (other numbers are asked again silently, unreadable ones counted
 // on the sub-job's own count `icheck`); its record; the line naming the
-// fragment.  Reading::given_up after the sixth unreadable answer in a row,
-// `ievap` then unchanged.
-dialogue::Reading fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std::string_view second_line,
-                                    FragmentRecord how);
+// fragment.  Given up after the sixth unreadable answer in a row, `ievap`
+// then unchanged.
+DialogueOutcome fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std::string_view second_line,
+                                  FragmentRecord how);
 
 // The mass tables of the energy, at its first trajectory: both fragments
 // over the trajectory's ranges widened by 2 on each side.  When the
@@ -65,20 +70,28 @@ dialogue::Reading fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std:
 // of charge 6 or more stays summed.  Returns emass_failed or emass_ok.
 int energy_mass_tables(FragmentMasses& t);
 
+// The start of an energy: the mass tables (energy_mass_tables) and the
+// shared sums cleared, `leg.sig_reac` with them.  False when the tables
+// failed.
+bool start_fragment_energy(FragmentRun& f);
+
+// The trajectory's share of the shared sums, ws = w ppscat with the weight
+// w [mb]: sigtar and sigproj, sigcor over the trajectory's (narrowed)
+// ranges.
+void add_fragment_sums(FragmentRun& f, double ws);
+
 // The trajectory's mass correction: the main program's additional
 // per-trajectory printout off for the rest of the run (`leg.iout` 0); the
 // trajectory's ranges (rec.leg4) narrowed to the energy's (rec.tot);
 // `delex` cleared at the first trajectory of an energy; enzcor_s for the
-// fragment `ievap`.  Returns enzcor_s's status.
+// fragment `ievap`.  Returns enzcor_s's status, or enzcor_failed after the
+// line " wrong input in enzcor_s, ievap.ne.1 or 2" when `ievap` names no
+// fragment (a run whose fragment question was given up before any
+// answer).
 int corrected_trajectory(const FragmentMasses& t, CorrectedPartitions& c, int ievap);
 
 // The chosen fragment of partition (dN, dZ): charge and mass number.
 int fragment_charge(bool recoil, int dz);
 int fragment_mass_number(bool recoil, int dn, int dz);
-
-// The three closing lines of an energy on the terminal and the main output
-// file: the grazing (`leg.sig_reac`), capture (`leg2.sigcapt`) and total
-// reaction cross sections.
-void write_energy_totals();
 
 } // namespace jobs

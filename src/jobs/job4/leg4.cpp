@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "dialogue/conventions.hpp"
+#include "jobs/job4/leg41.hpp"
+#include "jobs/job4/leg42.hpp"
+#include "jobs/job4/leg43.hpp"
+#include "jobs/job4/leg44.hpp"
+#include "jobs/job4/leg45.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -29,15 +34,17 @@ constexpr int nzdistri_quiet = 0; // print switch of nzdistri_s: off
 // dZ = 0..-8).
 constexpr int trace_reach = 8;
 
-// Sub-job routines by number 1..5 (slot 0 unused); code, not state of a
-// job, so they hold for the whole process.
-std::array<LegRoutine, last_subjob + 1>& subjobs()
+using SubjobRoutines = RoutineTable<first_subjob, last_subjob>;
+
+// Routines are code, not state of a job: a slot changed by a test holds for
+// the process until it is set again.
+SubjobRoutines& subjobs()
 {
-    static std::array<LegRoutine, last_subjob + 1> routines {};
+    static constinit SubjobRoutines routines({&leg41_s, &leg42_s, &leg43_s, &leg44_s, &leg45_s});
     return routines;
 }
 
-bool is_subjob(int ileg4) { return ileg4 >= first_subjob && ileg4 <= last_subjob; }
+bool is_subjob(int ileg4) { return SubjobRoutines::holds(ileg4); }
 
 // One trace record: l and the probabilities of `count` net transfers from
 // 0 on, one slot further in `direction` each.
@@ -83,11 +90,9 @@ Moments fragment_moments(double p00, double p, double threshold, double e, doubl
     return m;
 }
 
-enum class Menu { chosen, given_up };
-
-// The sub-job menu, asked until an installed sub-job 1..5 is chosen.  Every
-// readable answer is recorded before its check; 0 ends the job.
-Menu subjob_menu(Leg4State& s)
+// The sub-job menu, asked until a sub-job 1..5 with a routine is chosen.
+// Every readable answer is recorded before its check; 0 ends the job.
+DialogueOutcome subjob_menu(Leg4State& s)
 {
     auto& l4 = rec.leg4;
     const std::string comment = dialogue::comment40("  !leg4 cannot be changed!");
@@ -106,7 +111,7 @@ Menu subjob_menu(Leg4State& s)
                                       "       versus A of the ejectile",
                                       " Enter your choice: (exit on 0)"});
         switch (dialogue::read_values(s.icheck, {answer}, " you must provide a number", comment)) {
-        case Reading::given_up: return Menu::given_up;
+        case Reading::given_up: return DialogueOutcome::given_up;
         case Reading::unreadable: continue;
         case Reading::read: break;
         }
@@ -118,21 +123,15 @@ Menu subjob_menu(Leg4State& s)
             continue;
         }
         l4.ileg4 = answer;
-        return Menu::chosen;
+        return DialogueOutcome::answered;
     }
 }
 
 } // namespace
 
-LegRoutine subjob_routine(int ileg4) { return is_subjob(ileg4) ? subjobs()[ileg4] : nullptr; }
+LegRoutine subjob_routine(int ileg4) { return subjobs().routine(ileg4); }
 
-LegRoutine set_subjob_routine(int ileg4, LegRoutine routine)
-{
-    if (!is_subjob(ileg4)) return nullptr;
-    const LegRoutine previous = subjobs()[ileg4];
-    subjobs()[ileg4] = routine;
-    return previous;
-}
+LegRoutine set_subjob_routine(int ileg4, LegRoutine routine) { return subjobs().set(ileg4, routine); }
 
 Leg4State& leg4_state() { return model::job_state<Leg4State>(); }
 
@@ -210,35 +209,34 @@ void leg4_cross_sections()
     }
 }
 
-void leg4_s(int& nestep, int& status)
+void leg4_s(int nestep, int& status)
 {
     Leg4State& s = leg4_state();
     auto& l4 = rec.leg4;
-    const int status_in = status;
 
     int dist = nzdistri_quiet;
-    reaction::nzdistri_s(rec.tot.irangen, rec.tot.irangep, l4.nmax4, l4.nmin4, l4.zmax4, l4.zmin4, dist);
+    const model::TransferRanges ranges = reaction::nzdistri_s(rec.tot.irangen, rec.tot.irangep, dist);
     if (dist == reaction::nzdistri_fatal) {
         status = leg_fatal;
         return;
     }
+    l4.set_ranges(ranges);
     leg4_partitions();
     leg4_traces();
     leg4_moments00();
     leg4_cross_sections();
 
-    if (nestep == 1 && rec.leg.istep == 1 && subjob_menu(s) == Menu::given_up) {
-        status = leg_energy_done; // the run goes on without a sub-job
+    if (const auto end = run_dialogue(AfterGivenUp::run_ends, s.run, nestep, [&s] { return subjob_menu(s); })) {
+        status = *end; // the run goes on without a sub-job
         return;
     }
     const LegRoutine subjob = subjob_routine(l4.ileg4);
     if (subjob == nullptr) {
-        // The run's menu was abandoned: every energy ends at its first
+        // No sub-job chosen in this run: the energy ends at its first
         // trajectory.
         status = leg_energy_done;
         return;
     }
-    status = status_in;
     subjob(nestep, status);
 }
 

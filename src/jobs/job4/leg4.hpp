@@ -19,27 +19,28 @@
 //   5. the cross section of every partition, rec.leg4.dsig = pnz dsigcl
 //      (and dsiglab in the laboratory);
 //   6. at the first trajectory of the first energy of a run, the sub-job
-//      menu; the choice holds for the run (rec.leg4.ileg4);
+//      menu (the dialogue of the run, jobs/common/leg_sequence.hpp); the
+//      choice holds for the run (rec.leg4.ileg4);
 //   7. the call of the chosen sub-job, whose status it returns.
 //
 // Sub-jobs: one routine each, with the signature and protocol of a job-type
-// routine (`leg41_s` .. `leg45_s`), installed once per process beside the
-// driver (app/main.cpp) with `set_subjob_routine(k, routine)`.  The driver
-// calls it with (nestep, status 0) after steps 1-5 at every trajectory; it
-// asks its own questions when nestep and `istep` are 1, weighs the
-// trajectory with the driver's `Trajweight` (`leg4_state().weight`: one
-// sub-job runs per run, so they share it), advances the counters and
-// returns leg_next, leg_energy_done or leg_fatal.  A sub-job not installed
-// answers " This option is not implemented" at the menu, which is asked
-// again.
+// routine (`leg41_s` .. `leg45_s`), in the fixed table of sub-jobs
+// (`subjob_routine`).  The driver calls it with (nestep, status) after steps
+// 1-5 at every trajectory; it follows the sequence of a job-type routine,
+// weighing the trajectory with the driver's `Trajweight`
+// (`leg4_state().weight`: one sub-job runs per run, so they share it).  A
+// sub-job whose slot is empty answers " This option is not implemented" at
+// the menu, which is asked again.
 //
 // Endings: menu answer 0 ends the job with exit status 0 (the user's
-// choice); the sixth unreadable menu answer in a row abandons the run's
-// dialogue: the energy is finished and, with no sub-job chosen, so is every
-// later energy of the run; a failed `nzdistri_s` is fatal.
+// choice); the sixth unreadable menu answer in a row gives the run's menu
+// up: the energy is finished and, with no sub-job chosen, so is every later
+// energy of the run (AfterGivenUp::run_ends); a failed `nzdistri_s` is
+// fatal.
 #pragma once
 
 #include "dialogue/conventions.hpp"
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/common/trajweight.hpp"
 
@@ -56,25 +57,39 @@ enum Leg4Subjob : int {
 inline constexpr int first_subjob = subjob_mass_corrected;
 inline constexpr int last_subjob = subjob_tke_table;
 
-// The routine of sub-job k (1..5); nullptr when none is installed or k is
+// The routine of sub-job k (1..5); nullptr when its slot is empty or k is
 // outside 1..5.
 LegRoutine subjob_routine(int ileg4);
 
-// Installs the routine of sub-job k (1..5; nullptr removes it) and returns
-// the one it replaces.
+// Puts a routine into the slot of sub-job k (1..5; nullptr empties it) and
+// returns the one it replaces (tests; the table starts with the program's).
 LegRoutine set_subjob_routine(int ileg4, LegRoutine routine);
 
 // Everything `leg4_s` keeps between calls (zero at the start of the job).
 struct Leg4State {
     dialogue::OwnCount icheck {}; // unreadable menu answers in a row
+    RunDialogue run {};           // the run's menu given up
     Trajweight weight {};         // the trajectory weight of the run's sub-job
 };
 
 // The driver's kept state (model::job_state).
 Leg4State& leg4_state();
 
+// What the steps of every sub-job share in the sequence of a job-type
+// routine (jobs/common/leg_sequence.hpp): the sub-job's kept state, the
+// driver's weight, and the finish rule, a trajectory elastic within the
+// accuracy.
+template <class State>
+struct SubjobSteps : LegStepsBase {
+    State& s;
+
+    RunDialogue& run() { return s.run; }
+    Trajweight& weight() { return leg4_state().weight; }
+    bool finished() const { return elastic_within_accuracy(); }
+};
+
 // leg4_s: the routine of job type 4 (protocol of legs.hpp).
-void leg4_s(int& nestep, int& status);
+void leg4_s(int nestep, int& status);
 
 // The steps 2 to 5 of one call, on the distributions and ranges that
 // `nzdistri_s` left in `nzdis` and rec.leg4 (for tests and the benchmark).

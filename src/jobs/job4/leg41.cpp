@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/job4/emass.hpp"
 #include "jobs/job4/enzcor.hpp"
@@ -27,30 +28,40 @@ constexpr int dashes = 47; // the line that opens the results of an energy
 // One line on the terminal, then in the main output file.
 void out(std::string_view fmt, rt::Items items) { rt::write_to({terminal, model::unit_main}, fmt, items); }
 
-void start_of_energy(Leg41State& s)
-{
-    rec.leg.sig_reac = 0.0;
-    s.sigtar = 0.0;
-    s.sigproj = 0.0;
-    s.sig.fill(0.0);
-    s.sigcor.fill(0.0);
-}
-
-// The trajectory's share of the sums, with its weight w [mb].
-void add_trajectory(Leg41State& s, double w)
+// The trajectory's share of the uncorrected sums, ws = w ppscat [mb].
+void add_uncorrected(Leg41State& s, double ws)
 {
     const auto& l4 = rec.leg4;
     const int n0 = rec.tot.irangen, m0 = rec.tot.irangep;
-    const double ws = w * rec.leg.ppscat;
-    s.sigtar += ws * (rec.ex.pela - rec.ex.pel);
-    s.sigproj += ws * (rec.ex.pelaa - rec.ex.pel);
-    for (int m = l4.zmin4 + m0; m <= l4.zmax4 + m0; ++m) {
-        for (int n = l4.nmin4 + n0; n <= l4.nmax4 + n0; ++n) {
-            s.sigcor(n, m) += ws * s.corrected.pnzcor(n, m);
-            s.sig(n, m) += ws * l4.pnz(n, m);
-        }
-    }
+    for (int m = l4.zmin4 + m0; m <= l4.zmax4 + m0; ++m)
+        for (int n = l4.nmin4 + n0; n <= l4.nmax4 + n0; ++n) s.sig(n, m) += ws * l4.pnz(n, m);
 }
+
+// Sub-job 1 in the sequence of a job-type routine.  A dialogue given up
+// leaves the run with the fragment in force (that of the last run, or none,
+// which the mass correction refuses).
+struct Leg41Steps : SubjobSteps<Leg41State> {
+    static constexpr AfterGivenUp after_given_up = AfterGivenUp::answers_in_force;
+
+    DialogueOutcome dialogue()
+    {
+        return fragment_dialogue(s.icheck, s.ievap, " and Z integrated over L, but corrected for actual mass ",
+                                 FragmentRecord::with_comment);
+    }
+    bool start_of_energy()
+    {
+        s.sig.fill(0.0);
+        return start_fragment_energy(s);
+    }
+    bool trajectory() { return corrected_trajectory(s.masses, s.corrected, s.ievap) != enzcor_failed; }
+    void add(double factor)
+    {
+        const double ws = factor * rec.leg.ppscat;
+        add_fragment_sums(s, ws);
+        add_uncorrected(s, ws);
+    }
+    void end_of_energy() { leg41_totals(); }
+};
 
 } // namespace
 
@@ -92,29 +103,13 @@ void leg41_totals()
         grand += sumcor;
     }
     out("(2(a,f10.3,a/))", {" Grand total: sigcor = ", grand, " mbarn", " " + std::string(elastic) + " = ", sig_el, " mbarn"});
-    write_energy_totals();
+    write_reaction_totals();
 }
 
-void leg41_s(int& nestep, int& status)
+void leg41_s(int nestep, int& status)
 {
-    Leg41State& s = leg41_state();
-    const auto& leg = rec.leg;
-    if (nestep == 1 && leg.istep == 1 &&
-        fragment_dialogue(s.icheck, s.ievap, " and Z integrated over L, but corrected for actual mass ",
-                          FragmentRecord::with_comment) == dialogue::Reading::given_up)
-        return; // the run's dialogue is abandoned: the status as it came
-    if (leg.istep == 1) {
-        if (energy_mass_tables(s.masses) == emass_failed) {
-            status = leg_fatal;
-            return;
-        }
-        start_of_energy(s);
-    }
-    if (corrected_trajectory(s.masses, s.corrected, s.ievap) == enzcor_failed) {
-        status = leg_fatal;
-        return;
-    }
-    status = weigh_and_finish([&s](double factor) { add_trajectory(s, factor); }, leg41_totals);
+    Leg41Steps steps {{{}, leg41_state()}};
+    status = leg_sequence(steps, nestep);
 }
 
 } // namespace jobs

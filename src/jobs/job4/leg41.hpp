@@ -19,29 +19,24 @@
 //     terminal and in FOR098.DAT; the energy is finished.
 #pragma once
 
-#include "dialogue/conventions.hpp"
 #include "jobs/job4/fragments.hpp"
 #include "jobs/job4/partition_array.hpp"
 
 namespace jobs {
 
-// Everything sub-job 1 keeps between its calls (reset by the job reset).
-struct Leg41State {
-    dialogue::OwnCount icheck {};     // unreadable answers in a row
-    int ievap {0};                    // fragment of the run: 1 ejectile, 2 recoil (0 until chosen)
-    FragmentMasses masses {};         // of the current energy
-    CorrectedPartitions corrected {}; // of the current trajectory
-    PartitionArray sig {};            // uncorrected cross section of the partition, this energy [mb]
-    PartitionArray sigcor {};         // mass-corrected cross section of the partition, this energy [mb]
-    double sigtar {0.0};              // no transfer, projectile not excited, target excited [mb]
-    double sigproj {0.0};             // no transfer, target not excited, projectile excited [mb]
+// Everything sub-job 1 keeps between its calls (reset by the job reset):
+// what it shares with sub-job 2, and the uncorrected sums.
+struct Leg41State : FragmentRun {
+    PartitionArray sig {}; // uncorrected cross section of the partition, this energy [mb]
 };
 
 // Sub-job 1's kept state (model::job_state).
 Leg41State& leg41_state();
 
-// leg41_s: sub-job 1 (protocol of legs.hpp).
-void leg41_s(int& nestep, int& status);
+// leg41_s: sub-job 1 (protocol of legs.hpp).  A dialogue given up ends the
+// energy; the later energies of the run go on with the fragment in force
+// (AfterGivenUp::answers_in_force).
+void leg41_s(int nestep, int& status);
 
 // The end-of-energy output of sub-job 1 (for tests).
 void leg41_totals();

@@ -41,30 +41,26 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/conventions.hpp"
 #include "jobs/job4/fragments.hpp"
 #include "jobs/job4/partition_array.hpp"
 
 namespace jobs {
 
-// Everything sub-job 2 keeps between its calls (reset by the job reset).
-struct Leg42State {
-    dialogue::OwnCount icheck {};     // unreadable answers in a row
-    int ievap {0};                    // fragment of the run: 1 ejectile, 2 recoil (0 until chosen)
-    FragmentMasses masses {};         // of the current energy
-    CorrectedPartitions corrected {}; // of the current trajectory, bins after evaporation
-    PartitionArray pnzevap {};        // probability of the fragment after evaporation, this trajectory
-    PartitionArray sigcor {};         // mass-corrected cross section of the partition, this energy [mb]
-    PartitionArray sigevap {};        // the same after evaporation, this energy [mb]
-    double sigtar {0.0};              // no transfer, projectile not excited, target excited [mb]
-    double sigproj {0.0};             // no transfer, target not excited, projectile excited [mb]
+// Everything sub-job 2 keeps between its calls (reset by the job reset):
+// what it shares with sub-job 1 (the bins of `corrected` moved by the
+// evaporation), and the sums after evaporation.
+struct Leg42State : FragmentRun {
+    PartitionArray pnzevap {}; // probability of the fragment after evaporation, this trajectory
+    PartitionArray sigevap {}; // the same cross section after evaporation, this energy [mb]
 };
 
 // Sub-job 2's kept state (model::job_state).
 Leg42State& leg42_state();
 
-// leg42_s: sub-job 2 (protocol of legs.hpp).
-void leg42_s(int& nestep, int& status);
+// leg42_s: sub-job 2 (protocol of legs.hpp).  A dialogue given up ends the
+// energy; the later energies of the run go on with the fragment in force
+// (AfterGivenUp::answers_in_force).
+void leg42_s(int nestep, int& status);
 
 // The end-of-energy output of sub-job 2 (for tests).
 void leg42_totals();

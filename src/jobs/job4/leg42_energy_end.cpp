@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "jobs/job12/plot_matrix.hpp"
+#include "jobs/common/plot_matrix.hpp"
 #include "jobs/job4/evap.hpp"
 #include "jobs/job4/leg42.hpp"
 #include "jobs/job4/selectnz.hpp"
+#include "jobs/job4/subjob_end.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "physics/textutil.hpp"
@@ -278,7 +279,7 @@ void leg42_totals()
                rt::FText<31>(rt::default_file_name(model::unit_plot_log)).str()});
     plot_matrix(e, plot_span(psum, e.n0, tot.inmin, tot.inmax, e.acc),
                 plot_span(nsum, e.m0, tot.izmin, tot.izmax, e.acc));
-    write_energy_totals();
+    write_reaction_totals();
 }
 
 } // namespace jobs

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialogue/questions.hpp"
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/common/trajweight.hpp"
 #include "jobs/job3/edista.hpp"
@@ -38,8 +39,6 @@ constexpr double zero_resolution = 0.2; // FWHM of the no-transfer partition at 
 constexpr const char* not_a_number = " you must provide a number";
 
 // ---- the dialogue ------------------------------------------------------------------
-
-enum class Dialogue { done, given_up, fatal };
 
 // The fragment: 1 ejectile, 2 recoil.
 Reading fragment_question(Leg43State& s)
@@ -104,17 +103,17 @@ void intermediate_questions(Leg43State& s)
     if (s.outleg4 == "no") s.outleg4 = "edist";
 }
 
-Dialogue leg43_dialogue(Leg43State& s)
+DialogueOutcome leg43_dialogue(Leg43State& s)
 {
-    if (fragment_question(s) == Reading::given_up) return Dialogue::given_up;
+    if (fragment_question(s) == Reading::given_up) return DialogueOutcome::given_up;
 
     static constexpr std::array<int, 1> istore {model::unit_edis_trajectory};
     static const std::array<QuantityName, 1> xname {QuantityName("edis")};
     int status = selectnz_ok;
     selectnz_s(s.lnzmax, istore, xname, 1, rec.vdr.accur, fragment_mode(s.iq), status);
-    if (status == selectnz_given_up) return Dialogue::fatal;
+    if (status == selectnz_given_up) return DialogueOutcome::fatal;
 
-    if (resolution_question(s) == Reading::given_up) return Dialogue::given_up;
+    if (resolution_question(s) == Reading::given_up) return DialogueOutcome::given_up;
     if (s.tres < zero_resolution)
         dialogue::prompt("(2(/a))",
                          {" If you have selected delta_N=delta_Z=0,", "   tres will be set equal to .2 for this partition"});
@@ -123,7 +122,7 @@ Dialogue leg43_dialogue(Leg43State& s)
                " Stepwidth in r is delr =", rec.leg.delr, " fm", " Standard output is  sig_reac, sig_merg",
                " as well as total cross sections dsig_NZ/dE* or dsig_NZ/dT."});
     intermediate_questions(s);
-    return Dialogue::done;
+    return DialogueOutcome::answered;
 }
 
 // ---- one partition -----------------------------------------------------------------------
@@ -186,9 +185,8 @@ void partition_step(Leg43State& s, int l)
             wid2ap = nz.wid2dist00 / 3.0;
             p0ap = rec.ex.p0tr;
         }
-        rec.leg.tressig = delta;
         status = dist_ok;
-        edistapp_s(s.iq, rec.leg.tressig, eavap, wid2ap, p0ap, s.delel(l), acc, imm, mmmax, mmmin, eloss, ppapp,
+        edistapp_s(s.iq, delta, eavap, wid2ap, p0ap, s.delel(l), acc, imm, mmmax, mmmin, eloss, ppapp,
                    status);
         if (status == dist_warned) for_r_line();
 
@@ -256,7 +254,7 @@ void intermediate_results(const Leg43State& s)
 
 // ---- sums and the end of the energy -------------------------------------------------------------
 
-void start_of_energy(Leg43State& s)
+void start_of_energy_sums(Leg43State& s)
 {
     s.signzetot.fill(0.0);
     s.signzeapptot.fill(0.0);
@@ -274,6 +272,23 @@ void add_trajectory(Leg43State& s, double w)
         }
     }
 }
+
+// Sub-job 3 in the sequence of a job-type routine.  A dialogue given up
+// leaves the run without partitions: every later energy of the run ends at
+// once, writing nothing.
+struct Leg43Steps : SubjobSteps<Leg43State> {
+    static constexpr AfterGivenUp after_given_up = AfterGivenUp::run_ends;
+
+    DialogueOutcome dialogue() { return leg43_dialogue(s); }
+    void start_of_energy() { start_of_energy_sums(s); }
+    void trajectory()
+    {
+        for (int l = 1; l <= s.lnzmax; ++l) partition_step(s, l);
+        if (s.leg4out != 0) intermediate_results(s);
+    }
+    void add(double factor) { add_trajectory(s, factor); }
+    void end_of_energy() { leg43_totals(); }
+};
 
 } // namespace
 
@@ -315,28 +330,10 @@ void leg43_totals()
     write_reaction_totals();
 }
 
-void leg43_s(int& nestep, int& status)
+void leg43_s(int nestep, int& status)
 {
-    Leg43State& s = leg43_state();
-    const auto& leg = rec.leg;
-    if (nestep == 1 && leg.istep == 1) {
-        switch (leg43_dialogue(s)) {
-        case Dialogue::given_up:
-            s.abandoned = true; // the status as it came: the energy is finished
-            return;
-        case Dialogue::fatal: status = leg_fatal; return;
-        case Dialogue::done: s.abandoned = false; break;
-        }
-    }
-    if (s.abandoned) {
-        status = leg_energy_done;
-        return;
-    }
-    if (leg.istep == 1) start_of_energy(s);
-    for (int l = 1; l <= s.lnzmax; ++l) partition_step(s, l);
-    if (s.leg4out != 0) intermediate_results(s);
-
-    status = weigh_and_finish([&s](double factor) { add_trajectory(s, factor); }, leg43_totals);
+    Leg43Steps steps {{{}, leg43_state()}};
+    status = leg_sequence(steps, nestep);
 }
 
 } // namespace jobs

@@ -28,6 +28,7 @@
 #pragma once
 
 #include "dialogue/conventions.hpp"
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/job3/distgrid.hpp"
 #include "model/records.hpp"
 #include "runtime/fixed.hpp"
@@ -40,7 +41,7 @@ using PartitionGrid = rt::FArray<double, model::max_selected, n_grid>;
 // Everything sub-job 3 keeps between its calls (reset by the job reset).
 struct Leg43State {
     dialogue::OwnCount icheck {};  // unreadable answers in a row
-    bool abandoned {false};        // the run's dialogue was given up: no distributions this run
+    RunDialogue run {};            // the run's dialogue given up: no distributions this run
     int iq {0};                    // 1 ejectile, 2 recoil
     double tres {0.0};             // FWHM of the energy resolution [MeV]
     int leg4out {0};               // intermediate results: 0 none, 1 written
@@ -60,8 +61,10 @@ struct Leg43State {
 // Sub-job 3's kept state (model::job_state).
 Leg43State& leg43_state();
 
-// leg43_s: sub-job 3 (protocol of legs.hpp).
-void leg43_s(int& nestep, int& status);
+// leg43_s: sub-job 3 (protocol of legs.hpp).  A dialogue given up ends the
+// energy and every later energy of the run at its first trajectory
+// (AfterGivenUp::run_ends).
+void leg43_s(int nestep, int& status);
 
 // The Gaussian sigma [MeV] of the resolution tres (FWHM) [MeV] for a
 // partition (no_transfer: (0,0)) at the accuracy acc.

@@ -1,15 +1,14 @@
 #include "jobs/job4/leg44.hpp"
 
 #include <algorithm>
-#include <cmath>
 
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/common/trajweight.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
-#include "physics/potential.hpp"
 #include "runtime/io.hpp"
 
 namespace jobs {
@@ -30,6 +29,35 @@ bool finish_energy(Leg44State& s)
     }
     return leg44_end_of_energy(s);
 }
+
+// Sub-job 4 in the sequence of a job-type routine.  A dialogue given up
+// leaves the run without answers: every later energy of the run ends at
+// once, writing nothing.
+struct Leg44Steps : SubjobSteps<Leg44State> {
+    static constexpr AfterGivenUp after_given_up = AfterGivenUp::run_ends;
+    static constexpr TrajectoryLimit limit {leg44_max_istep, " istep+1.gt.istep_max in leg4"};
+
+    DialogueOutcome dialogue() { return leg44_dialogue(s); }
+    void start_of_energy() { leg44_start_energy(s); }
+    bool trajectory()
+    {
+        const auto& leg = rec.leg;
+        s.rstep(leg.istep) = leg.r;
+        s.last_istep = leg.istep;
+        if (!cross_section_per_r(s.dsigdr)) {
+            rt::write_free(model::unit_terminal, {" error in leg44_s "});
+            return false;
+        }
+        rt::write(model::unit_terminal, "(a,f7.2,a)", {"  Calculating for r = ", leg.r, " fm"});
+        for (int l = 1; l <= s.lnzmax; ++l)
+            if (!leg44_partition(s, l)) return false;
+        if (s.leg4out > 0) leg44_printout(s);
+        if (s.ntab) leg44_tabulate(s);
+        return true;
+    }
+    void add(double factor) { leg44_sums(s, factor); }
+    bool end_of_energy() { return finish_energy(s); }
+};
 
 } // namespace
 
@@ -99,62 +127,10 @@ void leg44_sums(Leg44State& s, double factor)
     }
 }
 
-void leg44_s(int& nestep, int& status)
+void leg44_s(int nestep, int& status)
 {
-    Leg44State& s = leg44_state();
-    auto& leg = rec.leg;
-
-    if (leg.istep == 1) {
-        if (nestep == 1) {
-            bool fatal = false;
-            s.abandoned = !leg44_dialogue(s, fatal);
-            if (fatal) {
-                status = leg_fatal;
-                return;
-            }
-            // A dialogue given up leaves the run without answers: this and
-            // every later energy of the run end at once, writing nothing.
-        }
-        if (s.abandoned) return; // status unchanged: the energy is finished
-        leg44_start_energy(s);
-    }
-    s.rstep(leg.istep) = leg.r;
-    s.last_istep = leg.istep;
-
-    double s_r = 0.0;
-    if (!s_of_r(leg.r, physics::constants_current, s_r)) {
-        rt::write_free(model::unit_terminal, {" error in leg44_s "});
-        status = leg_fatal;
-        return;
-    }
-    s.dsigdr = s_r / (2.0 * rec.constant.pi);
-    rt::write(model::unit_terminal, "(a,f7.2,a)", {"  Calculating for r = ", leg.r, " fm"});
-    for (int l = 1; l <= s.lnzmax; ++l)
-        if (!leg44_partition(s, l)) {
-            status = leg_fatal;
-            return;
-        }
-    if (s.leg4out > 0) leg44_printout(s);
-    if (s.ntab) leg44_tabulate(s);
-
-    Trajweight& weight = leg4_state().weight;
-    if (trajweight(weight) == trajweight_failed) {
-        status = leg_fatal;
-        return;
-    }
-    leg44_sums(s, weight.factor);
-
-    if (leg.istep + 1 > leg44_max_istep) {
-        rt::write_free(model::unit_terminal, {" istep+1.gt.istep_max in leg4"});
-        status = finish_energy(s) ? leg_energy_done : leg_fatal;
-        return;
-    }
-    advance_counters(weight);
-    if (std::fabs(1.0 - rec.ex.pel) >= rec.vdr.accur) {
-        status = leg_next;
-        return;
-    }
-    status = finish_energy(s) ? leg_energy_done : leg_fatal;
+    Leg44Steps steps {{{}, leg44_state()}};
+    status = leg_sequence(steps, nestep);
 }
 
 } // namespace jobs

@@ -33,7 +33,9 @@
 #include <string_view>
 
 #include "dialogue/conventions.hpp"
-#include "jobs/job3/leg3_detail.hpp"
+#include "jobs/common/leg_sequence.hpp"
+#include "jobs/job3/leg3.hpp"
+#include "jobs/job3/quantity_names.hpp"
 #include "jobs/job3/trajtable.hpp"
 #include "jobs/job3/wilsh.hpp"
 #include "jobs/job4/selectnz.hpp"
@@ -42,8 +44,9 @@
 namespace jobs {
 
 // leg44_s: the routine of sub-job 4 (the protocol of a job-type routine,
-// jobs/common/legs.hpp), installed with set_subjob_routine(4, &leg44_s).
-void leg44_s(int& nestep, int& status);
+// jobs/common/legs.hpp).  A dialogue given up ends the energy and every
+// later energy of the run at its first trajectory (AfterGivenUp::run_ends).
+void leg44_s(int nestep, int& status);
 
 inline constexpr int leg44_partitions = model::max_selected; // selected partitions
 inline constexpr int leg44_max_names = 10;                   // names of the quantity list
@@ -99,7 +102,7 @@ struct Leg44State {
     double scatminn {0.0};   // minimum angle entered for (0,0) [degree]
     double scatmin {0.0};    // minimum angle derived from it [degree]
     dialogue::OwnCount icheck {}; // unreadable numbers in a row
-    bool abandoned {false};  // the run's dialogue was given up
+    RunDialogue run {};      // the run's dialogue given up
 
     // Per energy.
     std::array<PartitionResults, leg44_partitions> part {};
@@ -138,10 +141,10 @@ double printed_resolution(const Leg44State& s, int l);
 // (0 for a negative variance), rounded up to the next 0.1 MeV.
 double partition_grid_step(double acc, double wid2, double delta);
 
-// The dialogue at the first trajectory of the first energy of a run; false
-// when it was given up (selectnz_s, or the sixth unreadable number in a
-// row); `fatal` is set when selectnz_s gave up.
-bool leg44_dialogue(Leg44State& s, bool& fatal);
+// The dialogue at the first trajectory of the first energy of a run:
+// answered; given up at the sixth unreadable number in a row; fatal when
+// selectnz_s gave up.
+DialogueOutcome leg44_dialogue(Leg44State& s);
 
 // The reset of the per-energy state at the first trajectory of an energy.
 void leg44_start_energy(Leg44State& s);

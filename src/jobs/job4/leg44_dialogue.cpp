@@ -28,8 +28,6 @@ using dialogue::Refusals;
 using model::rec;
 using model::unit_terminal;
 
-enum class NameAnswer { accepted, no, refused };
-
 // The Wilczynski question, its introduction repeated after every refused
 // answer; only the accepted answer is recorded.
 void wilczynski_question(Leg44State& s)
@@ -55,44 +53,34 @@ void wilczynski_question(Leg44State& s)
 
 void append(Leg44State& s, Quantity q) { s.outleg4[static_cast<std::size_t>(s.leg4out++)] = q; }
 
-// One name of the list: its flag set and its entries appended (a c.m. name
-// becomes the laboratory one with ilab 1, and takes the laboratory one
-// before it with ilab 2).
+// One name of the list other than "no": a name of the vocabulary taken,
+// its flag set and its entries appended (a c.m. name becomes the
+// laboratory one with ilab 1, and takes the laboratory one before it with
+// ilab 2).
 NameAnswer name_answer(Leg44State& s, const rt::FText<7>& word)
 {
-    const int ilab = rec.leg.ilab;
     static constexpr ListedQuantity<Leg44State> vocabulary[] = {
         {"mavdis", Quantity::mavdis, Quantity::mavdis, &Leg44State::mavtout},
         {"scatang", Quantity::scatang, Quantity::scatlab, &Leg44State::scatout},
         {"dsigde", Quantity::dsigde, Quantity::dsiglab, &Leg44State::scatout},
     };
-    if (word == "no") return NameAnswer::no;
-    const int left = leg44_max_names - s.leg4out;
     const auto add = [](Leg44State& st, Quantity q) { append(st, q); };
-    return take_quantity(s, word, vocabulary, ilab, left, add) ? NameAnswer::accepted : NameAnswer::refused;
+    return take_quantity(s, word, vocabulary, rec.leg.ilab, leg44_max_names - s.leg4out, add) ? NameAnswer::accepted
+                                                                                              : NameAnswer::refused;
 }
 
-// The quantity list, until "no"; every answer is recorded as typed.
+// The quantity list, until "no".
 void name_list(Leg44State& s)
 {
-    const std::string comment = comment60("      !additional quantities");
-    for (Refusals refused;;) {
+    const auto ask = [] {
         prompt("(7(a/))", {" Besides the energy distribution (edist)",
                            "  You may calculate, and display for each r, variables from",
                            "  the following list (in paranthesis their significance):",
                            " mavdis (mean ang. momentum loss for given energy loss)",
                            " scatang (mean scattering angle for given energy loss)",
                            " dsigde (double differential cross section)", " Enter name of variable, no if no more"});
-        rt::FText<7> word;
-        dialogue::read_word(word);
-        const NameAnswer answer = name_answer(s, word);
-        record("(a,a)", {word, comment});
-        switch (answer) {
-        case NameAnswer::no: return;
-        case NameAnswer::accepted: refused = Refusals {}; break;
-        default: refused.count(); break;
-        }
-    }
+    };
+    quantity_list(ask, [&s](const rt::FText<7>& word) { return name_answer(s, word); });
 }
 
 // The tables: the first five quantities of the list, the others named.
@@ -117,11 +105,9 @@ void tables_question(Leg44State& s)
     }
 }
 
-enum class Asked { answered, given_up };
-
 // The resolution and the cut: recorded when readable, asked again while
 // the resolution is negative.
-Asked resolution_question(Leg44State& s)
+DialogueOutcome resolution_question(Leg44State& s)
 {
     const std::string comment = comment60("    !energy resolution(FWHM)and cutoff in MeV");
     for (Refusals refused;; refused.count()) {
@@ -130,50 +116,29 @@ Asked resolution_question(Leg44State& s)
                            "  The cut-off may be negative (default = -20MeV)",
                            " Enter tres and ecut in MeV (0,-20 if not)"});
         switch (dialogue::read_values(s.icheck, {s.tres, s.ecut}, " you must provide two numbers", comment)) {
-        case Reading::given_up: return Asked::given_up;
+        case Reading::given_up: return DialogueOutcome::given_up;
         case Reading::unreadable: continue;
         case Reading::read: break;
         }
         dialogue::record_numbers("(2f7.4,a)", {s.tres, s.ecut}, comment);
-        if (s.tres >= 0.0) return Asked::answered;
+        if (s.tres >= 0.0) return DialogueOutcome::answered;
         rt::write_free(unit_terminal, {" Try again"});
     }
 }
 
-// The minimum angle of the (0,0) partition.  The record holds the derived
-// angle, which a replay takes as its entry; where that would derive another
-// angle (a derived angle below the accuracy, which the rule measures from
-// the rainbow again) it holds the angle entered.
-Asked minimum_angle_question(Leg44State& s)
+// The minimum angle of the (0,0) partition.
+DialogueOutcome zero_partition_angle(Leg44State& s)
 {
-    const std::string comment = comment60("   !minimum scattering angle i degrees");
     if (s.tres < leg44_min_res)
         prompt("(2(/a))", {" Since you have selected delta_N=delta_Z=0,",
                            "   tres will be set equal to .2 for this partition"});
-    for (;;) {
-        prompt("(a/a/a/a)", {" Since the total cross section diverges you should enter",
-                             "  the minimum elastic scattering angle to be included",
-                             "  (in degrees) for large impact parameters,",
-                             "  if negative, this angle is measured from the rainbow angle"});
-        switch (dialogue::read_values(s.icheck, {s.scatminn}, " you must provide a number", comment)) {
-        case Reading::given_up: return Asked::given_up;
-        case Reading::unreadable: continue;
-        case Reading::read: break;
-        }
-        break;
-    }
-    const double thrain = rec.leg.thrain, acc = rec.vdr.accur;
-    s.scatmin = minimum_angle(thrain, s.scatminn, acc);
-    const bool replays_alike = minimum_angle(thrain, s.scatmin, acc) == s.scatmin;
-    dialogue::record_numbers("(f8.3,a)", {replays_alike ? s.scatmin : s.scatminn}, comment);
-    return Asked::answered;
+    return minimum_angle_question(s.icheck, s.scatminn, s.scatmin);
 }
 
 } // namespace
 
-bool leg44_dialogue(Leg44State& s, bool& fatal)
+DialogueOutcome leg44_dialogue(Leg44State& s)
 {
-    fatal = false;
     s.wilczynski = s.scatout = s.mavtout = false;
     s.ecut = -20.0;
     s.leg4out = 0;
@@ -200,22 +165,19 @@ bool leg44_dialogue(Leg44State& s, bool& fatal)
     int status = selectnz_ok;
     int lnzmax = 0;
     selectnz_s(lnzmax, s.istore, s.xname, s.lout, rec.vdr.accur, FragmentMode::both, status);
-    if (status != selectnz_ok) {
-        fatal = true;
-        return false;
-    }
+    if (status != selectnz_ok) return DialogueOutcome::fatal;
     s.lnzmax = std::max(0, lnzmax);
 
-    if (resolution_question(s) == Asked::given_up) return false;
+    if (resolution_question(s) == DialogueOutcome::given_up) return DialogueOutcome::given_up;
     if (s.tres > rec.vdr.accur)
         rt::write(unit_terminal, "(a,f7.3,/a,f7.3)",
                   {" Energy distributions are calculated with resolution = ", s.tres,
                    "  and cut-off in kinetic energy loss ", s.ecut});
     for (int l = 1; l <= s.lnzmax; ++l) {
         if (rec.leg4.isn(l) != 0 || rec.leg4.isz(l) != 0) continue;
-        if (minimum_angle_question(s) == Asked::given_up) return false;
+        if (zero_partition_angle(s) == DialogueOutcome::given_up) return DialogueOutcome::given_up;
     }
-    return true;
+    return DialogueOutcome::answered;
 }
 
 } // namespace jobs

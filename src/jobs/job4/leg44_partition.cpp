@@ -16,6 +16,7 @@
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "numlib/clock.hpp"
+#include "physics/constants.hpp"
 #include "physics/kinematics.hpp"
 #include "runtime/io.hpp"
 
@@ -25,6 +26,7 @@ namespace {
 
 using model::rec;
 using model::unit_terminal;
+using physics::phys::fwhm_per_sigma;
 
 // The angular momentum [hbar] a bin's mean loss must leave to the orbit.
 constexpr double min_l_left = 0.1;
@@ -167,7 +169,6 @@ bool leg44_partition(Leg44State& s, int l)
                 wid2 = nz.wid2dist00;
                 p0 = rec.ex.p0tr;
             }
-            rec.leg.tressig = delta;
             st = 0;
             edistapp_s(fragments_both, delta, eav, wid2, p0, dele, acc, imm, mmmax, mmmin, eloss, ppapp, st);
             if (st >= dist_warned) rt::write_free(unit_terminal, {"     for r = ", leg.r});

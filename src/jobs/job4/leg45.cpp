@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/common/trajweight.hpp"
-#include "jobs/job12/plot_matrix.hpp"
+#include "jobs/common/plot_matrix.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/subjob_end.hpp"
 #include "model/job.hpp"
@@ -39,7 +40,8 @@ constexpr double log_floor = -10.0;    // log10 of a cross section that is not p
 
 // ---- the dialogue ------------------------------------------------------------------
 
-Reading resolution_question(Leg45State& s)
+// The resolution, the dialogue of the run.
+DialogueOutcome resolution_question(Leg45State& s)
 {
     const std::string comment = dialogue::comment60("    !energy resolution in MeV");
     for (Refusals refused;; refused.count()) {
@@ -48,12 +50,11 @@ Reading resolution_question(Leg45State& s)
         double tres = s.tres;
         const Reading r = dialogue::read_values(s.icheck, {tres}, " you must provide a number", comment);
         if (r == Reading::unreadable) continue;
-        if (r == Reading::given_up) return r;
+        if (r == Reading::given_up) return DialogueOutcome::given_up;
         s.tres = std::max(tres, min_resolution);
         dialogue::record_numbers("(f7.4,a)", {s.tres}, comment);
         s.dela = s.tres / fwhm_per_sigma;
-        rec.leg.tressig = s.dela;
-        return r;
+        return DialogueOutcome::answered;
     }
 }
 
@@ -362,29 +363,27 @@ void leg45_tables()
     write_reaction_totals();
 }
 
-void leg45_s(int& nestep, int& status)
+namespace {
+
+// Sub-job 5 in the sequence of a job-type routine.  A dialogue given up
+// leaves the run without a resolution: every later energy of the run ends at
+// once, writing nothing.
+struct Leg45Steps : SubjobSteps<Leg45State> {
+    static constexpr AfterGivenUp after_given_up = AfterGivenUp::run_ends;
+
+    DialogueOutcome dialogue() { return resolution_question(s); }
+    bool start_of_energy() { return leg45_energy_start(); }
+    bool trajectory() { return leg45_rows(); }
+    void add(double factor) { leg45_sums(factor); }
+    void end_of_energy() { leg45_tables(); }
+};
+
+} // namespace
+
+void leg45_s(int nestep, int& status)
 {
-    Leg45State& s = leg45_state();
-    if (nestep == 1 && rec.leg.istep == 1) {
-        if (resolution_question(s) == Reading::given_up) {
-            s.abandoned = true; // the status as it came: the energy is finished
-            return;
-        }
-        s.abandoned = false;
-    }
-    if (s.abandoned) {
-        status = leg_energy_done;
-        return;
-    }
-    if (rec.leg.istep == 1 && !leg45_energy_start()) {
-        status = leg_fatal;
-        return;
-    }
-    if (!leg45_rows()) {
-        status = leg_fatal;
-        return;
-    }
-    status = weigh_and_finish(leg45_sums, leg45_tables);
+    Leg45Steps steps {{{}, leg45_state()}};
+    status = leg_sequence(steps, nestep);
 }
 
 } // namespace jobs

@@ -29,6 +29,7 @@
 #include <array>
 
 #include "dialogue/conventions.hpp"
+#include "jobs/common/leg_sequence.hpp"
 #include "jobs/job4/partition_array.hpp"
 #include "physics/gammalaw.hpp"
 
@@ -59,7 +60,7 @@ using ChargeRows = OffsetArray<double, Bounds {1, n_charge_rows}, Bounds {1, n_t
 // Everything sub-job 5 keeps between its calls (reset by the job reset).
 struct Leg45State {
     dialogue::OwnCount icheck {}; // unreadable answers in a row
-    bool abandoned {false};       // the run's dialogue was given up: no tables this run
+    RunDialogue run {};           // the run's dialogue given up: no tables this run
     double tres {0.0};            // FWHM of the resolution, at least 1 [MeV]
     double dela {0.0};            // its Gaussian sigma [MeV]
     // The energy:
@@ -91,8 +92,10 @@ struct Leg45State {
 // Sub-job 5's kept state (model::job_state).
 Leg45State& leg45_state();
 
-// leg45_s: sub-job 5 (protocol of legs.hpp).
-void leg45_s(int& nestep, int& status);
+// leg45_s: sub-job 5 (protocol of legs.hpp).  A dialogue given up ends the
+// energy and every later energy of the run at its first trajectory
+// (AfterGivenUp::run_ends).
+void leg45_s(int nestep, int& status);
 
 // The steps of one energy and one trajectory (for tests): the energy's
 // grid and sums (false: no grid, message written); the trajectory's rows

@@ -1,5 +1,6 @@
 #include "jobs/job4/subjob_end.hpp"
 
+#include "model/records.hpp"
 #include "model/units.hpp"
 #include "runtime/io.hpp"
 

@@ -11,6 +11,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "numlib/ode.hpp"
 #include "program/job_fixture.hpp"
 #include "runtime/format.hpp"
@@ -23,15 +24,15 @@ using job_fixture::SteppingClock;
 using test_support::count;
 using test_support::Script;
 
-void fatal(int&, int& status) { status = jobs::leg_fatal; }
+void fatal(int, int& status) { status = jobs::leg_fatal; }
 
-void stops(int&, int&)
+void stops(int, int&)
 {
     rt::say(" Error in dxphidw1 in scatangleavx_s");
     rt::stop(rt::exit_failed);
 }
 
-void integrator_fails(int&, int&)
+void integrator_fails(int, int&)
 {
     double x = 0.0, tol = -1.0; // no tolerance: the integrator refuses
     double y[1] = {1.0}, w[nag::d02bbf_work_per_equation] = {};
@@ -42,9 +43,9 @@ void integrator_fails(int&, int&)
                 ifail);
 }
 
-void user_ends(int&, int&) { throw dialogue::EndJob {rt::exit_chosen}; }
+void user_ends(int, int&) { throw dialogue::EndJob {rt::exit_chosen}; }
 
-void gives_up(int&, int&) {} // status unchanged (0)
+void gives_up(int, int&) {} // status unchanged (0)
 
 struct ExitCase {
     const char* what;

@@ -63,10 +63,10 @@ protected:
         rt::set_stdin_text(input);
         Outcome o;
         rt::capture_stdout(&o.terminal);
-        o.completed = jobs::leg1_dialogue();
+        o.completed = jobs::leg1_dialogue() == jobs::DialogueOutcome::answered;
         rt::capture_stdout(nullptr);
         o.records_read = rt::stdin_records_read();
-        o.answers = jobs::leg1_vars().answers;
+        o.answers = jobs::leg1_state().answers;
         rt::close(model::unit_rerun);
         o.rerun = test_support::read_file(dir_.path() / "FOR010.DAT");
         std::filesystem::remove(dir_.path() / "FOR010.DAT");
@@ -163,7 +163,7 @@ TEST(Leg1DialogueRecords, LayoutsAndCommentsOfTheRerunRecords)
     rt::set_stdin_text("2 10\n-5\nyes\npreac\nno\ntab\n");
     std::string terminal;
     rt::capture_stdout(&terminal);
-    EXPECT_TRUE(jobs::leg1_dialogue());
+    EXPECT_EQ(jobs::leg1_dialogue(), jobs::DialogueOutcome::answered);
     rt::capture_stdout(nullptr);
     rt::close(model::unit_rerun);
     EXPECT_EQ(test_support::read_file(dir.path() / "FOR010.DAT"),

@@ -52,7 +52,7 @@ protected:
         leg.widea = 3.0;
         leg.wideaa = 4.0;
         rec.ex.pel = 0.5;
-        auto& t = jobs::leg1_vars().traj;
+        auto& t = jobs::leg1_state().traj;
         t.pelas = 0.4;
         t.preac = 0.6;
         t.sigdrut = 0.75;
@@ -62,6 +62,9 @@ protected:
         t.wideaa0 = 3.5;
         t.yrast = 2.5;
         t.rtex = 13.0;
+        t.ppel = 0.75 * 0.4;
+        t.ppra = 0.75 * 0.6;
+        t.changer = 0.5;
     }
     void TearDown() override
     {
@@ -71,7 +74,7 @@ protected:
     }
     void choose(std::initializer_list<const char*> names)
     {
-        auto& a = jobs::leg1_vars().answers;
+        auto& a = jobs::leg1_state().answers;
         a.leg1out = 0;
         for (const char* n : names) a.outleg1[static_cast<std::size_t>(a.leg1out++)] = n;
     }
@@ -106,12 +109,11 @@ TEST_F(Leg1Output, AdditionalOutputRepeatsYrastAndDistanceChangeInEveryPass)
         EXPECT_EQ(count(*out, " Elastic scattering angle =   60.00 degrees\n"), 1);
         EXPECT_EQ(count(*out, " Reaction probability (without capture) = "), 1);
     }
-    EXPECT_EQ(rec.leg.changer, 0.5) << "the exit channel's turning point less r";
 }
 
 TEST_F(Leg1Output, LinesWithAResolution)
 {
-    auto& a = jobs::leg1_vars().answers;
+    auto& a = jobs::leg1_state().answers;
     a.tres = 2.0;
     a.telim = 10.0;
     rec.leg.ilab = 1;
@@ -158,15 +160,12 @@ TEST_F(Leg1Output, LinesWithAResolution)
     }
     EXPECT_EQ(main_output(), main_lines);
     EXPECT_EQ(terminal_, terminal_lines);
-    const auto& t = jobs::leg1_vars().traj;
-    EXPECT_DOUBLE_EQ(t.ppel, 0.75 * 0.4);
-    EXPECT_DOUBLE_EQ(t.ppra, 0.75 * 0.6);
 }
 
 TEST_F(Leg1Output, TablesOfTheChosenNamesOnUnits21To30)
 {
     // The second name, preac, has no table: its unit is announced only.
-    auto& a = jobs::leg1_vars().answers;
+    auto& a = jobs::leg1_state().answers;
     a.ntab = 1;
     choose({"thet", "preac", "yrast"});
     rec.leg.ilab = 2;
@@ -203,13 +202,13 @@ TEST_F(Leg1Output, TablesOfTheChosenNamesOnUnits21To30)
 
 TEST_F(Leg1Output, CaptureTableListsTheFullCaptureGridOnlyWhenThereIsOne)
 {
-    auto& a = jobs::leg1_vars().answers;
+    auto& a = jobs::leg1_state().answers;
     a.ntab = 1;
     choose({"dsigcap"});
     rec.probc.icapm = model::capture_at_lcapt;
     rec.leg3.l_capt = 20.5;
     rec.leg.dsigreacl = 1.5;
-    auto& t = jobs::leg1_vars().traj;
+    auto& t = jobs::leg1_state().traj;
     t.dsigcapt = 3.25;
     auto& g = rec.leg1;
     for (int j = 1; j <= 3; ++j) {
@@ -240,7 +239,7 @@ TEST_F(Leg1Output, TableLeftOpenByAnotherJobTypeStartsAfresh)
     // An earlier run's job type 3 left its table on unit 21 open.
     rt::claim_unit(model::unit_table(1), "leg3_s");
     rt::write(model::unit_table(1), "(a)", {" a table of job type 3"});
-    auto& a = jobs::leg1_vars().answers;
+    auto& a = jobs::leg1_state().answers;
     a.ntab = 1;
     choose({"ppcapt"});
     rec.leg.sig_merg = 12.5;

@@ -57,17 +57,16 @@ protected:
 
 TEST_F(Leg1Quantities, FullyCapturedTrajectoryHasAFiniteAbsorptivePotential)
 {
-    auto& a = jobs::leg1_vars().answers;
+    auto& a = jobs::leg1_state().answers;
     a.tres = 2.0;
     a.telim = 1.0;
     rec.leg.ppcapt = 1.0;
     rec.leg.ppscat = 0.0;
     ASSERT_TRUE(jobs::leg1_quantities()) << terminal_;
-    const auto& t = jobs::leg1_vars().traj;
+    const auto& t = jobs::leg1_state().traj;
     // No losses: the probability above the cut-off is the Gaussian tail.
     const double sigma = 2.0 / 2.35482;
     EXPECT_NEAR(t.prelim, 0.5 * std::erfc(1.0 / (std::sqrt(2.0) * sigma)), 1e-12);
-    EXPECT_DOUBLE_EQ(rec.leg.tressig, sigma);
     EXPECT_DOUBLE_EQ(t.pelas, 1.0 - t.prelim);
     // ln(pelas ppscat) at its floor, the smallest normal double.
     const double floor_log = std::log(std::numeric_limits<double>::min());
@@ -82,7 +81,7 @@ TEST_F(Leg1Quantities, ClosedExitChannelKeepsThePreviousAngle)
 {
     // A mean loss of the reacting events above E_cm leaves no exit orbit.
     rec.leg.tav = 50.0; // tavs0 = 100 MeV
-    auto& t = jobs::leg1_vars().traj;
+    auto& t = jobs::leg1_state().traj;
     t.thetav = 0.75;
     t.thetavdg = 42.97;
     t.dsigreac = 3.5;
@@ -110,6 +109,26 @@ TEST_F(Leg1Quantities, ClosedExitChannelKeepsThePreviousAngle)
     EXPECT_EQ(t.thetav, 0.75);
 }
 
+// What the printout and the tables show is formed with the quantities,
+// whether anything is printed or not: the emerging trajectory's elastic and
+// reaction probabilities, what capture leaves of pelas and 1 - pelas, and
+// the change of the distance of closest approach, the exit channel's
+// turning point (here the previous trajectory's, the channel being closed)
+// less r; the main program's own estimate of that change stays.
+TEST_F(Leg1Quantities, PrintedQuantitiesAreFormedWithoutPrinting)
+{
+    rec.leg.ppcapt = 0.25;
+    rec.leg.tav = 50.0; // closed exit channel: rtex stays
+    rec.leg.changer = 0.125;
+    auto& t = jobs::leg1_state().traj;
+    t.rtex = 13.25;
+    ASSERT_TRUE(jobs::leg1_quantities());
+    EXPECT_DOUBLE_EQ(t.ppel, 0.75 * 0.5);
+    EXPECT_DOUBLE_EQ(t.ppra, 0.75 * 0.5);
+    EXPECT_DOUBLE_EQ(t.changer, 13.25 - 12.0);
+    EXPECT_EQ(rec.leg.changer, 0.125);
+}
+
 TEST_F(Leg1Quantities, ElasticTrajectoryHasTheEntranceChannelAngle)
 {
     // pel = 1: no losses are handed to the orbit, whose angle is then the
@@ -124,7 +143,7 @@ TEST_F(Leg1Quantities, ElasticTrajectoryHasTheEntranceChannelAngle)
     rec.leg.thetael = theta;
     rec.leg.dthetadrho = dthetadrho;
     ASSERT_TRUE(jobs::leg1_quantities());
-    const auto& t = jobs::leg1_vars().traj;
+    const auto& t = jobs::leg1_state().traj;
     EXPECT_EQ(t.delecm, 0.0);
     EXPECT_EQ(t.dell, 0.0);
     EXPECT_NEAR(t.thetav, theta, 1e-3) << terminal_;
@@ -157,7 +176,7 @@ TEST_F(Leg1Quantities, ReactionAnglesAtTheEdgesAndAboveTheCriticalVelocityRatio)
     for (const AngleCase& c : cases) {
         SCOPED_TRACE(c.what);
         rec.za = {c.aa == 16.0 ? 8.0 : 82.0, c.aa, c.aa == 16.0 ? 82.0 : 8.0, c.aaa};
-        auto& t = jobs::leg1_vars().traj;
+        auto& t = jobs::leg1_state().traj;
         t.sigreac = 2.0;
         t.delecm = 0.0;
         t.drifta0 = 0.0;
@@ -196,15 +215,15 @@ TEST_F(Leg1Quantities, WeightThatThePotentialRefusesEndsTheJobWithNothingAdded)
     leg.delr = 0.2;
     leg.sig_reac = 11.0;
     rec.leg2.sigcapt = 22.0;
-    jobs::leg1_vars().crossres = 33.0;
-    int nestep = 1, status = jobs::leg_energy_done;
-    jobs::leg1_s(nestep, status);
+    jobs::leg1_state().crossres = 33.0;
+    int status = jobs::leg_energy_done;
+    jobs::leg1_s(1, status);
     EXPECT_EQ(status, jobs::leg_fatal);
     EXPECT_EQ(leg.istep, 7);
     EXPECT_EQ(leg.irstep, 3);
     EXPECT_EQ(leg.sig_reac, 11.0);
     EXPECT_EQ(rec.leg2.sigcapt, 22.0);
-    EXPECT_EQ(jobs::leg1_vars().crossres, 33.0);
+    EXPECT_EQ(jobs::leg1_state().crossres, 33.0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "jobs/job12/leg2.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
@@ -28,11 +29,11 @@ std::vector<std::string>& log()
     return l;
 }
 
-void dialogue_only(int& nestep, int& status)
+void dialogue_only(int nestep, int& status)
 {
     jobs::Leg2State& s = jobs::leg2_state();
     if (nestep != 1 || model::rec.leg.istep != 1) return;
-    if (!jobs::leg2_dialogue(s)) {
+    if (jobs::leg2_dialogue(s) == jobs::DialogueOutcome::given_up) {
         log().push_back("abandoned");
         return; // status unchanged: the energy ends
     }

@@ -75,7 +75,7 @@ protected:
         auto& t = rec.tot;
         t.irangen = t.irangep = 0;
         int status = 0;
-        reaction::nzdistri_s(t.irangen, t.irangep, t.inmax, t.inmin, t.izmax, t.izmin, status);
+        t.set_ranges(reaction::nzdistri_s(t.irangen, t.irangep, status));
         ASSERT_NE(status, reaction::nzdistri_fatal);
     }
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "jobs/job12/leg2.hpp"
 #include "model/records.hpp"
 #include "program/job_fixture.hpp"
@@ -53,7 +54,7 @@ Seen& seen()
     return s;
 }
 
-void checking_leg2(int& nestep, int& status)
+void checking_leg2(int nestep, int& status)
 {
     jobs::Leg2State& s = jobs::leg2_state();
     const int n00 = jobs::slot_n(0), m00 = jobs::slot_m(0);

@@ -78,7 +78,7 @@ protected:
         Answers a;
         rt::capture_stdout(&a.terminal);
         jobs::Leg3State& s = jobs::leg3_state();
-        a.answered = jobs::leg3_dialogue(s);
+        a.answered = jobs::leg3_dialogue(s) == jobs::DialogueOutcome::answered;
         rt::capture_stdout(nullptr);
         a.option = s.option;
         a.tres = s.tres;
@@ -225,7 +225,7 @@ TEST_F(Leg3Dialogue, OptionOneWithoutYesOrNoStartsFromAnEmptyList)
     rt::set_stdin_text("1\n2\n-5\nmaybe\nno\n");
     std::string terminal;
     rt::capture_stdout(&terminal);
-    EXPECT_TRUE(jobs::leg3_dialogue(s));
+    EXPECT_EQ(jobs::leg3_dialogue(s), jobs::DialogueOutcome::answered);
     rt::capture_stdout(nullptr);
     EXPECT_EQ(s.leg3out, 0);
     EXPECT_EQ(s.ntab, 0);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job3/leg3_detail.hpp"
 #include "program/job_fixture.hpp"

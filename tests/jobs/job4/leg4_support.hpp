@@ -37,7 +37,7 @@ inline int& subjob_status()
 }
 
 template <int K>
-void logging_subjob(int& nestep, int& status)
+void logging_subjob(int nestep, int& status)
 {
     calls().push_back({K, nestep, model::rec.leg.istep, status});
     status = subjob_status();

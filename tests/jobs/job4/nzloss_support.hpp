@@ -141,7 +141,7 @@ protected:
         auto& t = model::rec.tot;
         t.irangen = t.irangep = 0;
         int status = 0;
-        reaction::nzdistri_s(t.irangen, t.irangep, t.inmax, t.inmin, t.izmax, t.izmin, status);
+        t.set_ranges(reaction::nzdistri_s(t.irangen, t.irangep, status));
         ASSERT_EQ(status, reaction::nzdistri_ok) << terminal;
         terminal.clear();
     }

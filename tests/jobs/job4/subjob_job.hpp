@@ -6,6 +6,7 @@
 #include <string>
 
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "program/job_fixture.hpp"
 #include "support/script.hpp"

@@ -239,8 +239,8 @@ TEST_F(Emass, EnergyChargeRangeStopsAtTheTablesLowestCharge)
         EXPECT_EQ(rec.leg4.zmin4, c.zmin4_out);
         EXPECT_EQ(rec.tot.izmax, 1);
         EXPECT_EQ(rec.leg4.zmax4, 1);
-        EXPECT_NE(t.amass(0 + n0, -2 + m0), 0.0) << "14C: the lowest charge tabulated";
-        EXPECT_EQ(t.amassapp(0 + n0, -3 + m0), 0.0) << "13B, charge 5, is not";
+        EXPECT_NE(t.ejectile.exact(0 + n0, -2 + m0), 0.0) << "14C: the lowest charge tabulated";
+        EXPECT_EQ(t.ejectile.approx(0 + n0, -3 + m0), 0.0) << "13B, charge 5, is not";
         rec.tot = saved_tot;
         rec.leg4.nmin4 = saved_ranges[0], rec.leg4.nmax4 = saved_ranges[1];
         rec.leg4.zmin4 = saved_ranges[2], rec.leg4.zmax4 = saved_ranges[3];

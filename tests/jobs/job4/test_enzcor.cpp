@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "jobs/job4/enzcor.hpp"
+#include "jobs/job4/fragments.hpp"
 #include "jobs/job4/selectnz.hpp"
 #include "leg4_support.hpp"
 #include "model/records.hpp"
@@ -26,6 +29,13 @@ using model::rec;
 constexpr int ejectile = static_cast<int>(jobs::FragmentMode::ejectile);
 constexpr int recoil = static_cast<int>(jobs::FragmentMode::recoil);
 constexpr int n0 = 20, m0 = 25; // slot origins of the tests
+
+// The mass chain's arguments cannot be swapped: the fragment is no number,
+// one fragment's tables are not both fragments', the ranges are one object.
+static_assert(!std::is_convertible_v<int, jobs::Fragment>);
+static_assert(!std::is_convertible_v<const jobs::MassTables&, const jobs::FragmentMasses&>);
+static_assert(!std::is_invocable_v<decltype(&jobs::enzcor_s), const jobs::FragmentMasses&, int, int, int,
+                                   const model::TransferRanges&, PartitionArray&, double&, EnergyBins&, int&>);
 constexpr double acc = 1e-4;
 
 class Enzcor : public leg4_test::ScratchJob {
@@ -56,11 +66,12 @@ protected:
     }
     // The ejectile's exact mass d above its approximate one at (dn, dz).
     void mass_difference(int dn, int dz, double d) { amass(dn + n0, dz + m0) = amassapp(dn + n0, dz + m0) + d; }
+    // The correction for fragment 1 (ejectiles) or 2 (recoils).
     int call(int fragment)
     {
-        int status = fragment;
-        jobs::enzcor_s(amass, aamass, amassapp, aamassapp, n0, m0, nmin4, nmax4, zmin4, zmax4, pnzcor, delex, evapdis,
-                       status);
+        int status = jobs::enzcor_ok;
+        jobs::enzcor_s(masses, jobs::fragment_of(fragment).value(), n0, m0, {nmin4, nmax4, zmin4, zmax4}, pnzcor,
+                       delex, evapdis, status);
         return status;
     }
     double p(int dn, int dz) const { return pnzcor(dn + n0, dz + m0); }
@@ -68,7 +79,12 @@ protected:
     double& P0n(int dn) { return rec.nzdis.P0n(dn + n0); }
     double& P0z(int dz) { return rec.nzdis.P0z(dz + m0); }
 
-    PartitionArray amass {}, aamass {}, amassapp {}, aamassapp {}, pnzcor {};
+    jobs::FragmentMasses masses {};
+    PartitionArray& amass = masses.ejectile.exact;
+    PartitionArray& amassapp = masses.ejectile.approx;
+    PartitionArray& aamass = masses.recoil.exact;
+    PartitionArray& aamassapp = masses.recoil.approx;
+    PartitionArray pnzcor {};
     double delex {0.0};
     EnergyBins evapdis {};
     int nmin4 {0}, nmax4 {0}, zmin4 {0}, zmax4 {0};
@@ -279,12 +295,20 @@ TEST_F(Enzcor, ZeroBinWidthFallsBackForOneTrajectoryOnly)
     EXPECT_NEAR(bin_sum(delex), pr, 1e-12);
 }
 
-TEST_F(Enzcor, WrongFragmentSelectorEndsTheJob)
+// A run without a fragment (its question given up before any answer) or
+// with a number that names none: the trajectory's mass correction refuses
+// it and the job ends.
+TEST_F(Enzcor, NoFragmentOfTheRunEndsTheJob)
 {
-    set_range(0, 0, 0, 0);
-    for (int selector : {0, 3}) {
+    auto& l4 = rec.leg4;
+    l4.set_ranges({0, 0, 0, 0});
+    rec.tot.set_ranges({0, 0, 0, 0});
+    rec.tot.irangen = n0;
+    rec.tot.irangep = m0;
+    const auto corrected = std::make_unique<jobs::CorrectedPartitions>();
+    for (int ievap : {0, 3}) {
         terminal_.clear();
-        EXPECT_EQ(call(selector), jobs::enzcor_failed);
+        EXPECT_EQ(jobs::corrected_trajectory(masses, *corrected, ievap), jobs::enzcor_failed);
         EXPECT_EQ(terminal_, "  wrong input in enzcor_s, ievap.ne.1 or 2\n");
     }
 }

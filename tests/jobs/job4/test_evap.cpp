@@ -30,10 +30,7 @@ constexpr int m0 = 10;
 
 // Partition arrays of the fixture, on the heap (the bins are 2 MB).
 struct Tables {
-    std::unique_ptr<PartitionArray> amass = std::make_unique<PartitionArray>();
-    std::unique_ptr<PartitionArray> amassapp = std::make_unique<PartitionArray>();
-    std::unique_ptr<PartitionArray> aamass = std::make_unique<PartitionArray>();
-    std::unique_ptr<PartitionArray> aamassapp = std::make_unique<PartitionArray>();
+    std::unique_ptr<jobs::FragmentMasses> masses = std::make_unique<jobs::FragmentMasses>();
     std::unique_ptr<PartitionArray> pnzevap = std::make_unique<PartitionArray>();
     std::unique_ptr<EnergyBins> evapdis = std::make_unique<EnergyBins>();
 
@@ -46,15 +43,16 @@ struct Tables {
     // higher dN.
     void chain(bool recoil, int dz, int lo, int hi, double sn)
     {
-        PartitionArray& exact = recoil ? *aamass : *amass;
+        PartitionArray& exact = recoil ? masses->recoil.exact : masses->ejectile.exact;
         for (int dn = lo; dn <= hi; ++dn) exact(dn + n0, dz + m0) = -1000.0 + (recoil ? dn : -dn) * sn;
     }
 
+    // The cascade of fragment 1 (ejectiles) or 2 (recoils).
     int run(int fragment, int nmin4, int nmax4, int zmin4, int zmax4, double delex)
     {
-        int status = fragment;
-        jobs::evap_s(*amass, *amassapp, *aamass, *aamassapp, n0, m0, nmin4, nmax4, zmin4, zmax4, *pnzevap, delex,
-                     *evapdis, status);
+        int status = jobs::evap_ok;
+        jobs::evap_s(*masses, jobs::fragment_of(fragment).value(), n0, m0, {nmin4, nmax4, zmin4, zmax4}, *pnzevap,
+                     delex, *evapdis, status);
         return status;
     }
 };
@@ -193,9 +191,9 @@ TEST_F(Evaporation, MissingExactMassesAreNamedAndTheApproximateOnesUsed)
     Tables t;
     // Ejectile (dN, dZ) = (0, 0) is 58Ni (N = 30, Z = 28), missing; its
     // daughter 57Ni is known.  The approximate tables give Sn = 0.5 (j = 1).
-    (*t.amass)(-1 + n0, m0) = -480.0;
-    (*t.amassapp)(n0, m0) = -500.0;
-    (*t.amassapp)(-1 + n0, m0) = -499.5;
+    t.masses->ejectile.exact(-1 + n0, m0) = -480.0;
+    t.masses->ejectile.approx(n0, m0) = -500.0;
+    t.masses->ejectile.approx(-1 + n0, m0) = -499.5;
     fill_parent(t, 0, 0, delex);
     const double bin1 = t.bin(0, 0, 1);
     t.run(1, 0, 0, 0, 0, delex);
@@ -230,8 +228,6 @@ TEST_F(Evaporation, CheckSumCountsTheUnexcitedNoTransferShare)
         EXPECT_EQ(t.run(fragment, 0, 0, 0, 0, delex), fragment == 1 ? jobs::evap_ok : jobs::evap_warning);
         EXPECT_EQ(count(terminal_, " Warning: pnzevaptot = "), fragment == 1 ? 0 : 1);
     }
-    Tables t;
-    EXPECT_EQ(t.run(0, 0, 0, 0, 0, delex), jobs::evap_failed);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg42.hpp"
 #include "model/records.hpp"

@@ -63,7 +63,7 @@ protected:
         auto& l4 = r.leg4;
         r.tot.irangen = r.tot.irangep = 0;
         int status = 0;
-        reaction::nzdistri_s(r.tot.irangen, r.tot.irangep, l4.nmax4, l4.nmin4, l4.zmax4, l4.zmin4, status);
+        l4.set_ranges(reaction::nzdistri_s(r.tot.irangen, r.tot.irangep, status));
         ASSERT_NE(status, reaction::nzdistri_fatal);
         jobs::leg4_partitions();
         jobs::leg4_moments00();

@@ -86,10 +86,10 @@ protected:
         Answers a;
         rt::capture_stdout(&a.terminal);
         jobs::Leg44State& s = jobs::leg44_state();
-        bool fatal = false;
-        a.answered = jobs::leg44_dialogue(s, fatal);
+        const jobs::DialogueOutcome outcome = jobs::leg44_dialogue(s);
         rt::capture_stdout(nullptr);
-        EXPECT_FALSE(fatal);
+        EXPECT_NE(outcome, jobs::DialogueOutcome::fatal);
+        a.answered = outcome == jobs::DialogueOutcome::answered;
         a.wilczynski = s.wilczynski;
         a.scatout = s.scatout;
         a.mavtout = s.mavtout;

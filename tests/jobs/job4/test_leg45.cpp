@@ -217,7 +217,7 @@ TEST_F(Leg45Job, ResolutionBelowOneMeVIsUsedAndRecordedAsOne)
     EXPECT_NE(f.rerun.find("\n 1.0000" + comment + "\n"), std::string::npos) << f.rerun;
     EXPECT_EQ(count(f.terminal, " you must provide a number"), 1);
     EXPECT_DOUBLE_EQ(jobs::leg45_state().tres, 1.0);
-    EXPECT_DOUBLE_EQ(model::rec.leg.tressig, 1.0 / 2.35482);
+    EXPECT_DOUBLE_EQ(jobs::leg45_state().dela, 1.0 / 2.35482);
     EXPECT_EQ(count(f.main, " Total reaction cross section = "), 1);
 }
 

@@ -16,6 +16,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/legs.hpp"
+#include "jobs/job_types.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "leg4_support.hpp"
 #include "program/job_fixture.hpp"

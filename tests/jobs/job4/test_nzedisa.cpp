@@ -43,8 +43,8 @@ void distributions()
 {
     auto& tot = model::rec.tot;
     tot.irangen = tot.irangep = 0;
-    int inmax = 0, inmin = 0, izmax = 0, izmin = 0, status = 0;
-    reaction::nzdistri_s(tot.irangen, tot.irangep, inmax, inmin, izmax, izmin, status);
+    int status = 0;
+    reaction::nzdistri_s(tot.irangen, tot.irangep, status);
     ASSERT_NE(status, reaction::nzdistri_fatal);
 }
 

@@ -1,4 +1,4 @@
-#include "jobs/job12/plot_matrix.hpp"
+#include "jobs/common/plot_matrix.hpp"
 
 #include <string>
 #include <vector>

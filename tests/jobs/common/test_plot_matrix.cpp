@@ -1,46 +1,17 @@
-// The plot-matrix layout and the six-column excitation-function record of
-// job type 2, line for line.  The expected lines are written out by hand
-// from the edit descriptors ((1x,6e12.4), (1x,1p8e10.2), (1x,8f10.5),
-// (2f10.4,1p4e12.4)).
+// The plot-matrix layout, line for line.  The expected lines are written
+// out by hand from the edit descriptors ((1x,6e12.4), (1x,1p8e10.2),
+// (1x,8f10.5)).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "jobs/job12/plot_matrix.hpp"
-#include "jobs/job12/tables.hpp"
-#include "model/job.hpp"
-#include "model/records.hpp"
-#include "model/units.hpp"
-#include "runtime/io.hpp"
-#include "support/files.hpp"
-#include "support/scratch.hpp"
+#include "jobs/common/plot_matrix.hpp"
+#include "support/unit_files.hpp"
 
 namespace {
 
-using test_support::read_file;
-
-class Files : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        scratch_.enter();
-        model::reset_job();
-        rt::reset_units();
-    }
-    void TearDown() override
-    {
-        rt::reset_units();
-        scratch_.leave();
-    }
-    // The file of `unit`, closed first.
-    std::string file(int unit)
-    {
-        rt::close(unit);
-        return read_file(scratch_.path() / rt::default_file_name(unit));
-    }
-    test_support::ScratchDir scratch_ {"plot"};
-};
+using Files = test_support::UnitFilesTest;
 
 TEST_F(Files, PlotMatrixWritesGroupsOfEightWithAShorterLastRecord)
 {
@@ -72,19 +43,6 @@ TEST_F(Files, PlotMatrixWithoutRowsHoldsTheHeaderAlone)
     const jobs::PlotAxes axes {{-1.0, 1.0, 1.0}, {0.0, -1.0, 1.0}};
     jobs::write_plot_matrix(90, axes, 3, 0, [](int, int) { return 1.0; });
     EXPECT_EQ(file(90), "  -0.1000E+01  0.1000E+01  0.1000E+01  0.0000E+00 -0.1000E+01  0.1000E+01\n");
-}
-
-TEST_F(Files, SummaryRecordOfJobTypeTwoHasSixColumns)
-{
-    auto& rec = model::rec;
-    rec.ecm.ecm = 90.0;
-    rec.capt.ebar = 76.54789;
-    // E_cm, E_cm - barrier; reaction, capture, transfer (here below 0) and total.
-    jobs::write_excitation_summary({184.0494, 794.0871, -0.5, 978.1365});
-    jobs::write_excitation_summary({0.0, 1.0, 2.0, 3.0});
-    EXPECT_EQ(file(model::unit_excitation_summary),
-              "   90.0000   13.4521  1.8405E+02  7.9409E+02 -5.0000E-01  9.7814E+02\n"
-              "   90.0000   13.4521  0.0000E+00  1.0000E+00  2.0000E+00  3.0000E+00\n");
 }
 
 } // namespace

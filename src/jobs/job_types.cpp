@@ -1,0 +1,30 @@
+#include "jobs/job_types.hpp"
+
+#include "jobs/job12/leg1.hpp"
+#include "jobs/job12/leg2.hpp"
+#include "jobs/job3/leg3.hpp"
+#include "jobs/job4/leg4.hpp"
+
+namespace jobs {
+
+namespace {
+
+using JobTypeRoutines = RoutineTable<first_leg_type, last_leg_type>;
+
+// Routines are code, not state of a job: a slot changed by a test holds for
+// the process until it is set again.
+JobTypeRoutines& table()
+{
+    static constinit JobTypeRoutines routines({&leg1_s, &leg2_s, &leg3_s, &leg4_s});
+    return routines;
+}
+
+} // namespace
+
+LegRoutine leg_routine(int jobtype) { return table().routine(jobtype); }
+
+LegRoutine set_leg_routine(int jobtype, LegRoutine routine) { return table().set(jobtype, routine); }
+
+void call_leg(int jobtype, int nestep, int& status) { table().call(jobtype, nestep, status); }
+
+} // namespace jobs

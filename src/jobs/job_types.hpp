@@ -1,0 +1,23 @@
+// The routines of job types 1 to 4 (`leg1_s` .. `leg4_s`, protocol of
+// jobs/common/legs.hpp): the one fixed table through which the stepping loop
+// of the main program reaches them.  It sits above the folders of the job
+// types, the one place that sees them all.
+#pragma once
+
+#include "jobs/common/legs.hpp"
+
+namespace jobs {
+
+// The routine of a job type; nullptr when its slot is empty or the job type
+// is outside 1..4.
+LegRoutine leg_routine(int jobtype);
+
+// Puts a routine into the slot of job type 1..4 (nullptr empties it) and
+// returns the one it replaces (tests; the table starts with the program's).
+LegRoutine set_leg_routine(int jobtype, LegRoutine routine);
+
+// Calls the routine of the job type with (nestep, status); the status of a
+// job type without a routine is set to leg_fatal.
+void call_leg(int jobtype, int nestep, int& status);
+
+} // namespace jobs

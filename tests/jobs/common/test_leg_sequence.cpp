@@ -1,0 +1,310 @@
+// The sequence of the job-type routines, driven as the stepping loop drives
+// a routine: energies of a run one after another (nestep 1, 2, 3), each
+// from istep 1 until the routine no longer returns leg_next.  Steps that
+// log their calls stand for a routine's own; the tests hold the policies of
+// a given-up dialogue (for the later energies of its run and for the next
+// run), the order of the steps, and where a failed step ends the call.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "jobs/common/leg_sequence.hpp"
+#include "jobs/common/legs.hpp"
+#include "jobs/common/trajweight.hpp"
+#include "model/job.hpp"
+#include "model/records.hpp"
+#include "physics/constants.hpp"
+#include "physics/potential_support.hpp"
+#include "runtime/io.hpp"
+
+namespace {
+
+using jobs::AfterGivenUp;
+using jobs::DialogueOutcome;
+using model::rec;
+
+// What the steps are told to do, and what they did.
+struct Script {
+    DialogueOutcome dialogue {DialogueOutcome::answered};
+    bool start {true};      // start_of_energy succeeds
+    bool trajectory {true}; // trajectory succeeds
+    bool end {true};        // end_of_energy succeeds
+    int finish_at {4};      // the istep (after the advance) from which the finish rule holds
+};
+
+struct Log {
+    std::vector<std::string> calls;
+    std::vector<double> factors; // handed to add
+    std::string joined() const
+    {
+        std::string s;
+        for (const auto& c : calls) s += (s.empty() ? "" : " ") + c;
+        return s;
+    }
+};
+
+template <AfterGivenUp Policy, int MaxIstep = 0>
+struct LoggingSteps : jobs::LegStepsBase {
+    static constexpr AfterGivenUp after_given_up = Policy;
+    static constexpr jobs::TrajectoryLimit limit {MaxIstep, " the last trajectory"};
+    const Script& script;
+    Log& log;
+    jobs::RunDialogue& kept;
+    jobs::Trajweight& w;
+
+    void on_call() { log.calls.push_back("call"); }
+    jobs::RunDialogue& run() { return kept; }
+    DialogueOutcome dialogue()
+    {
+        log.calls.push_back("dialogue");
+        return script.dialogue;
+    }
+    bool start_of_energy()
+    {
+        log.calls.push_back("start");
+        return script.start;
+    }
+    bool trajectory()
+    {
+        log.calls.push_back("trajectory " + std::to_string(rec.leg.istep));
+        return script.trajectory;
+    }
+    jobs::Trajweight& weight() { return w; }
+    void add(double factor)
+    {
+        log.calls.push_back("add");
+        log.factors.push_back(factor);
+    }
+    bool finished() const
+    {
+        log.calls.push_back("finished?");
+        return rec.leg.istep >= script.finish_at;
+    }
+    bool end_of_energy()
+    {
+        log.calls.push_back("end");
+        return script.end;
+    }
+    void going_on() { log.calls.push_back("going on"); }
+};
+
+// A routine of one policy as the stepping loop sees it, its kept state
+// living as long as the object (a job).
+template <AfterGivenUp Policy, int MaxIstep = 0>
+class Routine {
+public:
+    Script script;
+    Log log;
+
+    // One call with the energy counter nestep; the status returned.
+    int call(int nestep)
+    {
+        LoggingSteps<Policy, MaxIstep> steps {{}, script, log, run_, weight_};
+        return jobs::leg_sequence(steps, nestep);
+    }
+
+    // One energy from its first trajectory: the status that ended it and
+    // the calls made.
+    int energy(int nestep)
+    {
+        auto& leg = rec.leg;
+        leg.istep = 1;
+        leg.irstep = 0;
+        log = Log {};
+        for (int calls = 0; calls < 20; ++calls) {
+            leg.al = 10.0 + 2.0 * calls;
+            const int status = call(nestep);
+            if (status != jobs::leg_next) return status;
+        }
+        return -1; // the energy did not end
+    }
+
+private:
+    jobs::RunDialogue run_;
+    jobs::Trajweight weight_;
+};
+
+class LegSequence : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model::reset_job();
+        rt::capture_stdout(&terminal_);
+        auto& leg = rec.leg;
+        // Stepping in l: the weight is the strip 20 pi l (l - l_prev)/k^2,
+        // with no potential involved.
+        leg.wavek = 1.0;
+        leg.sig_merg = 0.0;
+        leg.ppscat = 1.0;
+        rec.vdr.accur = 1e-4;
+        rec.ex.pel = 0.5;
+        rec.constant.pi = physics::phys::pi;
+    }
+    void TearDown() override
+    {
+        rt::capture_stdout(nullptr);
+        model::reset_job();
+    }
+
+    std::string terminal_;
+};
+
+// The calls of an energy of three trajectories that runs through.
+const std::string full_energy = "call start trajectory 1 add finished? going on "
+                                "call trajectory 2 add finished? going on "
+                                "call trajectory 3 add finished? end";
+
+// A dialogue given up at the first energy of run 1 ends that energy with
+// leg_energy_done and nothing else done; energies 2 and 3 of the run then
+// run with the answers in force, or end at their first trajectory with
+// nothing done, as the routine's policy says; the first energy of the next
+// run asks again, and an answered dialogue there lets it run.
+TEST_F(LegSequence, GivenUpDialogueInRunOneAndTheLaterEnergiesAsEachPolicySays)
+{
+    const auto run_one = [](auto& r, const std::string& later) {
+        r.script.dialogue = DialogueOutcome::given_up;
+        EXPECT_EQ(r.energy(1), jobs::leg_energy_done);
+        EXPECT_EQ(r.log.joined(), "call dialogue");
+        EXPECT_EQ(rec.leg.istep, 1) << "the counters are not advanced";
+        for (int nestep : {2, 3}) {
+            SCOPED_TRACE("energy " + std::to_string(nestep));
+            EXPECT_EQ(r.energy(nestep), jobs::leg_energy_done);
+            EXPECT_EQ(r.log.joined(), later);
+        }
+        // Run 2: the dialogue is asked again and answered.
+        r.script.dialogue = DialogueOutcome::answered;
+        EXPECT_EQ(r.energy(1), jobs::leg_energy_done);
+        EXPECT_EQ(r.log.joined(), "call dialogue " + full_energy.substr(5));
+        EXPECT_EQ(r.energy(2), jobs::leg_energy_done);
+        EXPECT_EQ(r.log.joined(), full_energy);
+    };
+    {
+        SCOPED_TRACE("answers in force");
+        Routine<AfterGivenUp::answers_in_force> r;
+        run_one(r, full_energy);
+    }
+    {
+        SCOPED_TRACE("run ends");
+        Routine<AfterGivenUp::run_ends> r;
+        run_one(r, "call");
+    }
+}
+
+// The dialogue is asked at the first trajectory of the first energy of a
+// run only, whatever the counters of later calls say.
+TEST_F(LegSequence, DialogueOnlyAtTheFirstTrajectoryOfARun)
+{
+    Routine<AfterGivenUp::run_ends> r;
+    EXPECT_EQ(r.energy(1), jobs::leg_energy_done);
+    EXPECT_EQ(r.log.joined(), "call dialogue " + full_energy.substr(5));
+    rec.leg.istep = 2;
+    r.log = Log {};
+    r.script.finish_at = 100;
+    EXPECT_EQ(r.call(1), jobs::leg_next);
+    EXPECT_EQ(r.log.joined(), "call trajectory 2 add finished? going on");
+}
+
+// A fatal dialogue ends the job before anything else.
+TEST_F(LegSequence, FatalDialogueEndsTheJob)
+{
+    Routine<AfterGivenUp::answers_in_force> r;
+    r.script.dialogue = DialogueOutcome::fatal;
+    EXPECT_EQ(r.energy(1), jobs::leg_fatal);
+    EXPECT_EQ(r.log.joined(), "call dialogue");
+}
+
+// The weight of every trajectory reaches the routine's sums: the strip of
+// stepping in l, 20 pi l (l - l_prev)/k^2, halved at the first trajectory
+// (l_prev = 0, the edge of an empty full-capture disc).
+TEST_F(LegSequence, RoutineSumsGetTheTrajectoryWeight)
+{
+    Routine<AfterGivenUp::answers_in_force> r;
+    ASSERT_EQ(r.energy(2), jobs::leg_energy_done);
+    ASSERT_EQ(r.log.factors.size(), 3u);
+    const double pi = rec.constant.pi;
+    EXPECT_DOUBLE_EQ(r.log.factors[0], 20.0 * pi * 10.0 * 10.0 / 2.0);
+    EXPECT_DOUBLE_EQ(r.log.factors[1], 20.0 * pi * 12.0 * 2.0);
+    EXPECT_DOUBLE_EQ(r.log.factors[2], 20.0 * pi * 14.0 * 2.0);
+    EXPECT_EQ(rec.leg.istep, 4);
+}
+
+struct FailureCase {
+    const char* what;
+    Script script;
+    const char* calls;
+    int status;
+};
+
+// A failed step ends the call with leg_fatal where it failed: nothing
+// after it runs, and the counters are not advanced before the weight.
+TEST_F(LegSequence, FailedStepsEndTheCallWhereTheyFail)
+{
+    const FailureCase cases[] = {
+        {"start of the energy", {.start = false}, "call start", jobs::leg_fatal},
+        {"trajectory", {.trajectory = false}, "call start trajectory 1", jobs::leg_fatal},
+        {"end of the energy", {.end = false, .finish_at = 2}, "call start trajectory 1 add finished? end",
+         jobs::leg_fatal},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Routine<AfterGivenUp::answers_in_force> r;
+        r.script = c.script;
+        EXPECT_EQ(r.energy(2), c.status);
+        EXPECT_EQ(r.log.joined(), c.calls);
+    }
+}
+
+// A routine with a limit of trajectories ends the energy at its last one
+// with the limit's line, before the counters advance and without asking
+// the finish rule.
+TEST_F(LegSequence, LimitEndsTheEnergyAtItsLastTrajectory)
+{
+    Routine<AfterGivenUp::run_ends, 2> r;
+    r.script.finish_at = 100;
+    EXPECT_EQ(r.energy(2), jobs::leg_energy_done);
+    EXPECT_EQ(r.log.joined(), "call start trajectory 1 add finished? going on call trajectory 2 add end");
+    EXPECT_EQ(rec.leg.istep, 2);
+    EXPECT_EQ(terminal_, "  the last trajectory\n");
+}
+
+// The finish rules of the routines.
+TEST(FinishRules, ElasticWithinTheAccuracyAndBelowTheMinimumAngle)
+{
+    model::reset_job();
+    rec.vdr.accur = 1e-4;
+    rec.ex.pel = 1.0 - 0.5e-4;
+    EXPECT_TRUE(jobs::elastic_within_accuracy());
+    rec.ex.pel = 1.0 - 2e-4;
+    EXPECT_FALSE(jobs::elastic_within_accuracy());
+
+    auto& leg = rec.leg;
+    leg.thetaeldg = 5.0;
+    leg.dthetadrho = 0.1; // growing with the impact parameter
+    EXPECT_TRUE(jobs::below_minimum_angle(6.0));
+    EXPECT_FALSE(jobs::below_minimum_angle(4.0));
+    leg.dthetadrho = -0.1; // the other branch: later trajectories lie at larger angles
+    EXPECT_FALSE(jobs::below_minimum_angle(6.0));
+    model::reset_job();
+}
+
+// A weight the potential refuses (an r step at a distance below 0) ends
+// the job: nothing is added and the counters stay.
+class LegSequenceWeight : public potential_test::PotentialTest {};
+
+TEST_F(LegSequenceWeight, RefusedWeightEndsTheJobBeforeTheSums)
+{
+    setup(potential_test::o16_pb208, 90.0);
+    auto& leg = rec.leg;
+    leg.istep = 5;
+    leg.irstep = 3;
+    leg.r = -1.0;
+    leg.delr = 0.2;
+    Routine<AfterGivenUp::answers_in_force> r;
+    EXPECT_EQ(r.call(2), jobs::leg_fatal);
+    EXPECT_EQ(r.log.joined(), "call trajectory 5");
+    EXPECT_EQ(leg.istep, 5);
+    EXPECT_EQ(leg.irstep, 3);
+}
+
+} // namespace
