@@ -28,6 +28,11 @@ constexpr int taylor_terms_max = 301;
 constexpr double fraction_size_max = 1e29; // |A| + |B| beyond this: the convergents overflow
 constexpr double fraction_denominator_min = 1e-30;
 constexpr int fraction_steps_max = 100;
+// The asymptotic series reaches its smallest term near m = |z|^2 and stops
+// there at the latest; with a positive accuracy and a finite z, terms that
+// shrink past 1e-300 end it long before this many.  Only a NaN (or a
+// non-positive accuracy) would keep it going.
+constexpr int asymptotic_terms_max = 1000;
 
 // Bounds on |z| of the automatic choice.
 constexpr double taylor_radius = 3.0;
@@ -132,7 +137,7 @@ Attempt<T> fraction(T z, double eps)
 
 // Asymptotic series sqrt(pi) z g_0 = 1 + sum (-1)^m (2m-1)!!/(2z^2)^m, cut
 // before the first term below eps of the sum; fails when the terms start to
-// grow before that.
+// grow before that, or after asymptotic_terms_max terms.
 template <class T>
 Attempt<T> asymptotic(T z, double eps)
 {
@@ -142,7 +147,7 @@ Attempt<T> asymptotic(T z, double eps)
     T sum = 1.0;
     for (int m = 1;; ++m) {
         const T q = double(2 * m - 1) / minus_2z2;
-        if (above(q, 1.0)) {
+        if (above(q, 1.0) || m > asymptotic_terms_max) {
             a.last_term = std::abs(s / z);
             break;
         }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "model/records.hpp"
@@ -71,6 +72,35 @@ TEST_F(GenfunTest, ExtremeArgumentsDecidedAsWhenEveryTestTookTheModulus)
         EXPECT_EQ(status, c.s_status);
         EXPECT_TRUE(same_bits(gs[1], c.s_g1)) << "gn_s " << gs[1];
     }
+}
+
+TEST_F(GenfunTest, NaNArgumentsEndWithoutAValue)
+{
+    // A NaN argument goes to the asymptotic series, whose tests a NaN never
+    // passes: it gives way after its last term, and so does every fallback.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (cplx z : {cplx(nan, 0.0), cplx(0.0, nan)}) {
+        int status = gn_auto;
+        const cplx v = gncmplx(z.real(), z.imag(), 1, 1e-7, status);
+        EXPECT_TRUE(std::isnan(v.real())) << z;
+        EXPECT_NE(status, gn_auto) << z;
+        GnCArray g {};
+        status = gncs_auto;
+        gn_cs(z.real(), z.imag(), 2, g, 1e-7, status);
+        EXPECT_NE(status, gncs_ok) << z;
+    }
+    // An infinite part beside the NaN ends at once (its terms vanish), without a value.
+    int s = gn_auto;
+    EXPECT_TRUE(std::isnan(gncmplx(std::numeric_limits<double>::infinity(), nan, 1, 1e-7, s).real()));
+    GnArray g {};
+    int status = gn_auto;
+    gn_s(nan, 1, g, 1e-7, status);
+    EXPECT_TRUE(std::isnan(g[1]));
+    EXPECT_NE(status, gn_auto);
+    // A vanishing accuracy far out: the series runs out of terms.
+    status = gn_asymptotic;
+    gncmplx(1e10, 0.0, 0, 0.0, status);
+    EXPECT_EQ(status, gn_asymptotic);
 }
 
 TEST_F(GenfunTest, IerfcClosedFormsOfOrdersZeroAndOne)
