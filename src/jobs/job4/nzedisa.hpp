@@ -105,10 +105,11 @@ inline std::complex<double> chi_nz(const NzedisLoc& loc, double t, const NzedisT
 template <Reim P>
 struct FnzaPart {
     const NzedisLoc& loc;
-    double operator()(double t) const
+    double operator()(double t) const { return part_of<P>(whole(t)); }
+    std::complex<double> whole(double t) const
     {
         if (loc.pppnz == 0.0) return 0.0;
-        return part_of<P>(chi_nz(loc, t, P == Reim::re ? guards::fnzare : guards::fnzaim)) / loc.pppnz;
+        return chi_nz(loc, t, P == Reim::re ? guards::fnzare : guards::fnzaim) / loc.pppnz;
     }
 };
 using fnzare = FnzaPart<Reim::re>;
