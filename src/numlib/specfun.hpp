@@ -5,8 +5,8 @@
 //
 // Every routine ends with the failure switch `ifail` of numlib/ifail.hpp
 // (0 hard, 1 soft silent, -1 soft noisy on entry; 0 or the error code on
-// return).  The real functions come from GSL; the complex-argument Bessel
-// sweep is our own (numlib/bessel_complex.cpp).
+// return).  The real functions come from GSL (erfc from the C library); the
+// complex-argument Bessel sweep is our own (numlib/bessel_complex.cpp).
 #pragma once
 
 #include <complex>
