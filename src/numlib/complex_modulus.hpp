@@ -50,58 +50,105 @@ inline int squared_side(double n, double b2)
 
 inline double squared_modulus(std::complex<double> z) { return z.real() * z.real() + z.imag() * z.imag(); }
 
-// The side of |z| against the bound b (0 also for a negative or NaN bound,
-// whose square would stand for another one).
-inline int bound_side(std::complex<double> z, double b)
-{
-    if (!(b >= 0.0)) return 0;
-    return squared_side(squared_modulus(z), b * b);
-}
-
-// The side of |u| against c |w| (0 also for a negative or NaN c, whose
-// bound has no square to compare).
-inline int scaled_side(std::complex<double> u, double c, std::complex<double> w)
-{
-    if (!(c >= 0.0)) return 0;
-    return squared_side(squared_modulus(u), c * c * squared_modulus(w));
-}
-
 } // namespace detail
 
+// |z| against one bound b, the band's squares taken once (a bound tested in
+// a loop).  Real values are compared as they are.
+class ModulusBound {
+public:
+    explicit ModulusBound(double b)
+        : b_(b), usable_(b >= 0.0 && b * b >= detail::modulus_square_low && b * b <= detail::modulus_square_high),
+          hi_(b * b * (1.0 + detail::modulus_band)), lo_(b * b * (1.0 - detail::modulus_band))
+    {
+    }
+    // std::abs(z) > b.
+    bool above(std::complex<double> z) const
+    {
+        const int s = side(z);
+        return s != 0 ? s > 0 : std::abs(z) > b_;
+    }
+    // std::abs(z) < b.
+    bool below(std::complex<double> z) const
+    {
+        const int s = side(z);
+        return s != 0 ? s < 0 : std::abs(z) < b_;
+    }
+    // std::abs(z) <= b.
+    bool at_most(std::complex<double> z) const
+    {
+        const int s = side(z);
+        return s != 0 ? s < 0 : std::abs(z) <= b_;
+    }
+    bool above(double x) const { return std::abs(x) > b_; }
+    bool below(double x) const { return std::abs(x) < b_; }
+    bool at_most(double x) const { return std::abs(x) <= b_; }
 
-// std::abs(z) > b.
-inline bool modulus_above(std::complex<double> z, double b)
-{
-    const int side = detail::bound_side(z, b);
-    return side != 0 ? side > 0 : std::abs(z) > b;
-}
+private:
+    int side(std::complex<double> z) const
+    {
+        if (!usable_) return 0;
+        const double n = detail::squared_modulus(z);
+        if (n > hi_) return 1;
+        if (n < lo_) return -1;
+        return 0;
+    }
+    double b_;
+    bool usable_;
+    double hi_, lo_; // b^2 at the band's edges
+};
 
-// std::abs(z) < b.
-inline bool modulus_below(std::complex<double> z, double b)
-{
-    const int side = detail::bound_side(z, b);
-    return side != 0 ? side < 0 : std::abs(z) < b;
-}
+// |u| against c |w| for one factor c (a relative test in a loop).  Real
+// values are compared as they are.
+class ScaledModulusBound {
+public:
+    explicit ScaledModulusBound(double c)
+        : c_(c), usable_(c >= 0.0), c2_(c * c), hi_(c * c * (1.0 + detail::modulus_band)),
+          lo_(c * c * (1.0 - detail::modulus_band))
+    {
+    }
+    // std::abs(u) < c * std::abs(w).
+    bool below(std::complex<double> u, std::complex<double> w) const
+    {
+        const int s = side(u, w);
+        return s != 0 ? s < 0 : std::abs(u) < c_ * std::abs(w);
+    }
+    // std::abs(u) <= c * std::abs(w).
+    bool at_most(std::complex<double> u, std::complex<double> w) const
+    {
+        const int s = side(u, w);
+        return s != 0 ? s < 0 : std::abs(u) <= c_ * std::abs(w);
+    }
+    bool below(double u, double w) const { return std::abs(u) < c_ * std::abs(w); }
+    bool at_most(double u, double w) const { return std::abs(u) <= c_ * std::abs(w); }
 
-// std::abs(z) <= b.
-inline bool modulus_at_most(std::complex<double> z, double b)
-{
-    const int side = detail::bound_side(z, b);
-    return side != 0 ? side < 0 : std::abs(z) <= b;
-}
+private:
+    int side(std::complex<double> u, std::complex<double> w) const
+    {
+        if (!usable_) return 0;
+        const double nw = detail::squared_modulus(w);
+        const double b2 = c2_ * nw;
+        if (!(b2 >= detail::modulus_square_low && b2 <= detail::modulus_square_high)) return 0;
+        const double n = detail::squared_modulus(u);
+        if (n > hi_ * nw) return 1;
+        if (n < lo_ * nw) return -1;
+        return 0;
+    }
+    double c_;
+    bool usable_;
+    double c2_, hi_, lo_; // c^2, and at the band's edges
+};
 
-// std::abs(u) < c * std::abs(w).
+// The same tests with a bound of their own.
+inline bool modulus_above(std::complex<double> z, double b) { return ModulusBound(b).above(z); }
+inline bool modulus_below(std::complex<double> z, double b) { return ModulusBound(b).below(z); }
+inline bool modulus_at_most(std::complex<double> z, double b) { return ModulusBound(b).at_most(z); }
 inline bool modulus_below_scaled(std::complex<double> u, double c, std::complex<double> w)
 {
-    const int side = detail::scaled_side(u, c, w);
-    return side != 0 ? side < 0 : std::abs(u) < c * std::abs(w);
+    return ScaledModulusBound(c).below(u, w);
 }
-
-// std::abs(u) <= c * std::abs(w).
 inline bool modulus_at_most_scaled(std::complex<double> u, double c, std::complex<double> w)
 {
-    const int side = detail::scaled_side(u, c, w);
-    return side != 0 ? side < 0 : std::abs(u) <= c * std::abs(w);
+    return ScaledModulusBound(c).at_most(u, w);
 }
 
 // std::abs(a) + std::abs(b) > m: with s = |a|^2 + |b|^2 the sum of the

@@ -48,18 +48,10 @@ using rt::say;
 // The tests of the methods on |z| and its likes: plain comparisons of real
 // values, and for complex values the squared moduli with the decisions of
 // std::abs (numlib/complex_modulus.hpp), since a modulus (hypot) per test
-// and term would be most of the cost of a complex g_0.
-bool above(double x, double b) { return std::abs(x) > b; }
-bool above(cplx z, double b) { return nag::modulus_above(z, b); }
-bool at_most(double x, double b) { return std::abs(x) <= b; }
-bool at_most(cplx z, double b) { return nag::modulus_at_most(z, b); }
-bool below(double x, double b) { return std::abs(x) < b; }
-bool below(cplx z, double b) { return nag::modulus_below(z, b); }
-// |u| < c |w| and |u| <= c |w| (c >= 0).
-bool below_scaled(double u, double c, double w) { return std::abs(u) < c * std::abs(w); }
-bool below_scaled(cplx u, double c, cplx w) { return nag::modulus_below_scaled(u, c, w); }
-bool at_most_scaled(double u, double c, double w) { return std::abs(u) <= c * std::abs(w); }
-bool at_most_scaled(cplx u, double c, cplx w) { return nag::modulus_at_most_scaled(u, c, w); }
+// and term would be most of the cost of a complex g_0.  Each series takes
+// its bounds' squares once.
+using nag::ModulusBound;
+using nag::ScaledModulusBound;
 // |a| + |b| > m.
 bool sum_above(double a, double b, double m) { return std::abs(a) + std::abs(b) > m; }
 bool sum_above(cplx a, cplx b, double m) { return nag::moduli_sum_above(a, b, m); }
@@ -87,8 +79,10 @@ Attempt<T> taylor(T z, double eps)
     const T z2x2 = 2.0 * z * z;
     T term = -two_over_sqrt_pi * z;
     T sum = term;
+    const ModulusBound huge(taylor_term_max), small(eps);
+    const ScaledModulusBound relative(eps);
     for (int k = 1;; ++k) {
-        if (above(term, taylor_term_max)) break;
+        if (huge.above(term)) break;
         const T prev = term;
         term *= z2x2 / double(2 * k + 1);
         sum += term;
@@ -96,7 +90,7 @@ Attempt<T> taylor(T z, double eps)
             a.too_many_terms = true;
             break;
         }
-        if (below(prev, eps) || below_scaled(prev, eps, ez2 + sum)) {
+        if (small.below(prev) || relative.below(prev, ez2 + sum)) {
             a.ok = true;
             break;
         }
@@ -113,18 +107,20 @@ Attempt<T> fraction(T z, double eps)
     Attempt<T> a;
     T a2 = 1.0, a1 = 0.0, b2 = 0.0, b1 = 1.0; // A_(j-2), A_(j-1), B_(j-2), B_(j-1)
     T f_prev = 0.0;
+    const ModulusBound vanishing(fraction_denominator_min);
+    const ScaledModulusBound relative(eps);
     for (int j = 1; j <= fraction_steps_max; ++j) {
         if (sum_above(a1, b1, fraction_size_max)) break;
         const double half_j = 0.5 * j;
         const T aj = z * a1 + half_j * a2;
         const T bj = z * b1 + half_j * b2;
-        if (at_most(bj, fraction_denominator_min)) break;
+        if (vanishing.at_most(bj)) break;
         const T f = quotient(aj, bj);
         a2 = a1;
         a1 = aj;
         b2 = b1;
         b1 = bj;
-        const bool done = at_most_scaled(f - f_prev, eps, z + f);
+        const bool done = relative.at_most(f - f_prev, z + f);
         f_prev = f;
         if (done) {
             a.ok = true;
@@ -145,14 +141,16 @@ Attempt<T> asymptotic(T z, double eps)
     const T minus_2z2 = -2.0 * z * z;
     T s = 1.0;
     T sum = 1.0;
+    const ModulusBound one(1.0);
+    const ScaledModulusBound relative(eps);
     for (int m = 1;; ++m) {
         const T q = double(2 * m - 1) / minus_2z2;
-        if (above(q, 1.0) || m > asymptotic_terms_max) {
+        if (one.above(q) || m > asymptotic_terms_max) {
             a.last_term = std::abs(s / z);
             break;
         }
         s *= q;
-        if (below_scaled(s, eps, sum)) {
+        if (relative.below(s, sum)) {
             a.ok = true;
             break;
         }
@@ -179,8 +177,8 @@ int fallback_of(int method) { return method == gn_fraction ? gn_taylor : gn_frac
 template <class T>
 int automatic_method(T z, double fraction_limit)
 {
-    if (at_most(z, taylor_radius)) return gn_taylor;
-    if (at_most(z, fraction_limit)) return gn_fraction;
+    if (ModulusBound(taylor_radius).at_most(z)) return gn_taylor;
+    if (ModulusBound(fraction_limit).at_most(z)) return gn_fraction;
     return gn_asymptotic;
 }
 
