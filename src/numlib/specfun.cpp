@@ -174,16 +174,6 @@ void s14baf(double a, double x, double& p, double& q, int& ifail)
     succeed(ifail);
 }
 
-// erfc(x) by the C library (within an ulp, also at the infinities): the
-// orbits with delayed losses take it in every right-hand side, where GSL's
-// routine spent most of its time on an error estimate nobody reads.
-// Defined for every real x, so it never fails.
-double s15adf(double x, int& ifail)
-{
-    succeed(ifail);
-    return std::erfc(x);
-}
-
 double s18aef(double x, int& ifail) { return bessel_i01(0, x, ifail, "S18AEF"); }
 
 double s18aff(double x, int& ifail) { return bessel_i01(1, x, ifail, "S18AFF"); }

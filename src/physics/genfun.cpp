@@ -240,11 +240,9 @@ bool barrier_g0(double a, double x, double eps, cplx& g, int& status)
 
 } // namespace
 
-double ierfc(int n, double x)
+double detail::ierfc_raised(int n, double x, double erfc_x)
 {
-    int ifail = nag::hard;
-    double i0 = nag::s15adf(x, ifail);
-    if (n == 0) return i0;
+    double i0 = erfc_x;
     double im1 = two_over_sqrt_pi_ierfc * std::exp(-x * x);
     for (int k = 1; k <= n; ++k) {
         const double ik = (0.5 * im1 - x * i0) / k;
