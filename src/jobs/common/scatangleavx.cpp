@@ -37,8 +37,9 @@ constexpr double end_growth = 1.2;          // of the outgoing branch's end per 
 // The real branches of the path: r(w) = rturn + rad + a (cosh w - 1), and
 // the tangent handed to the integrands, -a sinh w (the branches are counted
 // from the outside in, and out again).  Both from one e^w - 1 = m:
-// cosh w - 1 = m^2/(2 (1 + m)), sinh w = m (2 + m)/(2 (1 + m)), without
-// the cancellation of cosh w - 1 near w = 0.
+// cosh w - 1 = m^2/(2 (1 + m)), sinh w = m (2 + m)/(2 (1 + m)).  Near
+// w = 0 they keep an absolute error of an ulp, a relative one of
+// ulp/|w|: r to far below an ulp of its fm, the tangent as small as w.
 struct BranchPoint {
     double r {0.0};       // [fm]
     double tangent {0.0}; // dr/dw with the sign of the integrands [fm]
@@ -47,7 +48,7 @@ BranchPoint branch_point(double w)
 {
     const auto& loc = model::rec.scatangleloc;
     const double a = 1.0 / model::rec.parm.ainv;
-    const double m = std::expm1(w);
+    const double m = std::exp(w) - 1.0;
     const double half_over = 0.5 / (1.0 + m);
     return {loc.rturn + loc.rad + a * (m * m * half_over), -a * (m * (2.0 + m) * half_over)};
 }
