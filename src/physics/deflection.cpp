@@ -11,6 +11,7 @@
 #include "numlib/complex_exp.hpp"
 #include "numlib/ode.hpp"
 #include "numlib/quadrature.hpp"
+#include "numlib/vector_quadrature.hpp"
 #include "physics/constants.hpp"
 #include "physics/deflection_detail.hpp"
 #include "physics/potential.hpp"
@@ -328,6 +329,8 @@ void derivative_integrands(T r, T d, T t, T v, double rho, double* f)
 
 // Checks of the circle around the turning point.
 constexpr int circle_points = 64;          // points of the circle tested
+constexpr int circle_panels = 8;           // first panels of the quadratures of scatangleder_s
+constexpr int circle_panels_max = 256;     // panels before the Merson integration takes over
 constexpr double largest_phase = M_PI / 2; // largest |arg g| on the circle [rad]
 constexpr int circle_halvings = 8;         // at most rad / 2^8
 
@@ -466,24 +469,38 @@ void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double&
     std::array<double, n_derivatives> y {orbit.tail(r1), 0.0, orbit.tail_drho(r1), 0.0, 0.0, 0.0, 0.0, 0.0};
     std::array<double, nag::d02bbf_work_per_equation * n_derivatives> work {};
     double x = -wup;
-    double tol_path = tol; // each integration gets its own copy of the tolerance
     const int mode = ifail;
-    nag::d02bbf(x, 0.0, n_derivatives, y, tol_path, nag::d02bbf_mixed, dnphidw2, f_out, work, ifail);
-    if (ifail != 0) {
-        status = scatangle_error;
-        return;
+    std::array<double, n_derivatives> path {};
+    if (nag::gauss_kronrod_vector([](double w, double* f) { dnphidw2(w, nullptr, f); }, -wup, 0.0, tol, path,
+                                  circle_panels, circle_panels_max)) {
+        for (std::size_t i = 0; i < path.size(); ++i) y[i] += path[i];
+    } else {
+        double tol_path = tol; // each integration gets its own copy of the tolerance
+        nag::d02bbf(x, 0.0, n_derivatives, y, tol_path, nag::d02bbf_mixed, dnphidw2, f_out, work, ifail);
+        if (ifail != 0) {
+            status = scatangle_error;
+            return;
+        }
     }
     const std::array<double, 4> p {y[0], y[2], y[4], y[6]};
 
-    // Circle around the turning point.
-    x = 0.0;
-    double tol_circle = tol;
-    ifail = mode;
-    nag::d02bbf(x, 2.0 * model::rec.constant.pi, n_derivatives, y, tol_circle, nag::d02bbf_mixed, dnphidang, f_out,
-                work, ifail);
-    if (ifail != 0) {
-        status = scatangle_error;
-        return;
+    // Circle around the turning point.  Both pieces are plain sums of
+    // integrands analytic along them (adaptive Gauss-Kronrod); the Merson
+    // integration takes a piece where that does not converge.
+    std::array<double, n_derivatives> circle {};
+    if (nag::gauss_kronrod_vector([](double ang, double* f) { dnphidang(ang, nullptr, f); }, 0.0,
+                                  2.0 * model::rec.constant.pi, tol, circle, circle_panels, circle_panels_max)) {
+        for (int i = 0; i < n_derivatives; ++i) y[static_cast<std::size_t>(i)] += circle[static_cast<std::size_t>(i)];
+    } else {
+        x = 0.0;
+        double tol_circle = tol;
+        ifail = mode;
+        nag::d02bbf(x, 2.0 * model::rec.constant.pi, n_derivatives, y, tol_circle, nag::d02bbf_mixed, dnphidang,
+                    f_out, work, ifail);
+        if (ifail != 0) {
+            status = scatangle_error;
+            return;
+        }
     }
 
     const double k = orbit.k;
