@@ -1,12 +1,13 @@
 // The grid inversion of every distribution routine against the adaptive
 // point inversion, on the records of real trajectories of three systems
 // (16O + 208Pb at E_cm = 90 MeV, 40Ca + 208Pb at 215 MeV, 58Ni + 208Pb at
-// 258 MeV, each grazing and deeper): every density a routine returns lies
-// within the accuracy it asks of a point (the first accuracy of its row)
-// of the adaptive inversion of the same integrand pair at a thousandth of
-// that accuracy (a hundredth or a tenth where it cannot reach that); the grid inversion took the points (a few samples per
-// point instead of the adaptive integrals); where no grid can be planned
-// (a resolution too narrow for its support) every point is the adaptive
+// 258 MeV, one outside and one inside grazing): every density a routine
+// returns lies within the accuracy it asks of a point (the first accuracy
+// of its row) of the adaptive inversion of the same integrand pair at a
+// thousandth of that accuracy (a hundredth or a tenth where it cannot reach
+// that); the grid inversion took the points (a few samples per point
+// instead of the adaptive integrals); where no grid can be planned (a
+// resolution too narrow for its support) every point is the adaptive
 // inversion's, to the bit.
 #include <gtest/gtest.h>
 
@@ -54,48 +55,27 @@ const System systems[] = {
 
 void PrintTo(const System& s, std::ostream* os) { *os << s.name; }
 
-class GridInversionTest : public reaction_test::ReactionTest, public ::testing::WithParamInterface<System> {
+class GridInversionTest : public trajectory_test::SystemTest, public ::testing::WithParamInterface<System> {
 protected:
     void SetUp() override
     {
-        ReactionTest::SetUp();
+        reaction_test::ReactionTest::SetUp();
         const System& s = GetParam();
-        reaction::reset_captureloc();
-        partners(s.za, s.aa, s.zaa, s.aaa);
-        auto& r = model::rec;
-        r.vdr.accur = accur;
-        r.probc.adia = 1.0;
-        auto& v = program::run_vars();
-        v.accur0 = accur;
-        v.nestep = 1;
-        ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_low), reaction::qvaletc_ok);
-        r.inel.inel = reaction::inel_low;
-        energy(s.ecm);
-        const double mu = r.za.aa * r.za.aaa / (r.za.aa + r.za.aaa);
-        r.leg.wavek = std::sqrt(2.0 * mu * s.ecm / r.constant.hb2amu);
-        int st = 0;
-        physics::ecrit_s(v.ecr, v.alc, v.rcrit, st);
-        st = 0;
-        physics::lgraz_s(v.ecr, v.alc, r.capt.ebar, r.trans.l_graz, r.trans.r_graz, st);
-        l_graz_ = r.trans.l_graz;
+        system(s.za, s.aa, s.zaa, s.aaa);
+        energy_and_wave_number(s.ecm);
+        l_graz_ = grazing_l();
     }
 
     // The trajectory l_graz + dl at its turning point with its transfer
     // distributions (origins fixed afresh); false when it was captured.
     bool trajectory(double dl)
     {
-        auto& r = model::rec;
-        r.leg.al = l_graz_ + dl;
-        double rin = 0, rinside = 0, rout = 0, etop = 0, emin = 0;
-        int st = 0;
-        physics::turnp_s(r.leg.al, rin, rinside, rout, etop, emin, st);
-        r.leg.r = rout;
-        r.leg.ppcapt = 0.0;
+        at_l(l_graz_ + dl);
         if (program::trajectory_s(program::TrajectoryScope::everything) != program::TrajectoryOutcome::computed)
             return false;
-        auto& t = r.tot;
+        auto& t = model::rec.tot;
         t.irangen = t.irangep = 0;
-        st = 0;
+        int st = 0;
         reaction::nzdistri_s(t.irangen, t.irangep, t.inmax, t.inmin, t.izmax, t.izmin, st);
         return st == reaction::nzdistri_ok;
     }
