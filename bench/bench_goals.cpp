@@ -18,9 +18,10 @@
 //   - otherwise: as processor time in alternating pairs against the
 //     program of that commit, built by `make bench` (VELMORA_BASELINE names
 //     its directory: src/ its sources, build/velmora_9 the program), each
-//     run with the answers of its own source tree; the median over the
-//     pairs of (energy now)/(energy then), each energy net of the median of
-//     its version's stopped job.
+//     run with the answers of its own source tree: the median of the whole
+//     jobs now less the median of the stopped ones now, over the same for
+//     the program then (medians, not pairwise ratios: an energy of a few
+//     milliseconds is of the size of the spread of a process's start).
 // A goal met by less than 10 % counts as missed.
 //
 // The program works in a scratch directory on a copy of the data files;
@@ -142,34 +143,28 @@ double counted_ratio(const Version& now, const Case& c)
     return median(energies) / double(c.today);
 }
 
-// The ratio by processor time in alternating pairs; < 0 when a run failed.
+// The ratio by processor time in alternating pairs; < 0 when a run failed
+// or an energy came out without work.
 double paired_ratio(const Version& now, const Version& then, int pairs)
 {
-    auto stopped = [](const Version& v) {
-        std::vector<double> t;
-        for (int k = 0; k < 3; ++k) {
-            const bench::ProcessRun r = run(v, false, false);
-            if (!ended_well(r, false)) return -1.0;
-            t.push_back(r.cpu);
-        }
-        return median(t);
-    };
-    const double stop_now = stopped(now), stop_then = stopped(then);
-    if (stop_now < 0.0 || stop_then < 0.0) return -1.0;
-    std::vector<double> ratios;
+    std::vector<double> full_now, full_then, stop_now, stop_then;
     for (int p = 0; p < pairs; ++p) {
-        bench::ProcessRun a, b;
-        if (p % 2 == 0) {
-            a = run(now, true, false);
-            b = run(then, true, false);
-        } else {
-            b = run(then, true, false);
-            a = run(now, true, false);
+        // Each pair: both whole jobs, then both stopped ones, the order
+        // alternating.
+        const bool now_first = p % 2 == 0;
+        for (bool full : {true, false}) {
+            const bench::ProcessRun a = now_first ? run(now, full, false) : run(then, full, false);
+            const bench::ProcessRun b = now_first ? run(then, full, false) : run(now, full, false);
+            const bench::ProcessRun& r_now = now_first ? a : b;
+            const bench::ProcessRun& r_then = now_first ? b : a;
+            if (!ended_well(r_now, full) || !ended_well(r_then, full)) return -1.0;
+            (full ? full_now : stop_now).push_back(r_now.cpu);
+            (full ? full_then : stop_then).push_back(r_then.cpu);
         }
-        if (!ended_well(a, true) || !ended_well(b, true)) return -1.0;
-        ratios.push_back((a.cpu - stop_now) / (b.cpu - stop_then));
     }
-    return median(ratios);
+    const double energy_now = median(full_now) - median(stop_now);
+    const double energy_then = median(full_then) - median(stop_then);
+    return energy_now > 0.0 && energy_then > 0.0 ? energy_now / energy_then : -1.0;
 }
 
 } // namespace
@@ -209,7 +204,7 @@ int main()
             then.exe = baseline_exe;
             if (prepare(then, baseline / "src", c, scratch.path(), "then")) {
                 // Fewer pairs where one run of the old program takes seconds.
-                const int pairs = c.today > 5000000000LL ? 3 : 9;
+                const int pairs = c.today > 5000000000LL ? 3 : 15;
                 ratio = paired_ratio(now, then, pairs);
             }
         }
