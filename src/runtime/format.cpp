@@ -10,8 +10,10 @@
 // and reversion to the last top-level group.
 //
 // Rounding: every decimal string is produced once from the exact binary value
-// of the double by the C library's correctly rounded conversion (printf on
-// glibc: nearest, exact ties to even), never rounded a second time.
+// of the double by a correctly rounded conversion (std::to_chars with a
+// precision in the edit descriptors, which converts as printf does, and
+// printf in list-directed output; on glibc nearest, exact ties to even),
+// never rounded a second time.
 //
 // List-directed ("free format") output follows gfortran's layout too: a record
 // starts with one blank; an integer takes 12 columns (a blank and 11 for the
@@ -26,6 +28,7 @@
 #include "runtime/format.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -266,6 +269,8 @@ namespace {
 
 // Decimals that hold the exact value of any double (2^-1074 has 1074).
 constexpr int exact_decimals = 1100;
+// Characters of a fixed-form conversion kept on the stack.
+constexpr std::size_t short_fixed = 128;
 
 std::string stars(int w) { return std::string(static_cast<std::size_t>(std::max(w, 0)), '*'); }
 
@@ -298,10 +303,18 @@ std::string scaled_integer(double a, int n)
 {
     std::string digits;
     if (n >= 0) {
-        const int len = std::snprintf(nullptr, 0, "%.*f", n, a);
-        digits.resize(static_cast<std::size_t>(len) + 1);
-        std::snprintf(digits.data(), digits.size(), "%.*f", n, a);
-        digits.resize(static_cast<std::size_t>(len));
+        // The C library's conversion (std::to_chars with a precision
+        // converts as printf's %.*f does), into a buffer on the stack where
+        // the digits fit, as they do for every field of a usual width.
+        std::array<char, short_fixed> buf;
+        auto res = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::fixed, n);
+        if (res.ec == std::errc {}) {
+            digits.assign(buf.data(), res.ptr);
+        } else {
+            digits.resize(std::numeric_limits<double>::max_exponent10 + 3 + static_cast<std::size_t>(n));
+            res = std::to_chars(digits.data(), digits.data() + digits.size(), a, std::chars_format::fixed, n);
+            digits.resize(static_cast<std::size_t>(res.ptr - digits.data()));
+        }
         if (const auto dot = digits.find('.'); dot != std::string::npos) digits.erase(dot, 1);
     } else {
         // Rounding left of the units (negative scale factor with few
@@ -406,10 +419,11 @@ std::string edit_e(double v, int w, int d, int scale, char letter)
     if (a == 0.0) {
         digits.assign(static_cast<std::size_t>(nsig), '0');
     } else {
-        // d.ddd...e+xxx: the digits, point, letter, sign and up to three
-        // exponent digits, and the terminating null.
+        // d.ddd...e+xxx (as printf's %.*e): the digits, point, letter, sign
+        // and up to three exponent digits.
         std::string buf(static_cast<std::size_t>(nsig) + 8, '\0');
-        std::snprintf(buf.data(), buf.size(), "%.*e", nsig - 1, a);
+        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::scientific, nsig - 1);
+        buf.resize(static_cast<std::size_t>(res.ptr - buf.data()));
         const char* e = std::strchr(buf.c_str(), 'e');
         for (const char* p = buf.c_str(); p != e; ++p)
             if (*p != '.') digits.push_back(*p);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <ostream>
 
 #include "../reaction/reaction_support.hpp"
 #include "model/records.hpp"
@@ -11,6 +12,7 @@
 #include "physics/constants.hpp"
 #include "physics/turning.hpp"
 #include "program/run.hpp"
+#include "program/trajectory.hpp"
 #include "reaction/capture.hpp"
 #include "reaction/qvaletc.hpp"
 
@@ -75,6 +77,50 @@ protected:
     }
 
     static constexpr double accuracy = 1e-4;
+};
+
+// A system at one energy and two of its trajectories, l_graz + dl (the
+// heavier systems capture the trajectories just around grazing).
+struct GrazingSystem {
+    const char* name;
+    int za, aa, zaa, aaa;
+    double ecm;      // [MeV]
+    double dl_outer; // elastic probability 0.1 .. 0.3 [hbar]
+    double dl_inner; // much deeper [hbar]
+};
+
+inline void PrintTo(const GrazingSystem& s, std::ostream* os) { *os << s.name; }
+
+// 16O + 208Pb at E_cm = 90 MeV, 40Ca + 208Pb at 215 MeV, 58Ni + 208Pb at
+// 258 MeV.
+inline constexpr GrazingSystem grazing_systems[] = {
+    {"16O + 208Pb", 8, 16, 82, 208, 90.0, 6.0, -4.0},
+    {"40Ca + 208Pb", 20, 40, 82, 208, 215.0, 20.0, -4.0},
+    {"58Ni + 208Pb", 28, 58, 82, 208, 258.0, 30.0, 12.0},
+};
+
+// The systems of grazing_systems as test parameters, each set up at its
+// energy with its grazing angular momentum.
+class GrazingSystemTest : public SystemTest, public ::testing::WithParamInterface<GrazingSystem> {
+protected:
+    void SetUp() override
+    {
+        reaction_test::ReactionTest::SetUp();
+        const GrazingSystem& s = GetParam();
+        system(s.za, s.aa, s.zaa, s.aaa);
+        energy_and_wave_number(s.ecm);
+        l_graz_ = grazing_l();
+    }
+
+    // The trajectory l_graz + dl at its turning point; false when it was
+    // captured.
+    bool grazing_trajectory(double dl)
+    {
+        at_l(l_graz_ + dl);
+        return program::trajectory_s(program::TrajectoryScope::everything) == program::TrajectoryOutcome::computed;
+    }
+
+    double l_graz_ {0.0};
 };
 
 } // namespace trajectory_test

@@ -3,13 +3,19 @@
 // format and item list, and the read-back property of free-format numbers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numbers>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "runtime/format.hpp"
 #include "runtime/listread.hpp"
@@ -62,6 +68,47 @@ TEST(EditDescriptors, SingleFieldsMatchHandWorkedValues)
         {"E7.3 of 1.0: too narrow", rt::edit_e(1.0, 7, 3), "*******"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+}
+
+// The digits of F and E fields are those of printf (%.*f, %.*e): the
+// correctly rounded conversion of the exact binary value, exact ties to
+// even; over magnitudes from the subnormals to the largest double, exact
+// binary ties, and fields longer than any usual width.
+TEST(EditDescriptors, DigitsAreThoseOfPrintf)
+{
+    std::vector<double> values {0.0, 0.125, 0.375, 2.5, 1235.0, 1e23, 5e-324, 2.2250738585072014e-308,
+                                1.7976931348623157e308, 123456789.0, 0.1, 2.0 / 3.0};
+    std::uint64_t bits = 0x9e3779b97f4a7c15ULL; // a fixed sequence of mantissas (xorshift)
+    for (int k = -40; k <= 40; ++k) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        const double mantissa = 1.0 + static_cast<double>(bits >> 11) * 0x1p-53;
+        values.push_back(std::ldexp(mantissa, 3 * k));
+    }
+    char ref[2048];
+    for (double a : values) {
+        for (double v : {a, -a}) {
+            for (int d : {0, 1, 2, 3, 5, 7, 10, 16, 17, 25, 60, 200}) {
+                std::snprintf(ref, sizeof ref, "%.*f", d, v);
+                EXPECT_EQ(rt::edit_f(v, 0, d), std::string(ref) + (d == 0 ? "." : "")) << v << " F0." << d;
+                if (d == 0 || d > 60) continue;
+                // 0.ddd...E+xx from d.dd...e+xx.
+                std::snprintf(ref, sizeof ref, "%.*e", d - 1, v);
+                std::string mantissa, expected = std::signbit(v) ? "-0." : "0.";
+                const char* e = std::strchr(ref, 'e');
+                for (const char* c = ref; c != e; ++c)
+                    if (std::isdigit(static_cast<unsigned char>(*c))) expected.push_back(*c);
+                const int x = v == 0.0 ? 0 : std::atoi(e + 1) + 1;
+                char expo[16];
+                if (std::abs(x) <= 99)
+                    std::snprintf(expo, sizeof expo, "E%c%02d", x < 0 ? '-' : '+', std::abs(x));
+                else
+                    std::snprintf(expo, sizeof expo, "%c%03d", x < 0 ? '-' : '+', std::abs(x));
+                EXPECT_EQ(rt::edit_e(v, 0, d), expected + expo) << v << " E0." << d;
+            }
+        }
+    }
 }
 
 // ---- format texts and control flow ---------------------------------------------

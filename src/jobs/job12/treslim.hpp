@@ -35,16 +35,50 @@
 //
 //   G(t) - G_0(t) = -i (F(t) - exp(-sigma^2 t^2/2))/(t - i epsilon)
 //
-// (finite at t = 0: the mean loss) goes to `fourier_s`.  A trajectory
-// that is elastic within the accuracy has only the Gaussian tail, so the
-// two cases join continuously.
+// (finite at t = 0: the mean loss) is inverted.  A trajectory that is
+// elastic within the accuracy has only the Gaussian tail, so the two cases
+// join continuously.
+//
+// The inversion of the rest, Q(E_lim), is a sum over samples (the adaptive
+// integral of `fourier_s`, which took a thousand and more evaluations of the
+// integrand per probability, stays as the reference and the fallback).
+// G - G_0 is the transform of D(E) = int_{x > E} nu(dx) exp(-epsilon (x - E)),
+// nu the losses' distribution less the Gaussian, and G(-t) is the conjugate
+// of G(t) on the real axis.  Three steps:
+//   - a line above the axis: the integrand is analytic above the real axis
+//     but for the pole at i epsilon (F is a transform of a positive measure:
+//     the gamma laws' branch points lie below the axis), so the integral may
+//     run on Im t = y > epsilon, plus the residue H(i epsilon) exp(epsilon
+//     E_lim), H = F - exp(-sigma^2 t^2/2).  On the line the losses are
+//     weighed by exp(-y x): the heavy upper tails (a gamma law falls only as
+//     exp(-x/E_j)) shrink and the period below needs far fewer samples.
+//     The tilt y is the steepest of a ladder for which the samples stay
+//     below treslim_max_growth and the transfer exponent stays within its
+//     value at t = 0 (the generating functions are evaluated to a relative
+//     accuracy, and their errors grow with it);
+//   - the midpoint rule of step h on the line, t_k = (k + 1/2) h + i y: by
+//     Poisson's summation formula its error is the sum of the images
+//     (-1)^m exp(-m W y) D_y(E_lim + m W), W = 2 pi/h.  The period W puts the
+//     images beyond the support of the tilted losses (a Chernoff bound from
+//     the moment generating function M(s) = F(-i s), as physics/
+//     fourier_grid.hpp), except for their exact part: below all losses
+//     D_y(E') = -H(i epsilon) exp(epsilon E'), whose images sum in closed
+//     form.  The samples end where the resolution's Gaussian has made them
+//     negligible;
+//   - where no plan fits (a rate that is not positive, no support, more
+//     than treslim_max_samples samples) or the samples did not decay, the
+//     adaptive inversion takes the probability.
+// On the real trajectories of the tests the two agree within 1e-8.
 //
 // Numerical library: d01asf (QUADPACK QAWFE) through `fourier_s`; s15adf
 // (erfc) through `ierfc`; the generating function g_1 of complex argument
-// through `gncmplx`.
+// through `gncmplx`, of real argument (for the bounds) through `gn_s`.
 //
 // References:
 //   R. Piessens et al., QUADPACK, Springer (1983): QAWFE.
+//   J. A. C. Weideman and L. N. Trefethen, The exponentially convergent
+//     trapezoidal rule, SIAM Review 56 (2014) 385.
+//   H. Chernoff, Ann. Math. Stat. 23 (1952) 493.
 #pragma once
 
 #include <array>
@@ -90,6 +124,47 @@ std::complex<double> ftlim(const TreslimLoc& c, double t, bool imaginary);
 // Real and imaginary part: the cosine and the sine integrand.
 inline double ftlimrere(const TreslimLoc& c, double t) { return ftlim(c, t, false).real(); }
 inline double ftlimreim(const TreslimLoc& c, double t) { return ftlim(c, t, true).imag(); }
+
+// ---- the sampled inversion ----------------------------------------------------------
+
+// The tilts y tried: a geometric ladder [1/MeV].
+inline constexpr double treslim_first_tilt = 0.05;
+inline constexpr double treslim_tilt_ratio = 1.5;
+inline constexpr double treslim_max_tilt = 2.0;
+// Largest size of the samples on the tilted line, relative to the
+// probability: the rounding of the sum grows with it.
+inline constexpr double treslim_max_growth = 100.0;
+// Density of the tilted losses outside their support [1/MeV], times
+// exp(-y E_lim); the margin of the period beyond it, in sigma.
+inline constexpr double treslim_support_tol = 1e-13;
+inline constexpr double treslim_margin = 4.0;
+// Most samples of a plan (beyond it the adaptive inversion is cheaper);
+// largest size of the last two samples.
+inline constexpr int treslim_max_samples = 2000;
+inline constexpr double treslim_tail_max = 1e-13;
+
+// The samples of the sampled inversion: the line Im t = tilt, the step h
+// and the last index n of t_k = (k + 1/2) h + i tilt.
+struct TreslimPlan {
+    double tilt {0.0}; // [1/MeV]
+    double h {0.0};    // [1/MeV]
+    int n {0};
+    bool ok {false}; // false: no plan (a rate not positive, no support, too many samples)
+};
+
+// The plan for the context c and the cut-off elim [MeV].
+TreslimPlan treslim_plan(const TreslimLoc& c, double elim);
+
+// The losses' part of the probability (the inversion of G - G_0 at elim)
+// by the sampled sum of the plan; false (losses untouched) when there is
+// no plan or the samples did not decay.  A generating function that cannot
+// be evaluated stops the program as in ftlim (the texts of ftlimrere).
+bool treslim_sampled(const TreslimLoc& c, double elim, const TreslimPlan& plan, double& losses);
+
+// The same by the adaptive inversion to the absolute accuracy acc: the
+// reference, and the fallback of treslim_s; false after the lines of the
+// failed inversion.
+bool treslim_adaptive(const TreslimLoc& c, double elim, double acc, double& losses);
 
 // treslim_s: the probability that the kinetic-energy loss of the current
 // trajectory, measured with the Gaussian resolution sigma [MeV], exceeds

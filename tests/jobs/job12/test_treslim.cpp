@@ -93,13 +93,31 @@ double smeared_gamma_tail(double p, double e, double sigma, double elim)
     return gaussian_tail(sigma, elim) + below;
 }
 
-TEST_F(Treslim, OneLowLyingStateIsAGammaLawSmearedByTheResolution)
+// One low-lying state with the resolution and the cut-off.
+struct StateCase {
+    int nucleus, lambda;
+    double phonons, energy, sigma, elim;
+};
+
+// The trajectory with that state alone among the low-lying ones.
+void only_state(const StateCase& c)
 {
     rec.ex.pel = 0.45;
-    const struct {
-        int nucleus, lambda;
-        double phonons, energy, sigma, elim;
-    } cases[] = {
+    rec.f0in = {};
+    rec.ebe23 = {};
+    rec.f0in.f0in(c.nucleus, c.lambda, 1) = c.phonons;
+    rec.ebe23.e23(c.nucleus, c.lambda, 1) = c.energy;
+}
+
+std::string trace(const StateCase& c)
+{
+    return "state " + std::to_string(c.nucleus) + "," + std::to_string(c.lambda) + " sigma " +
+           std::to_string(c.sigma) + " elim " + std::to_string(c.elim);
+}
+
+TEST_F(Treslim, OneLowLyingStateIsAGammaLawSmearedByTheResolution)
+{
+    const StateCase cases[] = {
         {1, 2, 0.8, 1.0, 0.5, 0.5},  // projectile 2+
         {1, 2, 0.8, 1.0, 0.5, 0.3},  // a low cut-off: the first cycle of the inversion is long
         {2, 3, 0.8, 2.6, 0.5, 2.5},  // target 3-
@@ -107,18 +125,64 @@ TEST_F(Treslim, OneLowLyingStateIsAGammaLawSmearedByTheResolution)
         {1, 3, 0.05, 6.1, 0.4, 1.0}, // mostly unexcited: the tail is the gamma weight
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("state " + std::to_string(c.nucleus) + "," + std::to_string(c.lambda) + " elim " +
-                     std::to_string(c.elim));
-        rec.f0in = {};
-        rec.ebe23 = {};
-        rec.f0in.f0in(c.nucleus, c.lambda, 1) = c.phonons;
-        rec.ebe23.e23(c.nucleus, c.lambda, 1) = c.energy;
+        SCOPED_TRACE(trace(c));
+        only_state(c);
         rec.f0in.f0in(c.nucleus, c.lambda, 2) = 5.0; // giant resonances are not part of the resolution model
         rec.ebe23.e23(c.nucleus, c.lambda, 2) = 14.0;
         const double reference = smeared_gamma_tail(c.phonons, c.energy, c.sigma, c.elim);
         // Tolerance: the pole shift (acc times the mean excess, a few 1e-4)
         // and the inversion's absolute accuracy.
         EXPECT_NEAR(probability(c.sigma, c.elim), reference, 5e-4) << "reference " << reference;
+    }
+}
+
+// The same with the pole of the inversion shifted by acc off the real axis,
+// as treslim_s takes it: the Gaussian tail, plus the losses above elim of
+// the smeared gamma law less those of the Gaussian alone, each loss E
+// weighed by exp(-acc (E - elim)).  Over the Gaussian n the weight
+// integrates in closed form (a Gaussian shifted by acc sigma^2); the gamma
+// variable u by QAGS (its density is singular at u = 0 for p < 1).
+double shifted_gamma_tail(double p, double e, double sigma, double elim)
+{
+    const double shift = acc * sigma * sigma;
+    const double scale = std::exp(0.5 * acc * shift);
+    const double root2_sigma = std::sqrt(2.0) * sigma;
+    struct Par {
+        double p, e, elim, shift, scale, root2_sigma;
+    } par {p, e, elim, shift, scale, root2_sigma};
+    gsl_function f;
+    f.function = [](double u, void* v) {
+        const Par& q = *static_cast<Par*>(v);
+        const double gamma = std::exp((q.p - 1.0) * std::log(u) - u / q.e - std::lgamma(q.p) - q.p * std::log(q.e));
+        return gamma * std::exp(-acc * (u - q.elim)) * q.scale * 0.5 *
+               std::erfc((q.elim - u + q.shift) / q.root2_sigma);
+    };
+    f.params = &par;
+    gsl_integration_workspace* w = gsl_integration_workspace_alloc(1000);
+    double losses = 0.0, err = 0.0;
+    gsl_integration_qags(&f, 0.0, elim + 40.0 * sigma + 80.0 * e, 1e-14, 1e-12, 1000, w, &losses, &err);
+    gsl_integration_workspace_free(w);
+    const double peak = std::exp(acc * elim) * scale * 0.5 * std::erfc((elim + shift) / root2_sigma);
+    return gaussian_tail(sigma, elim) + losses - peak;
+}
+
+TEST_F(Treslim, OneLowLyingStateIsTheGammaLawWithThePoleShiftedByTheAccuracy)
+{
+    const StateCase cases[] = {
+        {1, 2, 0.8, 1.0, 0.5, 0.5},   // projectile 2+
+        {1, 2, 0.8, 1.0, 0.5, -1.0},  // a cut-off below the peak
+        {2, 3, 0.8, 2.6, 0.5, 2.5},   // target 3-
+        {2, 2, 2.5, 4.1, 1.0, 12.0},  // several phonons, elim above the mean
+        {2, 2, 2.5, 4.1, 2.0, 40.0},  // far in the tail
+        {1, 3, 0.05, 6.1, 0.4, 1.0},  // mostly unexcited: the tail is the gamma weight
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(trace(c));
+        only_state(c);
+        const jobs::TreslimLoc loc = jobs::treslim_context(c.sigma, acc);
+        ASSERT_TRUE(jobs::treslim_plan(loc, c.elim).ok);
+        const double reference = shifted_gamma_tail(c.phonons, c.energy, c.sigma, c.elim);
+        EXPECT_NEAR(probability(c.sigma, c.elim), reference, 1e-10) << "reference " << reference;
     }
 }
 
@@ -171,6 +235,55 @@ TEST_F(Treslim, StrengthsAboveTheCapStayNormalised)
     const double capped = probability(0.5, mean + 5.0);
     rec.ex.f0_n = 100.0;
     EXPECT_EQ(probability(0.5, mean + 5.0), capped);
+}
+
+TEST_F(Treslim, TheSumOnTheRealAxisAndOnALineAboveThePoleAgree)
+{
+    // Transfer in both neutron channels and a target 3- state.  On the real
+    // axis the aliases of the losses below all others carry the pole, on a
+    // line above it its residue: the two sums differ by about half the mean
+    // loss times acc (some 2e-5), the probabilities must not.
+    neutron_transfer(0.3, 0.2);
+    rec.f0in.f0in(2, 3, 1) = 0.6;
+    rec.ebe23.e23(2, 3, 1) = 2.6;
+    for (double elim : {0.7, 4.0}) {
+        SCOPED_TRACE("elim " + std::to_string(elim));
+        const jobs::TreslimLoc c = jobs::treslim_context(0.6, acc);
+        const jobs::TreslimPlan above = jobs::treslim_plan(c, elim);
+        ASSERT_TRUE(above.ok);
+        ASSERT_GT(above.tilt, acc);
+        // On the axis the heavy tail of the losses needs a far longer period.
+        jobs::TreslimPlan axis = above;
+        axis.tilt = 0.0;
+        axis.h = above.h / 8.0;
+        axis.n = 8 * above.n;
+        double on_line = 0.0, on_axis = 0.0, adaptive = 0.0;
+        ASSERT_TRUE(jobs::treslim_sampled(c, elim, above, on_line));
+        ASSERT_TRUE(jobs::treslim_sampled(c, elim, axis, on_axis));
+        ASSERT_TRUE(jobs::treslim_adaptive(c, elim, 1e-11, adaptive));
+        EXPECT_NEAR(on_line, adaptive, 1e-9);
+        EXPECT_NEAR(on_axis, adaptive, 1e-9);
+    }
+}
+
+TEST_F(Treslim, WithoutASampledPlanTheAdaptiveInversionGivesTheProbability)
+{
+    neutron_transfer(0.3, 0.2);
+    rec.f0in.f0in(2, 2, 1) = 0.4;
+    rec.ebe23.e23(2, 2, 1) = 4.1;
+    const double elim = 3.0;
+    // A resolution too narrow for the samples allowed; a negative rate
+    // (the losses are then no distribution, and no support is known).
+    for (bool narrow : {true, false}) {
+        SCOPED_TRACE(narrow ? "narrow resolution" : "negative rate");
+        const double sigma = narrow ? 0.01 : 0.8;
+        rec.c1.c1np = narrow ? rec.c1.c1np : -0.1;
+        const jobs::TreslimLoc c = jobs::treslim_context(sigma, acc);
+        ASSERT_FALSE(jobs::treslim_plan(c, elim).ok);
+        double losses = 0.0;
+        ASSERT_TRUE(jobs::treslim_adaptive(c, elim, acc, losses));
+        EXPECT_EQ(probability(sigma, elim), gaussian_tail(sigma, elim) + losses);
+    }
 }
 
 TEST_F(Treslim, IntegrandIsSmoothAtZeroAndVanishesWhereTheGaussianKillsIt)

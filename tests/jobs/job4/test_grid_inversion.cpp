@@ -37,42 +37,13 @@ constexpr double deleloss = 0.5;        // grid step [MeV]
 // Accuracies of the reference, as shares of the routine's.
 constexpr double reference_shares[] = {1e-3, 1e-2, 1e-1};
 
-// A system at one energy and two of its trajectories, l_graz + dl (the
-// heavier systems capture the trajectories just around grazing).
-struct System {
-    const char* name;
-    int za, aa, zaa, aaa;
-    double ecm;        // [MeV]
-    double dl_outer;   // elastic probability 0.1 .. 0.3 [hbar]
-    double dl_inner;   // much deeper [hbar]
-};
-
-const System systems[] = {
-    {"16O + 208Pb", 8, 16, 82, 208, 90.0, 6.0, -4.0},
-    {"40Ca + 208Pb", 20, 40, 82, 208, 215.0, 20.0, -4.0},
-    {"58Ni + 208Pb", 28, 58, 82, 208, 258.0, 30.0, 12.0},
-};
-
-void PrintTo(const System& s, std::ostream* os) { *os << s.name; }
-
-class GridInversionTest : public trajectory_test::SystemTest, public ::testing::WithParamInterface<System> {
+class GridInversionTest : public trajectory_test::GrazingSystemTest {
 protected:
-    void SetUp() override
-    {
-        reaction_test::ReactionTest::SetUp();
-        const System& s = GetParam();
-        system(s.za, s.aa, s.zaa, s.aaa);
-        energy_and_wave_number(s.ecm);
-        l_graz_ = grazing_l();
-    }
-
     // The trajectory l_graz + dl at its turning point with its transfer
     // distributions (origins fixed afresh); false when it was captured.
     bool trajectory(double dl)
     {
-        at_l(l_graz_ + dl);
-        if (program::trajectory_s(program::TrajectoryScope::everything) != program::TrajectoryOutcome::computed)
-            return false;
+        if (!grazing_trajectory(dl)) return false;
         auto& t = model::rec.tot;
         t.irangen = t.irangep = 0;
         int st = 0;
@@ -112,8 +83,6 @@ protected:
         EXPECT_LT(c.integrand_calls, 40 * c.inversions) << routine << ": the points were not the grid inversion's";
         jobs::dist_inversion().reset_counts();
     }
-
-    double l_graz_ {0.0};
 };
 
 TEST_P(GridInversionTest, EveryRoutineWithinItsAccuracyOfTheAdaptiveInversion)
@@ -229,7 +198,7 @@ TEST_P(GridInversionTest, WithoutAPlanEveryPointIsTheAdaptiveInversions)
     for (int m = 1; m <= jobs::n_grid; ++m) EXPECT_EQ(fast.ppe(m), adaptive.ppe(m)) << m;
 }
 
-INSTANTIATE_TEST_SUITE_P(Systems, GridInversionTest, ::testing::ValuesIn(systems),
+INSTANTIATE_TEST_SUITE_P(Systems, GridInversionTest, ::testing::ValuesIn(trajectory_test::grazing_systems),
                          [](const auto& param_info) { return std::to_string(param_info.param.aa) + "_208"; });
 
 } // namespace
