@@ -26,9 +26,9 @@
 //   ni_job3_option4, ni_subjob2_f1, ni_subjob2_f2, ni_subjob4: as above for
 //                     58Ni + 208Pb.
 //
-// Under the sanitizers only the quick jobs run (those marked quick below:
-// at most two seconds each in the plain build, seven under the sanitizers);
-// the others take up to 25 s in the plain build.
+// The whole set takes about 4 s of processor time in the plain build and
+// runs under the sanitizers too (there the slowest job, ni_subjob4, takes
+// about 9 s).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,15 +46,14 @@ namespace ex = e2e::expected;
 
 struct Job {
     const char* name;
-    bool quick; // also run under the sanitizers
 };
 
 const Job jobs[] = {
-    {"job0_single", true},      {"job0_excitation", true},  {"job1", true},           {"job2", true},
-    {"job3_option1", false},    {"job3_option2", true},     {"job3_option3", true},   {"job3_option4", false},
-    {"subjob1_f1", true},       {"subjob1_f2", true},       {"subjob2_f1", true},     {"subjob2_f2", true},
-    {"subjob3_f1", false},      {"subjob3_f2", false},      {"subjob4", false},       {"subjob5", true},
-    {"ni_job3_option4", false}, {"ni_subjob2_f1", true},    {"ni_subjob2_f2", true},  {"ni_subjob4", false},
+    {"job0_single"},       {"job0_excitation"},   {"job1"},              {"job2"},
+    {"job3_option1"},      {"job3_option2"},      {"job3_option3"},      {"job3_option4"},
+    {"subjob1_f1"},        {"subjob1_f2"},        {"subjob2_f1"},        {"subjob2_f2"},
+    {"subjob3_f1"},        {"subjob3_f2"},        {"subjob4"},           {"subjob5"},
+    {"ni_job3_option4"},   {"ni_subjob2_f1"},     {"ni_subjob2_f2"},     {"ni_subjob4"},
 };
 
 void PrintTo(const Job& job, std::ostream* os) { *os << job.name; }
@@ -64,9 +63,6 @@ class Expected : public ::testing::TestWithParam<Job> {};
 TEST_P(Expected, EveryFileOfTheJobAsStored)
 {
     const Job& job = GetParam();
-#ifdef VELMORA_SANITIZE
-    if (!job.quick) GTEST_SKIP() << job.name << " is not among the quick jobs run under the sanitizers";
-#endif
     const fs::path folder = ex::root() / job.name;
     const std::string answers = test_support::read_file(folder / ex::answers_name);
     ASSERT_FALSE(answers.empty()) << "no answers in " << folder;
