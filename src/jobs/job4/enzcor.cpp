@@ -277,6 +277,22 @@ int checked_totals(const CorrectedTotals& totals, double acc)
 
 } // namespace
 
+SlotBox SlotBox::joined(const SlotBox& b) const
+{
+    if (empty()) return b;
+    if (b.empty()) return *this;
+    return {std::min(n_lo, b.n_lo), std::max(n_hi, b.n_hi), std::min(m_lo, b.m_lo), std::max(m_hi, b.m_hi)};
+}
+
+void EnergyBins::clear()
+{
+    if (written_.empty()) return;
+    const auto width = static_cast<std::size_t>(written_.n_hi - written_.n_lo + 1);
+    for (int k = 1; k <= n_energy_bins; ++k)
+        for (int m = written_.m_lo; m <= written_.m_hi; ++m) std::fill_n(&bins_(written_.n_lo, m, k), width, 0.0);
+    written_ = {};
+}
+
 EnzcorState& enzcor_state() { return model::job_state<EnzcorState>(); }
 
 void enzcor_s(const FragmentMasses& masses, Fragment fragment, int irangen, int irangep,
@@ -295,7 +311,8 @@ void enzcor_s(const FragmentMasses& masses, Fragment fragment, int irangen, int 
                         acc};
     EnzcorState& s = enzcor_state();
     pnzcor.fill(0.0);
-    evapdis.fill(0.0);
+    evapdis.clear();
+    evapdis.mark_written({range.nmin + irangen, range.nmax + irangen, range.zmin + irangep, range.zmax + irangep});
 
     Widest widest;
     if (!survival(c, s, pnzcor, widest)) {

@@ -144,6 +144,7 @@ void evap_s(const FragmentMasses& masses, Fragment fragment, int irangen, int ir
         const int dz = dz_first + step * iz, m = dz + m0;
         double s = 0.0; // this charge's
         if (nmin4 <= nmax4) {
+            evapdis.mark_written({lo, hi, m, m});
             ChargeBins bins(lo, hi, m);
             bins.load(evapdis);
             for (int in = 0; in <= nmax4 - nmin4; ++in) {
