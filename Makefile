@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make libgsl-dev libgtest-dev libgmock-dev python3-numpy
 RUNDIR ?= run
 
-.PHONY: deps configure program build run test test-sanitize bench expected clean
+.PHONY: deps configure program build run test test-sanitize bench baseline expected clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -56,9 +56,31 @@ test-sanitize: deps
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+# Every benchmark runs; the missed goals are listed at the end, and then the
+# target fails.  bench_goals measures its ratios with the hardware
+# instruction counter where the machine gives it, otherwise in pairs against
+# the program of the commit its table was made from (BASELINE_COMMIT, built
+# once in $(BUILD)/baseline from this repository's history).
+BASELINE_COMMIT ?= 55a5070
+BASELINE_DIR := $(BUILD)/baseline
+
+bench: build baseline
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@set -o pipefail; missed=""; \
+	for b in $(BUILD)/bench_*; do \
+	  echo "== $$b"; \
+	  VELMORA_BASELINE="$(abspath $(BASELINE_DIR))" $$b | tee $(BUILD)/.bench-output || \
+	    missed="$$missed$$(basename $$b):\n$$(grep -E 'MISSED|NOT met|failed' $(BUILD)/.bench-output | sed 's/^/    /')\n"; \
+	done; \
+	if [ -n "$$missed" ]; then printf '\nMissed goals:\n%b' "$$missed"; exit 1; fi
+
+baseline: $(BASELINE_DIR)/build/velmora_9
+
+$(BASELINE_DIR)/build/velmora_9:
+	rm -rf $(BASELINE_DIR) && mkdir -p $(BASELINE_DIR)/src
+	git archive $(BASELINE_COMMIT) | tar -x -C $(BASELINE_DIR)/src
+	cmake -S $(BASELINE_DIR)/src -B $(BASELINE_DIR)/build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BASELINE_DIR)/build -j $(JOBS) --target velmora_9
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(RUNDIR)

@@ -5,13 +5,15 @@
 // grid, edista_s and edistapp_s for the projectile-like fragment (step
 // 0.5 MeV), resolution 2 MeV FWHM, accuracy 1e-4.
 //
-// For each routine: its inversions and integrand calls, and its time per
-// inversion against a bare d01asf cosine + sine pair on the same integrands
-// at the same energies and accuracies (the points the routine inverted,
-// recorded once), set up as fourier_s sets up its pair.  The routine and the
-// bare pairs run back to back, alternating which goes first; the median
-// ratio of the pairs is reported (goal <= 1.2).  Then one evaluation of
-// chi_T (the ftre integrand) against one complex exp.
+// For each routine: its inversions, the integrand evaluations per inversion
+// of its grid inversion (the samples of each characteristic function over
+// the points of the call) and of the adaptive point inversion it replaces,
+// the cost of one evaluation of its integrand in units of std::exp, and its
+// time per inversion against a bare d01asf cosine + sine pair on the same
+// integrands at the same energies and accuracies (the points the routine
+// inverts, recorded once), set up as fourier_s sets up its pair.  The
+// routine and the bare pairs run back to back, alternating which goes
+// first; the median ratio of the pairs is reported (goal <= 1.2).
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -46,16 +48,26 @@ constexpr double excitation_step = 0.5; // grid step of the excitation energy [M
 constexpr int n_pairs = 7;              // back-to-back pairs per routine
 constexpr double goal = 1.2;
 
-// Times the routine against its bare pairs; prints one line, returns the median ratio.
+// Times the routine against its bare pairs; prints one line, returns the
+// median ratio.  `integrand` is the routine's real-part integrand.
+template <class Integrand>
 double compare(const char* name, const std::function<void()>& routine, const std::function<void()>& bare,
-               const Recorded& rec)
+               const Recorded& rec, const Integrand& integrand)
 {
+    jobs::DistInversion& inv = jobs::dist_inversion();
+    inv.reset_counts();
+    routine();
+    const jobs::DistInversion::Counts grid = inv.counts();
+    double sink = 0.0;
+    const bench::EvaluationCost cost = bench::evaluation_cost(integrand, sink, {200, 50, 5, 0.0, 5.0});
     const bench::PairTiming t = bench::median_ratio(n_pairs, routine, bare);
     const double n = static_cast<double>(rec.counts.inversions);
-    std::printf("%-14s inversions %4ld  integrand calls %7ld  per inversion %7.3f ms  bare pair %7.3f ms  "
-                "median ratio %5.3f\n",
-                name, rec.counts.inversions, rec.counts.integrand_calls, t.best_f / n * 1e3, t.best_g / n * 1e3,
+    std::printf("%-14s inversions %4ld  evaluations per inversion %6.1f (adaptive %7.1f)  one evaluation %5.1f "
+                "exp  per inversion %7.4f ms  bare pair %7.3f ms  median ratio %5.3f\n",
+                name, grid.inversions, double(grid.integrand_calls) / double(grid.inversions),
+                double(rec.counts.integrand_calls) / n, cost.in_exps(), t.best_f / n * 1e3, t.best_g / n * 1e3,
                 t.ratio);
+    (void)sink;
     return t.ratio;
 }
 
@@ -130,25 +142,19 @@ int main()
     double worst = 0.0;
     std::printf("distributions of one trajectory of 16O + 208Pb, E_cm = %.0f MeV, l = %.1f (pel = %.6f)\n", e_cm,
                 l_bench, r.ex.pel);
-    worst = std::max(worst, compare("tdistri_s", tdistri, replay(t_rec, jobs::ftre {tloc}, jobs::ftim {tloc}), t_rec));
-    worst = std::max(worst, compare("driftnztdis_s", drift, drift_bare, d_rec));
-    worst = std::max(worst,
-                     compare("mavtdist_s", mavt, replay(m_rec, jobs::favmtre {mloc, {}}, jobs::favmtim {mloc, {}}), m_rec));
-    worst = std::max(worst, compare("edista_s", edista, replay(e_rec, jobs::fare {eloc}, jobs::faim {eloc}), e_rec));
-    worst = std::max(worst, compare("edistapp_s", edistapp, replay(a_rec, jobs::fapre {aloc}, jobs::fapim {aloc}), a_rec));
-
-    double sink = 0.0;
-    const bench::Sweep sweep {200, 50, 5, 0.0, 5.0};
-    const double chi_ns = bench::time_per_call(jobs::ftre {tloc}, sink, sweep);
-    const double exp_ns = bench::time_per_call(
-        [](double t) {
-            const std::complex<double> z = std::exp(std::complex<double>(-0.36 * t * t, 95.0 * t));
-            return z.real() + z.imag();
-        },
-        sink, sweep);
+    worst = std::max(worst, compare("tdistri_s", tdistri, replay(t_rec, jobs::ftre {tloc}, jobs::ftim {tloc}), t_rec,
+                                    jobs::ftre {tloc}));
+    worst = std::max(worst, compare("driftnztdis_s", drift, drift_bare, d_rec, jobs::fdntre {dloc}));
+    worst = std::max(worst, compare("mavtdist_s", mavt,
+                                    replay(m_rec, jobs::favmtre {mloc, {}}, jobs::favmtim {mloc, {}}), m_rec,
+                                    jobs::favmtre {mloc, {}}));
+    worst = std::max(worst, compare("edista_s", edista, replay(e_rec, jobs::fare {eloc}, jobs::faim {eloc}), e_rec,
+                                    jobs::fare {eloc}));
+    worst = std::max(worst, compare("edistapp_s", edistapp, replay(a_rec, jobs::fapre {aloc}, jobs::fapim {aloc}),
+                                    a_rec, jobs::fapre {aloc}));
     rt::capture_stdout(nullptr);
-    std::printf("one chi_T (ftre)  %8.1f ns   one complex exp %6.1f ns   ratio %6.1f   (checksum %.3g)\n", chi_ns,
-                exp_ns, chi_ns / exp_ns, sink);
-    std::printf("worst median ratio to the bare d01asf pair %5.3f (goal <= %.1f)\n", worst, goal);
-    return worst <= goal ? 0 : 1;
+    const bool met = worst <= goal;
+    std::printf("worst median ratio to the bare d01asf pair %5.3f (goal <= %.1f): %s\n", worst, goal,
+                met ? "met" : "MISSED");
+    return met ? 0 : 1;
 }

@@ -2,10 +2,11 @@
 // with the standard parameters and the low-lying modes at E_cm = 90 MeV,
 // resolution 2 MeV (FWHM), cut-off 10 MeV, minimum angle 5 degrees below
 // the rainbow, tables of six quantities; the whole program run in-process
-// from a replayed dialogue.  The time of the job is set against the time of
-// the capture search of the same energy in the same run (the slowest step
-// of job type 0), with the counts of trajectories, orbits with delayed
-// losses (scatangleavx_s) and resolution integrals (treslim_s).
+// from a replayed dialogue.  The processor time of the job is set against
+// the processor time of the capture search of the same energy in the same
+// run (the slowest step of job type 0; a loaded machine's waits for a
+// processor are no work of either), with the counts of trajectories, orbits
+// with delayed losses (scatangleavx_s) and resolution integrals (treslim_s).
 //
 // Goal: one job-1 energy within 40 capture searches, so that an excitation
 // function of 50 energies takes seconds.
@@ -53,21 +54,22 @@ int main()
     for (int k = 0; k < n_runs; ++k) {
         const bench::JobRun run = bench::replay_job(rerun_text);
         counts = jobs::leg1_state().counts;
-        if (run.status != 0 || counts.trajectories == 0 || run.profile.capture <= 0.0) {
+        if (run.status != 0 || counts.trajectories == 0 || run.profile.capture_cpu <= 0.0) {
             std::printf("job failed: status %d after %d trajectories\n", run.status, counts.trajectories);
             return 1;
         }
-        ratios.push_back(run.total / run.profile.capture);
-        totals.push_back(run.total);
-        captures.push_back(run.profile.capture);
+        ratios.push_back(run.cpu / run.profile.capture_cpu);
+        totals.push_back(run.cpu);
+        captures.push_back(run.profile.capture_cpu);
     }
     const double ratio = median(ratios);
     const double energy = median(totals);
     std::printf("16O + 208Pb, job type 1 at E_cm = 90 MeV, tres = 2 MeV, telim = 10 MeV, six tables\n");
     std::printf("  trajectories %d, scatangleavx_s calls %d, treslim_s calls %d\n", counts.trajectories,
                 counts.orbits, counts.resolutions);
-    std::printf("one job-1 energy       %8.1f ms (median of %d runs)\n", energy * 1e3, n_runs);
-    std::printf("capture search         %8.1f ms (the same energy and run)\n", median(captures) * 1e3);
+    std::printf("one job-1 energy       %8.1f ms processor time (median of %d runs)\n", energy * 1e3, n_runs);
+    std::printf("capture search         %8.1f ms processor time (the same energy and run)\n",
+                median(captures) * 1e3);
     std::printf("%d-energy excitation function about %.1f s\n", n_energies_excitation,
                 n_energies_excitation * energy);
     std::printf("ratio (median run)     %8.2f   goal <= %.0f: %s\n", ratio, goal, ratio <= goal ? "met" : "MISSED");

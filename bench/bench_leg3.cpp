@@ -11,12 +11,16 @@
 // driftnztdis_s and mavtdist_s invert are recorded and inverted again as
 // bare d01asf cosine + sine pairs on the same integrands, and the angles of
 // its loss bins are computed again by bare scatangleavx_s calls.
-// Goal: the energy within 1.3 times the sum of its bare calls.
+// Goal: the energy within 1.3 times the sum of its bare calls.  Printed with
+// it: the integrand evaluations per inversion of the job (the samples of its
+// grid inversions) and of the bare pairs, and the cost of one evaluation of
+// chi_T in units of std::exp.
 //
 // Then one energy of option 2 (the excitation energy of the projectile-like
 // fragment with its approximate law) against one energy of job type 1 with
 // the same resolution (cut-off 10 MeV, six tables), run back to back; the
 // median ratio of the pairs is printed.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -65,6 +69,10 @@ struct Costs {
     double bench {0.0};       // all the benchmark does after each trajectory [s]
     long pairs {0};
     long angles {0};
+    long inversions {0};      // points the job's routines inverted
+    long evaluations {0};     // their integrand evaluations
+    long bare_evaluations {0}; // integrand evaluations of the bare pairs
+    bench::EvaluationCost chi_cost {}; // one chi_T evaluation against std::exp
 };
 
 Costs& costs()
@@ -110,6 +118,11 @@ void bare_inversions(Costs& c)
         bench::bare_pair(jobs::favmtre {mloc, {}}, jobs::favmtim {mloc, {}}, p.e, p.eps);
     c.bare_pairs += since(t0);
     c.pairs += static_cast<long>(t_rec.points.size() + d_rec.points.size() + m_rec.points.size());
+    c.bare_evaluations += t_rec.counts.integrand_calls + d_rec.counts.integrand_calls + m_rec.counts.integrand_calls;
+    if (c.chi_cost.ns == 0.0) {
+        double sink = 0.0;
+        c.chi_cost = bench::evaluation_cost(jobs::ftre {tloc}, sink, {200, 50, 5, 0.0, 5.0});
+    }
 }
 
 // The angles of the trajectory's loss bins (as leg3_s left them) by bare
@@ -134,9 +147,12 @@ void bare_angles(Costs& c)
 void timed_leg3(int nestep, int& status)
 {
     Costs& c = costs();
+    jobs::dist_inversion().reset_counts();
     const auto t0 = Clock::now();
     jobs::leg3_s(nestep, status);
     c.routine += since(t0);
+    c.inversions += jobs::dist_inversion().counts().inversions;
+    c.evaluations += jobs::dist_inversion().counts().integrand_calls;
     const auto t1 = Clock::now();
     bare_angles(c);
     bare_inversions(c);
@@ -192,7 +208,11 @@ int main()
                 c.bare_pairs / c.pairs * 1e3);
     std::printf("  %6ld angles as bare scatangleavx_s calls   %6.2f s (%.3f ms each)\n", c.angles, c.bare_angles,
                 c.angles > 0 ? c.bare_angles / c.angles * 1e3 : 0.0);
-    std::printf("  time over the bare calls %5.3f (goal <= %.1f)\n", ratio, goal);
+    std::printf("  %6ld inversions of the job: %.1f integrand evaluations each (the bare pairs %.1f); one chi_T "
+                "evaluation %.1f ns = %.1f std::exp\n",
+                c.inversions, double(c.evaluations) / double(std::max(c.inversions, 1L)),
+                double(c.bare_evaluations) / double(std::max(c.pairs, 1L)), c.chi_cost.ns, c.chi_cost.in_exps());
+    std::printf("  time over the bare calls %5.3f (goal <= %.1f): %s\n", ratio, goal, ratio <= goal ? "met" : "MISSED");
 
     // One option-2 energy against one job-1 energy, back to back.
     jobs::set_leg_routine(3, &jobs::leg3_s);

@@ -6,10 +6,13 @@
 //
 // Against one energy of job type 3, option 1, with the same names (the
 // distribution of all partitions together, with its angles), run back to
-// back; the median ratio of the pairs is scaled to the time per trajectory
-// and partition of the sub-job over the time per trajectory of job type 3.
-// Goal: at most 1.5.  The orbit integrations (scatangleavx_s calls) and
-// Fourier inversions per trajectory of the sub-job are printed.
+// back: the median ratio of the two energies' processor times, each energy
+// whole.  The sub-job computes more trajectories than job type 3 (its range
+// of angles is wider), so the goal scales with them: at most 1.5 per
+// partition and trajectory of the sub-job against job type 3 per
+// trajectory, i.e. the energies' ratio at most 1.5 x 3 x (its trajectories
+// / job type 3's).  The orbit integrations (scatangleavx_s calls),
+// distributions and Fourier inversions of each energy are printed.
 #include <cstdio>
 
 #include "bench_job.hpp"
@@ -77,19 +80,16 @@ int main()
         std::printf("a job of the comparison failed\n");
         return 1;
     }
-    const double per_partition = t.ratio * counts3.trajectories / (double(n_partitions) * counts44.trajectories);
-    std::printf("job type 4, sub-job 4, 16O + 208Pb at E_cm = 90 MeV, %d partitions (mavdis, scatang): %d "
-                "trajectories, %.2f s\n",
-                n_partitions, counts44.trajectories, t.best_f);
-    std::printf("  per trajectory: %.1f orbit integrations, %.1f distributions, %.1f Fourier inversions\n",
-                double(counts44.angles) / counts44.trajectories, double(counts44.inversions) / counts44.trajectories,
-                double(counts44.points) / counts44.trajectories);
-    std::printf("job type 3, option 1 (mavdis, scatang): %d trajectories, %.2f s; per trajectory %.1f orbit "
-                "integrations, %.1f Fourier inversions\n",
-                counts3.trajectories, t.best_g, double(counts3.angles) / counts3.trajectories,
-                double(counts3.points) / counts3.trajectories);
-    std::printf("  time per trajectory and partition over job type 3's time per trajectory: %.2f (median of %d "
-                "pairs; goal <= %.1f)\n",
-                per_partition, n_pairs, goal);
-    return per_partition <= goal ? 0 : 1;
+    const double energy_goal = goal * n_partitions * double(counts44.trajectories) / double(counts3.trajectories);
+    const bool met = t.ratio <= energy_goal;
+    std::printf("job type 4, sub-job 4, 16O + 208Pb at E_cm = 90 MeV, %d partitions (mavdis, scatang): one energy "
+                "%.3f s (%d trajectories, %ld orbit integrations, %ld distributions, %ld Fourier inversions)\n",
+                n_partitions, t.best_f, counts44.trajectories, counts44.angles, counts44.inversions, counts44.points);
+    std::printf("job type 3, option 1 (mavdis, scatang): one energy %.3f s (%d trajectories, %ld orbit integrations, "
+                "%ld Fourier inversions)\n",
+                t.best_g, counts3.trajectories, counts3.angles, counts3.points);
+    std::printf("  sub-job 4 energy over job-3 energy: %.2f (median of %d pairs; goal <= %.2f, %.1f per partition and "
+                "trajectory): %s\n",
+                t.ratio, n_pairs, energy_goal, goal, met ? "met" : "MISSED");
+    return met ? 0 : 1;
 }

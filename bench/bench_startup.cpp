@@ -10,10 +10,11 @@
 //     (the files touched before each start, as a new process finds them).
 //     Goal: start at most 0.3 of an energy, both ways.
 //   - Whole process, exec, dynamic loading and exit included: the program
-//     run as a command ending at the energy question, against one energy of
-//     the same command running the 31 energies.  Goal: at most 0.6 of an
-//     energy.  For scale, the cost of starting and ending an empty process
-//     (/bin/true) on this machine is printed beside it, in the same unit.
+//     run as a command ending at the energy question, net of an empty
+//     process (/bin/true) started the same way (its own directory, its input
+//     from a file, its output thrown away), against one energy of the same
+//     command running the 31 energies.  Goal: at most 0.6 of an energy.  The
+//     empty process itself is printed beside it, in the same unit.
 // The two jobs of each measurement run back to back, in alternating order,
 // each writing its files in a directory of its own, and the median of the
 // pairs' ratios is reported.  Times are processor times (user and system,
@@ -24,22 +25,17 @@
 // The program works in a scratch directory on a copy of the data files;
 // VELMORA_DIR is set here.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bench_job.hpp"
-
-extern char** environ;
+#include "bench_process.hpp"
 
 namespace {
 
@@ -69,39 +65,13 @@ Job in_process(const bench::Scratch& scratch, const std::string& input, const ch
     return {r.cpu, r.status, r.profile.energies};
 }
 
-// The command `argv` run to its end: its status and its processor time
-// (user and system) as the system accounts it.
-Job spawned(char* exe, char** argv, const posix_spawn_file_actions_t* actions)
-{
-    Job j;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe, actions, nullptr, argv, environ) == 0) {
-        int ws = 0;
-        rusage ru {};
-        ::wait4(pid, &ws, 0, &ru);
-        j.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-        auto seconds = [](const timeval& tv) { return double(tv.tv_sec) + 1e-6 * double(tv.tv_usec); };
-        j.seconds = seconds(ru.ru_utime) + seconds(ru.ru_stime);
-    }
-    return j;
-}
-
 // The program as a command reading `input_file` in the directory `dir` (the
 // jobs in this process hold the lock of the scratch directory), its output
 // thrown away.
 Job as_process(const std::string& input_file, const std::string& dir)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, input_file.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char exe[] = VELMORA_EXE;
-    char* argv[] = {exe, nullptr};
-    const Job j = spawned(exe, argv, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    return j;
+    const bench::ProcessRun r = bench::run_process(VELMORA_EXE, dir, input_file, false);
+    return {r.cpu, r.status, 0};
 }
 
 double median(std::vector<double> v)
@@ -111,10 +81,10 @@ double median(std::vector<double> v)
 }
 
 // Start against one energy, in pairs; false when a job did not end as it
-// should.  `floor`, when given, is run beside each pair and reported in
-// units of an energy.
+// should.  `floor`, when given, is run beside each pair: the start is taken
+// net of it, and it is reported in units of an energy.
 template <class Run>
-bool measure(Run run, const char* what, double goal, bool& met, Job (*floor)() = nullptr)
+bool measure(Run run, const char* what, double goal, bool& met, const std::function<Job()>& floor = {})
 {
     std::vector<double> ratios, starts, energies, floors;
     for (int rep = 0; rep < n_warm_up + n_pairs; ++rep) {
@@ -135,16 +105,17 @@ bool measure(Run run, const char* what, double goal, bool& met, Job (*floor)() =
         const double empty = floor ? floor().seconds : 0.0;
         if (rep < n_warm_up) continue;
         const double energy = (whole.seconds - start.seconds) / n_energies;
-        starts.push_back(start.seconds);
+        starts.push_back(start.seconds - empty);
         energies.push_back(energy);
-        ratios.push_back(start.seconds / energy);
+        ratios.push_back((start.seconds - empty) / energy);
         floors.push_back(empty / energy);
     }
     const double ratio = median(ratios);
     met = ratio <= goal * margin;
     std::printf("%-36s start %8.3f ms  energy %7.3f ms  start/energy %6.3f  goal <= %.1f: %s\n", what,
                 1e3 * median(starts), 1e3 * median(energies), ratio, goal, met ? "met" : "MISSED");
-    if (floor) std::printf("%-36s an empty process (/bin/true) / energy %6.3f\n", "", median(floors));
+    if (floor) std::printf("%-36s (net of an empty process started alike: /bin/true / energy %6.3f)\n", "",
+                           median(floors));
     return true;
 }
 
@@ -156,14 +127,6 @@ void touch_mass_tables(const bench::Scratch& scratch)
         const auto p = scratch.path() / f;
         std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) + std::chrono::seconds(1));
     }
-}
-
-// The empty process, for scale.
-Job empty_process()
-{
-    char exe[] = "/bin/true";
-    char* argv[] = {exe, nullptr};
-    return spawned(exe, argv, nullptr);
 }
 
 } // namespace
@@ -203,6 +166,12 @@ int main()
             },
             "in-process, mass tables read afresh", goal_in_process, met_fresh))
         return 1;
+    const std::string process_empty = (scratch.path() / "process_empty").string();
+    std::filesystem::create_directories(process_empty);
+    const auto empty_process = [&] {
+        const bench::ProcessRun r = bench::run_process("/bin/true", process_empty, start_file, false);
+        return Job {r.cpu, r.status, 0};
+    };
     if (!measure([&](bool start) { return as_process(start ? start_file : whole_file, start ? process_start : process_whole); },
                  "whole process, exec included", goal_process, met_proc, empty_process))
         return 1;

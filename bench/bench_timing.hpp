@@ -1,12 +1,13 @@
 // Timing loops shared by the benchmarks: the best time per call of a
-// function of one real argument over repeated sweeps of that argument, the
-// best wall time of a whole piece of work over repeated runs, the median
-// ratio of two pieces of work timed back to back, and the process's
-// processor time.
+// function of one real argument over repeated sweeps of that argument (and
+// of an integrand against std::exp), the best wall time of a whole piece of
+// work over repeated runs, the median ratio of two pieces of work timed
+// back to back, and the process's processor time.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <vector>
 
@@ -72,21 +73,22 @@ inline double cpu_seconds()
 // Two pieces of work compared in back-to-back pairs.
 struct PairTiming {
     double ratio {0.0};  // median over the pairs of time(f)/time(g)
-    double best_f {0.0}; // best time of f [s]
-    double best_g {0.0}; // best time of g [s]
+    double best_f {0.0}; // best processor time of f [s]
+    double best_g {0.0}; // best processor time of g [s]
 };
 
 // Times f() and g() back to back `pairs` times (alternating which goes
 // first), so that both see the same state of the machine; the median of the
-// pairs' ratios does not flip with the load of the machine.
+// pairs' ratios does not flip with the load of the machine.  Processor time
+// of this process: the waits of a loaded machine for a processor are no
+// work of either.
 template <class F, class G>
 PairTiming median_ratio(int pairs, F&& f, G&& g)
 {
     auto seconds = [](auto&& work) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = cpu_seconds();
         work();
-        const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
-        return dt.count();
+        return cpu_seconds() - t0;
     };
     PairTiming t {0.0, 1e300, 1e300};
     std::vector<double> ratios;
@@ -106,6 +108,24 @@ PairTiming median_ratio(int pairs, F&& f, G&& g)
     std::nth_element(ratios.begin(), ratios.begin() + pairs / 2, ratios.end());
     t.ratio = ratios[pairs / 2];
     return t;
+}
+
+// The cost of one evaluation of an integrand f(t) over the sweep's t
+// against one std::exp over the same arguments: how many exponentials one
+// evaluation is worth.
+struct EvaluationCost {
+    double ns {0.0};     // one evaluation [ns]
+    double exp_ns {0.0}; // one std::exp [ns]
+    double in_exps() const { return ns / exp_ns; }
+};
+
+template <class F>
+EvaluationCost evaluation_cost(F&& f, double& sink, const Sweep& s)
+{
+    EvaluationCost c;
+    c.ns = time_per_call(f, sink, s);
+    c.exp_ns = time_per_call([](double t) { return std::exp(-t); }, sink, s);
+    return c;
 }
 
 // A piece of work that runs f() n times, to time calls too short to time

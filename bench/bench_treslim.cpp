@@ -10,6 +10,8 @@
 // The two are timed in back-to-back pairs (bench::median_ratio) and the
 // median ratio is reported.  Goal:
 // within 1.3 (treslim_s adds its set-up and one erfc to the two integrals).
+// Printed with it: the integrand evaluations of the inversion and the cost
+// of one evaluation in units of std::exp, the two factors of its time.
 
 #include <array>
 #include <cmath>
@@ -62,17 +64,20 @@ int main()
     const jobs::TreslimLoc c = jobs::treslim_context(sigma, acc);
     double p_bare = 0.0;
     int ifail_bare = 0;
+    long evaluations = 0;
     const auto bare = [&] {
         std::array<double, physics::fourier_limlst> erlst {}, rslst {};
         std::array<int, physics::fourier_limlst> ierlst {};
         int lst = 0, ifail = nag::soft_silent;
         double cosine = 0.0, sine = 0.0, abserr = 0.0;
-        nag::d01asf([&c](double t) { return jobs::ftlimrere(c, t); }, 0.0, telim, nag::d01asf_cosine, acc, cosine,
+        nag::d01asf([&c, &evaluations](double t) { ++evaluations; return jobs::ftlimrere(c, t); }, 0.0, telim,
+                    nag::d01asf_cosine, acc, cosine,
                     abserr, physics::fourier_limlst, lst, erlst, rslst, ierlst, physics::fourier_lw,
                     physics::fourier_liw, ifail);
         ifail_bare |= ifail;
         ifail = nag::soft_silent;
-        nag::d01asf([&c](double t) { return jobs::ftlimreim(c, t); }, 0.0, telim, nag::d01asf_sine, acc, sine,
+        nag::d01asf([&c, &evaluations](double t) { ++evaluations; return jobs::ftlimreim(c, t); }, 0.0, telim,
+                    nag::d01asf_sine, acc, sine,
                     abserr, physics::fourier_limlst, lst, erlst, rslst, ierlst, physics::fourier_lw,
                     physics::fourier_liw, ifail);
         ifail_bare |= ifail;
@@ -84,6 +89,11 @@ int main()
             for (int i = 0; i < calls_per_time; ++i) f();
         };
     };
+    bare();
+    const long per_inversion = evaluations;
+    double sink = 0.0;
+    const bench::EvaluationCost cost =
+        bench::evaluation_cost([&c](double t) { return jobs::ftlimrere(c, t); }, sink, {200, 200, 5, 0.0, 10.0});
     const bench::PairTiming timing = bench::median_ratio(n_pairs, repeated(treslim), repeated(bare));
     rt::capture_stdout(nullptr);
     const double ratio = timing.ratio;
@@ -93,6 +103,9 @@ int main()
     std::printf("treslim_s            %10.1f us (best of %d)\n", timing.best_f / calls_per_time * 1e6, n_pairs);
     std::printf("bare d01asf pair     %10.1f us (ifail %d; the same integral without the Gaussian step %.6f)\n",
                 timing.best_g / calls_per_time * 1e6, ifail_bare, p_bare);
-    std::printf("ratio (median pair)  %10.3f   goal <= %.1f: %s\n", ratio, goal, ratio <= goal ? "met" : "MISSED");
+    std::printf("  integrand evaluations per inversion %ld; one evaluation %.1f ns = %.1f std::exp (%.1f ns)\n",
+                per_inversion, cost.ns, cost.in_exps(), cost.exp_ns);
+    std::printf("ratio (median pair)  %10.3f   goal <= %.1f: %s   (checksum %.3g)\n", ratio, goal,
+                ratio <= goal ? "met" : "MISSED", sink);
     return ratio <= goal && status == jobs::treslim_ok ? 0 : 1;
 }

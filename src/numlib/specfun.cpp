@@ -1,11 +1,11 @@
-// Gamma, ln Gamma, erfc, I0 and I1 of real argument on top of GSL.
+// Gamma, ln Gamma, I0 and I1 of real argument on top of GSL, and erfc.
 //
-// GSL supplies the values; this file adds the argument checks and the error
+// GSL supplies the values (erfc: the C library); this file adds the argument checks and the error
 // codes of the failure protocol, and widens GSL's ranges where the value is
 // still representable (Gamma between 171 and 171.62, I0 and I1 above |x| = 700).
 //
 // References:
-//   GSL 2.7 reference manual, "Special Functions" (gamma, erfc, Bessel I0, I1).
+//   GSL 2.7 reference manual, "Special Functions" (gamma, Bessel I0, I1).
 //   The range limits of Gamma in IEEE double precision were computed with
 //   mpmath: Gamma(171.6243769563027) = DBL_MAX, |Gamma(-170.5674972726612)| is
 //   about DBL_MIN.
@@ -13,7 +13,6 @@
 
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_sf_bessel.h>
-#include <gsl/gsl_sf_erf.h>
 #include <gsl/gsl_sf_gamma.h>
 
 #include <cmath>
@@ -173,17 +172,6 @@ void s14baf(double a, double x, double& p, double& q, int& ifail)
     (lower ? p : q) = r.val;
     (lower ? q : p) = 1.0 - r.val;
     succeed(ifail);
-}
-
-// erfc(x) by GSL; defined for every real x, so it never fails.
-double s15adf(double x, int& ifail)
-{
-    install_gsl_quiet_handler();
-    succeed(ifail);
-    if (std::isinf(x)) return x > 0.0 ? 0.0 : 2.0; // GSL gives NaN at the infinities
-    gsl_sf_result r;
-    gsl_sf_erfc_e(x, &r);
-    return r.val;
 }
 
 double s18aef(double x, int& ifail) { return bessel_i01(0, x, ifail, "S18AEF"); }

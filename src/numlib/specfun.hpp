@@ -5,10 +5,11 @@
 //
 // Every routine ends with the failure switch `ifail` of numlib/ifail.hpp
 // (0 hard, 1 soft silent, -1 soft noisy on entry; 0 or the error code on
-// return).  The real functions come from GSL; the complex-argument Bessel
-// sweep is our own (numlib/bessel_complex.cpp).
+// return).  The real functions come from GSL (erfc from the C library); the
+// complex-argument Bessel sweep is our own (numlib/bessel_complex.cpp).
 #pragma once
 
+#include <cmath>
 #include <complex>
 #include <span>
 
@@ -49,8 +50,14 @@ void s14baf(double a, double x, double& p, double& q, int& ifail);
 // ---- error function ---------------------------------------------------------
 
 // erfc(x) = 1 - erf(x); underflows gracefully to 0 for large x.  No failure:
-// ifail is always 0 on return.
-double s15adf(double x, int& ifail);
+// ifail is always 0 on return.  From the C library (within an ulp, also at
+// the infinities), inline: the orbits with delayed losses take two in
+// every right-hand side.
+inline double s15adf(double x, int& ifail)
+{
+    ifail = 0;
+    return std::erfc(x);
+}
 
 // ---- modified Bessel functions, real argument --------------------------------
 

@@ -11,6 +11,8 @@
 #include "numlib/complex_divide.hpp"
 #include "numlib/complex_exp.hpp"
 #include "numlib/ode.hpp"
+#include "numlib/quadrature.hpp"
+#include "numlib/vector_quadrature.hpp"
 #include "physics/constants.hpp"
 #include "physics/deflection_detail.hpp"
 #include "physics/potential.hpp"
@@ -71,6 +73,91 @@ bool distant_collision(double rturn, double acc, bool& refused)
     const double d = unuc(rturn, s) / model::rec.ecm.ecm;
     refused = s != potential_ok;
     return !refused && std::abs(d) < acc;
+}
+
+// ---- the angle by direct quadrature ------------------------------------------------
+
+// Where the turning point r0 is a simple zero of T(r) = 1 - U_eff(l, r)/E
+// with a clear slope, r = r0 + u^2 takes the square-root singularity out of
+//   Phi/2 = int_0^inf 2 u rho/(r^2 sqrt T) du,
+// and its rho-derivative (r0 moving with rho, dr0/drho = -T_rho/T_r at r0,
+// T_rho = -2 rho/r^2) is the regular integral
+//   dPhi/drho/2 = int_0^inf 2 u/(r^2 sqrt T) (1 - 2 rho r0'/r - rho C/(2 T)) du,
+//   C = (T_r(r) - T_r(r0)) r0' + 2 rho u^2 (r + r0)/(r^2 r0^2),
+// C = T_r(r) r0' + T_rho(r) written so that it vanishes like u^2 without
+// cancelling terms of its own.  Both are plain integrals over [0, inf)
+// (QUADPACK QAGI), a few hundred real values where the contour takes
+// thousands of complex ones.  Near orbiting the slope T_r(r0) vanishes
+// against the curvature T_rr(r0): T is then nearly a square in u over a
+// range of u^2 = T_r/|T_rr|, the integrands grow a narrow peak there and
+// their cancellations lose the accuracy.  Where that range is below a tenth
+// of the diffuseness, and wherever a quadrature fails, the contour is kept.
+
+// T_r/|T_rr| in units of the diffuseness below which the contour is kept.
+constexpr double direct_min_slope = 0.1;
+// Work granted to each quadrature (subintervals).
+constexpr int direct_work = 400;
+
+struct DirectAngle {
+    double phi {0.0};  // Phi [rad]
+    double dphi {0.0}; // dPhi/drho [1/fm]
+    bool ok {false};
+};
+
+DirectAngle direct_angle(double l, double rho, double rturn, double acc)
+{
+    DirectAngle d;
+    const double e = model::rec.ecm.ecm;
+    int s = constants_current;
+    const double slope = -dueff(l, rturn, s) / e; // T_r(r0) [1/fm]
+    const double curvature = -d2ueff(l, rturn, s) / e; // T_rr(r0) [1/fm^2]
+    if (s != potential_ok || !(slope > direct_min_slope * std::fabs(curvature) / model::rec.parm.ainv)) return d;
+    // The turning point to the last bits (Newton steps on T): the integrals
+    // lose sqrt(dr) where r0 misses the zero of T by dr.
+    double r0 = rturn;
+    for (int k = 0; k < 3; ++k) {
+        int st = constants_current;
+        const double t0 = 1.0 - ueff(l, r0, st) / e;
+        const double tr0 = -dueff(l, r0, st) / e;
+        if (st != potential_ok || !(tr0 > 0.0)) return d;
+        r0 -= t0 / tr0;
+    }
+    const double r0p = 2.0 * rho / (r0 * r0) / slope; // dr0/drho
+    bool refused = false;
+    const auto t_at = [&](double r) {
+        int st = constants_current;
+        const double t = 1.0 - ueff(l, r, st) / e;
+        refused = refused || st != potential_ok;
+        return t;
+    };
+    const auto phi_integrand = [&](double u) {
+        const double r = r0 + u * u;
+        return 2.0 * u * rho / (r * r * std::sqrt(t_at(r)));
+    };
+    const auto dphi_integrand = [&](double u) {
+        const double u2 = u * u;
+        const double r = r0 + u2;
+        const double t = t_at(r);
+        int st = constants_current;
+        const double tr = -dueff(l, r, st) / e;
+        refused = refused || st != potential_ok;
+        const double c = (tr - slope) * r0p + 2.0 * rho * u2 * (r + r0) / (r * r * r0 * r0);
+        return 2.0 * u / (r * r * std::sqrt(t)) * (1.0 - 2.0 * rho * r0p / r - 0.5 * rho * c / t);
+    };
+    const double tol = acc / 10.0;
+    double half_phi = 0.0, half_dphi = 0.0, err = 0.0;
+    int ifail = nag::soft_silent;
+    nag::d01amf(phi_integrand, 0.0, nag::d01amf_from_bound, tol, tol, half_phi, err, 4 * direct_work, direct_work,
+                ifail);
+    if (ifail != 0 || refused) return d;
+    ifail = nag::soft_silent;
+    nag::d01amf(dphi_integrand, 0.0, nag::d01amf_from_bound, tol, tol, half_dphi, err, 4 * direct_work,
+                direct_work, ifail);
+    if (ifail != 0 || refused || !std::isfinite(half_phi) || !std::isfinite(half_dphi)) return d;
+    d.phi = 2.0 * half_phi;
+    d.dphi = 2.0 * half_dphi;
+    d.ok = true;
+    return d;
 }
 
 } // namespace
@@ -194,6 +281,14 @@ void scatangle_s(double l, double& aux, double& theta, double& dphi, int& status
         return;
     }
 
+    const DirectAngle direct = direct_angle(l, orbit.rho, rturn, acc);
+    if (direct.ok) {
+        theta = model::rec.constant.pi - direct.phi;
+        dphi = direct.dphi;
+        status = rturn < model::rec.parm.rsum ? scatangle_inside : scatangle_normal;
+        return;
+    }
+
     cplx r;
     cplx drdw;
     contour_point(-wup, h, rturn, r, drdw);
@@ -235,6 +330,8 @@ void derivative_integrands(T r, T d, T t, T v, double rho, double* f)
 
 // Checks of the circle around the turning point.
 constexpr int circle_points = 64;          // points of the circle tested
+constexpr int circle_panels = 8;           // first panels of the quadratures of scatangleder_s
+constexpr int circle_panels_max = 256;     // panels before the Merson integration takes over
 constexpr double largest_phase = std::numbers::pi / 2; // largest |arg g| on the circle [rad]
 constexpr int circle_halvings = 8;         // at most rad / 2^8
 
@@ -373,24 +470,38 @@ void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double&
     std::array<double, n_derivatives> y {orbit.tail(r1), 0.0, orbit.tail_drho(r1), 0.0, 0.0, 0.0, 0.0, 0.0};
     std::array<double, nag::d02bbf_work_per_equation * n_derivatives> work {};
     double x = -wup;
-    double tol_path = tol; // each integration gets its own copy of the tolerance
     const int mode = ifail;
-    nag::d02bbf(x, 0.0, n_derivatives, y, tol_path, nag::d02bbf_mixed, dnphidw2, f_out, work, ifail);
-    if (ifail != 0) {
-        status = scatangle_error;
-        return;
+    std::array<double, n_derivatives> path {};
+    if (nag::gauss_kronrod_vector([](double w, double* f) { dnphidw2(w, nullptr, f); }, -wup, 0.0, tol, path,
+                                  circle_panels, circle_panels_max)) {
+        for (std::size_t i = 0; i < path.size(); ++i) y[i] += path[i];
+    } else {
+        double tol_path = tol; // each integration gets its own copy of the tolerance
+        nag::d02bbf(x, 0.0, n_derivatives, y, tol_path, nag::d02bbf_mixed, dnphidw2, f_out, work, ifail);
+        if (ifail != 0) {
+            status = scatangle_error;
+            return;
+        }
     }
     const std::array<double, 4> p {y[0], y[2], y[4], y[6]};
 
-    // Circle around the turning point.
-    x = 0.0;
-    double tol_circle = tol;
-    ifail = mode;
-    nag::d02bbf(x, 2.0 * model::rec.constant.pi, n_derivatives, y, tol_circle, nag::d02bbf_mixed, dnphidang, f_out,
-                work, ifail);
-    if (ifail != 0) {
-        status = scatangle_error;
-        return;
+    // Circle around the turning point.  Both pieces are plain sums of
+    // integrands analytic along them (adaptive Gauss-Kronrod); the Merson
+    // integration takes a piece where that does not converge.
+    std::array<double, n_derivatives> circle {};
+    if (nag::gauss_kronrod_vector([](double ang, double* f) { dnphidang(ang, nullptr, f); }, 0.0,
+                                  2.0 * model::rec.constant.pi, tol, circle, circle_panels, circle_panels_max)) {
+        for (int i = 0; i < n_derivatives; ++i) y[static_cast<std::size_t>(i)] += circle[static_cast<std::size_t>(i)];
+    } else {
+        x = 0.0;
+        double tol_circle = tol;
+        ifail = mode;
+        nag::d02bbf(x, 2.0 * model::rec.constant.pi, n_derivatives, y, tol_circle, nag::d02bbf_mixed, dnphidang,
+                    f_out, work, ifail);
+        if (ifail != 0) {
+            status = scatangle_error;
+            return;
+        }
     }
 
     const double k = orbit.k;

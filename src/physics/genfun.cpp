@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "model/records.hpp"
+#include "numlib/complex_divide.hpp"
+#include "numlib/complex_modulus.hpp"
 #include "numlib/ifail.hpp"
 #include "numlib/specfun.hpp"
 #include "runtime/io.hpp"
@@ -26,6 +28,11 @@ constexpr int taylor_terms_max = 301;
 constexpr double fraction_size_max = 1e29; // |A| + |B| beyond this: the convergents overflow
 constexpr double fraction_denominator_min = 1e-30;
 constexpr int fraction_steps_max = 100;
+// The asymptotic series reaches its smallest term near m = |z|^2 and stops
+// there at the latest; with a positive accuracy and a finite z, terms that
+// shrink past 1e-300 end it long before this many.  Only a NaN (or a
+// non-positive accuracy) would keep it going.
+constexpr int asymptotic_terms_max = 1000;
 
 // Bounds on |z| of the automatic choice.
 constexpr double taylor_radius = 3.0;
@@ -37,6 +44,20 @@ constexpr double gncs_tiny_z = 0.001;      // forced fraction or asymptotic seri
 constexpr double gn_s_square_max = 75.0;
 
 using rt::say;
+
+// The tests of the methods on |z| and its likes: plain comparisons of real
+// values, and for complex values the squared moduli with the decisions of
+// std::abs (numlib/complex_modulus.hpp), since a modulus (hypot) per test
+// and term would be most of the cost of a complex g_0.  Each series takes
+// its bounds' squares once.
+using nag::ModulusBound;
+using nag::ScaledModulusBound;
+// |a| + |b| > m.
+bool sum_above(double a, double b, double m) { return std::abs(a) + std::abs(b) > m; }
+bool sum_above(cplx a, cplx b, double m) { return nag::moduli_sum_above(a, b, m); }
+// a/b, for complex values inline with the library's quotient to the bit.
+double quotient(double a, double b) { return a / b; }
+cplx quotient(cplx a, cplx b) { return nag::divide(a, b); }
 
 // One attempt of a method on g_0: the value (the last estimate when the
 // method failed), whether it converged and, for the messages of gn_cs, why
@@ -58,16 +79,18 @@ Attempt<T> taylor(T z, double eps)
     const T z2x2 = 2.0 * z * z;
     T term = -two_over_sqrt_pi * z;
     T sum = term;
+    const ModulusBound huge(taylor_term_max), small(eps);
+    const ScaledModulusBound relative(eps);
     for (int k = 1;; ++k) {
-        if (std::abs(term) > taylor_term_max) break;
-        const double prev = std::abs(term);
+        if (huge.above(term)) break;
+        const T prev = term;
         term *= z2x2 / double(2 * k + 1);
         sum += term;
         if (k == taylor_terms_max) {
             a.too_many_terms = true;
             break;
         }
-        if (prev < eps || prev < eps * std::abs(ez2 + sum)) {
+        if (small.below(prev) || relative.below(prev, ez2 + sum)) {
             a.ok = true;
             break;
         }
@@ -84,18 +107,20 @@ Attempt<T> fraction(T z, double eps)
     Attempt<T> a;
     T a2 = 1.0, a1 = 0.0, b2 = 0.0, b1 = 1.0; // A_(j-2), A_(j-1), B_(j-2), B_(j-1)
     T f_prev = 0.0;
+    const ModulusBound vanishing(fraction_denominator_min);
+    const ScaledModulusBound relative(eps);
     for (int j = 1; j <= fraction_steps_max; ++j) {
-        if (std::abs(a1) + std::abs(b1) > fraction_size_max) break;
+        if (sum_above(a1, b1, fraction_size_max)) break;
         const double half_j = 0.5 * j;
         const T aj = z * a1 + half_j * a2;
         const T bj = z * b1 + half_j * b2;
-        if (std::abs(bj) <= fraction_denominator_min) break;
-        const T f = aj / bj;
+        if (vanishing.at_most(bj)) break;
+        const T f = quotient(aj, bj);
         a2 = a1;
         a1 = aj;
         b2 = b1;
         b1 = bj;
-        const bool done = std::abs(f - f_prev) <= eps * std::abs(z + f);
+        const bool done = relative.at_most(f - f_prev, z + f);
         f_prev = f;
         if (done) {
             a.ok = true;
@@ -108,7 +133,7 @@ Attempt<T> fraction(T z, double eps)
 
 // Asymptotic series sqrt(pi) z g_0 = 1 + sum (-1)^m (2m-1)!!/(2z^2)^m, cut
 // before the first term below eps of the sum; fails when the terms start to
-// grow before that.
+// grow before that, or after asymptotic_terms_max terms.
 template <class T>
 Attempt<T> asymptotic(T z, double eps)
 {
@@ -116,14 +141,16 @@ Attempt<T> asymptotic(T z, double eps)
     const T minus_2z2 = -2.0 * z * z;
     T s = 1.0;
     T sum = 1.0;
+    const ModulusBound one(1.0);
+    const ScaledModulusBound relative(eps);
     for (int m = 1;; ++m) {
         const T q = double(2 * m - 1) / minus_2z2;
-        if (std::abs(q) > 1.0) {
+        if (one.above(q) || m > asymptotic_terms_max) {
             a.last_term = std::abs(s / z);
             break;
         }
         s *= q;
-        if (std::abs(s) < eps * std::abs(sum)) {
+        if (relative.below(s, sum)) {
             a.ok = true;
             break;
         }
@@ -146,10 +173,12 @@ Attempt<T> run_method(int method, T z, double eps)
 // The method that takes over when `method` fails.
 int fallback_of(int method) { return method == gn_fraction ? gn_taylor : gn_fraction; }
 
-int automatic_method(double abs_z, double fraction_limit)
+// The method of the automatic choice by |z|.
+template <class T>
+int automatic_method(T z, double fraction_limit)
 {
-    if (abs_z <= taylor_radius) return gn_taylor;
-    if (abs_z <= fraction_limit) return gn_fraction;
+    if (ModulusBound(taylor_radius).at_most(z)) return gn_taylor;
+    if (ModulusBound(fraction_limit).at_most(z)) return gn_fraction;
     return gn_asymptotic;
 }
 
@@ -211,11 +240,9 @@ bool barrier_g0(double a, double x, double eps, cplx& g, int& status)
 
 } // namespace
 
-double ierfc(int n, double x)
+double detail::ierfc_raised(int n, double x, double erfc_x)
 {
-    int ifail = nag::hard;
-    double i0 = nag::s15adf(x, ifail);
-    if (n == 0) return i0;
+    double i0 = erfc_x;
     double im1 = two_over_sqrt_pi_ierfc * std::exp(-x * x);
     for (int k = 1; k <= n; ++k) {
         const double ik = (0.5 * im1 - x * i0) / k;
@@ -242,7 +269,7 @@ void gn_s(double x, int n, GnArray& g, double eps, int& status)
         status = gn_refused;
         return;
     }
-    const int method = status == gn_auto ? automatic_method(std::abs(x), fraction_radius) : status;
+    const int method = status == gn_auto ? automatic_method(x, fraction_radius) : status;
     const double g0 = g0_with_fallbacks(x, method, eps, status);
     raise_orders(x, g0, n, [&](int k, double v) { g[k] = v; });
 }
@@ -255,7 +282,7 @@ std::complex<double> gncmplx(double x, double y, int n, double eps, int& status)
         return 0.0;
     }
     const cplx z(x, y);
-    const int method = status == gn_auto ? automatic_method(std::abs(z), fraction_radius) : status;
+    const int method = status == gn_auto ? automatic_method(z, fraction_radius) : status;
     const cplx g0 = g0_with_fallbacks(z, method, eps, status);
     cplx gn = g0;
     raise_orders(z, g0, n, [&](int, cplx v) { gn = v; });
@@ -266,26 +293,25 @@ void gn_cs(double x, double y, int n, GnCArray& g, double eps, int& status)
 {
     g.fill(0.0);
     const cplx z(x, y);
-    const double abs_z = std::abs(z);
     int method = 0;
     switch (status) {
-    case gncs_auto: method = automatic_method(abs_z, fraction_radius * (n + 1)); break;
+    case gncs_auto: method = automatic_method(z, fraction_radius * (n + 1)); break;
     case gncs_force_taylor:
-        if (abs_z >= gncs_taylor_refuse) {
+        if (std::abs(z) >= gncs_taylor_refuse) {
             status = gncs_taylor_failed;
             return;
         }
         method = gn_taylor;
         break;
     case gncs_force_fraction:
-        if (abs_z <= gncs_tiny_z) {
+        if (std::abs(z) <= gncs_tiny_z) {
             status = gncs_fraction_gave_way;
             return;
         }
         method = gn_fraction;
         break;
     case gncs_force_asymptotic:
-        if (abs_z <= gncs_tiny_z) {
+        if (std::abs(z) <= gncs_tiny_z) {
             status = gncs_asymptotic_gave_way;
             return;
         }

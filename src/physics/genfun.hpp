@@ -25,6 +25,9 @@
 #include <array>
 #include <complex>
 
+#include "numlib/ifail.hpp"
+#include "numlib/specfun.hpp"
+
 namespace physics {
 
 // Highest order of the generating-function arrays.
@@ -61,8 +64,20 @@ enum GnCsStatus : int {
     gncs_fraction_gave_way = 4,    // the fraction failed, the Taylor series gave the value
 };
 
-// ierfc: i^n erfc(x) for n >= 0, by upward recurrence from i^-1 and i^0.
-double ierfc(int n, double x);
+namespace detail {
+// i^n erfc(x), n >= 1, by upward recurrence from i^-1 and i^0 = erfc(x).
+double ierfc_raised(int n, double x, double erfc_x);
+} // namespace detail
+
+// ierfc: i^n erfc(x) for n >= 0, by upward recurrence from i^-1 and i^0
+// (inline: the switches of the orbits with delayed losses take i^0 erfc in
+// every right-hand side).
+inline double ierfc(int n, double x)
+{
+    int ifail = nag::hard;
+    const double i0 = nag::s15adf(x, ifail);
+    return n == 0 ? i0 : detail::ierfc_raised(n, x, i0);
+}
 
 // gn_s: real g_0(x) .. g_n(x) into g[0..n], 0 <= n <= gn_max_order.  eps is
 // the absolute and relative tolerance of the methods; status is the method

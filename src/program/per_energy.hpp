@@ -58,6 +58,7 @@ RunOutcome energies();
 // Where the time of the energies of a job goes (for the benchmarks).
 struct EnergyProfile {
     double capture {0.0}; // wall-clock time in the capture searches [s]
+    double capture_cpu {0.0}; // processor time in the capture searches [s]
     double probbar {0.0}; // wall-clock time in the barrier distributions [s]
     int energies {0};     // energies computed
 };

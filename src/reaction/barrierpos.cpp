@@ -68,6 +68,15 @@ double outer_turning_point(double l, double& top, bool& top_found)
 
 } // namespace
 
+int barrierpos_iteration_limit(double acc)
+{
+    constexpr double standard_accuracy = 1.0e-4;
+    if (!(acc < standard_accuracy)) return barrierpos_max_iterations;
+    const double decades = std::log10(standard_accuracy / acc);
+    const double extra = std::ceil(barrierpos_iterations_per_decade * std::fmin(decades, 30.0));
+    return barrierpos_max_iterations + static_cast<int>(extra);
+}
+
 void barrierpos_s(double l, double e, double corr, double& shift, double& rbar, double& homega, int& status)
 {
     auto& rec = model::rec;
@@ -84,8 +93,9 @@ void barrierpos_s(double l, double e, double corr, double& shift, double& rbar, 
     int regime = physics::lgraz_normal;
     double r_b = 0.0;
     Trial trial = Trial::next;
+    const int max_iterations = barrierpos_iteration_limit(acc);
     for (int n = 1; trial == Trial::next; ++n) {
-        if (n > barrierpos_max_iterations) {
+        if (n > max_iterations) {
             say(" n.gt.30 in barrierpos_s");
             trial = Trial::failed;
             break;

@@ -22,8 +22,17 @@ enum BarrierposStatus : int {
                                // or the angular momentum at R matched instead
 };
 
-// Most trial shifts (evaluations of lgraz_s) of one search.
+// Most trial shifts (evaluations of lgraz_s) of one search at the standard
+// accuracy (1e-4) or a coarser one.
 inline constexpr int barrierpos_max_iterations = 30;
+// Trial shifts allowed in addition for each decade the accuracy lies below
+// the standard one: once the solution is bracketed the search halves the
+// bracket, and each decade of accuracy costs it up to eight halvings far
+// above the barrier (16O + 208Pb at 1500 MeV: 46 trials at 1e-7).
+inline constexpr int barrierpos_iterations_per_decade = 10;
+
+// The most trial shifts of one search at the accuracy acc.
+int barrierpos_iteration_limit(double acc);
 
 // barrierpos_s: places the barrier of angular momentum l at the energy e.
 //   corr    factor applied to the square of hbar omega (barrier-penetration correction)

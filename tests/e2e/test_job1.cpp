@@ -192,6 +192,40 @@ TEST(Job1, ResolutionMinimumAngleAndTablesOfSixQuantities)
     EXPECT_EQ(count(main, "NaN") + count(main, "Infinity"), 0);
 }
 
+// Far above the barrier the search that places each trajectory's barrier at
+// its energy halves its bracket many times at a fine accuracy: such jobs
+// end normally, with every trajectory's barrier placed.
+TEST(Job1, FineAccuraciesFarAboveTheBarrierPlaceEveryBarrier)
+{
+    struct Case {
+        const char* ecm;
+        const char* accuracy;
+    };
+    for (const Case& c : {Case {"600", "1e-6"}, Case {"1500", "1e-7"}}) {
+        SCOPED_TRACE(std::string("E_cm = ") + c.ecm + " MeV, accuracy " + c.accuracy);
+        e2e::Workdir w("fine_accuracy");
+        const e2e::Result r = w.run(Script()
+                                        .opening()
+                                        .partners()
+                                        .accuracy(c.accuracy)
+                                        .no_output()
+                                        .inelastic(1)
+                                        .energy(c.ecm)
+                                        .confirm()
+                                        .job_type(1)
+                                        .excitation()
+                                        .results_system()
+                                        .job1_resolution("0 0")
+                                        .job1_no_names()
+                                        .keep_energy()
+                                        .end());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(count(r.out, "n.gt.30 in barrierpos_s"), 0);
+        EXPECT_EQ(count(r.out, "Error in barrierpos"), 0);
+        EXPECT_EQ(count(w.file("FOR098.DAT"), " Total reaction cross section = "), 1);
+    }
+}
+
 TEST(Job1, ExcitationFunctionAddsOneSummaryRecordPerEnergyAndTablesHoldTheLast)
 {
     const std::string answers = oxygen_lead("90")

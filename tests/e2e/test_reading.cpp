@@ -86,7 +86,10 @@ assert np.all(np.diff(capture[:, 7]) > 0)
         // partitions in one table of rows) read alike.
         {"FOR095.DAT", {"job3_option4", R"(
 assert len(tables("FOR095.DAT")) == 1
-assert loss.shape == (73, 2) and loss[0, 0] == -5.4 and loss[-1, 1] == 7.2476e-04, loss
+import re
+rows = [l.split() for l in open("FOR095.DAT") if re.fullmatch(r" +-?[0-9]+\.[0-9] +[0-9]\.[0-9]{4}D[-+][0-9]{2}\n", l)]
+assert loss.shape == (len(rows), 2) == (73, 2) and loss[0, 0] == -5.4, loss
+assert loss[-1, 1] == float(rows[-1][1].replace("D", "E")), (loss[-1], rows[-1])
 assert np.all(np.diff(loss[:, 0]) >= 0)
 for k in (1, 2, 3):
     [t] = tables(stored("subjob3_f1", "FOR04%d.DAT" % k))

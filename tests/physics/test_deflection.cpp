@@ -110,6 +110,35 @@ TEST_F(DeflectionTest, InsideThePocketOfOtherSystems)
     }
 }
 
+// The angle at the accuracy 1e-4 against the angle at 1e-9, and its slope
+// dPhi/drho against central differences of the accurate angle, over the
+// angular momenta of three systems: the direct quadrature where the turning
+// point is a clear simple zero, the contour near orbiting and in the pocket.
+TEST_F(DeflectionTest, AngleAndSlopeAgreeWithAccurateDifferences)
+{
+    struct Case {
+        System sys;
+        double e, l_max;
+    };
+    const Case cases[] = {{o16_pb208, 90.0, 80.0}, {ca40_ca40, 70.0, 45.0}, {sn115_pb208, 480.0, 260.0}};
+    auto& accur = model::rec.vdr.accur;
+    for (const Case& c : cases) {
+        setup(c.sys, c.e);
+        const double k = std::sqrt(2.0 * c.e / centrifugal_coefficient());
+        for (double l = 1.3; l < c.l_max; l += c.l_max / 23.0) {
+            SCOPED_TRACE(std::string(c.sys.name) + " l = " + std::to_string(l));
+            accur = 1e-4;
+            const Angle a = angle(l);
+            accur = 1e-9;
+            const Angle reference = angle(l);
+            constexpr double h = 1e-3;
+            const double slope = (angle(l + h).theta - angle(l - h).theta) / (2.0 * h); // dtheta/dl
+            EXPECT_NEAR(a.theta, reference.theta, 1e-6);
+            EXPECT_NEAR(-a.dphi / k, slope, 1e-5 * (1.0 + std::abs(slope)));
+        }
+    }
+}
+
 // Phi and its l-derivatives against scatangle_s and central differences.
 TEST_F(DeflectionTest, DerivativesAgreeWithFiniteDifferences)
 {

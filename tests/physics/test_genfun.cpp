@@ -4,14 +4,18 @@
 // reflection, the fallbacks and the refusals.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "model/records.hpp"
 #include "physics/genfun.hpp"
 #include "runtime/io.hpp"
 
+#include "genfun_extremes.inc"
 #include "genfun_reference.inc"
 
 namespace {
@@ -36,6 +40,68 @@ protected:
 // 2 z^2 per order once |z| > 1 (it grows the other solution, g_n(-z)); the
 // reference points of orders 2 and above are checked for |z| <= 1 only.
 bool recurrence_stable(int n, double abs_z) { return n <= 1 || abs_z <= 1.0; }
+
+// The bits of v as the table keeps them; NaNs of any sign and payload alike.
+bool same_bits(double v, std::uint64_t stored)
+{
+    const double w = std::bit_cast<double>(stored);
+    if (std::isnan(v) && std::isnan(w)) return true;
+    return std::bit_cast<std::uint64_t>(v) == stored;
+}
+
+TEST_F(GenfunTest, ExtremeArgumentsDecidedAsWhenEveryTestTookTheModulus)
+{
+    // The convergence and overflow tests of the methods compare squared
+    // moduli; at huge, tiny, infinite and NaN arguments and accuracies every
+    // method, fallback, status and value is still the one of the routines
+    // whose tests took std::abs (the table, made by that build).
+    for (const GenfunExtreme& c : genfun_extremes) {
+        SCOPED_TRACE(::testing::Message() << c.text << ": z = (" << c.x << ", " << c.y << "), eps = " << c.eps);
+        int status = gn_auto;
+        const cplx v = gncmplx(c.x, c.y, 1, c.eps, status);
+        EXPECT_EQ(status, c.c_status);
+        EXPECT_TRUE(same_bits(v.real(), c.c_re) && same_bits(v.imag(), c.c_im)) << "gncmplx " << v;
+        GnCArray g {};
+        status = gncs_auto;
+        gn_cs(c.x, c.y, 2, g, c.eps, status);
+        EXPECT_EQ(status, c.cs_status);
+        EXPECT_TRUE(same_bits(g[2].real(), c.cs_re) && same_bits(g[2].imag(), c.cs_im)) << "gn_cs " << g[2];
+        GnArray gs {};
+        status = gn_auto;
+        gn_s(c.x, 1, gs, c.eps, status);
+        EXPECT_EQ(status, c.s_status);
+        EXPECT_TRUE(same_bits(gs[1], c.s_g1)) << "gn_s " << gs[1];
+    }
+}
+
+TEST_F(GenfunTest, NaNArgumentsEndWithoutAValue)
+{
+    // A NaN argument goes to the asymptotic series, whose tests a NaN never
+    // passes: it gives way after its last term, and so does every fallback.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (cplx z : {cplx(nan, 0.0), cplx(0.0, nan)}) {
+        int status = gn_auto;
+        const cplx v = gncmplx(z.real(), z.imag(), 1, 1e-7, status);
+        EXPECT_TRUE(std::isnan(v.real())) << z;
+        EXPECT_NE(status, gn_auto) << z;
+        GnCArray g {};
+        status = gncs_auto;
+        gn_cs(z.real(), z.imag(), 2, g, 1e-7, status);
+        EXPECT_NE(status, gncs_ok) << z;
+    }
+    // An infinite part beside the NaN ends at once (its terms vanish), without a value.
+    int s = gn_auto;
+    EXPECT_TRUE(std::isnan(gncmplx(std::numeric_limits<double>::infinity(), nan, 1, 1e-7, s).real()));
+    GnArray g {};
+    int status = gn_auto;
+    gn_s(nan, 1, g, 1e-7, status);
+    EXPECT_TRUE(std::isnan(g[1]));
+    EXPECT_NE(status, gn_auto);
+    // A vanishing accuracy far out: the series runs out of terms.
+    status = gn_asymptotic;
+    gncmplx(1e10, 0.0, 0, 0.0, status);
+    EXPECT_EQ(status, gn_asymptotic);
+}
 
 TEST_F(GenfunTest, IerfcClosedFormsOfOrdersZeroAndOne)
 {

@@ -21,8 +21,16 @@ protected:
     void SetUp() override
     {
         ReactionTest::SetUp(); // resets the job first
+        system(8, 16, 82, 208);
+        energy_and_wave_number(80.0);
+    }
+
+    // The partners with the standard parameters and the reaction set-up
+    // with the low-lying modes, as a run has them before its energies.
+    void system(int za, int aa, int zaa, int aaa)
+    {
         reaction::reset_captureloc();
-        partners(8, 16, 82, 208);
+        partners(za, aa, zaa, aaa);
         auto& r = model::rec;
         r.vdr.accur = accuracy;
         r.probc.adia = 1.0;
@@ -31,7 +39,6 @@ protected:
         v.nestep = 1;
         ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_low), reaction::qvaletc_ok);
         r.inel.inel = reaction::inel_low;
-        energy_and_wave_number(80.0);
     }
 
     // The energy with its constants, s-wave barrier and wave number.

@@ -36,13 +36,23 @@ constexpr double end_growth = 1.2;          // of the outgoing branch's end per 
 
 // The real branches of the path: r(w) = rturn + rad + a (cosh w - 1), and
 // the tangent handed to the integrands, -a sinh w (the branches are counted
-// from the outside in, and out again).
-double branch_r(double w)
+// from the outside in, and out again).  Both from one e^w - 1 = m:
+// cosh w - 1 = m^2/(2 (1 + m)), sinh w = m (2 + m)/(2 (1 + m)).  Near
+// w = 0 they keep an absolute error of an ulp, a relative one of
+// ulp/|w|: r to far below an ulp of its fm, the tangent as small as w.
+struct BranchPoint {
+    double r {0.0};       // [fm]
+    double tangent {0.0}; // dr/dw with the sign of the integrands [fm]
+};
+BranchPoint branch_point(double w)
 {
     const auto& loc = model::rec.scatangleloc;
-    return loc.rturn + loc.rad + (std::cosh(w) - 1.0) / model::rec.parm.ainv;
+    const double a = 1.0 / model::rec.parm.ainv;
+    const double m = std::exp(w) - 1.0;
+    const double half_over = 0.5 / (1.0 + m);
+    return {loc.rturn + loc.rad + a * (m * m * half_over), -a * (m * (2.0 + m) * half_over)};
 }
-double branch_tangent(double w) { return -std::sinh(w) / model::rec.parm.ainv; }
+double branch_r(double w) { return branch_point(w).r; }
 
 // The Phi and dPhi/drho integrands on a real branch at r with tangent d,
 // kinetic factor t and root v; the impact parameters rho (angle) and
@@ -90,7 +100,8 @@ void outgoing_integrands(double w, Switches sw, double* dy)
     const model::Za z_w = physics::exit_partners(za, sw.others * loc.drifta, sw.others * loc.driftz);
     const double mu_w = z_w.aa * z_w.aaa / (z_w.aa + z_w.aaa); // reduced mass [u]
     const double rho_w = l_w / std::sqrt(2.0 * mu_w * e_w / c.hb2amu);
-    const double r = branch_r(w);
+    const BranchPoint b = branch_point(w);
+    const double r = b.r;
     int s = physics::constants_current;
     const double u_w = physics::unuc(r, s) + z_w.za * z_w.zaa * c.e2 / r + l_w * l_w * c.hb2amu / (2.0 * mu_w * r * r);
     const double t = (e_w - u_w) / e_w;
@@ -100,7 +111,7 @@ void outgoing_integrands(double w, Switches sw, double* dy)
         std::fill(dy, dy + n_state, 0.0);
         return;
     }
-    real_integrands(r, branch_tangent(w), t, -std::sqrt(t), rho_w, loc.rho, dy);
+    real_integrands(r, b.tangent, t, -std::sqrt(t), rho_w, loc.rho, dy);
 }
 
 // w0 moved smoothly towards max(w0, w_turn): w0 + (delw/2) i1erfc((w0 - w_turn)/delw),
@@ -144,15 +155,15 @@ void dxphidw1(double w, const double* y, double* dy)
 {
     (void)y;
     const auto& loc = model::rec.scatangleloc;
-    const double r = branch_r(w);
+    const BranchPoint b = branch_point(w);
     const double e = model::rec.ecm.ecm;
     int s = physics::constants_current;
-    const double t = (e - physics::ueff(loc.al, r, s)) / e;
+    const double t = (e - physics::ueff(loc.al, b.r, s)) / e;
     if (s != physics::potential_ok) {
         say(" Error in dxphidw1 in scatangleavx_s");
         rt::stop(rt::exit_failed);
     }
-    real_integrands(r, branch_tangent(w), t, std::sqrt(t), loc.rho, loc.rho, dy);
+    real_integrands(b.r, b.tangent, t, std::sqrt(t), loc.rho, loc.rho, dy);
 }
 
 void dxphidang(double x, const double* y, double* dy)

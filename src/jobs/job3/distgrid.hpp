@@ -103,7 +103,7 @@ class DistInversion {
 public:
     struct Counts {
         long inversions {0};     // points handed to the inversion
-        long integrand_calls {0}; // calls of either integrand
+        long integrand_calls {0}; // calls of either integrand, and samples of a grid inversion
         long failures {0};       // inversions that returned fourier_failed
     };
     // Decides a point before the real inversion: true when it has set the
@@ -111,8 +111,13 @@ public:
     using Script = std::function<bool(double e, double eps, double& p, int& status)>;
 
     void set_script(Script script) { script_ = std::move(script); }
+    bool scripted() const { return static_cast<bool>(script_); }
     const Counts& counts() const { return counts_; }
     void reset_counts() { counts_ = {}; }
+    // A point that a grid inversion in front of this one took, and its
+    // samples (gridinversion.hpp).
+    void count_point() { ++counts_.inversions; }
+    void count_samples(long n) { counts_.integrand_calls += n; }
 
     // The density p at the energy e from the real- and imaginary-part
     // integrands, each integral to the absolute accuracy eps; status

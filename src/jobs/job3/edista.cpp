@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "jobs/job3/edistchi.hpp"
+#include "jobs/job3/gridinversion.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "runtime/io.hpp"
@@ -48,7 +49,9 @@ void edista_s(int iq, double delta, double deleloss, double accur, int& imm, int
     expected.stop_mean = expected.eavch;
     const fare re {loc};
     const faim im {loc};
-    const bool warned = search_grid(pol, expected, invert, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
+    GridInversion grid(invert, delta,
+                       loss_support(LossForm::fragment, loc.ch, loc.ph, loc.f0tot, delta, support_share * pol.accc_first));
+    const bool warned = search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
     status = warned ? dist_warned : dist_ok;
 }
 
@@ -85,7 +88,8 @@ void edistapp_s(int selector, double delta, double eavap, double wid2ap, double 
     const SearchPolicy pol = search_policy(SearchMember::edistapp, delta, accur, p_none);
     const fapre re {loc};
     const fapim im {loc};
-    if (search_grid(pol, expected, invert, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp)) warned = true;
+    GridInversion grid(invert, delta, approximate_support(loc, support_share * pol.accc_first));
+    if (search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp)) warned = true;
     status = warned ? dist_warned : dist_ok;
 }
 

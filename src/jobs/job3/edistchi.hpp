@@ -298,7 +298,9 @@ constexpr const GuardTexts& chi_t_guards()
 template <TdisPrefactor K, Reim P>
 struct ChiTPart {
     const TdisLoc& loc;
-    double operator()(double t) const { return part_of<P>(chi_t_times<K>(loc, t, chi_t_guards<K, P>())); }
+    // The whole complex value (both parts of one evaluation).
+    std::complex<double> whole(double t) const { return chi_t_times<K>(loc, t, chi_t_guards<K, P>()); }
+    double operator()(double t) const { return part_of<P>(whole(t)); }
 };
 
 // ftre, ftim: Re and Im of chi_T(t) (density of the kinetic-energy loss).
@@ -325,7 +327,8 @@ template <Reim P, class GnCs>
 struct FavmtPart {
     const MavtdisLoc& loc;
     GnCs gn_cs;
-    double operator()(double t) const
+    double operator()(double t) const { return part_of<P>(whole(t)); }
+    std::complex<double> whole(double t) const
     {
         const TdisLoc& tl = loc.t;
         if (std::fabs(t) > 100.0 / tl.delta) return 0.0;
@@ -338,7 +341,7 @@ struct FavmtPart {
         const std::complex<double> chi = std::exp(chi_t_exponent(tl, t, g, f, eq));
         std::complex<double> m = fmu;
         for (int c = 0; c < n_transfer; ++c) m += eq[c] * (loc.w.cmav1[c] * g[c] + loc.w.cmav2[c] * h[c]);
-        return part_of<P>(m * chi);
+        return m * chi;
     }
 };
 
@@ -375,7 +378,8 @@ EdisLoc edisloc(int iq, double accgn, double delta);
 template <Reim P>
 struct FaPart {
     const EdisLoc& loc;
-    double operator()(double t) const
+    double operator()(double t) const { return part_of<P>(whole(t)); }
+    std::complex<double> whole(double t) const
     {
         std::array<std::complex<double>, n_transfer> h;
         fragment_channels(loc.ch, t, loc.accgn, loc.xi_switch, loc.g0_at_j,
@@ -383,7 +387,7 @@ struct FaPart {
         std::complex<double> phi =
             phonon_term(loc.ph, t) - loc.ch.f0sum - loc.f0tot - 0.5 * loc.delta * loc.delta * t * t;
         for (int c = 0; c < n_transfer; ++c) phi += loc.ch.c1[c] * h[c];
-        return part_of<P>(std::exp(phi));
+        return std::exp(phi);
     }
 };
 using fare = FaPart<Reim::re>;
@@ -427,7 +431,8 @@ EdisAppLoc edisapploc(int selector, double delta, double eavap, double wid2ap, d
 template <Reim P>
 struct FapPart {
     const EdisAppLoc& loc;
-    double operator()(double t) const
+    double operator()(double t) const { return part_of<P>(whole(t)); }
+    std::complex<double> whole(double t) const
     {
         std::complex<double> transfer = 1.0;
         if (loc.law == TransferLaw::gamma)
@@ -435,7 +440,7 @@ struct FapPart {
         else if (loc.law == TransferLaw::sharp)
             transfer = loc.p0 + (1.0 - loc.p0) * std::polar(1.0, t * loc.eavap);
         const double r = std::exp(-0.5 * (loc.delta * t) * (loc.delta * t));
-        return part_of<P>(r * transfer * std::exp(phonon_term(loc.ph, t) - loc.f0tot));
+        return r * transfer * std::exp(phonon_term(loc.ph, t) - loc.f0tot);
     }
 };
 using fapre = FapPart<Reim::re>;

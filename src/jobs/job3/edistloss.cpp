@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "jobs/job3/edistchi.hpp"
+#include "jobs/job3/gridinversion.hpp"
 #include "model/records.hpp"
 
 namespace jobs {
@@ -18,7 +19,9 @@ void tdistri_s(double delta, double deleloss, double accur, int& imm, int& mmmax
     const TdisLoc loc = tdisloc(pol.acc / 10.0, delta);
     const ftre re {loc};
     const ftim im {loc};
-    const bool warned = search_grid(pol, Expected {}, invert, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
+    GridInversion grid(invert, delta,
+                       loss_support(LossForm::kinetic, loc.ch, loc.ph, loc.f0tot, delta, support_share * pol.accc_first));
+    const bool warned = search_grid(pol, Expected {}, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
     status = warned ? dist_warned : dist_ok;
 }
 
@@ -38,12 +41,15 @@ void driftnztdis_s(double delta, double deleloss, double accur, int imm, int mmm
     const fdntim nim {loc};
     const fdztre zre {loc};
     const fdztim zim {loc};
+    const physics::DensitySupport sup =
+        loss_support(LossForm::kinetic, loc.ch, loc.ph, loc.f0tot, delta, weighted_support_share * pol.accc_first);
+    GridInversion ngrid(invert, delta, sup), zgrid(invert, delta, sup);
     bool warned = false;
     double sumn = 0.0, sumz = 0.0;
     GridArray grid = eloss; // the energies stay as tdistri_s left them
     walk_fixed_grid(pol, deleloss, imm, mmmin, mmmax, grid, [&](int m, double e, double fact, bool downward) {
-        driftndis(m) = fixed_point(pol, invert, nre, nim, e, downward, warned);
-        driftzdis(m) = fixed_point(pol, invert, zre, zim, e, downward, warned);
+        driftndis(m) = fixed_point(pol, ngrid, nre, nim, e, downward, warned);
+        driftzdis(m) = fixed_point(pol, zgrid, zre, zim, e, downward, warned);
         sumn += driftndis(m) * fact;
         sumz += driftzdis(m) * fact;
     });
@@ -76,10 +82,14 @@ void mavtdist_s(double delta, double deleloss, double accur, int imm, int mmmax,
     const MavtdisLoc loc = mavtdisloc(accur / 100.0, delta);
     const favmtre re {loc, {}};
     const favmtim im {loc, {}};
+    const TdisLoc& tl = loc.t;
+    GridInversion grid(invert, delta,
+                       loss_support(LossForm::kinetic, tl.ch, tl.ph, tl.f0tot, delta,
+                                    weighted_support_share * pol.accc_first));
     bool warned = false;
     double sum = 0.0;
     walk_fixed_grid(pol, deleloss, imm, mmmin, mmmax, eloss, [&](int m, double e, double fact, bool downward) {
-        avmtdis(m) = fixed_point(pol, invert, re, im, e, downward, warned);
+        avmtdis(m) = fixed_point(pol, grid, re, im, e, downward, warned);
         sum += avmtdis(m) * fact;
     });
     deviation = std::fabs(avm - sum);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "jobs/job3/edista.hpp"
+#include "jobs/job3/gridinversion.hpp"
 #include "model/records.hpp"
 
 namespace jobs {
@@ -64,7 +65,10 @@ void nzedisa_s(int iq, double delta, double deleloss, double accur, int& imm, in
     }
     const fnzare re {loc};
     const fnzaim im {loc};
-    const bool warned = search_grid(pol, expected, invert, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
+    GridInversion grid(invert, delta,
+                       loss_support(LossForm::fragment, loc.ch, loc.ph, loc.f0tot, delta,
+                                    support_share * pol.accc_first, loc.pppnz));
+    const bool warned = search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
     status = warned ? dist_warned : dist_ok;
 }
 

@@ -114,12 +114,13 @@ inline std::complex<double> chi_nz(const NzedisLoc& loc, double t, const NzedisT
 template <Reim P>
 struct FnzaPart {
     const NzedisLoc& loc;
-    double operator()(double t) const
+    double operator()(double t) const { return part_of<P>(whole(t)); }
+    std::complex<double> whole(double t) const
     {
         if (!(loc.pppnz > 0.0)) return 0.0;
         std::complex<double> chi = chi_nz(loc, t, P == Reim::re ? guards::fnzare : guards::fnzaim);
         if (loc.elastic > 0.0) chi -= loc.elastic * std::exp(-0.5 * loc.delta * loc.delta * t * t);
-        return part_of<P>(chi) / loc.pppnz;
+        return chi / loc.pppnz;
     }
 };
 using fnzare = FnzaPart<Reim::re>;

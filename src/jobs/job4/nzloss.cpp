@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "jobs/job3/gridinversion.hpp"
 #include "jobs/job4/selectnz.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -64,7 +65,10 @@ void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax,
 
     const fnzre re {loc};
     const fnzim im {loc};
-    const bool warned = search_grid(pol, expected, invert, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
+    GridInversion grid(invert, delta,
+                       loss_support(LossForm::excitation, loc.ch, loc.ph, loc.f0tot, delta,
+                                    support_share * pol.accc_first, pppnz));
+    const bool warned = search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
     status = warned ? dist_warned : dist_ok;
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "jobs/job3/distgrid.hpp"
+#include "jobs/job3/gridinversion.hpp"
 #include "jobs/job4/nzlosschi.hpp"
 
 namespace jobs {
@@ -95,10 +96,13 @@ void mavnzdis_with(GnCs gn_cs, double delta, double deleloss, double accur, int 
     const MavnzdisLoc loc = mavnzdisloc(delta, accur, in, ip);
     const FavnzPart<Reim::re, GnCs> re {loc, gn_cs};
     const FavnzPart<Reim::im, GnCs> im {loc, gn_cs};
+    GridInversion grid(invert, loc.delta,
+                       loss_support(LossForm::excitation, loc.ch, loc.ph, loc.f0tot, loc.delta,
+                                    weighted_support_share * pol.accc_first));
     bool warned = false;
     double sum = 0.0;
     walk_fixed_grid(pol, deleloss, imm, mmmin, mmmax, eloss, [&](int m, double e, double fact, bool downward) {
-        avmtdis(m) = fixed_point(pol, invert, re, im, e, downward, warned);
+        avmtdis(m) = fixed_point(pol, grid, re, im, e, downward, warned);
         sum += avmtdis(m) * fact;
     });
     deviation = std::fabs(expected.avm - sum);

@@ -179,7 +179,8 @@ inline std::complex<double> chi_nz(const Nzedis& loc, double t)
 template <Reim P>
 struct FnzPart {
     const Nzedis& loc;
-    double operator()(double t) const { return part_of<P>(chi_nz(loc, t)); }
+    std::complex<double> whole(double t) const { return chi_nz(loc, t); }
+    double operator()(double t) const { return part_of<P>(whole(t)); }
 };
 using fnzre = FnzPart<Reim::re>;
 using fnzim = FnzPart<Reim::im>;
@@ -210,7 +211,8 @@ template <Reim P, class GnCs>
 struct FavnzPart {
     const MavnzdisLoc& loc;
     GnCs gn_cs;
-    double operator()(double t) const
+    double operator()(double t) const { return part_of<P>(whole(t)); }
+    std::complex<double> whole(double t) const
     {
         if (std::fabs(t) > 100.0 / loc.delta) return 0.0;
         constexpr bool re = P == Reim::re;
@@ -248,7 +250,7 @@ struct FavnzPart {
         const std::complex<double> m = w[tr_np] * n_at(in - 1) * z_at(ip) + w[tr_ns] * n_at(in + 1) * z_at(ip) +
                                        w[tr_pp] * n_at(in) * z_at(ip - 1) + w[tr_ps] * n_at(in) * z_at(ip + 1) +
                                        phon_mu;
-        return part_of<P>(o * m);
+        return o * m;
     }
 };
 using favnzre = FavnzPart<Reim::re, GnCsService>;
