@@ -292,9 +292,9 @@ SlotBox SlotBox::joined(const SlotBox& b) const
 void EnergyBins::clear()
 {
     if (written_.empty()) return;
-    const auto width = static_cast<std::size_t>(written_.n_hi - written_.n_lo + 1);
-    for (int k = 1; k <= n_energy_bins; ++k)
-        for (int m = written_.m_lo; m <= written_.m_hi; ++m) std::fill_n(&bins_(written_.n_lo, m, k), width, 0.0);
+    // The bins of the slots n_lo..n_hi of one slot m, side by side.
+    const auto run = static_cast<std::size_t>(written_.n_hi - written_.n_lo + 1) * n_energy_bins;
+    for (int m = written_.m_lo; m <= written_.m_hi; ++m) std::fill_n(&bins_(1, written_.n_lo, m), run, 0.0);
     written_ = {};
 }
 

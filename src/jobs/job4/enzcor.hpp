@@ -60,11 +60,14 @@ struct SlotBox {
 // array: the array keeps the rectangle of slots whose bins have been written
 // since it was last cleared, so that `clear` touches that rectangle alone.
 // Whoever writes bins marks the slots first (`mark_written`); enzcor_s and
-// evap_s do.
+// evap_s do.  The 100 bins of a partition lie side by side, and so do the
+// partitions of one slot m along n: the rectangle of a trajectory is a few
+// runs of memory, not one in each of 100 planes of the partition slots,
+// so that its first touch costs a few pages.
 class EnergyBins {
 public:
-    double& operator()(int n, int m, int k) { return bins_(n, m, k); }
-    double operator()(int n, int m, int k) const { return bins_(n, m, k); }
+    double& operator()(int n, int m, int k) { return bins_(k, n, m); }
+    double operator()(int n, int m, int k) const { return bins_(k, n, m); }
 
     // The bins of the slots of `box` may be written from now on.
     void mark_written(const SlotBox& box) { written_ = written_.joined(box); }
@@ -72,7 +75,7 @@ public:
     void clear();
 
 private:
-    OffsetArray<double, partition_slots, partition_slots, energy_bins> bins_ {};
+    OffsetArray<double, energy_bins, partition_slots, partition_slots> bins_ {}; // (bin k, slot n, slot m)
     SlotBox written_ {};
 };
 
