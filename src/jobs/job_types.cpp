@@ -15,7 +15,8 @@ using JobTypeRoutines = RoutineTable<first_leg_type, last_leg_type>;
 // the process until it is set again.
 JobTypeRoutines& table()
 {
-    static constinit JobTypeRoutines routines({&leg1_s, &leg2_s, &leg3_s, &leg4_s});
+    static constinit JobTypeRoutines routines({&leg1_s, &leg2_s, &leg3_s, &leg4_s},
+                                              {nullptr, nullptr, nullptr, &leg4_before_energy});
     return routines;
 }
 
@@ -26,5 +27,7 @@ LegRoutine leg_routine(int jobtype) { return table().routine(jobtype); }
 LegRoutine set_leg_routine(int jobtype, LegRoutine routine) { return table().set(jobtype, routine); }
 
 void call_leg(int jobtype, int nestep, int& status) { table().call(jobtype, nestep, status); }
+
+void leg_before_energy(int jobtype, int nestep) { table().before_energy(jobtype, nestep); }
 
 } // namespace jobs

@@ -20,4 +20,9 @@ LegRoutine set_leg_routine(int jobtype, LegRoutine routine);
 // job type without a routine is set to leg_fatal.
 void call_leg(int jobtype, int nestep, int& status);
 
+// Calls the step before an energy of the job type's routine with (nestep),
+// where it has one (protocol of legs.hpp): once the energy's transfer
+// ranges are fixed, before its first trajectory.
+void leg_before_energy(int jobtype, int nestep);
+
 } // namespace jobs

@@ -15,6 +15,8 @@
 //   M. Abramowitz and I. A. Stegun, Handbook of Mathematical Functions,
 //     Dover (1965), ch. 6 (Gamma function, incomplete gamma function).
 //   R. Piessens et al., QUADPACK, Springer (1983): QAGI.
+//   W. H. Press et al., Numerical Recipes, 3rd ed., Cambridge (2007), 5.2 and
+//     6.2 (the modified Lentz method; the continued fraction of Gamma(a, x)).
 #pragma once
 
 #include <span>
@@ -130,6 +132,54 @@ void probdtab_s(double eav, double sig2, double e0, double dele, std::span<doubl
 // gammalaw_failed when ln Gamma(nu) fails, else gammalaw_shape_below_1 when
 // nu < 1, else gammalaw_ok.
 void probd_s(double eav, double sig2, double e, double& p, int& status);
+
+// ---- the law's mass in bins -------------------------------------------------------
+
+// gamma_bin_masses: the mass of the gamma law of mean eav [MeV] and
+// variance sig2 [MeV^2] in consecutive bins of width de > 0 [MeV] from e0
+// [MeV] (any real: the law has no mass below 0), masses[k - 1] =
+// P(e0 + (k - 1) de <= E < e0 + k de), computed forward from k = 1 for at
+// most n = masses.size() bins.  The work stops after bin k = `count` (at the
+// end of a group of bins, below) once the law's mass at or above e0 + k de
+// is below `negligible` times the mass of bins 1..k; `tail` is that mass
+// (then its upper bound, below that share) or, where the n bins come first,
+// the mass above them.  So the bins
+// and the tail hold the law's whole mass above e0.  False when a tail
+// probability cannot be computed (prob_s has written its lines).
+//
+// Each bin's mass is an integral of the density, in x = alpha E (shape a,
+// rate alpha of prob_s) f(x) = x^(a-1) e^(-x)/Gamma(a), which obeys
+// x f'(x) = (a - 1 - x) f(x), and is taken in the first of these ways that
+// applies:
+//   - for a group of 8 bins (else 4, 2, 1) from the Taylor series of f about
+//     the group's centre x_c: with T its half-width and u = (x - x_c)/T,
+//     f = f(x_c) sum G_n u^n, where the equation gives
+//       G_(n+1) = ((a - 1 - x_c - n) (T/x_c) G_n - T (T/x_c) G_(n-1))/(n + 1),
+//     and bin j of the group holds f(x_c) T sum G_n times the integral of
+//     u^n over the bin, fixed numbers of the group's shape.  Taken where it
+//     converges fast: T/x_c and |a - 1 - x_c| T/x_c small (the singularity
+//     of x^(a-1) at 0, and the steepness of the density several bins from
+//     its mode); one group's series also gives the density at its upper
+//     edge, from which the next group's density at its centre follows;
+//   - below the mode where the density rises too steeply for that, and next
+//     to 0, as the difference of the series of the lower incomplete gamma
+//     function, P(a, x) = x f(x)/a sum over j >= 0 of x^j/((a + 1) .. (a + j));
+//   - otherwise (bins as wide as the law far above its mode, and a law whose
+//     shape or rate is not representable) as the difference of the tail
+//     probabilities at its edges (its continued fraction above a + 1, else
+//     prob_s).
+// The density's logarithm is taken from the mode x_r = a - 1 (at least 1),
+// ln f(x) = ln f(x_r) + (a - 1) ln(1 + (x - x_r)/x_r) - (x - x_r), so that
+// its rounding near the peak stays as small as the distance from the mode
+// instead of growing with a ln a.  Above the mode the tail is bounded by the
+// density at a group's upper edge: Q(a, x) <= f(x) x/(x - a + 1) for
+// a >= 1, x > a - 1, and Q(a, x) <= f(x) for a < 1.  The bins agree with the
+// integrals of the density between their edges to about 1e-14 of their mass
+// (1e-13 for a tail whose density falls or rises by many orders within a
+// bin), also far in the tails, where a difference of two tail
+// probabilities keeps only its absolute accuracy.
+bool gamma_bin_masses(double eav, double sig2, double e0, double de, std::span<double> masses, double negligible,
+                      int& count, double& tail);
 
 // ---- factorial ratios ------------------------------------------------------------
 

@@ -46,6 +46,7 @@ struct ExperimentalLayout { // (2i5,1f12.4): Z, A, mass excess [keV]
     static constexpr std::size_t a_begin = 5;
     static constexpr std::size_t excess_begin = 10;
     static constexpr int excess_decimals = 4;
+    static constexpr bool neutron_field = false;
     static constexpr std::uint32_t field_starts =
         rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11);
     static constexpr std::uint32_t digit_columns =
@@ -69,6 +70,7 @@ struct TableLayout { // (3i5,1f10.2): Z, N, A, mass excess [MeV]
     static constexpr std::size_t a_begin = 10;
     static constexpr std::size_t excess_begin = 15;
     static constexpr int excess_decimals = 2;
+    static constexpr bool neutron_field = true; // N in columns 6-10
     static constexpr std::uint32_t field_starts =
         rt::column_bits(0, 1) | rt::column_bits(5, 6) | rt::column_bits(10, 11) | rt::column_bits(15, 16);
     static constexpr std::uint32_t digit_columns = rt::column_bits(4, 5) | rt::column_bits(9, 10) |
@@ -77,23 +79,22 @@ struct TableLayout { // (3i5,1f10.2): Z, N, A, mass excess [MeV]
     static constexpr std::uint32_t point_columns = rt::column_bits(22, 23);
     static bool plain_fields(const char* p, MassRecordValues& v)
     {
-        int neutrons = 0;
-        return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, neutrons) &&
+        return rt::plain_integer(p, p + 5, v.z) && rt::plain_integer(p + 5, p + 10, v.n) &&
                rt::plain_integer(p + 10, p + 15, v.a) && rt::plain_real(p + 15, p + 25, 2, v.excess);
     }
     static rt::ReadStatus read(std::string_view record, MassRecordValues& v, bool general_only = false)
     {
         static const rt::RecordLayout layout(format);
-        int neutrons = 0;
-        return general_only ? layout.read_general(record, {v.z, neutrons, v.a, v.excess})
-                            : layout.read(record, {v.z, neutrons, v.a, v.excess});
+        return general_only ? layout.read_general(record, {v.z, v.n, v.a, v.excess})
+                            : layout.read(record, {v.z, v.n, v.a, v.excess});
     }
 };
 
-// A record of the commonest form: its nucleus (false: another form).  Its
-// mass excess field is left in characters.
+// A record of the commonest form: its nucleus, with the neutron number of
+// a calculated-table record (false: another form).  Its mass excess field is
+// left in characters.
 template <class Layout>
-bool scan_columnar(const char* p, int& z, int& a)
+bool scan_columnar(const char* p, int& z, int& a, int& n)
 {
     rt::ColumnarRecord r;
     rt::read_columns<Layout::record_end>(p, r);
@@ -101,15 +102,22 @@ bool scan_columnar(const char* p, int& z, int& a)
         return false;
     z = rt::columnar_integer<0, 5>(p, r);
     a = rt::columnar_integer<Layout::a_begin, Layout::a_begin + 5>(p, r);
+    if constexpr (Layout::neutron_field) n = rt::columnar_integer<5, 10>(p, r);
     return true;
 }
 
-// The mass excess from the characters of its field, of a plain form
-// ([keV] experimental file, [MeV] calculated table); false for another form.
+// The columns of the mass excess field.
 template <class Layout>
-bool excess_field(const char* field, double& value)
+constexpr std::size_t excess_width = Layout::record_end - Layout::excess_begin;
+
+// The mass excess from the characters of its field, of a plain form
+// ([keV] experimental file, [MeV] calculated table), read with `decimals`
+// implied decimals where it has no point (the layout's own by default);
+// false for another form.
+template <class Layout>
+bool excess_field(const char* field, double& value, int decimals = Layout::excess_decimals)
 {
-    return rt::plain_real(field, field + (Layout::record_end - Layout::excess_begin), Layout::excess_decimals, value);
+    return rt::plain_real(field, field + excess_width<Layout>, decimals, value);
 }
 
 // A record of a plain form, read without the general reader: the commonest
@@ -117,7 +125,7 @@ bool excess_field(const char* field, double& value)
 template <class Layout>
 bool read_plain(const char* p, MassRecordValues& v)
 {
-    if (scan_columnar<Layout>(p, v.z, v.a)) return excess_field<Layout>(p + Layout::excess_begin, v.excess);
+    if (scan_columnar<Layout>(p, v.z, v.a, v.n)) return excess_field<Layout>(p + Layout::excess_begin, v.excess);
     return Layout::plain_fields(p, v);
 }
 
@@ -151,30 +159,39 @@ bool next_mass_record(DataText& text, std::size_t record_end, std::string_view& 
 // Most characters of a mass excess field (the experimental file's f12.4).
 constexpr std::size_t excess_width_max = 12;
 
-// The nucleus of one record as parsed, the next record of its chain, and
-// its mass excess: for a record of the commonest form the characters of
-// its field, converted only when a lookup takes the record (the plain
-// reader gives the same value to the bit); for any other form the value
-// the readers gave, after a NUL (which no field of that form holds).
-// 24 bytes: no more pages than a parsed value would take.
+// The nucleus of one record as parsed (with the neutron number of a
+// calculated-table record), the next record of its chain, and the
+// characters of its mass excess field, converted only when a lookup takes
+// the record: the same field within its record or alone is read alike.
 struct ParsedNucleus {
     int z {0};
     int a {0};
+    int n {0}; // neutron number of a calculated-table record (experimental file: 0)
     int next_of_chain {0};
-    char excess[excess_width_max] {}; // characters, or NUL and the value's bytes
+    char excess[excess_width_max] {};
 };
-constexpr std::size_t value_offset = 4;
-static_assert(sizeof(ParsedNucleus) == 24 && value_offset + sizeof(double) <= excess_width_max);
+static_assert(sizeof(ParsedNucleus) == 28);
 
-// A record's mass excess ([keV] experimental file, [MeV] calculated table).
-template <class Layout>
-double excess_of(const ParsedNucleus& n)
+// The mass excess of a field in a form other than the plain ones, by the
+// general fixed-column reader.
+double general_excess(std::string_view field, int decimals)
 {
-    static_assert(Layout::record_end - Layout::excess_begin <= excess_width_max);
+    const rt::RecordLayout layout("(f" + std::to_string(field.size()) + "." + std::to_string(decimals) + ")");
     double value = 0.0;
-    if (n.excess[0] == '\0') std::memcpy(&value, n.excess + value_offset, sizeof value);
-    else excess_field<Layout>(n.excess, value); // of the commonest form: always read
+    layout.read_general(field, {value});
     return value;
+}
+
+// A record's mass excess ([keV] experimental file, [MeV] calculated table),
+// read with `decimals` implied decimals where its field has no point.  The
+// record was readable, so its field is.
+template <class Layout>
+double excess_of(const ParsedNucleus& n, int decimals = Layout::excess_decimals)
+{
+    static_assert(excess_width<Layout> <= excess_width_max);
+    double value = 0.0;
+    if (excess_field<Layout>(n.excess, value, decimals)) return value;
+    return general_excess(std::string_view(n.excess, excess_width<Layout>), decimals);
 }
 
 // Chains of records of one Z (0 up to this bound); the records of any other
@@ -238,7 +255,8 @@ std::size_t chain_of(int z) { return z >= 0 && z < z_chains ? static_cast<std::s
 // lookup (`checked` false) read again when another file is named or the file
 // has changed since.  Opening failures stop the program as before.
 template <class Layout, std::size_t N>
-MassFile& mass_file(MassFile& kept, const rt::FText<N>& field, bool& checked, long max_records)
+MassFile& mass_file(MassFile& kept, const rt::FText<N>& field, bool& checked, long max_records,
+                    std::string_view opener = routine)
 {
     if (checked) return kept;
     std::string path = data_path(field);
@@ -251,7 +269,7 @@ MassFile& mass_file(MassFile& kept, const rt::FText<N>& field, bool& checked, lo
 
     kept.loaded = false;
     kept.text.reset();
-    kept.text.emplace(path, routine);
+    kept.text.emplace(path, opener);
     kept.path = std::move(path);
     kept.identity = id;
     kept.complete = false;
@@ -289,11 +307,13 @@ void add_record(MassFile& f, const ParsedNucleus& n)
     }
 }
 
-// The same for a record read to its values.
-void add_record(MassFile& f, const MassRecordValues& v)
+// The same for a readable record of another form, of its values and the
+// characters of its mass excess field.
+template <class Layout>
+void add_record(MassFile& f, const MassRecordValues& v, std::string_view record)
 {
-    ParsedNucleus n {v.z, v.a, no_record, {}};
-    std::memcpy(n.excess + value_offset, &v.excess, sizeof v.excess);
+    ParsedNucleus n {v.z, v.a, v.n, no_record, {}};
+    std::memcpy(n.excess, record.data() + Layout::excess_begin, excess_width<Layout>);
     add_record(f, n);
 }
 
@@ -316,17 +336,16 @@ bool parse_more(MassFile& f, long max_records)
         // end can lie among its characters, so that it is the whole line.
         // In its commonest form its mass excess is kept in characters.
         if (f.text->peek_line(Layout::record_end, line)) {
-            ParsedNucleus scanned {0, 0, no_record, {}};
-            if (scan_columnar<Layout>(line.data(), scanned.z, scanned.a)) {
-                std::memcpy(scanned.excess, line.data() + Layout::excess_begin,
-                            Layout::record_end - Layout::excess_begin);
+            ParsedNucleus scanned {0, 0, 0, no_record, {}};
+            if (scan_columnar<Layout>(line.data(), scanned.z, scanned.a, scanned.n)) {
+                std::memcpy(scanned.excess, line.data() + Layout::excess_begin, excess_width<Layout>);
                 f.text->skip_line(Layout::record_end);
                 add_record(f, scanned);
                 continue;
             }
             if (Layout::plain_fields(line.data(), v)) {
+                add_record<Layout>(f, v, line);
                 f.text->skip_line(Layout::record_end);
-                add_record(f, v);
                 continue;
             }
         }
@@ -340,7 +359,7 @@ bool parse_more(MassFile& f, long max_records)
             f.complete = true;
             break;
         }
-        add_record(f, v);
+        add_record<Layout>(f, v, line);
     }
     if (f.complete) f.text.reset(); // nothing more to hand out
     return f.nuclei.size() > before;
@@ -361,10 +380,10 @@ int find_parsed(const MassFile& f, int iz, int ia, int& cursor)
     return no_record;
 }
 
-// The first record parsed of larger Z than iz (>= 0), or no_record.
+// The first record parsed of larger Z than iz, or no_record.
 int first_of_larger_z(const MassFile& f, int iz)
 {
-    if (iz < z_chains) return f.first_of_larger_z[static_cast<std::size_t>(iz)];
+    if (iz >= 0 && iz < z_chains) return f.first_of_larger_z[static_cast<std::size_t>(iz)];
     if (f.max_z <= iz) return no_record;
     const auto k = std::find_if(f.nuclei.begin(), f.nuclei.end(), [iz](const ParsedNucleus& n) { return n.z > iz; });
     return static_cast<int>(k - f.nuclei.begin());
@@ -405,6 +424,27 @@ bool search_table(int iz, int ia, double& xmass)
     } while (parse_more<TableLayout>(f, table_max_records));
     if (f.unreadable != 0) data_record_stop(routine, f.path, f.unreadable);
     return false;
+}
+
+// The calculated table as this job keeps it, opened (or its opening
+// refused) in the name of `opener`.
+MassFile& calculated_table(std::string_view opener)
+{
+    return mass_file<TableLayout>(mass_files().table, model::rec.velmora_files.mtabfile,
+                                  model::job_state<MassFileChecks>().table, table_max_records, opener);
+}
+
+// The last of the records before `end` of charge iz and neutron number in,
+// or no_record.
+int last_before(const MassFile& f, int iz, int in, int end)
+{
+    int last = no_record;
+    for (int k = f.chain_first[chain_of(iz)]; k != no_record && k < end;
+         k = f.nuclei[static_cast<std::size_t>(k)].next_of_chain) {
+        const ParsedNucleus& n = f.nuclei[static_cast<std::size_t>(k)];
+        if (n.z == iz && n.n == in) last = k;
+    }
+    return last;
 }
 
 // The one-line report of a miss, naming the table searched last by its
@@ -503,6 +543,38 @@ void calculated_mass_notice(int iz, int ia)
     int status = 0;
     element_s(iz, ia, name, status);
     rt::write_free(rt::unit_stdout, {" Calculated mass of ", name, " not found: experimental mass used"});
+}
+
+void check_calculated_table(std::string_view routine)
+{
+    model::job_state<MassFileChecks>().table = false;
+    calculated_table(routine);
+}
+
+TableSearch table_search(int z_top, std::span<TableQuery> queries, long max_records, int implied_decimals,
+                         std::string_view routine)
+{
+    MassFile& f = calculated_table(routine);
+    // The records as far as the first of larger charge, or all there are.
+    int end = first_of_larger_z(f, z_top);
+    while (end == no_record && parse_more<TableLayout>(f, table_max_records)) end = first_of_larger_z(f, z_top);
+
+    // What a search reading record by record meets first: the record of
+    // larger charge, an unreadable record or the end of the file, each
+    // only within the records it may read.
+    const long records = static_cast<long>(f.nuclei.size());
+    const long first_event = end != no_record ? end + 1 : f.unreadable != 0 ? f.unreadable : records + 1;
+    if (first_event > max_records) return {TableSearchEnd::record_limit, max_records, f.path};
+    if (end == no_record) {
+        if (f.unreadable != 0) return {TableSearchEnd::unreadable, f.unreadable, f.path};
+        return {TableSearchEnd::file_end, records, f.path};
+    }
+    for (TableQuery& q : queries) {
+        const int k = last_before(f, q.iz, q.in, end);
+        q.found = k != no_record;
+        if (q.found) q.excess = excess_of<TableLayout>(f.nuclei[static_cast<std::size_t>(k)], implied_decimals);
+    }
+    return {TableSearchEnd::larger_charge, first_event, f.path};
 }
 
 rt::ReadStatus read_mass_record(MassFileKind kind, std::string_view record, MassRecordValues& values)

@@ -62,6 +62,51 @@ struct ExperimentalQuery {
 // the kept file (the first record of a nucleus counts).
 void experimental_masses(std::span<ExperimentalQuery> queries);
 
+// ---- the calculated table in file order -------------------------------------------
+
+// A nucleus of the calculated table by the charge and neutron numbers its
+// record gives.
+struct TableQuery {
+    int iz {0};          // charge number
+    int in {0};          // neutron number
+    bool found {false};  // set by the search
+    double excess {0.0}; // mass excess when found [MeV]
+};
+
+// How a search of the calculated table in file order ends.
+enum class TableSearchEnd {
+    larger_charge, // at the first record of a charge above the search's: its queries answered
+    record_limit,  // the search's last record is of no larger charge
+    file_end,      // the file ends first
+    unreadable,    // a record cannot be read first
+};
+
+// The end of a search: how, the record that ends it (file_end: the number
+// of records of the file) and the table's path.
+struct TableSearch {
+    TableSearchEnd end {TableSearchEnd::larger_charge};
+    long record {0};
+    std::string path;
+};
+
+// table_search: the calculated table's records from the first on, as a
+// search reading them one by one up to the first record of charge above
+// z_top sees them, within `max_records` records (at most the 20000 the
+// table is read to); then, for each query, the mass excess of the last of
+// those records with its charge and neutron numbers, the field read with
+// `implied_decimals` implied decimals where it has no point.  From the table
+// as this job keeps it (parsed once, as far as the lookups need); a table
+// that cannot be opened stops the program in the name of `routine`.
+TableSearch table_search(int z_top, std::span<TableQuery> queries, long max_records, int implied_decimals,
+                         std::string_view routine);
+
+// check_calculated_table: the calculated table examined again, as at a
+// job's first lookup: read again at the next lookup or search when another
+// file is named or the file has changed since (otherwise the table kept
+// stays, unread); a file that cannot be opened stops the program in the
+// name of `routine`.
+void check_calculated_table(std::string_view routine);
+
 // The notice of a nucleus that the calculated table lacks and whose
 // experimental mass stands in for it (unit 6): " Calculated mass of <name>
 // not found: experimental mass used".
@@ -79,6 +124,7 @@ struct MassRecordValues {
     int z {0};
     int a {0};
     double excess {0.0};
+    int n {0}; // neutron number (calculated table; 0 for the experimental file)
 };
 
 // read_mass_record: one record of a mass file (without its line end, at

@@ -411,6 +411,7 @@ void trajectories_of_energy(int jobtype)
     auto& leg = rec.leg;
     start_of_energy();
     preparation(jobtype);
+    jobs::leg_before_energy(jobtype, v.nestep);
     full_capture_scan();
     if (v.nestep == 1) results_system_question();
     per_l_setup();

@@ -148,11 +148,13 @@ TEST(Evaporation, ExcitationFunctionWritesChargeFilesPerEnergyAndTheLastPlotMatr
 }
 
 // A per-charge file is never replaced: a job that would write one that
-// exists stops at the start of that energy, when sub-job 2 meets the
-// energy's first trajectory, before it weighs it (at the first energy of a
-// run the sub-job is chosen only then), with exit status 2 and the line
+// exists stops at the start of that energy, with exit status 2 and the line
 // naming the file; the file stays as it was and nothing of the energy's
-// results is written.
+// results is written.  At the energies after the first of a run it stops
+// before the energy's first trajectory is computed (no trajectory set up,
+// sub-job 2 not called); at the first energy of a run, when sub-job 2 meets
+// its first trajectory, before it weighs it (the sub-job is chosen only
+// then).  A replay of the stopped job stops alike.
 TEST(Evaporation, AnEnergyWhoseChargeFileExistsStopsAtItsStart)
 {
     struct Case {
@@ -161,14 +163,15 @@ TEST(Evaporation, AnEnergyWhoseChargeFileExistsStopsAtItsStart)
         std::string repeated; // answers of the job that meets its files
         const char* file;     // the first per-charge file met
         int energies_done;    // energies of the repeated job completed before the stop
+        int calls;            // calls of sub-job 2 at the energy that stops
     };
     const std::string single = Script().opening() + evaporation_run(1) + Script().keep_energy().end();
     const Case cases[] = {
-        {"the same job again", single, single, "58Ni208Pb_Z21_330.dat", 0},
+        {"the same job again", single, single, "58Ni208Pb_Z21_330.dat", 0, 1},
         {"an excitation function reaching an energy done before",
          Script().opening().partners(nickel_lead).standard().no_output().inelastic(1).lab_energy("335").job_type(4) +
              Script().excitation().results_system().subjob(2).line("1").keep_energy().end(),
-         Script().opening() + evaporation_run(1, "5 340") + Script().end(), "58Ni208Pb_Z21_335.dat", 1},
+         Script().opening() + evaporation_run(1, "5 340") + Script().end(), "58Ni208Pb_Z21_335.dat", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,13 +187,27 @@ TEST(Evaporation, AnEnergyWhoseChargeFileExistsStopsAtItsStart)
         const std::string main = w.file("FOR098.DAT");
         EXPECT_EQ(count(main, " Total cross sections for ejectiles after evaporation in mbarn\n"), c.energies_done);
         // The energy that stopped: its header, no line of its per-charge
-        // output, and sub-job 2 called for its first trajectory only.
+        // output, and sub-job 2 called for its first trajectory only, or
+        // not at all and no trajectory of the energy set up.
         const std::size_t header = main.rfind(" E_lab =");
         ASSERT_NE(header, std::string::npos);
         EXPECT_EQ(main.find(" For Z = ", header), std::string::npos) << main.substr(header);
         const std::size_t terminal_header = second.out.rfind(" E_lab =");
         ASSERT_NE(terminal_header, std::string::npos);
-        EXPECT_EQ(count(second.out.substr(terminal_header), " p0tr,p0ina,p0inaa = "), 1);
+        const std::string energy_out = second.out.substr(terminal_header);
+        EXPECT_EQ(count(energy_out, " p0tr,p0ina,p0inaa = "), c.calls);
+        EXPECT_EQ(count(energy_out, "     For l = "), c.calls) << energy_out;
+        // Its rerun file, replayed after the same earlier job, stops at the
+        // same place and leaves the same files.
+        e2e::Workdir r("evap_again_replay");
+        ASSERT_EQ(r.run(c.earlier).status, 0);
+        const e2e::Result replay = r.run(w.file("FOR010.DAT"));
+        EXPECT_EQ(replay.status, 2);
+        EXPECT_EQ(replay.err, second.err);
+        Pair p;
+        p.files_inter = e2e::files_of(w);
+        p.files_replay = e2e::files_of(r);
+        EXPECT_EQ(p.file_differences(), "");
     }
 }
 

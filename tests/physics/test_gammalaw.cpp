@@ -341,4 +341,74 @@ TEST(GammaLaw, DensityAtAPoint)
     EXPECT_NEAR(p, std::exp(-0.5) / 3.0, 1e-15);
 }
 
+// ---- the law's mass in bins --------------------------------------------------------
+
+// One law in 99 bins from the reference table.
+struct BinsCase {
+    const char* what;
+    double eav, sig2, e0, de;
+    std::array<double, 99> masses; // bins 1..99
+    std::array<double, 100> tails; // beyond edges 0..99
+};
+
+const BinsCase bins_cases[] = {
+#include "gamma_bins_reference.inc"
+};
+
+// Every bin of laws from a shape below 1 to 281, from bins below 0 and at 0
+// through the peak to far in the upper tail, and bins as wide as the law,
+// agrees with the integral of the density between its edges (mpmath, at 40
+// digits) to 1e-13 of its mass or 1e-16 of the law's mass above the first
+// edge; the bins and the tail hold that mass to 1e-13 (all of them share
+// the rounding of the law's normalisation); where the work stops
+// early the tail beyond is below the share asked and at least its own
+// reference.
+TEST(GammaLaw, BinMassesAgreeWithTheIntegralOfTheDensity)
+{
+    constexpr double negligible = 1e-18;
+    for (const BinsCase& c : bins_cases) {
+        SCOPED_TRACE(c.what);
+        std::array<double, 99> masses {};
+        int count = -1;
+        double tail = -1.0;
+        ASSERT_TRUE(physics::gamma_bin_masses(c.eav, c.sig2, c.e0, c.de, masses, negligible, count, tail));
+        ASSERT_GE(count, 1);
+        ASSERT_LE(count, 99);
+        const double kept = c.tails[0];
+        double sum = tail;
+        for (int k = 1; k <= count; ++k) {
+            const double want = c.masses[static_cast<std::size_t>(k - 1)];
+            EXPECT_NEAR(masses[static_cast<std::size_t>(k - 1)], want, 1e-13 * want + 1e-16 * kept) << "bin " << k;
+            sum += masses[static_cast<std::size_t>(k - 1)];
+        }
+        EXPECT_NEAR(sum, kept, 1e-13 * kept);
+        const double beyond = c.tails[static_cast<std::size_t>(count)];
+        if (count < 99) {
+            EXPECT_GE(tail, beyond) << "a bound of the tail";
+            EXPECT_LE(tail, negligible * (kept - beyond));
+        } else {
+            EXPECT_NEAR(tail, beyond, 1e-13 * beyond);
+        }
+    }
+}
+
+// The exponential law (shape 1) in closed form: bin k from x to x + h holds
+// e^(-x) (1 - e^(-h)); and bins wholly below 0 hold nothing.
+TEST(GammaLaw, BinMassesOfTheExponentialLawAndBelowZero)
+{
+    const double mean = 8.0, w = 0.5;
+    std::array<double, 40> masses {};
+    int count = 0;
+    double tail = 0.0;
+    ASSERT_TRUE(physics::gamma_bin_masses(mean, mean * mean, 3.0, w, masses, 1e-18, count, tail));
+    for (int k = 1; k <= count; ++k) {
+        const double x = (3.0 + (k - 1) * w) / mean;
+        const double want = std::exp(-x) * -std::expm1(-w / mean);
+        EXPECT_NEAR(masses[static_cast<std::size_t>(k - 1)], want, 1e-14 * want) << "bin " << k;
+    }
+    ASSERT_TRUE(physics::gamma_bin_masses(mean, mean * mean, -10.0, w, masses, 1e-18, count, tail));
+    for (int k = 1; k <= 20; ++k) EXPECT_EQ(masses[static_cast<std::size_t>(k - 1)], 0.0) << "bin " << k;
+    EXPECT_NEAR(masses[20], -std::expm1(-w / mean), 1e-14) << "the bin from 0";
+}
+
 } // namespace

@@ -425,6 +425,73 @@ TEST_F(MassFixtures, TableSearchStopsAtTheFirstRecordOfLargerZ)
     }
 }
 
+// A search of the table in file order, as a reader of its records one by
+// one sees them: up to the first record of charge above the search's (a
+// record out of order before it counts, one after it not), the last record
+// of a charge and neutron number counting, the mass excess of a field
+// without a point read with the implied decimals asked for; the record
+// limit, the end of the file and an unreadable record end it first.
+TEST_F(MassFixtures, TableSearchInFileOrderTakesTheLastRecordBeforeALargerCharge)
+{
+    nucdata_test::ScratchDir dir;
+    const std::string tab = dir.file("mtablex.dat");
+    nucdata_test::write_file(tab, "   28   30   58    -60.84\n"  // 1
+                                  "   29   30   59    -56.36\n"  // 2
+                                  "   28   30   58     -6084\n"  // 3: the last of 58Ni, no point
+                                  "   28   31   59    -61.16\n"  // 4
+                                  "   31   40   71    -70.14\n"  // 5: ends a search up to Z = 30
+                                  "   28   32   60    -64.47\n"  // 6: never reached by it
+                                  "   20   20   40    -34.8x\n"); // 7: unreadable
+    next_job(model::rec.velmora_files.massfile.str(), tab);
+    struct Query {
+        int z, n;
+        double excess; // with three implied decimals; 0: not found
+    };
+    const Query want[] = {{28, 30, -6.084}, {28, 31, -61.16}, {28, 32, 0.0}, {29, 30, -56.36}, {30, 30, 0.0}};
+    std::vector<TableQuery> queries;
+    for (const Query& q : want) queries.push_back({q.z, q.n});
+    const TableSearch found = table_search(30, queries, 10000, 3, "emass_s");
+    EXPECT_EQ(found.end, TableSearchEnd::larger_charge);
+    EXPECT_EQ(found.record, 5);
+    EXPECT_EQ(found.path, tab);
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        SCOPED_TRACE(std::to_string(want[i].z) + " " + std::to_string(want[i].n));
+        EXPECT_EQ(queries[i].found, want[i].excess != 0.0);
+        if (queries[i].found) {
+            EXPECT_EQ(queries[i].excess, want[i].excess);
+        }
+    }
+    // The same record with the table's own two implied decimals; masse_s
+    // takes the first record of a nucleus.
+    TableQuery ni58[] = {{28, 30}};
+    table_search(30, ni58, 10000, 2, "emass_s");
+    EXPECT_EQ(ni58[0].excess, -60.84);
+    double xmass = 0.0, dxmass = 0.0;
+    int status = masse_table_only;
+    masse_s(28, 58, xmass, dxmass, status);
+    EXPECT_EQ(xmass, -60.84);
+
+    struct End {
+        int z_top;
+        long max_records;
+        TableSearchEnd end;
+        long record;
+    };
+    const End ends[] = {{30, 5, TableSearchEnd::larger_charge, 5}, {30, 4, TableSearchEnd::record_limit, 4},
+                        {40, 6, TableSearchEnd::record_limit, 6}, {40, 7, TableSearchEnd::unreadable, 7}};
+    for (const End& e : ends) {
+        SCOPED_TRACE(std::to_string(e.z_top) + " " + std::to_string(e.max_records));
+        const TableSearch s = table_search(e.z_top, {}, e.max_records, 3, "emass_s");
+        EXPECT_EQ(s.end, e.end);
+        EXPECT_EQ(s.record, e.record);
+    }
+    nucdata_test::write_file(tab, "   28   30   58    -60.84\n   29   30   59    -56.36\n");
+    check_calculated_table("emass_s");
+    const TableSearch ended = table_search(30, {}, 10000, 3, "emass_s");
+    EXPECT_EQ(ended.end, TableSearchEnd::file_end) << "the changed file is read again";
+    EXPECT_EQ(ended.record, 2);
+}
+
 TEST_F(MassFixtures, OnlyTheLeadingRecordsAreRead)
 {
     // The experimental file is read to record 10000, the table to 20000.

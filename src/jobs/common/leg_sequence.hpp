@@ -20,6 +20,10 @@
 //   9. the finish rule (`finished`): the end of the energy (`end_of_energy`)
 //      and leg_energy_done; otherwise what the routine says when the energy
 //      goes on (`going_on`) and leg_next.
+// Before the first trajectory of every energy after the first of a run, the
+// main program calls the routine's step before an energy (legs.hpp), which
+// runs `before_energy` unless a given-up dialogue ends the run's later
+// energies (energy_start_sequence).
 //
 // A step that can fail (start_of_energy, trajectory, end_of_energy) returns
 // false for a failure that ends the job (leg_fatal, nothing after it run);
@@ -28,9 +32,10 @@
 // The steps are members of a small struct per routine (Leg1Steps ..
 // Leg45Steps, in the routine's file) holding a reference to the routine's
 // kept state; `LegStepsBase` gives the optional ones (on_call, limit,
-// going_on) their "nothing" default, and the sub-jobs of job type 4 share
-// theirs in `SubjobSteps` (jobs/job4/leg4.hpp).  The driver of job type 4,
-// whose sub-job does the rest, uses step 2 alone (`run_dialogue`).
+// going_on, before_energy) their "nothing" default, and the sub-jobs of job
+// type 4 share theirs in `SubjobSteps` (jobs/job4/leg4.hpp).  The driver of
+// job type 4, whose sub-job does the rest, uses step 2 alone
+// (`run_dialogue`).
 #pragma once
 
 #include <cmath>
@@ -80,6 +85,7 @@ struct LegStepsBase {
     static constexpr TrajectoryLimit limit {};
     void on_call() {}
     void going_on() {}
+    void before_energy() {}
 };
 
 // The steps a routine names (see the top of this file).
@@ -97,6 +103,7 @@ concept LegSteps = requires(S& s, double factor) {
     { s.finished() } -> std::same_as<bool>;
     s.end_of_energy();
     s.going_on();
+    s.before_energy();
 };
 
 // Runs a step: true when it succeeded (a step returning nothing cannot
@@ -162,6 +169,18 @@ LegStatus leg_sequence(S& steps, int nestep)
         return *end;
     if (model::rec.leg.istep == 1 && !succeeded([&steps] { return steps.start_of_energy(); })) return leg_fatal;
     return trajectory_sequence(steps);
+}
+
+// The step before the first trajectory of an energy: `before_energy` at the
+// energies after the first of a run (nestep > 1; at the first, the run's
+// dialogue comes with its first trajectory), unless the run's dialogue was
+// given up and that ends its later energies.
+template <LegSteps S>
+void energy_start_sequence(S& steps, int nestep)
+{
+    if (nestep <= 1) return;
+    if (steps.run().given_up && S::after_given_up == AfterGivenUp::run_ends) return;
+    steps.before_energy();
 }
 
 // ---- the finish rules ------------------------------------------------------------

@@ -16,6 +16,16 @@
 // `leg.istep` by 1; its finish rule.  The driver of job type 4 asks its
 // menu the same way and hands every call on to the sub-job chosen.
 //
+// Before an energy (the caller's side): at every energy, once the energy's
+// preparation has fixed its transfer ranges (`tot`) and before its first
+// trajectory is computed, the loop calls the routine's step before the
+// energy (`LegEnergyStart`, with the energy counter) where the routine has
+// one.  It acts at the energies after the first of a run only (at the
+// first, the run's dialogue is asked at the first trajectory), and where
+// the run's dialogue, given up, does not end the run's later energies; it
+// may stop the program, and returns nothing.  The driver of job type 4
+// hands it on to the sub-job chosen in the run.
+//
 // The routines sit in fixed tables of one shape (`RoutineTable`): the job
 // types' in jobs/job_types.hpp, the sub-jobs' in jobs/job4/leg4.hpp.  A
 // slot without a routine is answered " This option is not implemented";
@@ -40,15 +50,25 @@ inline constexpr int last_leg_type = 4;
 // A job-type routine: (energy counter of the run, status).
 using LegRoutine = void (*)(int nestep, int& status);
 
-// The routines numbered First..Last: the fixed ones the table is made with;
-// a slot may be emptied or given another routine (tests), which holds for
-// the process until it is set again.
+// A routine's step before the first trajectory of an energy: (energy
+// counter of the run).
+using LegEnergyStart = void (*)(int nestep);
+
+// The routines numbered First..Last: the fixed ones the table is made with,
+// and their steps before an energy; a slot may be emptied or given another
+// routine (tests), which holds for the process until it is set again.  A
+// step before an energy belongs to the fixed routine of its slot: it is
+// taken only while the slot holds that routine.
 template <int First, int Last>
 class RoutineTable {
 public:
     using Routines = std::array<LegRoutine, static_cast<std::size_t>(Last - First + 1)>;
+    using EnergyStarts = std::array<LegEnergyStart, static_cast<std::size_t>(Last - First + 1)>;
 
-    constexpr explicit RoutineTable(const Routines& fixed) : routines_(fixed) {}
+    constexpr RoutineTable(const Routines& fixed, const EnergyStarts& starts)
+        : routines_(fixed), fixed_(fixed), starts_(starts)
+    {
+    }
 
     static constexpr bool holds(int k) { return k >= First && k <= Last; }
 
@@ -78,9 +98,19 @@ public:
         r(nestep, status);
     }
 
+    // Calls the step before an energy of the routine of slot k with
+    // (nestep), where the slot holds its fixed routine and that has one.
+    void before_energy(int k, int nestep) const
+    {
+        if (!holds(k) || routines_[index(k)] != fixed_[index(k)] || starts_[index(k)] == nullptr) return;
+        starts_[index(k)](nestep);
+    }
+
 private:
     static constexpr std::size_t index(int k) { return static_cast<std::size_t>(k - First); }
     Routines routines_;
+    Routines fixed_;
+    EnergyStarts starts_;
 };
 
 } // namespace jobs

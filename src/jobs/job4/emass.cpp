@@ -22,10 +22,8 @@ namespace {
 using model::rec;
 
 constexpr const char* routine = "emass_s";
-constexpr int table_unit = model::unit_mass_table;
-// Z, N, A and the mass excess [MeV] with three implied decimals; the rest
-// of a record is not read.
-constexpr std::string_view record_format = "(3i5,f10.3)";
+// The mass excess [MeV] of a record is read with three implied decimals.
+constexpr int excess_decimals = 3;
 
 // A fragment of the partitions (dN, dZ) of one partner: the ejectile gains
 // dN neutrons and dZ protons from the projectile, the recoil loses them
@@ -56,40 +54,36 @@ double minus_binding(double excess, int z, int n)
 // Which entries of the range the calculated table filled.
 using Filled = OffsetArray<bool, partition_slots, partition_slots>;
 
-// Stops the program at an unreadable record n of the table, after the line
-// of the failure.
-[[noreturn]] void unreadable_record(const std::string& path, long n)
+// The exact values of the range from the calculated table, searched from
+// its first record up to the first record beyond the range's highest
+// charge: where a fragment has several records, the last counts.  False when
+// the record limit ends the search first; an unreadable record (after
+// " Error in reading mass table in emass_s") and a table that ends before
+// the search stop the program.
+bool search_table(const Fragment& f, PartitionArray& exact, Filled& filled, int irangen, int irangep, int inmi,
+                  int inma, int izmi, int izma)
 {
-    rt::say(" Error in reading mass table in emass_s");
-    physics::data_record_stop(routine, path, n);
-}
-
-// The exact values of the calculated table `path`, open on its unit, over
-// the range, read from its first record up to the first record beyond the
-// range's highest charge; false when the record limit ends the search first.
-bool search_table(const std::string& path, const Fragment& f, PartitionArray& exact, Filled& filled, int irangen,
-                  int irangep, int inmi, int inma, int izmi, int izma)
-{
+    std::vector<physics::TableQuery> queries;
+    for (int dz = izmi; dz <= izma; ++dz)
+        for (int dn = inmi; dn <= inma; ++dn) queries.push_back({f.charge(dz), f.neutrons(dn)});
     const int z_top = f.sign > 0 ? f.charge(izma) : f.charge(izmi);
-    std::string line;
-    for (long n = 1;; ++n) {
-        switch (physics::next_mass_record(table_unit, physics::mass_table_record_end, line)) {
-        case physics::MassRecord::end: physics::data_end_stop(routine, path, n - 1);
-        case physics::MassRecord::unreadable: unreadable_record(path, n);
-        case physics::MassRecord::ok: break;
-        }
-        int z = 0, neutrons = 0, a = 0;
-        double excess = 0.0;
-        if (rt::read_formatted(line, record_format, {z, neutrons, a, excess}) != rt::ReadStatus::ok)
-            unreadable_record(path, n);
-        if (z > z_top) return true;
-        const int dz = f.dz_of(z), dn = f.dn_of(neutrons);
-        if (dz >= izmi && dz <= izma && dn >= inmi && dn <= inma) {
-            exact(dn + irangen, dz + irangep) = minus_binding(excess, z, neutrons);
-            filled(dn + irangen, dz + irangep) = true;
-        }
-        if (n == emass_max_records) return false;
+    const physics::TableSearch search =
+        physics::table_search(z_top, queries, emass_max_records, excess_decimals, routine);
+    switch (search.end) {
+    case physics::TableSearchEnd::record_limit: return false;
+    case physics::TableSearchEnd::file_end: physics::data_end_stop(routine, search.path, search.record);
+    case physics::TableSearchEnd::unreadable:
+        rt::say(" Error in reading mass table in emass_s");
+        physics::data_record_stop(routine, search.path, search.record);
+    case physics::TableSearchEnd::larger_charge: break;
     }
+    for (const physics::TableQuery& q : queries) {
+        if (!q.found) continue;
+        const int slot_n = f.dn_of(q.in) + irangen, slot_m = f.dz_of(q.iz) + irangep;
+        exact(slot_n, slot_m) = minus_binding(q.excess, q.iz, q.in);
+        filled(slot_n, slot_m) = true;
+    }
+    return true;
 }
 
 // Fragments of the range that the calculated table lacks take the mass of
@@ -143,9 +137,7 @@ void emass_s(PartitionArray& exact, PartitionArray& approx, int irangen, int ira
 {
     const bool recoil = fragment_mode(status) == FragmentMode::recoil;
     const Fragment f = fragment_of(recoil);
-    const std::string path = physics::data_path(rec.velmora_files.mtabfile);
-    physics::open_data_file(table_unit, path, routine);
-    const physics::UnitCloser closer(table_unit);
+    physics::check_calculated_table(routine);
     if (rec.iza.iza <= min_fragment_charge || rec.iza.izaa <= min_fragment_charge) {
         rt::say(" The charge of projectile and target must be >6");
         status = emass_failed;
@@ -167,7 +159,7 @@ void emass_s(PartitionArray& exact, PartitionArray& approx, int irangen, int ira
 
     exact.fill(0.0);
     Filled filled {};
-    if (!search_table(path, f, exact, filled, irangen, irangep, inmi, inma, izmi, izma)) {
+    if (!search_table(f, exact, filled, irangen, irangep, inmi, inma, izmi, izma)) {
         rt::say(" Error in reading mass table in emass_s");
         status = emass_failed;
         return;

@@ -3,9 +3,12 @@
 // of a range, exact and approximate.
 //
 // The exact value comes from the calculated mass table (mtablex_2004.dat,
-// rec.velmora_files.mtabfile, read on unit 17 from its first record at
-// every call): the fragment's mass excess minus N `dmn` minus Z `dmh`, the
-// neutron and hydrogen mass excesses of rec.emas.  A fragment the table
+// rec.velmora_files.mtabfile), searched at every call as a reading of its
+// records from the first would search it (physics::table_search, on the
+// table the program keeps parsed: the file is examined at every call and
+// read again only when another file is named or it has changed): the
+// fragment's mass excess minus N `dmn` minus Z `dmh`, the neutron and
+// hydrogen mass excesses of rec.emas.  A fragment the table
 // lacks takes its mass excess from the experimental file when that holds
 // it, with the notice " Calculated mass of <name> not found: experimental
 // mass used" (as the reaction set-up does for the partners); a fragment in
@@ -52,7 +55,12 @@ inline constexpr long emass_max_records = 10000;
 // charge 6 or less, or a search that the record limit cuts short: the line
 // of the failure and emass_failed.  A missing file, a record that cannot be
 // read (after " Error in reading mass table in emass_s") and a file that
-// ends before the search does stop the program (exit status 2).
+// ends before the search does stop the program (exit status 2).  The
+// search reads Z, N and the mass excess of every record from its first up
+// to the first record beyond the highest charge of the range (at most
+// `emass_max_records` records), a record's mass excess with three implied
+// decimals where it has no point; of several records of one fragment the
+// last counts.
 void emass_s(PartitionArray& exact, PartitionArray& approx, int irangen, int irangep, int inmi, int inma, int& izmi,
              int& izma, int& status);
 

@@ -31,6 +31,10 @@ constexpr double threshold_share = 10.0;
 // A part of the kept law below this fraction ends the bins: the bin
 // reached takes it whole.
 constexpr double negligible_tail = 1.0e-15;
+// The bins' masses are computed until the rest of the law is surely below
+// this share of the part that ends them: every bin kept is computed, and the
+// bound that stands for the rest is far below the last bin's rounding.
+constexpr double bound_share = 1.0e-3;
 
 // Mean [MeV] and variance [MeV^2] of one fragment's excitation energy.
 struct Excitation {
@@ -108,29 +112,30 @@ bool enzcor_bins(double mean, double var, double d, double p, double dele, Parti
         bins[static_cast<std::size_t>(std::clamp(k, 1, n_energy_bins) - 1)] = p / dele;
         return true;
     }
-    // q(e): the probability that E is at least e.
-    const auto q_at = [mean, var](double e, double& q) {
-        int status = physics::gammalaw_ok;
-        physics::prob_s(mean, var, e, q, status);
-        return status == physics::gammalaw_ok;
-    };
-    double kept = 0.0; // P(E >= d): the part of the law the mass difference leaves
-    if (!q_at(d, kept)) return false;
+    // The law's mass in the bins of E* = E - d from E = d on, as far as any
+    // of it is left (gamma_bin_masses), and from it the mass at or above
+    // every bin edge: above[k] at E* = k dele, the tail from the last bin
+    // computed on; above[0], the whole mass the mass difference leaves.
+    std::array<double, n_energy_bins - 1> mass;
+    std::array<double, n_energy_bins> above;
+    int count = 0;
+    double tail = 0.0;
+    if (!physics::gamma_bin_masses(mean, var, d, dele, mass, negligible_tail * bound_share, count, tail)) return false;
+    const auto last = static_cast<std::size_t>(count);
+    above[last] = tail;
+    for (std::size_t k = last; k > 0; --k) above[k - 1] = above[k] + mass[k - 1];
+    const double kept = above[0];
     if (!(kept > 0.0)) {
         // d beyond the law's reach: the survivors sit at the threshold.
         bins[0] = p / dele;
         return true;
     }
+    // Bin k + 1 takes all from its lower edge up where that is negligible.
+    std::size_t k = 0;
+    while (k < last && above[k] > kept * negligible_tail) ++k;
     const double scale = p / (kept * dele);
-    double above = kept; // P(E >= d + (k - 1) dele)
-    int k = 1;
-    for (; k < n_energy_bins && above > kept * negligible_tail; ++k) {
-        double q = 0.0;
-        if (!q_at(d + k * dele, q)) return false;
-        bins[static_cast<std::size_t>(k - 1)] = scale * (above - q);
-        above = q;
-    }
-    bins[static_cast<std::size_t>(k - 1)] += scale * above; // all from (k - 1) dele up
+    for (std::size_t j = 0; j < k; ++j) bins[j] = scale * mass[j];
+    bins[k] = scale * above[k];
     return true;
 }
 
@@ -277,6 +282,22 @@ int checked_totals(const CorrectedTotals& totals, double acc)
 
 } // namespace
 
+SlotBox SlotBox::joined(const SlotBox& b) const
+{
+    if (empty()) return b;
+    if (b.empty()) return *this;
+    return {std::min(n_lo, b.n_lo), std::max(n_hi, b.n_hi), std::min(m_lo, b.m_lo), std::max(m_hi, b.m_hi)};
+}
+
+void EnergyBins::clear()
+{
+    if (written_.empty()) return;
+    // The bins of the slots n_lo..n_hi of one slot m, side by side.
+    const auto run = static_cast<std::size_t>(written_.n_hi - written_.n_lo + 1) * n_energy_bins;
+    for (int m = written_.m_lo; m <= written_.m_hi; ++m) std::fill_n(&bins_(1, written_.n_lo, m), run, 0.0);
+    written_ = {};
+}
+
 EnzcorState& enzcor_state() { return model::job_state<EnzcorState>(); }
 
 void enzcor_s(const FragmentMasses& masses, Fragment fragment, int irangen, int irangep,
@@ -295,7 +316,8 @@ void enzcor_s(const FragmentMasses& masses, Fragment fragment, int irangen, int 
                         acc};
     EnzcorState& s = enzcor_state();
     pnzcor.fill(0.0);
-    evapdis.fill(0.0);
+    evapdis.clear();
+    evapdis.mark_written({range.nmin + irangen, range.nmax + irangen, range.zmin + irangep, range.zmax + irangep});
 
     Widest widest;
     if (!survival(c, s, pnzcor, widest)) {

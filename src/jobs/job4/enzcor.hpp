@@ -43,9 +43,41 @@ namespace jobs {
 inline constexpr int n_energy_bins = 100;
 inline constexpr Bounds energy_bins {1, n_energy_bins};
 
+// A rectangle of partition slots, n_lo..n_hi by m_lo..m_hi; empty when
+// either range is.
+struct SlotBox {
+    int n_lo {1}, n_hi {0};
+    int m_lo {1}, m_hi {0};
+
+    bool empty() const { return n_lo > n_hi || m_lo > m_hi; }
+    // The smallest rectangle holding both.
+    SlotBox joined(const SlotBox& b) const;
+};
+
 // The binned excitation energy of the chosen fragment of every partition:
-// (slot n, slot m, bin k) [1/MeV].
-using EnergyBins = OffsetArray<double, partition_slots, partition_slots, energy_bins>;
+// (slot n, slot m, bin k) [1/MeV], 0 until written.  A trajectory fills the
+// bins of its own few partitions, a small part of the 2.2 MB of the whole
+// array: the array keeps the rectangle of slots whose bins have been written
+// since it was last cleared, so that `clear` touches that rectangle alone.
+// Whoever writes bins marks the slots first (`mark_written`); enzcor_s and
+// evap_s do.  The 100 bins of a partition lie side by side, and so do the
+// partitions of one slot m along n: the rectangle of a trajectory is a few
+// runs of memory, not one in each of 100 planes of the partition slots,
+// so that its first touch costs a few pages.
+class EnergyBins {
+public:
+    double& operator()(int n, int m, int k) { return bins_(k, n, m); }
+    double operator()(int n, int m, int k) const { return bins_(k, n, m); }
+
+    // The bins of the slots of `box` may be written from now on.
+    void mark_written(const SlotBox& box) { written_ = written_.joined(box); }
+    // Every bin 0 again: those of the slots marked since the last clear.
+    void clear();
+
+private:
+    OffsetArray<double, energy_bins, partition_slots, partition_slots> bins_ {}; // (bin k, slot n, slot m)
+    SlotBox written_ {};
+};
 
 // Widths below this count as no width: the energy's width is not fixed yet.
 inline constexpr double min_bin_width = 1.0e-10; // [MeV]
@@ -94,7 +126,7 @@ EnzcorState& enzcor_state();
 
 // enzcor_s: the corrected partition probabilities `pnzcor` and the bins
 // `evapdis` of the chosen `fragment` for the current trajectory (both
-// cleared first) over the trajectory's ranges `range` (narrowed to the
+// cleared first, `evapdis` where it was written) over the trajectory's ranges `range` (narrowed to the
 // energy's) at the slot origins irangen, irangep, from rec.nzdis, rec.inel
 // and rec.ex and the mass tables of both fragments.  In its steps:
 //   1. the survival of every partition above the threshold;

@@ -49,30 +49,18 @@ double separation_energy(const Side& side, int n, int nd, int m, int dn, int dz)
     return side.tables.approx(nd, m) - side.tables.approx(n, m);
 }
 
-// The bins of one charge's fragments, slots lo..hi, with each fragment's
-// 100 bins side by side.  The cascade reads and writes them again and again,
-// while the partition array keeps a fragment's bins a whole 50 by 50 plane
-// apart (the bin index varies slowest); copied in and out plane by plane,
-// along the slots that lie side by side there.
+// The bins of one charge's fragments (slot m), read and written in place:
+// the cascade goes through them again and again, and they lie side by side
+// in the partition array.
 class ChargeBins {
 public:
-    ChargeBins(int lo, int hi, int m) : lo_(lo), hi_(hi), m_(m) {}
-    void load(const EnergyBins& bins)
-    {
-        for (int k = 1; k <= n_energy_bins; ++k)
-            for (int n = lo_; n <= hi_; ++n) (*this)(n, k) = bins(n, m_, k);
-    }
-    void store(EnergyBins& bins) const
-    {
-        for (int k = 1; k <= n_energy_bins; ++k)
-            for (int n = lo_; n <= hi_; ++n) bins(n, m_, k) = (*this)(n, k);
-    }
-    double& operator()(int n, int k) { return b_[static_cast<std::size_t>((n - lo_) * n_energy_bins + k - 1)]; }
-    double operator()(int n, int k) const { return b_[static_cast<std::size_t>((n - lo_) * n_energy_bins + k - 1)]; }
+    ChargeBins(EnergyBins& bins, int m) : bins_(bins), m_(m) {}
+    double& operator()(int n, int k) { return bins_(n, m_, k); }
+    double operator()(int n, int k) const { return bins_(n, m_, k); }
 
 private:
-    int lo_, hi_, m_;
-    std::array<double, partition_slots.extent() * n_energy_bins> b_; // only the slots lo..hi are used
+    EnergyBins& bins_;
+    int m_;
 };
 
 // Moves the bins of the fragment at slot n above its threshold into the
@@ -144,8 +132,8 @@ void evap_s(const FragmentMasses& masses, Fragment fragment, int irangen, int ir
         const int dz = dz_first + step * iz, m = dz + m0;
         double s = 0.0; // this charge's
         if (nmin4 <= nmax4) {
-            ChargeBins bins(lo, hi, m);
-            bins.load(evapdis);
+            evapdis.mark_written({lo, hi, m, m});
+            ChargeBins bins(evapdis, m);
             for (int in = 0; in <= nmax4 - nmin4; ++in) {
                 const int dn = first + step * in, n = dn + n0, nd = n + step;
                 const double sn = separation_energy(side, n, nd, m, dn, dz);
@@ -154,7 +142,6 @@ void evap_s(const FragmentMasses& masses, Fragment fragment, int irangen, int ir
             }
             pnzevap(n_end, m) = bin_sum(bins, n_end) * dele;
             s += pnzevap(n_end, m);
-            bins.store(evapdis);
         }
         if (!recoil) rt::write_free(model::unit_terminal, {" pnzevapt = ", s, " for Z = ", side.charge(dz)});
         total += s;

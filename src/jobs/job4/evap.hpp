@@ -54,7 +54,9 @@ int evaporation_shift(double sn, double delex);
 // evap_s: the cascade of the chosen `fragment` of the trajectory over the
 // ranges `range` (the trajectory's, narrowed to the energy's) at the slot
 // origins irangen, irangep, with the mass tables of that fragment, on the
-// bins `evapdis` (moved in place) of width bin_width(delex) (enzcor.hpp).
+// bins `evapdis` (moved in place, among the fragments of the ranges and the
+// one beyond that only receives, whose slots it marks written) of width
+// bin_width(delex) (enzcor.hpp).
 // `pnzevap` is cleared over the ranges widened by 2 on each side and then
 // holds each fragment's probability after evaporation.  For ejectiles a
 // line " pnzevapt = ", S, " for Z = ", Z per charge on the terminal.  The

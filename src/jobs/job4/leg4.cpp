@@ -40,7 +40,8 @@ using SubjobRoutines = RoutineTable<first_subjob, last_subjob>;
 // the process until it is set again.
 SubjobRoutines& subjobs()
 {
-    static constinit SubjobRoutines routines({&leg41_s, &leg42_s, &leg43_s, &leg44_s, &leg45_s});
+    static constinit SubjobRoutines routines({&leg41_s, &leg42_s, &leg43_s, &leg44_s, &leg45_s},
+                                             {nullptr, &leg42_before_energy, nullptr, nullptr, nullptr});
     return routines;
 }
 
@@ -207,6 +208,13 @@ void leg4_cross_sections()
             l4.dsiglab(n, m) = l4.pnz(n, m) * dsigcllab;
         }
     }
+}
+
+void leg4_before_energy(int nestep)
+{
+    // The sub-job of the run, where its menu was answered.
+    if (leg4_state().run.given_up) return;
+    subjobs().before_energy(rec.leg4.ileg4, nestep);
 }
 
 void leg4_s(int nestep, int& status)

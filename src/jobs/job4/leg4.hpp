@@ -32,6 +32,9 @@
 // sub-job whose slot is empty answers " This option is not implemented" at
 // the menu, which is asked again.
 //
+// Before an energy the driver hands the step of legs.hpp on to the sub-job
+// of the run (`leg4_before_energy`; sub-job 2 has one).
+//
 // Endings: menu answer 0 ends the job with exit status 0 (the user's
 // choice); the sixth unreadable menu answer in a row gives the run's menu
 // up: the energy is finished and, with no sub-job chosen, so is every later
@@ -90,6 +93,11 @@ struct SubjobSteps : LegStepsBase {
 
 // leg4_s: the routine of job type 4 (protocol of legs.hpp).
 void leg4_s(int nestep, int& status);
+
+// leg4_before_energy: the step of job type 4 before an energy (protocol of
+// legs.hpp): that of the sub-job chosen in the run, if it has one; none
+// where the run's menu was given up.
+void leg4_before_energy(int nestep);
 
 // The steps 2 to 5 of one call, on the distributions and ranges that
 // `nzdistri_s` left in `nzdis` and rec.leg4 (for tests and the benchmark).

@@ -63,12 +63,19 @@ struct Leg42Steps : SubjobSteps<Leg42State> {
         return fragment_dialogue(s.icheck, s.ievap, " and Z integrated over L, after evaporation",
                                  FragmentRecord::free_format);
     }
+    // Per-charge files of this energy left by an earlier job stop the job
+    // before its first trajectory (the energy's charge range then holds
+    // every charge its mass tables may keep).
+    void before_energy()
+    {
+        if (fragment_of(s.ievap)) refuse_existing_charge_files(s.ievap);
+    }
     bool start_of_energy()
     {
         s.sigevap.fill(0.0);
         if (!start_fragment_energy(s)) return false;
-        // Per-charge files of this energy left by an earlier job stop the
-        // job here, before anything of the energy is computed.
+        // At the first energy of a run the first look at the per-charge
+        // files, before anything of the energy is weighed.
         refuse_existing_charge_files(s.ievap);
         return true;
     }
@@ -90,6 +97,12 @@ void leg42_s(int nestep, int& status)
 {
     Leg42Steps steps {{{}, leg42_state()}};
     status = leg_sequence(steps, nestep);
+}
+
+void leg42_before_energy(int nestep)
+{
+    Leg42Steps steps {{{}, leg42_state()}};
+    energy_start_sequence(steps, nestep);
 }
 
 } // namespace jobs

@@ -33,9 +33,12 @@
 // An existing file of a per-charge name stops the program (exit status 2)
 // with a line naming the file and the reason; that file is left as it was,
 // and what the energy has printed so far stays.  The names of an energy are
-// looked at when it starts (`refuse_existing_charge_files`), so that a
-// repeated job stops before it weighs the energy's trajectories; the
-// creation at the end of the energy refuses a file that appeared meanwhile.
+// looked at before its first trajectory is computed (`leg42_before_energy`)
+// at the energies after the first of a run, and at its first trajectory
+// before it is weighed (`refuse_existing_charge_files`, at the first energy
+// of a run the only look: the sub-job is chosen there), so that a repeated
+// job stops before it weighs the energy's trajectories; the creation at the
+// end of the energy refuses a file that appeared meanwhile.
 #pragma once
 
 #include <string>
@@ -61,6 +64,11 @@ Leg42State& leg42_state();
 // energy; the later energies of the run go on with the fragment in force
 // (AfterGivenUp::answers_in_force).
 void leg42_s(int nestep, int& status);
+
+// leg42_before_energy: sub-job 2's step before an energy (legs.hpp): at the
+// energies after the first of a run, the look at the energy's per-charge
+// files over its whole charge range, before its first trajectory.
+void leg42_before_energy(int nestep);
 
 // The end-of-energy output of sub-job 2 (for tests).
 void leg42_totals();

@@ -11,8 +11,8 @@
 //
 //     jobs::PartitionArray sig {};                 // slots (-1..50, -1..50)
 //     sig(dn + rec.tot.irangen, dz + rec.tot.irangep) += w * pnz;
-//     jobs::OffsetArray<double, jobs::partition_slots, jobs::partition_slots,
-//                       jobs::Bounds {1, 100}> evapdis {};  // 100 energy bins
+//     jobs::OffsetArray<double, jobs::Bounds {1, 100}, jobs::partition_slots,
+//                       jobs::partition_slots> evapdis {};  // 100 energy bins
 //
 // Column-major as the shared records (the first index varies fastest).  In
 // the debug and sanitizer builds (VELMORA_BOUNDS_CHECK) an index outside its

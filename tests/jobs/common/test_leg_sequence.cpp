@@ -3,7 +3,8 @@
 // from istep 1 until the routine no longer returns leg_next.  Steps that
 // log their calls stand for a routine's own; the tests hold the policies of
 // a given-up dialogue (for the later energies of its run and for the next
-// run), the order of the steps, and where a failed step ends the call.
+// run), the order of the steps, where a failed step ends the call, and when
+// the step before an energy acts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +88,7 @@ struct LoggingSteps : jobs::LegStepsBase {
         return script.end;
     }
     void going_on() { log.calls.push_back("going on"); }
+    void before_energy() { log.calls.push_back("before"); }
 };
 
 // A routine of one policy as the stepping loop sees it, its kept state
@@ -102,6 +104,13 @@ public:
     {
         LoggingSteps<Policy, MaxIstep> steps {{}, script, log, run_, weight_};
         return jobs::leg_sequence(steps, nestep);
+    }
+
+    // The step before an energy with the energy counter nestep.
+    void before(int nestep)
+    {
+        LoggingSteps<Policy, MaxIstep> steps {{}, script, log, run_, weight_};
+        jobs::energy_start_sequence(steps, nestep);
     }
 
     // One energy from its first trajectory: the status that ended it and
@@ -212,6 +221,64 @@ TEST_F(LegSequence, FatalDialogueEndsTheJob)
     r.script.dialogue = DialogueOutcome::fatal;
     EXPECT_EQ(r.energy(1), jobs::leg_fatal);
     EXPECT_EQ(r.log.joined(), "call dialogue");
+}
+
+// The step before an energy acts at the energies after the first of a run
+// only (the first asks the run's dialogue at its first trajectory), and
+// after a dialogue given up only where the answers stay in force.
+TEST_F(LegSequence, StepBeforeAnEnergyAtTheLaterEnergiesOfARunAsThePolicySays)
+{
+    const auto run = [](auto& r, DialogueOutcome outcome, const std::string& later) {
+        r.before(1);
+        EXPECT_EQ(r.log.joined(), "") << "the first energy of a run";
+        r.script.dialogue = outcome;
+        r.energy(1);
+        for (int nestep : {2, 3}) {
+            r.log = Log {};
+            r.before(nestep);
+            EXPECT_EQ(r.log.joined(), later) << "energy " << nestep;
+        }
+    };
+    {
+        SCOPED_TRACE("answered");
+        Routine<AfterGivenUp::run_ends> r;
+        run(r, DialogueOutcome::answered, "before");
+    }
+    {
+        SCOPED_TRACE("given up, answers in force");
+        Routine<AfterGivenUp::answers_in_force> r;
+        run(r, DialogueOutcome::given_up, "before");
+    }
+    {
+        SCOPED_TRACE("given up, the run ends");
+        Routine<AfterGivenUp::run_ends> r;
+        run(r, DialogueOutcome::given_up, "");
+    }
+}
+
+// The step before an energy belongs to the fixed routine of its slot: a
+// routine put into the slot has none, and the fixed one put back has it
+// again; a slot outside the table and an empty step do nothing.
+int starts_of_slot_one = 0;
+void slot_one(int, int& status) { status = jobs::leg_energy_done; }
+void slot_two(int, int& status) { status = jobs::leg_energy_done; }
+void start_of_slot_one(int nestep) { starts_of_slot_one += nestep; }
+
+TEST(RoutineTables, StepBeforeAnEnergyOfTheFixedRoutineOnly)
+{
+    jobs::RoutineTable<1, 2> table({&slot_one, &slot_two}, {&start_of_slot_one, nullptr});
+    starts_of_slot_one = 0;
+    table.before_energy(1, 2);
+    EXPECT_EQ(starts_of_slot_one, 2);
+    const jobs::LegRoutine fixed = table.set(1, &slot_two);
+    table.before_energy(1, 3);
+    EXPECT_EQ(starts_of_slot_one, 2) << "another routine in the slot";
+    table.set(1, fixed);
+    table.before_energy(1, 3);
+    EXPECT_EQ(starts_of_slot_one, 5);
+    table.before_energy(2, 3);
+    table.before_energy(3, 3);
+    EXPECT_EQ(starts_of_slot_one, 5);
 }
 
 // The weight of every trajectory reaches the routine's sums: the strip of

@@ -3,7 +3,8 @@
 // neighbours' survival, a row partition below the threshold moves whole,
 // flux is conserved, the bins hold the part of the law the mass difference
 // leaves, renormalised to the corrected probability (closed form of an
-// exponential law), and a bin width of 0 falls back for one trajectory only.
+// exponential law), a bin width of 0 falls back for one trajectory only, and
+// no bins of an earlier trajectory stay behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <type_traits>
 
 #include "jobs/job4/enzcor.hpp"
+#include "jobs/job4/evap.hpp"
 #include "jobs/job4/fragments.hpp"
 #include "jobs/job4/selectnz.hpp"
 #include "leg4_support.hpp"
@@ -293,6 +295,45 @@ TEST_F(Enzcor, ZeroBinWidthFallsBackForOneTrajectoryOnly)
     EXPECT_DOUBLE_EQ(delex, 2 * (3 * 2.0 + mean + 0.05) / 100);
     EXPECT_EQ(test_support::count(terminal_, "bin width"), 0) << terminal_;
     EXPECT_NEAR(bin_sum(delex), pr, 1e-12);
+}
+
+TEST_F(Enzcor, ATrajectoryLeavesNoBinsOfTheTrajectoriesBefore)
+{
+    // A wide trajectory whose bins the evaporation cascade moves on (into
+    // dN = -3 as well, the fragment beyond the range that only receives),
+    // then a narrower one: its bins are those a fresh array gets, and every
+    // other bin is 0 again, although the array clears only the slots
+    // written since its last clear.
+    set_range(-2, 1, -1, 1);
+    for (int d = -2; d <= 1; ++d) P0n(d) = d == 0 ? 0.55 : 0.15;
+    for (int d = -1; d <= 1; ++d) P0z(d) = d == 0 ? 0.6 : 0.2;
+    rec.ex.pela = 0.2;
+    excite(6.0, 9.0);
+    mass_difference(-1, 0, 1.5);
+    mass_difference(0, -1, -0.7);
+    delex = 0.3;
+    call(ejectile);
+    const auto pnzevap = std::make_unique<PartitionArray>();
+    int status = jobs::evap_ok;
+    jobs::evap_s(masses, jobs::Fragment::ejectile, n0, m0, {nmin4, nmax4, zmin4, zmax4}, *pnzevap, delex, evapdis,
+                 status);
+    double received = 0.0;
+    for (int k = 1; k <= jobs::n_energy_bins; ++k) received += bin(-3, 0, k);
+    ASSERT_GT(received, 0.0) << "the cascade wrote beyond the range";
+
+    set_range(0, 1, 0, 0);
+    call(ejectile);
+    const auto fresh = std::make_unique<EnergyBins>();
+    const auto fresh_p = std::make_unique<PartitionArray>();
+    double fresh_delex = delex;
+    jobs::enzcor_s(masses, jobs::Fragment::ejectile, n0, m0, {0, 1, 0, 0}, *fresh_p, fresh_delex, *fresh, status);
+    int differing = 0;
+    for (int k = 1; k <= jobs::n_energy_bins; ++k)
+        for (int m = jobs::partition_slots.lo; m <= jobs::partition_slots.hi; ++m)
+            for (int n = jobs::partition_slots.lo; n <= jobs::partition_slots.hi; ++n)
+                if (evapdis(n, m, k) != (*fresh)(n, m, k)) ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(bin(1, 0, 1) + bin(0, 0, 1), 0.0) << "the narrower trajectory has bins of its own";
 }
 
 // A run without a fragment (its question given up before any answer) or
