@@ -203,8 +203,12 @@ int main()
             Version then;
             then.exe = baseline_exe;
             if (prepare(then, baseline / "src", c, scratch.path(), "then")) {
-                // Fewer pairs where one run of the old program takes seconds.
-                const int pairs = c.today > 5000000000LL ? 3 : 15;
+                // Pairs enough for some 20e9 instructions of the old
+                // program's energies (an energy of a few milliseconds is of
+                // the size of the spread of a process's start, and 15 pairs
+                // of such a case gave verdicts either way), at least 3 where
+                // one run of the old program takes seconds, at most 201.
+                const int pairs = int(std::clamp(20e9 / double(c.today), 3.0, 201.0));
                 ratio = paired_ratio(now, then, pairs);
             }
         }
