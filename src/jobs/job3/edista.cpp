@@ -104,7 +104,14 @@ void approximate_density(int selector, double delta, double eavap, double wid2ap
     const fapre re {loc};
     const fapim im {loc};
     GridInversion grid(invert, delta, approximate_support(loc, support_share * pol.accc_first));
-    if (search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp)) warned = true;
+    // Without the peak of the events in which nothing happens the sharp
+    // phonon lines carry much of the weight: the points hold the means over
+    // their cells.
+    CellMeans cells(grid, deleloss);
+    const bool searched = loc.nothing > 0.0
+                              ? search_grid(pol, expected, cells, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp)
+                              : search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp);
+    if (searched) warned = true;
     status = warned ? dist_warned : dist_ok;
 }
 

@@ -197,7 +197,8 @@ bool leg44_partition(Leg44State& s, int l)
             for (int m = 1; m <= leg44_bins; ++m) {
                 p.tnzloss(m) = eloss(m) + dn * eqns + dz * eqps;
                 p.pnze(m) = ppe(m);
-                p.pnzeall(m) = elastic > 0.0 ? nztdis_with_elastic(ppe(m), elastic, delta, acc, eloss(m)) : ppe(m);
+                p.pnzeall(m) =
+                    elastic > 0.0 ? nztdis_with_elastic(ppe(m), elastic, delta, acc, dele, eloss(m)) : ppe(m);
                 p.pnzeapp(m) = ppapp(m);
             }
             for (int m = mmmin; m <= mmmax; ++m) p.dsigr(m, istep) = s.dsigdr * p.pnzeall(m) * prob * leg.ppscat;

@@ -79,12 +79,9 @@ TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
         jobs::GridWalk down(p.delel), up(p.delel);
         for (int m = p.iml - 1; m >= 1; --m) integral += down.weight(p.iml - m) * p.signzetot(m);
         for (int m = p.iml; m <= jobs::leg44_bins; ++m) integral += up.weight(m - p.iml) * p.signzetot(m);
-        // The inversion of (0,0) at the innermost trajectories is normalised
-        // only to a few per cent (its own warnings on the terminal: without
-        // its elastic peak its sharp phonon lines, which the doubled outer
-        // steps integrate coarsely, carry all of its weight); the transfer
-        // partitions to the accuracy.
-        EXPECT_NEAR(integral, p.sig, (l == 1 ? 5e-2 : 1e-3) * p.sig);
+        // Every partition to the accuracy, (0,0) too, whose points hold the
+        // means over their cells.
+        EXPECT_NEAR(integral, p.sig, 1e-3 * p.sig);
     }
     // The radial factor of the last trajectory: S(r)/(2 pi).
     EXPECT_NEAR(s.dsigdr, leg_test::s_of_r(s.rstep(s.last_istep)) / (2.0 * rec.constant.pi), 1e-10 * s.dsigdr);
