@@ -59,6 +59,18 @@ protected:
     SteppingClock clock_ {0.01};
 };
 
+// The integral of a column of partition p's totals with the grid's
+// Simpson weights, outward from the centre, with which the distributions
+// are normalised within the partition.
+double simpson_integral(const jobs::PartitionResults& p, const jobs::BinArray& column)
+{
+    double integral = 0.0;
+    jobs::GridWalk down(p.delel), up(p.delel);
+    for (int m = p.iml - 1; m >= 1; --m) integral += down.weight(p.iml - m) * column(m);
+    for (int m = p.iml; m <= jobs::leg44_bins; ++m) integral += up.weight(m - p.iml) * column(m);
+    return integral;
+}
+
 TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
 {
     const std::string answers = up_to_subjob() + Script().leg44_wilczynski("no").leg44_output("no").leg44_names() +
@@ -73,15 +85,9 @@ TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
         const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
         ASSERT_GT(p.sig, 0.0);
         ASSERT_LT(p.mminmin, p.mmaxmax);
-        // The grid's Simpson weights, outward from the centre, with which
-        // the distributions are normalised within the partition.
-        double integral = 0.0;
-        jobs::GridWalk down(p.delel), up(p.delel);
-        for (int m = p.iml - 1; m >= 1; --m) integral += down.weight(p.iml - m) * p.signzetot(m);
-        for (int m = p.iml; m <= jobs::leg44_bins; ++m) integral += up.weight(m - p.iml) * p.signzetot(m);
         // Every partition to the accuracy, (0,0) too, whose points hold the
         // means over their cells.
-        EXPECT_NEAR(integral, p.sig, 1e-3 * p.sig);
+        EXPECT_NEAR(simpson_integral(p, p.signzetot), p.sig, 1e-3 * p.sig);
     }
     // The radial factor of the last trajectory: S(r)/(2 pi).
     EXPECT_NEAR(s.dsigdr, leg_test::s_of_r(s.rstep(s.last_istep)) / (2.0 * rec.constant.pi), 1e-10 * s.dsigdr);
@@ -92,17 +98,6 @@ TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
         for (int m = p.sum_minmin; m <= p.sum_maxmax; ++m)
             rows += p.signzetot(m) > 0.0 || p.signzeapptot(m) > 0.0 ? 1 : 0;
     EXPECT_EQ(count(totals, "\n"), rows);
-}
-
-// The integral of a column of partition p's totals with the grid's
-// Simpson weights, outward from the centre.
-double simpson_integral(const jobs::PartitionResults& p, const jobs::BinArray& column)
-{
-    double integral = 0.0;
-    jobs::GridWalk down(p.delel), up(p.delel);
-    for (int m = p.iml - 1; m >= 1; --m) integral += down.weight(p.iml - m) * column(m);
-    for (int m = p.iml; m <= jobs::leg44_bins; ++m) integral += up.weight(m - p.iml) * column(m);
-    return integral;
 }
 
 TEST_F(Leg44Job, BothColumnsHoldTheSameEventsWithAnglesAsked)
@@ -129,9 +124,8 @@ TEST_F(Leg44Job, BothColumnsHoldTheSameEventsWithAnglesAsked)
         SCOPED_TRACE(l);
         const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
         ASSERT_GT(p.sig, 0.0);
-        const double tolerance = (l == 1 ? 2e-2 : 1e-3) * p.sig;
-        EXPECT_NEAR(simpson_integral(p, p.signzeapptot), p.sig, tolerance);
-        EXPECT_NEAR(simpson_integral(p, p.signzetot), p.sig, l == 1 ? 5e-2 * p.sig : tolerance);
+        EXPECT_NEAR(simpson_integral(p, p.signzeapptot), p.sig, 1e-3 * p.sig);
+        EXPECT_NEAR(simpson_integral(p, p.signzetot), p.sig, 1e-3 * p.sig);
         double numerical_near_zero = 0.0, approximate_near_zero = 0.0;
         for (int m = 1; m <= jobs::leg44_bins; ++m) {
             const bool filled = p.signzetot(m) > 0.0 || p.signzeapptot(m) > 0.0;
