@@ -43,4 +43,22 @@ double SampledFourier::density(double e) const
     return sum * h_ * fourier_inv_pi;
 }
 
+double SampledFourier::mean(double lo, double hi) const
+{
+    const double c = 0.5 * (lo + hi), w = 0.5 * (hi - lo);
+    const double a = -c * h_, b = w * h_;
+    const std::complex<double> step = std::polar(1.0, a), box_step = std::polar(1.0, b);
+    std::complex<double> z = 1.0, zb = 1.0;
+    double sum = 0.5 * g_[0].real();
+    for (int k = 1; k <= n_; ++k) {
+        const bool resync = k % resync_steps == 1;
+        z = resync ? std::polar(1.0, a * k) : z * step;
+        zb = resync ? std::polar(1.0, b * k) : zb * box_step;
+        const std::complex<double> gk = g_[static_cast<std::size_t>(k)];
+        const double box = zb.imag() / (b * k); // sin(k h w)/(k h w)
+        sum += (gk.real() * z.real() - gk.imag() * z.imag()) * box;
+    }
+    return sum * h_ * fourier_inv_pi;
+}
+
 } // namespace physics

@@ -141,6 +141,9 @@ public:
 
     // p_h(E) of the samples.
     double density(double e) const;
+    // The mean of p_h over [lo, hi] [MeV] (lo < hi): the samples times the
+    // box's factor sin(t w)/(t w), w = (hi - lo)/2, at the box's centre.
+    double mean(double lo, double hi) const;
 
 private:
     double h_ {0.0};

@@ -79,8 +79,10 @@ TEST(JobTypeFourSubjobThree, NoTransferPartitionHoldsItsEventsWithoutTheElasticO
     // unexcited while the target is excited, sub-job 1's "projectile
     // elastic (but target excit.)"; each table integrates to the
     // partition's cross section, sub-job 1's uncorrected sig of its mass
-    // number (the trapezoids between the printed rows, to 5%: the phonon
-    // lines of 16O near 6 MeV lie on steps of 0.6 MeV).
+    // number (the trapezoids between the printed rows, to 2%: the phonon
+    // lines of 16O near 6 MeV lie on steps of 0.6 MeV, and the points of
+    // (0,0) hold the means over their Simpson cells); the norm check of
+    // (0,0) holds at every trajectory.
     e2e::Workdir w1("subjob1_for_3");
     const e2e::Result masses =
         w1.run(Script().opening() + e2e::oxygen_lead_at_90(4).subjob(1).fragment(1) + Script().keep_energy().end());
@@ -113,11 +115,22 @@ TEST(JobTypeFourSubjobThree, NoTransferPartitionHoldsItsEventsWithoutTheElasticO
         ASSERT_GT(rows.size(), 10u) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
         const double sig = after(masses.out, t.uncorrected);
         ASSERT_GT(sig, 0.0);
-        EXPECT_NEAR(integral(rows), sig, 0.05 * sig);
+        EXPECT_NEAR(integral(rows), sig, 0.02 * sig);
         if (std::string(t.ejectile) == "16O") {
             EXPECT_NEAR(integral(rows, 1.5), target_excited, 0.1 * target_excited);
         }
     }
+    const std::string head = "  Calculates distribution in energy of ejectile ";
+    int zero_sections = 0;
+    for (std::size_t at = r.out.find(head); at != std::string::npos;) {
+        const std::size_t next = r.out.find(head, at + 1);
+        const std::string section = r.out.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        at = next;
+        if (section.find(" for delta N =  0 and delta Z =  0 (of projectile)") == std::string::npos) continue;
+        ++zero_sections;
+        EXPECT_EQ(section.find(" Total probability in edista_s inaccurate"), std::string::npos) << section;
+    }
+    EXPECT_GT(zero_sections, 20);
 }
 
 TEST(JobTypeFourSubjobThree, EjectileWithIntermediateResultsReplaysAlike)

@@ -63,6 +63,40 @@ TEST(FourierGrid, NormalLawOverItsWholeAliasFreeRange)
     }
 }
 
+TEST(FourierGrid, MeanOverAnIntervalIsTheLawsMassOverItsLength)
+{
+    // A sharp line beside a broad law, (0.3 N(6.1, 0.42) + 0.7 N(10, 4)):
+    // the mean over [lo, hi] against the normal laws' masses there, from
+    // intervals far narrower than the line to far wider, off its centre.
+    const double d = 0.42;
+    const auto chi = [&](double t) {
+        return 0.3 * std::polar(std::exp(-0.5 * d * d * t * t), 6.1 * t) +
+               0.7 * std::polar(std::exp(-0.5 * (16.0 + d * d) * t * t), 10.0 * t);
+    };
+    const auto log_m = [&](double s) {
+        return std::log(0.3 * std::exp(6.1 * s + 0.5 * d * d * s * s) +
+                        0.7 * std::exp(10.0 * s + 0.5 * (16.0 + d * d) * s * s));
+    };
+    const auto mass = [&](double lo, double hi) {
+        const auto cdf = [](double x, double mu, double s) {
+            return 0.5 * std::erfc(-(x - mu) / (std::sqrt(2.0) * s));
+        };
+        const double s2 = std::sqrt(16.0 + d * d);
+        return 0.3 * (cdf(hi, 6.1, d) - cdf(lo, 6.1, d)) + 0.7 * (cdf(hi, 10.0, s2) - cdf(lo, 10.0, s2));
+    };
+    const physics::DensitySupport sup = physics::chernoff_support(log_m, d, 1e-12);
+    ASSERT_TRUE(sup.found);
+    const physics::FourierPlan plan = physics::fourier_plan(d, sup);
+    ASSERT_TRUE(plan.ok);
+    physics::SampledFourier samples;
+    samples.sample(plan, chi);
+    for (const double w : {0.01, 0.2, 0.8, 3.0})
+        for (const double c : {0.0, 5.9, 6.1, 6.5, 12.0}) {
+            const double lo = c - w / 2.0, hi = c + w / 2.0;
+            EXPECT_NEAR(samples.mean(lo, hi), mass(lo, hi) / w, 1e-11) << "[" << lo << ", " << hi << "]";
+        }
+}
+
 TEST(FourierGrid, PoissonClustersFarApartAreNotAliased)
 {
     // Clusters of k events at k e: a small mean puts most weight at 0 and a

@@ -94,6 +94,42 @@ private:
     double del_;
 };
 
+// The Simpson cell of a grid point: the interval [lo, hi] [MeV] around it
+// whose length is the point's Simpson weight.  The cells of all points
+// tile the energy axis: a point at an odd distance d from the centre owns
+// 2/3 of the step on either side, one at an even distance 1/3 of the step
+// on either side (at a doubling point 1/3 of the step inward and 1/3 of
+// the doubled step outward; the centre 1/3 of the first step on either
+// side).  So the Simpson sum of the means of a density over the cells is
+// its integral, however narrow its lines.
+struct SimpsonCell {
+    double lo {0.0}; // [MeV]
+    double hi {0.0}; // [MeV]
+};
+
+// The cell of the grid point at energy e of the grid of step deleloss
+// whose centre lies at energy 0; an empty cell (lo = hi = e) where e is
+// no point of the grid (within 1e-9 of its distance).
+inline SimpsonCell simpson_cell(double e, double deleloss)
+{
+    const double x = std::fabs(e);
+    GridWalk walk(deleloss);
+    double at = 0.0;
+    for (int d = 0; d < n_grid; ++d) {
+        const double inward = walk.step();
+        walk.weight(d);
+        const double outward = walk.step();
+        if (std::fabs(at - x) <= 1e-9 * (1.0 + x)) {
+            const double share = d % 2 == 1 ? 2.0 / 3.0 : 1.0 / 3.0;
+            const double in = share * (d == 0 ? outward : inward), out = share * outward;
+            return e < 0.0 ? SimpsonCell {e - out, e + in} : SimpsonCell {e - in, e + out};
+        }
+        if (at > x) break;
+        at += outward;
+    }
+    return {e, e};
+}
+
 // ---- the inversion of one point ------------------------------------------------------
 
 // The point inversion of the distribution routines: physics::fourier_s, with

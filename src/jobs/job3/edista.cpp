@@ -55,16 +55,21 @@ void edista_s(int iq, double delta, double deleloss, double accur, int& imm, int
     status = warned ? dist_warned : dist_ok;
 }
 
-void edistapp_s(int selector, double delta, double eavap, double wid2ap, double p0ap, double deleloss, double accur,
-                int& imm, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppapp, int& status,
-                DistInversion& invert)
+namespace {
+
+// What edistapp_s does with the events in which nothing happens.
+enum class NothingEvents { kept, taken_out };
+
+void approximate_density(int selector, double delta, double eavap, double wid2ap, double p0ap, double deleloss,
+                         double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppapp,
+                         int& status, DistInversion& invert, NothingEvents nothing_events)
 {
     if (selector != fragments_both && selector != fragment_projectile && selector != fragment_target) {
         refuse_selector(" Error in edistapp_s: selector is not 0, 1 or 2", mmmax, mmmin, eloss, ppapp, status);
         return;
     }
     bool warned = false;
-    const EdisAppLoc loc = edisapploc(selector, delta, eavap, wid2ap, p0ap, accur);
+    EdisAppLoc loc = edisapploc(selector, delta, eavap, wid2ap, p0ap, accur);
     if (loc.law == TransferLaw::gamma && loc.pn < 1.0) {
         rt::write_free(model::unit_terminal, {" Warning: pn in edistapp_s less than 1"});
         warned = true;
@@ -84,13 +89,48 @@ void edistapp_s(int selector, double delta, double eavap, double wid2ap, double 
     // is the density the bare resolution peak that the shortcut and the
     // fallback put in.  p0ap alone would take the peak at full weight on a
     // trajectory without transfer whose fragments are still excited.
-    const double p_none = p0ap * std::exp(-loc.f0tot);
+    double p_none = p0ap * std::exp(-loc.f0tot);
+    if (nothing_events == NothingEvents::taken_out && !(accur > 1.0 - p_none) && p_none > 0.0) {
+        // The law of the other events: those at energy 0 out of the
+        // characteristic function, the moments those of the events left.
+        loc.nothing = p_none;
+        const ExcitationMoments m =
+            without_zero_part({expected.eavch, expected.widech * expected.widech - delta * delta}, 1.0, p_none);
+        expected.eavch = m.mean;
+        expected.widech = std::sqrt(delta * delta + std::max(m.var, 0.0));
+        p_none = 0.0;
+    }
     const SearchPolicy pol = search_policy(SearchMember::edistapp, delta, accur, p_none);
     const fapre re {loc};
     const fapim im {loc};
     GridInversion grid(invert, delta, approximate_support(loc, support_share * pol.accc_first));
-    if (search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp)) warned = true;
+    // Without the peak of the events in which nothing happens the sharp
+    // phonon lines carry much of the weight: the points hold the means over
+    // their cells.
+    CellMeans cells(grid, deleloss);
+    const bool searched = loc.nothing > 0.0
+                              ? search_grid(pol, expected, cells, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp)
+                              : search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp);
+    if (searched) warned = true;
     status = warned ? dist_warned : dist_ok;
+}
+
+} // namespace
+
+void edistapp_s(int selector, double delta, double eavap, double wid2ap, double p0ap, double deleloss, double accur,
+                int& imm, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppapp, int& status,
+                DistInversion& invert)
+{
+    approximate_density(selector, delta, eavap, wid2ap, p0ap, deleloss, accur, imm, mmmax, mmmin, eloss, ppapp, status,
+                        invert, NothingEvents::kept);
+}
+
+void edistapp_without_nothing_s(int selector, double delta, double eavap, double wid2ap, double p0ap,
+                                double deleloss, double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss,
+                                GridArray& ppapp, int& status, DistInversion& invert)
+{
+    approximate_density(selector, delta, eavap, wid2ap, p0ap, deleloss, accur, imm, mmmax, mmmin, eloss, ppapp, status,
+                        invert, NothingEvents::taken_out);
 }
 
 } // namespace jobs

@@ -39,4 +39,15 @@ void edistapp_s(int selector, double delta, double eavap, double wid2ap, double 
                 int& imm, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppapp, int& status,
                 DistInversion& invert = dist_inversion());
 
+// edistapp_without_nothing_s: the same law without its events in which
+// nothing happens (no transfer, no phonon of the chosen nuclei; for both
+// fragments the elastic events), which put the resolution peak of weight
+// p0ap exp(-f0tot) at 0: they are taken out of the characteristic function
+// and the rest renormalised to 1, the checks expecting the moments of the
+// events left.  Where those events are all within the accuracy (accur > 1 -
+// p0ap exp(-f0tot)) the density is that of edistapp_s.
+void edistapp_without_nothing_s(int selector, double delta, double eavap, double wid2ap, double p0ap,
+                                double deleloss, double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss,
+                                GridArray& ppapp, int& status, DistInversion& invert = dist_inversion());
+
 } // namespace jobs

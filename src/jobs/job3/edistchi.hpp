@@ -393,6 +393,22 @@ struct FaPart {
 using fare = FaPart<Reim::re>;
 using faim = FaPart<Reim::im>;
 
+// Mean [MeV] and variance [MeV^2] of an excitation energy (without the
+// resolution).
+struct ExcitationMoments {
+    double mean {0.0};
+    double var {0.0};
+};
+
+// The moments of the events other than a part p_el at energy 0, from
+// those of all events of probability p_all (p_all > p_el).
+inline ExcitationMoments without_zero_part(ExcitationMoments all, double p_all, double p_el)
+{
+    const double f = p_all / (p_all - p_el);
+    const double mean = f * all.mean;
+    return {mean, f * (all.mean * all.mean + all.var) - mean * mean};
+}
+
 // ---- chi_app: the approximate excitation-energy law --------------------------------------------
 
 // The transfer part of the approximate law.
@@ -415,6 +431,7 @@ struct EdisAppLoc {
     int ii2 {0};         // last nucleus included
     TransferLaw law {TransferLaw::none};
     PhononLines ph {};   // the included modes above the cut
+    double nothing {0.0}; // weight of the events in which nothing happens, taken out (0: kept)
 };
 
 // The context of the approximate law for the fragments of `selector` (0
@@ -427,7 +444,9 @@ struct EdisAppLoc {
 EdisAppLoc edisapploc(int selector, double delta, double eavap, double wid2ap, double p0ap, double accur);
 
 // fapre, fapim: Re and Im of chi_app(t) = exp(-(delta t)^2/2) T(t)
-// exp(F(t) - f0tot), T the transfer part of the law.
+// exp(F(t) - f0tot), T the transfer part of the law; with the events in
+// which nothing happens taken out, (chi_app(t) - nothing exp(-(delta
+// t)^2/2)) / (1 - nothing).
 template <Reim P>
 struct FapPart {
     const EdisAppLoc& loc;
@@ -440,7 +459,9 @@ struct FapPart {
         else if (loc.law == TransferLaw::sharp)
             transfer = loc.p0 + (1.0 - loc.p0) * std::polar(1.0, t * loc.eavap);
         const double r = std::exp(-0.5 * (loc.delta * t) * (loc.delta * t));
-        return r * transfer * std::exp(phonon_term(loc.ph, t) - loc.f0tot);
+        const std::complex<double> all = r * transfer * std::exp(phonon_term(loc.ph, t) - loc.f0tot);
+        if (loc.nothing > 0.0) return (all - loc.nothing * r) / (1.0 - loc.nothing);
+        return all;
     }
 };
 using fapre = FapPart<Reim::re>;

@@ -92,7 +92,10 @@ physics::DensitySupport approximate_support(const EdisAppLoc& loc, double tol)
         } else if (loc.law == TransferLaw::sharp) {
             transfer = loc.p0 + (1.0 - loc.p0) * std::exp(s * loc.eavap);
         }
-        return std::log(transfer) + phonon_log_m(loc.ph, loc.f0tot, s) + 0.5 * loc.delta * loc.delta * s * s;
+        // Without the events in which nothing happens the rest, renormalised,
+        // lies below all events' bound divided by 1 - nothing.
+        return std::log(transfer) + phonon_log_m(loc.ph, loc.f0tot, s) + 0.5 * loc.delta * loc.delta * s * s -
+               std::log1p(-loc.nothing);
     };
     return physics::chernoff_support(log_m, loc.delta, tol);
 }

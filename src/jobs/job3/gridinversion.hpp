@@ -39,6 +39,8 @@
 // of their supports covers.
 #pragma once
 
+#include <cmath>
+
 #include "jobs/job3/distgrid.hpp"
 #include "jobs/job3/edistchi.hpp"
 #include "physics/fourier_grid.hpp"
@@ -87,24 +89,60 @@ public:
             base_(p, re, im, e, eps, status);
             return;
         }
-        if (!sampled_) {
-            samples_.sample(plan_, [&re](double t) { return re.whole(t); });
-            sampled_ = true;
-            base_.count_samples(samples_.samples());
-            if (!(samples_.tail() <= tail_max)) plan_.ok = false;
-            if (!plan_.ok) {
-                base_(p, re, im, e, eps, status);
-                return;
-            }
+        if (!sample(re)) {
+            base_(p, re, im, e, eps, status);
+            return;
         }
         p = samples_.density(e);
         status = physics::fourier_done;
         base_.count_point();
     }
 
+    // The mean of the density over [lo, hi] [MeV] (lo < hi), the cell of
+    // the point at e: from the samples where the cell lies in the
+    // alias-free range, else the point inversion of the characteristic
+    // function times the box's factor sin(t w)/(t w), w = (hi - lo)/2, at
+    // the cell's centre.  A script of the point inversion decides the
+    // point at e itself.
+    template <class Re, class Im>
+    void mean(double& p, const Re& re, const Im& im, double e, double lo, double hi, double eps, int& status)
+    {
+        if (base_.scripted()) {
+            base_(p, re, im, e, eps, status);
+            return;
+        }
+        if (takes(lo) && takes(hi) && sample(re)) {
+            p = samples_.mean(lo, hi);
+            status = physics::fourier_done;
+            base_.count_point();
+            return;
+        }
+        const double w = 0.5 * (hi - lo);
+        const auto box = [w](double t) {
+            const double x = t * w;
+            return x == 0.0 ? 1.0 : std::sin(x) / x;
+        };
+        base_(p, [&](double t) { return re(t) * box(t); }, [&](double t) { return im(t) * box(t); }, 0.5 * (lo + hi),
+              eps, status);
+    }
+
 private:
     // |g| allowed at the end of the samples.
     static constexpr double tail_max = 1e-13;
+
+    // Samples the pair's characteristic function once; false when the plan
+    // fails on them.
+    template <class Re>
+    bool sample(const Re& re)
+    {
+        if (!sampled_) {
+            samples_.sample(plan_, [&re](double t) { return re.whole(t); });
+            sampled_ = true;
+            base_.count_samples(samples_.samples());
+            if (!(samples_.tail() <= tail_max)) plan_.ok = false;
+        }
+        return plan_.ok;
+    }
 
     bool takes(double e) const
     {
@@ -115,6 +153,31 @@ private:
     physics::FourierPlan plan_;
     bool sampled_ {false};
     physics::SampledFourier samples_;
+};
+
+// The point rule of a grid whose points hold the means of the density over
+// their Simpson cells (distgrid.hpp) instead of its values: where its lines
+// are narrower than the steps, the grid's Simpson sums still give its
+// integral.  In front of a GridInversion, for the grid of step deleloss;
+// an energy that is no point of that grid gets the density's value.
+class CellMeans {
+public:
+    CellMeans(GridInversion& grid, double deleloss) : grid_(grid), deleloss_(deleloss) {}
+
+    template <class Re, class Im>
+    void operator()(double& p, const Re& re, const Im& im, double e, double eps, int& status)
+    {
+        const SimpsonCell cell = simpson_cell(e, deleloss_);
+        if (!(cell.hi > cell.lo)) {
+            grid_(p, re, im, e, eps, status);
+            return;
+        }
+        grid_.mean(p, re, im, e, cell.lo, cell.hi, eps, status);
+    }
+
+private:
+    GridInversion& grid_;
+    double deleloss_;
 };
 
 } // namespace jobs

@@ -90,6 +90,10 @@ void leg44_start_energy(Leg44State& s)
         p.mminmin = leg44_bins;
         p.mnzmin = 1;
         p.mnzmax = 0;
+        p.sum_maxmax = 1;
+        p.sum_minmin = leg44_bins;
+        p.sum_min = 1;
+        p.sum_max = 0;
         p.iml = 0;
         p.dsigr.fill(0.0);
         p.thetnz.fill(0.0);
@@ -120,7 +124,7 @@ void leg44_sums(Leg44State& s, double factor)
         PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
         const double w = factor * rec.leg4.pnz(slots.n, slots.m);
         p.sig += ppscat * w;
-        for (int m = p.mnzmin; m <= p.mnzmax; ++m) {
+        for (int m = p.sum_min; m <= p.sum_max; ++m) {
             p.signzetot(m) += w * p.pnze(m) * ppscat;
             p.signzeapptot(m) += w * p.pnzeapp(m) * ppscat;
         }

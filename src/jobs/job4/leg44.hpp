@@ -67,6 +67,10 @@ struct PartitionResults {
     int mnzmax {0};
     int mminmin {leg44_bins}; // widest bin range of the energy
     int mmaxmax {1};
+    int sum_min {1};         // bin range of both densities of the current trajectory, before the
+    int sum_max {0};         // angular-momentum trim: the energy sums
+    int sum_minmin {leg44_bins}; // widest such range of the energy: the rows of the totals
+    int sum_maxmax {1};
     BinArray tnzloss {};     // kinetic-energy loss of each bin [MeV]
     BinArray pnze {};        // density from the numerical inversion [1/MeV]; (0,0) without elastic events
     BinArray pnzeall {};     // the same of all events, for (0,0) with the elastic ones: the radial

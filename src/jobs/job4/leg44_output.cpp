@@ -125,8 +125,8 @@ void partition_totals(const Leg44State& s, int l)
     if (dn == 0 && dz == 0)
         model::write_main_and_terminal("(a,f8.2,a)",
                                        {"     and scattering angles larger than ", s.scatmin, " degrees"});
-    for (int m = p.mminmin; m <= p.mmaxmax; ++m)
-        if (p.signzetot(m) > 0.0)
+    for (int m = p.sum_minmin; m <= p.sum_maxmax; ++m)
+        if (p.signzetot(m) > 0.0 || p.signzeapptot(m) > 0.0)
             write_partition_row({model::unit_energy_totals, unit_main, unit_terminal}, p.tnzloss(m), p.signzetot(m),
                                 p.signzeapptot(m));
     model::write_main_and_terminal("(a,1pd12.4,a)", {" Total cross section = ", p.sig, " mb"});

@@ -169,9 +169,23 @@ bool leg44_partition(Leg44State& s, int l)
                 wid2 = nz.wid2dist00;
                 p0 = rec.ex.p0tr;
             }
+            const int numerical_min = mmmin, numerical_max = mmmax;
+            // The approximate law of all events fixes the range of the
+            // radial cross section, the angular momenta and the angles.
             st = 0;
             edistapp_s(fragments_both, delta, eav, wid2, p0, dele, acc, imm, mmmax, mmmin, eloss, ppapp, st);
             if (st >= dist_warned) rt::write_free(unit_terminal, {"     for r = ", leg.r});
+            // Its column describes the events of the numerical one: for (0,0),
+            // where those are taken without the elastic events, the law without
+            // its events in which nothing happens (the same ones).
+            const double elastic = zero ? nztdis_elastic_fraction(delta, acc) : 0.0;
+            int approximate_min = mmmin, approximate_max = mmmax;
+            if (elastic > 0.0) {
+                st = 0;
+                edistapp_without_nothing_s(fragments_both, delta, eav, wid2, p0, dele, acc, imm, approximate_max,
+                                           approximate_min, eloss, ppapp, st);
+                if (st >= dist_warned) rt::write_free(unit_terminal, {"     for r = ", leg.r});
+            }
             for (int m = mmmin; m <= mmmax; ++m)
                 rt::write(unit_terminal, "(a,f8.3,2(a,f7.5))",
                           {" eloss = ", eloss(m), " ppe = ", ppe(m), " ppapp = ", ppapp(m)});
@@ -180,14 +194,24 @@ bool leg44_partition(Leg44State& s, int l)
             // probability pnz into the sums; that of all its events with
             // pnz + pel into the radial cross section (the Wilczynski table
             // keeps the elastic ridge) and the angles.
-            const double elastic = zero ? nztdis_elastic_fraction(delta, acc) : 0.0;
             for (int m = 1; m <= leg44_bins; ++m) {
                 p.tnzloss(m) = eloss(m) + dn * eqns + dz * eqps;
                 p.pnze(m) = ppe(m);
-                p.pnzeall(m) = elastic > 0.0 ? nztdis_with_elastic(ppe(m), elastic, delta, acc, eloss(m)) : ppe(m);
+                p.pnzeall(m) =
+                    elastic > 0.0 ? nztdis_with_elastic(ppe(m), elastic, delta, acc, dele, eloss(m)) : ppe(m);
                 p.pnzeapp(m) = ppapp(m);
             }
             for (int m = mmmin; m <= mmmax; ++m) p.dsigr(m, istep) = s.dsigdr * p.pnzeall(m) * prob * leg.ppscat;
+            // The energy sums take every bin of either column; the trim
+            // below concerns the angular momenta and angles alone.
+            p.sum_min = std::min(mmmin, approximate_min);
+            p.sum_max = std::max(mmmax, approximate_max);
+            if (numerical_min <= numerical_max) {
+                p.sum_min = std::min(p.sum_min, numerical_min);
+                p.sum_max = std::max(p.sum_max, numerical_max);
+            }
+            p.sum_maxmax = std::max(p.sum_maxmax, p.sum_max);
+            p.sum_minmin = std::min(p.sum_minmin, p.sum_min);
 
             if (s.mavtout || s.scatout) {
                 rt::write_free(unit_terminal, {" calculating mean angular momentum for each energy"});
@@ -211,6 +235,8 @@ bool leg44_partition(Leg44State& s, int l)
         // Stopped: its bins stay cleared and receive nothing more.
         p.mnzmin = 1;
         p.mnzmax = 0;
+        p.sum_min = 1;
+        p.sum_max = 0;
     }
     rt::write(unit_terminal, "(a,i3,a,f7.2,a/a,i3,a)",
               {" CPU time for", l, ". energy distribution =", nag::x05baf() - t1, " sec.", "   You ordered",

@@ -65,10 +65,22 @@ void nzedisa_s(int iq, double delta, double deleloss, double accur, int& imm, in
     }
     const fnzare re {loc};
     const fnzaim im {loc};
-    GridInversion grid(invert, delta,
-                       loss_support(LossForm::fragment, loc.ch, loc.ph, loc.f0tot, delta,
-                                    support_share * pol.accc_first, loc.pppnz));
-    const bool warned = search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
+    const physics::DensitySupport support = loss_support(LossForm::fragment, loc.ch, loc.ph, loc.f0tot, delta,
+                                                         support_share * pol.accc_first, loc.pppnz);
+    // Without the elastic peak a weak part of the density can lie far above
+    // its mean (at the outer trajectories of 16O + 208Pb about 1% of the
+    // ejectile's events between 2.4 and 5 MeV, beside the peak at E* = 0 of
+    // the events that excite only the partner), beyond a gap where the
+    // points fall below the threshold: the upward pass goes on up to the
+    // upper end of the density's support.
+    if (loc.elastic > 0.0 && support.found) expected.stop_mean = std::max(expected.stop_mean, support.hi);
+    GridInversion grid(invert, delta, support);
+    // Without the elastic peak the sharp phonon lines carry the weight of
+    // (0,0): its points hold the means over their cells.
+    CellMeans cells(grid, deleloss);
+    const bool warned = loc.elastic > 0.0
+                            ? search_grid(pol, expected, cells, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe)
+                            : search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
     status = warned ? dist_warned : dist_ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "jobs/job3/gridinversion.hpp"
@@ -68,7 +69,12 @@ void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax,
     GridInversion grid(invert, delta,
                        loss_support(LossForm::excitation, loc.ch, loc.ph, loc.f0tot, delta,
                                     support_share * pol.accc_first, pppnz));
-    const bool warned = search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
+    // Without the elastic peak the sharp phonon lines carry the weight of
+    // (0,0): its points hold the means over their cells.
+    CellMeans cells(grid, deleloss);
+    const bool warned = without_elastic
+                            ? search_grid(pol, expected, cells, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe)
+                            : search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
     status = warned ? dist_warned : dist_ok;
 }
 
@@ -80,9 +86,19 @@ double nztdis_elastic_fraction(double delta, double accur)
     return std::min(elastic_weight(transfer_channels()) / all, 1.0);
 }
 
-double nztdis_with_elastic(double nonelastic, double fraction, double delta, double accur, double e)
+double nztdis_with_elastic(double nonelastic, double fraction, double delta, double accur, double deleloss, double e)
 {
-    const double peak = detail::gauss(search_policy(SearchMember::nztdis, delta, accur, 1.0), e);
+    const SearchPolicy pol = search_policy(SearchMember::nztdis, delta, accur, 1.0);
+    // The peak's mean over the cell of the point, as the density without
+    // the elastic events holds its means (the peak's value where e is no
+    // point of the grid).
+    const SimpsonCell cell = simpson_cell(e, deleloss);
+    double peak = detail::gauss(pol, e);
+    if (cell.hi > cell.lo && delta > 0.0) {
+        const double s = std::sqrt(2.0) * delta;
+        peak = pol.gauss_factor * delta * std::sqrt(std::numbers::pi / 2.0) *
+               (std::erf(cell.hi / s) - std::erf(cell.lo / s)) / (cell.hi - cell.lo);
+    }
     return (1.0 - fraction) * nonelastic + fraction * peak;
 }
 

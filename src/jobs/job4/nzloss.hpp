@@ -44,10 +44,13 @@ void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax,
 // nearly everything is elastic (accur/10 > 1 - pel).
 double nztdis_elastic_fraction(double delta, double accur);
 
-// The density of all events of (0,0) [1/MeV] at the energy e [MeV] from
-// that of its events without the elastic ones, `nonelastic` [1/MeV], as
-// nztdis_s returns it: the elastic fraction drawn as the resolution peak.
-double nztdis_with_elastic(double nonelastic, double fraction, double delta, double accur, double e);
+// The density of all events of (0,0) [1/MeV] at the grid point e [MeV] of
+// the grid of step deleloss [MeV] from that of its events without the
+// elastic ones, `nonelastic` [1/MeV], as nztdis_s returns it (the means
+// over the points' cells): the elastic fraction drawn as the resolution
+// peak's mean over the cell.
+double nztdis_with_elastic(double nonelastic, double fraction, double delta, double accur, double deleloss,
+                           double e);
 
 // mavnzdis_s: on the grid that nztdis_s has just fixed for the same
 // partition and trajectory (centre imm, range [mmmin, mmmax], step
@@ -99,10 +102,15 @@ void mavnzdis_with(GnCs gn_cs, double delta, double deleloss, double accur, int 
     GridInversion grid(invert, loc.delta,
                        loss_support(LossForm::excitation, loc.ch, loc.ph, loc.f0tot, loc.delta,
                                     weighted_support_share * pol.accc_first));
+    // For (0,0) without its elastic events the means over the cells, as
+    // nztdis_s holds them.
+    const bool cell_means = in == 0 && ip == 0 && nztdis_elastic_fraction(delta, accur) > 0.0;
+    CellMeans cells(grid, deleloss);
     bool warned = false;
     double sum = 0.0;
     walk_fixed_grid(pol, deleloss, imm, mmmin, mmmax, eloss, [&](int m, double e, double fact, bool downward) {
-        avmtdis(m) = fixed_point(pol, grid, re, im, e, downward, warned);
+        avmtdis(m) = cell_means ? fixed_point(pol, cells, re, im, e, downward, warned)
+                                : fixed_point(pol, grid, re, im, e, downward, warned);
         sum += avmtdis(m) * fact;
     });
     deviation = std::fabs(expected.avm - sum);

@@ -117,22 +117,6 @@ inline std::complex<double> net_transfer_factor(std::complex<double> gain, std::
 // counts.
 double elastic_weight(const ChannelLoc& ch);
 
-// Mean [MeV] and variance [MeV^2] of an excitation energy (without the
-// resolution).
-struct ExcitationMoments {
-    double mean {0.0};
-    double var {0.0};
-};
-
-// The moments of the events other than a part p_el at energy 0, from
-// those of all events of probability p_all (p_all > p_el).
-inline ExcitationMoments without_zero_part(ExcitationMoments all, double p_all, double p_el)
-{
-    const double f = p_all / (p_all - p_el);
-    const double mean = f * all.mean;
-    return {mean, f * (all.mean * all.mean + all.var) - mean * mean};
-}
-
 // ---- chi_nz: the total excitation energy of one partition -------------------------------
 
 // Context record `nzedis` of `nztdis_s`.

@@ -111,6 +111,33 @@ TEST(DistGrid, WeightsIntegrateCubicsAcrossTheDoublingJunctions)
     }
 }
 
+TEST(DistGrid, SimpsonCellsTileTheAxisWithThePointsWeights)
+{
+    // Outward from the centre on both sides, each point's cell is as long
+    // as its Simpson weight and starts where the cell of the point inward
+    // of it ends: the cells tile the axis, so that the Simpson sum of the
+    // means over them is the integral.  An energy between points has none.
+    const double deleloss = 0.6;
+    for (const double side : {1.0, -1.0}) {
+        jobs::GridWalk walk(deleloss);
+        double x = 0.0, edge = side * deleloss / 6.0; // the centre's cell ends a third of the first step out
+        for (int d = 0; d < 60; ++d) {
+            const double w = walk.weight(d);
+            const jobs::SimpsonCell c = jobs::simpson_cell(side * x, deleloss);
+            EXPECT_NEAR(c.hi - c.lo, w, 1e-12 * (1.0 + x)) << "d = " << d;
+            EXPECT_LE(c.lo, side * x);
+            EXPECT_GE(c.hi, side * x);
+            if (d > 0) {
+                EXPECT_NEAR(side > 0.0 ? c.lo : c.hi, edge, 1e-9 * (1.0 + x)) << "d = " << d;
+            }
+            edge = side > 0.0 ? c.hi : c.lo;
+            x += walk.step();
+        }
+    }
+    const jobs::SimpsonCell between = jobs::simpson_cell(0.1, deleloss);
+    EXPECT_EQ(between.lo, between.hi);
+}
+
 // A density that never falls below the threshold: both passes run to the
 // ends of the grid with the member's warnings (below 1 on the terminal
 // and, but for edistapp_s, the main output file; above on the terminal).

@@ -53,18 +53,31 @@ protected:
 
     // Every density of g's range against the adaptive inversion of (re, im)
     // at a thousandth of eps, within eps; the grid inversion took the points.
+    // With cell_step, the step of a grid whose points hold the means over
+    // their Simpson cells: the adaptive inversion of the density times the
+    // cell's box factor sin(t w)/(t w) at the cell's centre.
     template <class Re, class Im>
     void expect_reference(const char* routine, const Grid& g, const GridArray& f, const Re& re, const Im& im,
-                          double eps)
+                          double eps, double cell_step = 0.0)
     {
         SCOPED_TRACE(routine);
         ASSERT_LE(g.mmmin, g.mmmax);
         for (int m = g.mmmin; m <= g.mmmax; ++m) {
+            double e = g.eloss(m), w = 0.0;
+            if (cell_step > 0.0) {
+                const jobs::SimpsonCell cell = jobs::simpson_cell(e, cell_step);
+                ASSERT_GT(cell.hi, cell.lo) << "no point of the grid at " << e;
+                e = 0.5 * (cell.lo + cell.hi);
+                w = 0.5 * (cell.hi - cell.lo);
+            }
+            const auto box = [w](double t) { return t * w == 0.0 ? 1.0 : std::sin(t * w) / (t * w); };
+            const auto re_box = [&](double t) { return re(t) * box(t); };
+            const auto im_box = [&](double t) { return im(t) * box(t); };
             // The tightest of the accuracies the adaptive inversion reaches.
             double ref = 0.0;
             int st = -1;
             for (double share : reference_shares) {
-                physics::fourier_s(ref, re, im, g.eloss(m), share * eps, st);
+                physics::fourier_s(ref, re_box, im_box, e, share * eps, st);
                 if (st == physics::fourier_done) break;
             }
             ASSERT_EQ(st, physics::fourier_done) << "reference at " << g.eloss(m);
@@ -157,24 +170,27 @@ TEST_P(GridInversionTest, EveryRoutineWithinItsAccuracyOfTheAdaptiveInversion)
                 jobs::search_policy(jobs::SearchMember::nztdis, delta, accur, pel, in == 0 && ip == 0);
             ASSERT_FALSE(npol.shortcut_down || npol.shortcut_up);
             expect_grid_points("nztdis_s");
-            // (0,0) is inverted without its elastic events, as the routines do.
+            // (0,0) is inverted without its elastic events, as the routines do,
+            // its points the means over their cells.
             const bool zero = in == 0 && ip == 0;
+            const double cells = zero ? deleloss : 0.0;
             const jobs::Nzedis nloc = jobs::nzedis(delta, accur, in, ip, pppnz, zero);
-            expect_reference("nztdis_s", nz, nz.ppe, jobs::fnzre {nloc}, jobs::fnzim {nloc}, npol.accc_first);
+            expect_reference("nztdis_s", nz, nz.ppe, jobs::fnzre {nloc}, jobs::fnzim {nloc}, npol.accc_first, cells);
             Grid av = nz;
             jobs::mavnzdis_s(delta, deleloss, accur, av.imm, av.mmmax, av.mmmin, in, ip, av.eloss, av.ppe, deviation,
                              st);
             expect_grid_points("mavnzdis_s");
             const jobs::MavnzdisLoc vloc = jobs::mavnzdisloc(delta, accur, in, ip);
             expect_reference("mavnzdis_s", av, av.ppe, jobs::favnzre {vloc, {}}, jobs::favnzim {vloc, {}},
-                             jobs::fixed_policy(jobs::FixedMember::mavnzdis, accur, pel).accc_first);
+                             jobs::fixed_policy(jobs::FixedMember::mavnzdis, accur, pel).accc_first, cells);
             Grid fa;
             jobs::nzedisa_s(1, delta, deleloss, accur, fa.imm, fa.mmmax, fa.mmmin, in, ip, fa.eloss, fa.ppe, fa.status);
             expect_grid_points("nzedisa_s");
             const jobs::SearchPolicy fpol = jobs::search_policy(jobs::SearchMember::nzedisa, delta, accur, pel, zero);
             ASSERT_FALSE(fpol.shortcut_down || fpol.shortcut_up);
             const jobs::NzedisLoc floc = jobs::nzedisloc(1, in, ip, fpol.acc / 10.0, delta, zero);
-            expect_reference("nzedisa_s", fa, fa.ppe, jobs::fnzare {floc}, jobs::fnzaim {floc}, fpol.accc_first);
+            expect_reference("nzedisa_s", fa, fa.ppe, jobs::fnzare {floc}, jobs::fnzaim {floc}, fpol.accc_first,
+                             cells);
         }
     }
     EXPECT_EQ(trajectories, 2) << "a trajectory was captured";

@@ -113,9 +113,8 @@ TEST_F(Leg43Trajectory, CrossSectionPerEnergySumsToThePartitionsShare)
         const double share = w * r.leg4.pnz(n, m) * r.leg.ppscat;
         ASSERT_GT(share, 0.0);
         // To the accuracy of the grid's quadrature of the phonon lines (its
-        // outer steps double to several MeV): 1%; 2% for (0,0), whose lines
-        // carry all of its weight without its elastic peak.
-        EXPECT_NEAR(edist_test::integral_of(g, sig, s.delel(l)) / share, 1.0, l == 1 ? 2e-2 : 1e-2);
+        // outer steps double to several MeV): 1%.
+        EXPECT_NEAR(edist_test::integral_of(g, sig, s.delel(l)) / share, 1.0, 1e-2);
         EXPECT_NEAR(edist_test::integral_of(g, sigapp, s.delel(l)) / share, 1.0, 1e-2);
         if (l == 1) continue;
         // A transfer partition has no events without transfer: the gamma

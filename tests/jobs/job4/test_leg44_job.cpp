@@ -59,6 +59,18 @@ protected:
     SteppingClock clock_ {0.01};
 };
 
+// The integral of a column of partition p's totals with the grid's
+// Simpson weights, outward from the centre, with which the distributions
+// are normalised within the partition.
+double simpson_integral(const jobs::PartitionResults& p, const jobs::BinArray& column)
+{
+    double integral = 0.0;
+    jobs::GridWalk down(p.delel), up(p.delel);
+    for (int m = p.iml - 1; m >= 1; --m) integral += down.weight(p.iml - m) * column(m);
+    for (int m = p.iml; m <= jobs::leg44_bins; ++m) integral += up.weight(m - p.iml) * column(m);
+    return integral;
+}
+
 TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
 {
     const std::string answers = up_to_subjob() + Script().leg44_wilczynski("no").leg44_output("no").leg44_names() +
@@ -73,18 +85,9 @@ TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
         const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
         ASSERT_GT(p.sig, 0.0);
         ASSERT_LT(p.mminmin, p.mmaxmax);
-        // The grid's Simpson weights, outward from the centre, with which
-        // the distributions are normalised within the partition.
-        double integral = 0.0;
-        jobs::GridWalk down(p.delel), up(p.delel);
-        for (int m = p.iml - 1; m >= 1; --m) integral += down.weight(p.iml - m) * p.signzetot(m);
-        for (int m = p.iml; m <= jobs::leg44_bins; ++m) integral += up.weight(m - p.iml) * p.signzetot(m);
-        // The inversion of (0,0) at the innermost trajectories is normalised
-        // only to a few per cent (its own warnings on the terminal: without
-        // its elastic peak its sharp phonon lines, which the doubled outer
-        // steps integrate coarsely, carry all of its weight); the transfer
-        // partitions to the accuracy.
-        EXPECT_NEAR(integral, p.sig, (l == 1 ? 5e-2 : 1e-3) * p.sig);
+        // Every partition to the accuracy, (0,0) too, whose points hold the
+        // means over their cells.
+        EXPECT_NEAR(simpson_integral(p, p.signzetot), p.sig, 1e-3 * p.sig);
     }
     // The radial factor of the last trajectory: S(r)/(2 pi).
     EXPECT_NEAR(s.dsigdr, leg_test::s_of_r(s.rstep(s.last_istep)) / (2.0 * rec.constant.pi), 1e-10 * s.dsigdr);
@@ -92,8 +95,52 @@ TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
     const std::string totals = test_support::read_file(dir_ / "FOR095.DAT");
     int rows = 0;
     for (const jobs::PartitionResults& p : s.part)
-        for (int m = p.mminmin; m <= p.mmaxmax; ++m) rows += p.signzetot(m) > 0.0 ? 1 : 0;
+        for (int m = p.sum_minmin; m <= p.sum_maxmax; ++m)
+            rows += p.signzetot(m) > 0.0 || p.signzeapptot(m) > 0.0 ? 1 : 0;
     EXPECT_EQ(count(totals, "\n"), rows);
+}
+
+TEST_F(Leg44Job, BothColumnsHoldTheSameEventsWithAnglesAsked)
+{
+    // With the mean angular momenta and angles asked for, whose bins are
+    // trimmed where the angular momentum is unreliable, the totals per MeV
+    // of loss still hold every event of the partition: the numerical and
+    // the approximate (gamma-law) column integrate to its cross section,
+    // for (0,0) both without the elastic events (16O + 208Pb at 90 MeV: the
+    // (0,0) peak of 29 mb/MeV at zero loss would be the elastic one).  Every
+    // bin either column fills lies in the rows of FOR095.
+    const std::string answers = up_to_subjob() +
+                                Script()
+                                    .leg44_wilczynski("no")
+                                    .leg44_output("yes")
+                                    .leg44_names({"mavdis", "scatang"})
+                                    .leg44_tables("no") +
+                                three_partitions() +
+                                Script().leg44_resolution("1 -20").leg44_minimum_angle("-10").keep_energy().end();
+    ASSERT_EQ(job(answers, clock_), 0) << terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0);
+    const jobs::Leg44State& s = jobs::leg44_state();
+    ASSERT_EQ(s.lnzmax, 3);
+    for (int l = 1; l <= 3; ++l) {
+        SCOPED_TRACE(l);
+        const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
+        ASSERT_GT(p.sig, 0.0);
+        EXPECT_NEAR(simpson_integral(p, p.signzeapptot), p.sig, 1e-3 * p.sig);
+        EXPECT_NEAR(simpson_integral(p, p.signzetot), p.sig, 1e-3 * p.sig);
+        double numerical_near_zero = 0.0, approximate_near_zero = 0.0;
+        for (int m = 1; m <= jobs::leg44_bins; ++m) {
+            const bool filled = p.signzetot(m) > 0.0 || p.signzeapptot(m) > 0.0;
+            if (filled) {
+                EXPECT_TRUE(m >= p.sum_minmin && m <= p.sum_maxmax) << m;
+            }
+            if (std::fabs(p.tnzloss(m)) > 1.0) continue;
+            numerical_near_zero = std::max(numerical_near_zero, p.signzetot(m));
+            approximate_near_zero = std::max(approximate_near_zero, p.signzeapptot(m));
+        }
+        // Near zero loss neither column of (0,0) holds the elastic peak.
+        if (l == 1) {
+            EXPECT_NEAR(approximate_near_zero, numerical_near_zero, 0.05 * p.sig) << "largest value within 1 MeV of 0";
+        }
+    }
 }
 
 // The values of the " Total cross section = " lines that close the angular

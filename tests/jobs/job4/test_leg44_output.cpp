@@ -139,8 +139,8 @@ protected:
         jobs::leg44_start_energy(s);
         for (int l = 1; l <= n; ++l) {
             jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
-            p.mminmin = 1;
-            p.mmaxmax = 5;
+            p.mminmin = p.sum_minmin = 1;
+            p.mmaxmax = p.sum_maxmax = 5;
             for (int m = 1; m <= 5; ++m) p.tnzloss(m) = m - 1.0;
         }
         return s;

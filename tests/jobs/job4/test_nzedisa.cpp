@@ -89,12 +89,10 @@ TEST_F(TrajectoryDistTest, PartitionDensitiesHaveThePartitionsNormMeanAndWidth)
             // On a grid fine for the resolution, the integral is 1, and the
             // mean and width are the partition's.  The no-transfer partition
             // of the ejectile keeps the multi-phonon lines of 16O, narrower
-            // than the doubled outer steps, and without its elastic peak,
-            // which the fine steps at the centre integrate well, they carry
-            // all of its weight: its quadrature is good to 2%.
+            // than the doubled outer steps: its quadrature is good to 1%.
             const Grid g = nzedisa(c.iq, c.dn, c.dz, delta, deleloss);
             const edist_test::Moments mo = edist_test::moments_of(g, deleloss);
-            EXPECT_NEAR(mo.norm, 1.0, no_transfer ? 0.02 : 10 * accur);
+            EXPECT_NEAR(mo.norm, 1.0, no_transfer ? 0.01 : 10 * accur);
             EXPECT_NEAR(mo.mean, mean, 0.01 * std::sqrt(var));
             EXPECT_NEAR(std::sqrt(mo.variance), std::sqrt(var), 0.01 * std::sqrt(var));
             if (!no_transfer) {
@@ -187,8 +185,13 @@ TEST_F(NzedisaSynthetic, WithoutTransferThePoissonSeriesOfGaussianPeaksWithoutTh
     // nucleus: the events of (0,0) are the Poisson series of Gaussian peaks
     // at nph e; its weight pnz counts them without the elastic ones (no
     // phonon, at E* = 0), and so does its density: the series from nph = 1,
-    // divided by 1 - P(0).
+    // divided by 1 - P(0), each point the mean over its Simpson cell.
     const double f = 0.7, e = 2.6, sigma = 1.0, step = 0.2;
+    // The mean of the normal density of centre mu and width sigma over a cell.
+    const auto cell_mean = [sigma](const jobs::SimpsonCell& c, double mu) {
+        const double s = std::sqrt(2.0) * sigma;
+        return 0.5 * (std::erf((c.hi - mu) / s) - std::erf((c.lo - mu) / s)) / (c.hi - c.lo);
+    };
     for (int iq : {1, 2}) {
         model::reset_job();
         SetUp();
@@ -196,13 +199,18 @@ TEST_F(NzedisaSynthetic, WithoutTransferThePoissonSeriesOfGaussianPeaksWithoutTh
         const Grid g = nzedisa(iq, 0, 0, sigma, step);
         const double inelastic = 1.0 - edist_test::poisson(0, f);
         for (int k = g.mmmin; k <= g.mmmax; ++k) {
+            const jobs::SimpsonCell cell = jobs::simpson_cell(g.eloss(k), step);
+            ASSERT_GT(cell.hi, cell.lo) << k;
             double expected = 0.0;
             for (int nph = 1; nph < 30; ++nph)
-                expected += edist_test::poisson(nph, f) * edist_test::normal(g.eloss(k), nph * e, sigma) / inelastic;
+                expected += edist_test::poisson(nph, f) * cell_mean(cell, nph * e) / inelastic;
             EXPECT_NEAR(g.ppe(k), expected, 1e-4 * (1.0 + expected)) << "iq " << iq << " E* = " << g.eloss(k);
         }
         EXPECT_NEAR(edist_test::moments_of(g, step).mean, f * e / inelastic, 0.01);
-        EXPECT_EQ(g.status, jobs::dist_ok) << terminal;
+        // The Simpson sum of the cell means is the integral; their width is
+        // the law's only to the square of the cells (0.5% here).
+        EXPECT_NEAR(edist_test::moments_of(g, step).norm, 1.0, 1e-4);
+        EXPECT_EQ(count(terminal, " Total probability in edista_s inaccurate"), 0) << terminal;
     }
 }
 

@@ -47,17 +47,32 @@ double phonon_series(double e, double shift = 0.0)
     return p;
 }
 
+// What a grid point holds: the law's value, or its mean over the point's
+// Simpson cell (by Simpson's rule on 800 intervals).
+enum class PointHolds { value, cell_mean };
+
+double held(const Law& law, double e, PointHolds holds)
+{
+    if (holds == PointHolds::value) return law(e);
+    const jobs::SimpsonCell cell = jobs::simpson_cell(e, deleloss);
+    constexpr int n = 800;
+    const double h = (cell.hi - cell.lo) / n;
+    double sum = law(cell.lo) + law(cell.hi);
+    for (int k = 1; k < n; ++k) sum += (k % 2 == 1 ? 4.0 : 2.0) * law(cell.lo + k * h);
+    return sum * h / 3.0 / (cell.hi - cell.lo);
+}
+
 // Every point of the range against the law, the centre among them, and the
 // integral against that of the law on the same points (the grid's own
 // quadrature error and the range's cut cancel: what is left is the
 // inversion's).
-void expect_law(const Grid& g, const Law& law, double tol)
+void expect_law(const Grid& g, const Law& law, double tol, PointHolds holds = PointHolds::value)
 {
     ASSERT_LE(g.mmmin, g.imm);
     ASSERT_GE(g.mmmax, g.imm);
     GridArray exact {};
     for (int m = g.mmmin; m <= g.mmmax; ++m) {
-        exact(m) = law(g.eloss(m));
+        exact(m) = held(law, g.eloss(m), holds);
         EXPECT_NEAR(g.ppe(m), exact(m), tol) << "point " << m << " at " << g.eloss(m) << " MeV";
     }
     EXPECT_NEAR(edist_test::integral_of(g, g.ppe, deleloss), edist_test::integral_of(g, exact, deleloss),
@@ -75,7 +90,8 @@ protected:
 
 // Transfer events without an energy scale (bhom = 0) leave a partition's
 // excitation energy to the phonons: its density is their series for every
-// partition (for (0,0) without the elastic events), normalised within it, also with neutron strengths of 100
+// partition (for (0,0) without the elastic events, the means over the
+// points' cells), normalised within it, also with neutron strengths of 100
 // (above the cap of 80 on f0_n; the norm uses the uncapped sums).  The
 // centre lies at e = 0 exactly, where the inversion is a plain integral.
 TEST_F(PartitionLawTest, PhononSeriesWhateverThePartition)
@@ -116,15 +132,23 @@ TEST_F(PartitionLawTest, PhononSeriesWhateverThePartition)
         partition_moments(c.p, 0.0, 0.0);
         terminal.clear();
         const Grid g = nztdis(c.p, delta, deleloss, accur);
-        EXPECT_EQ(g.status, jobs::dist_ok) << terminal;
-        EXPECT_EQ(g.eloss(g.imm), 0.0);
         // The no-transfer partition without its elastic events (no phonon
-        // at all, at e = 0): the series from there on, over 1 - P(0).
+        // at all, at e = 0): the series from there on, over 1 - P(0), its
+        // points the means over their cells.  Their Simpson sum is its
+        // integral; their moments are those of the law only to the square
+        // of the cells (0.2% of the mean, 0.6% of the width here, above the
+        // checks' 20 and 40 accur): the checks of the mean and width speak.
         const bool zero = c.p.in == 0 && c.p.ip == 0;
+        if (zero) {
+            EXPECT_EQ(count(terminal, " Total probability in nztdis_s inaccurate"), 0) << terminal;
+        } else {
+            EXPECT_EQ(g.status, jobs::dist_ok) << terminal;
+        }
+        EXPECT_EQ(g.eloss(g.imm), 0.0);
         const double elastic = zero ? poisson(0, f1) * poisson(0, f2) : 0.0;
         expect_law(
             g, [elastic](double e) { return (phonon_series(e) - elastic * normal(e, 0.0, delta)) / (1.0 - elastic); },
-            1e-5);
+            1e-5, zero ? PointHolds::cell_mean : PointHolds::value);
         EXPECT_NEAR(edist_test::moments_of(g, deleloss).norm, 1.0, 10 * accur);
     }
 }
@@ -199,7 +223,7 @@ TEST_F(PartitionLawTest, AngularMomentumOfThePhonons)
     transfer_distributions(f1 + f2);
     partition_moments({0, 0}, 0.0, 0.0);
     const Grid g = nztdis({0, 0}, delta, deleloss, accur);
-    ASSERT_EQ(g.status, jobs::dist_ok) << terminal;
+    ASSERT_EQ(count(terminal, " Total probability in nztdis_s inaccurate"), 0) << terminal;
 
     Grid a = g;
     double deviation = -1.0;
@@ -207,7 +231,11 @@ TEST_F(PartitionLawTest, AngularMomentumOfThePhonons)
     EXPECT_EQ(a.eloss(g.imm), 1e-10);
     EXPECT_EQ(a.eloss(g.imm - 1), 1e-10 - deleloss / 2);
     for (int m = g.mmmin; m <= g.mmmax; ++m) EXPECT_NEAR(a.eloss(m), g.eloss(m), 1e-9) << m;
-    expect_law(a, [](double e) { return mu1 * phonon_series(e, e1) + mu2 * phonon_series(e, e2); }, 1e-5);
+    // As the density of (0,0) without its elastic events, the means over
+    // the points' cells.
+    expect_law(
+        a, [](double e) { return mu1 * phonon_series(e, e1) + mu2 * phonon_series(e, e2); }, 1e-5,
+        PointHolds::cell_mean);
     // Its integral over the loss grid's range, which ends before the
     // shifted phonon peaks do, falls short of A by their cut tails.
     const auto& in = model::rec.inel;
