@@ -57,12 +57,12 @@ void edista_s(int iq, double delta, double deleloss, double accur, int& imm, int
 
 namespace {
 
-// What edistapp_s does with the events in which nothing happens.
-enum class NothingEvents { kept, taken_out };
+// What the approximate density does with the elastic events.
+enum class ElasticEvents { kept, taken_out };
 
 void approximate_density(int selector, double delta, double eavap, double wid2ap, double p0ap, double deleloss,
                          double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppapp,
-                         int& status, DistInversion& invert, NothingEvents nothing_events)
+                         int& status, DistInversion& invert, ElasticEvents elastic_events)
 {
     if (selector != fragments_both && selector != fragment_projectile && selector != fragment_target) {
         refuse_selector(" Error in edistapp_s: selector is not 0, 1 or 2", mmmax, mmmin, eloss, ppapp, status);
@@ -90,23 +90,30 @@ void approximate_density(int selector, double delta, double eavap, double wid2ap
     // fallback put in.  p0ap alone would take the peak at full weight on a
     // trajectory without transfer whose fragments are still excited.
     double p_none = p0ap * std::exp(-loc.f0tot);
-    if (nothing_events == NothingEvents::taken_out && !(accur > 1.0 - p_none) && p_none > 0.0) {
-        // The law of the other events: those at energy 0 out of the
+    // The elastic events (no transfer, no phonon of either nucleus): for
+    // both fragments those in which nothing happens, for one fragment the
+    // part of them in which its partner is not excited either (the
+    // nuclei's phonon numbers are independent Poisson numbers).
+    const double p_elastic =
+        selector == fragments_both ? p_none : p0ap * std::exp(-phonon_total(fragment_projectile, fragment_target));
+    if (elastic_events == ElasticEvents::taken_out && !(accur > 1.0 - p_elastic) && p_elastic > 0.0) {
+        // The law of the other events: the elastic ones out of the
         // characteristic function, the moments those of the events left.
-        loc.nothing = p_none;
+        // For one fragment a peak at energy 0 stays: the events that excite
+        // its partner alone.
+        loc.nothing = p_elastic;
         const ExcitationMoments m =
-            without_zero_part({expected.eavch, expected.widech * expected.widech - delta * delta}, 1.0, p_none);
+            without_zero_part({expected.eavch, expected.widech * expected.widech - delta * delta}, 1.0, p_elastic);
         expected.eavch = m.mean;
         expected.widech = std::sqrt(delta * delta + std::max(m.var, 0.0));
-        p_none = 0.0;
+        p_none = selector == fragments_both ? 0.0 : std::max(p_none - p_elastic, 0.0) / (1.0 - p_elastic);
     }
     const SearchPolicy pol = search_policy(SearchMember::edistapp, delta, accur, p_none);
     const fapre re {loc};
     const fapim im {loc};
     GridInversion grid(invert, delta, approximate_support(loc, support_share * pol.accc_first));
-    // Without the peak of the events in which nothing happens the sharp
-    // phonon lines carry much of the weight: the points hold the means over
-    // their cells.
+    // Without the elastic peak the sharp phonon lines carry much of the
+    // weight: the points hold the means over their cells.
     CellMeans cells(grid, deleloss);
     const bool searched = loc.nothing > 0.0
                               ? search_grid(pol, expected, cells, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp)
@@ -122,15 +129,15 @@ void edistapp_s(int selector, double delta, double eavap, double wid2ap, double 
                 DistInversion& invert)
 {
     approximate_density(selector, delta, eavap, wid2ap, p0ap, deleloss, accur, imm, mmmax, mmmin, eloss, ppapp, status,
-                        invert, NothingEvents::kept);
+                        invert, ElasticEvents::kept);
 }
 
-void edistapp_without_nothing_s(int selector, double delta, double eavap, double wid2ap, double p0ap,
+void edistapp_without_elastic_s(int selector, double delta, double eavap, double wid2ap, double p0ap,
                                 double deleloss, double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss,
                                 GridArray& ppapp, int& status, DistInversion& invert)
 {
     approximate_density(selector, delta, eavap, wid2ap, p0ap, deleloss, accur, imm, mmmax, mmmin, eloss, ppapp, status,
-                        invert, NothingEvents::taken_out);
+                        invert, ElasticEvents::taken_out);
 }
 
 } // namespace jobs

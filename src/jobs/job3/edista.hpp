@@ -39,14 +39,15 @@ void edistapp_s(int selector, double delta, double eavap, double wid2ap, double 
                 int& imm, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppapp, int& status,
                 DistInversion& invert = dist_inversion());
 
-// edistapp_without_nothing_s: the same law without its events in which
-// nothing happens (no transfer, no phonon of the chosen nuclei; for both
-// fragments the elastic events), which put the resolution peak of weight
-// p0ap exp(-f0tot) at 0: they are taken out of the characteristic function
-// and the rest renormalised to 1, the checks expecting the moments of the
-// events left.  Where those events are all within the accuracy (accur > 1 -
-// p0ap exp(-f0tot)) the density is that of edistapp_s.
-void edistapp_without_nothing_s(int selector, double delta, double eavap, double wid2ap, double p0ap,
+// edistapp_without_elastic_s: the same law without its elastic events (no
+// transfer, no phonon of either nucleus, weight p0ap exp(-f0tot) of both
+// nuclei), which are taken out of the characteristic function, and the rest
+// renormalised to 1, the checks expecting the moments of the events left;
+// for one fragment the peak at 0 of the events that excite only its partner
+// stays.  The points hold the density's means over their cells
+// (gridinversion.hpp).  Where the elastic events are all within the accuracy
+// (accur > 1 - their weight) the density is that of edistapp_s.
+void edistapp_without_elastic_s(int selector, double delta, double eavap, double wid2ap, double p0ap,
                                 double deleloss, double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss,
                                 GridArray& ppapp, int& status, DistInversion& invert = dist_inversion());
 

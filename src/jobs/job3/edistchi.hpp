@@ -431,7 +431,7 @@ struct EdisAppLoc {
     int ii2 {0};         // last nucleus included
     TransferLaw law {TransferLaw::none};
     PhononLines ph {};   // the included modes above the cut
-    double nothing {0.0}; // weight of the events in which nothing happens, taken out (0: kept)
+    double nothing {0.0}; // weight of the elastic events, taken out (0: kept)
 };
 
 // The context of the approximate law for the fragments of `selector` (0
@@ -444,9 +444,9 @@ struct EdisAppLoc {
 EdisAppLoc edisapploc(int selector, double delta, double eavap, double wid2ap, double p0ap, double accur);
 
 // fapre, fapim: Re and Im of chi_app(t) = exp(-(delta t)^2/2) T(t)
-// exp(F(t) - f0tot), T the transfer part of the law; with the events in
-// which nothing happens taken out, (chi_app(t) - nothing exp(-(delta
-// t)^2/2)) / (1 - nothing).
+// exp(F(t) - f0tot), T the transfer part of the law; with the elastic
+// events (weight `nothing`, at energy 0) taken out, (chi_app(t) - nothing
+// exp(-(delta t)^2/2)) / (1 - nothing).
 template <Reim P>
 struct FapPart {
     const EdisAppLoc& loc;

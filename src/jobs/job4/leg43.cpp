@@ -176,8 +176,9 @@ void partition_step(Leg43State& s, int l)
         if (status == dist_warned) for_r_line();
 
         // The gamma law: for (0,0) the moments without no-transfer events
-        // and the no-transfer probability; a transfer partition has no
-        // events without transfer.
+        // and the no-transfer probability, and without its elastic events,
+        // as the numerical density; a transfer partition has no events
+        // without transfer.
         const auto& nz = rec.nzdis;
         double eavap = 0.5 * nz.eavdist(p.n, p.m), wid2ap = nz.wid2eadist(p.n, p.m), p0ap = 0.0;
         if (p.no_transfer()) {
@@ -186,8 +187,11 @@ void partition_step(Leg43State& s, int l)
             p0ap = rec.ex.p0tr;
         }
         status = dist_ok;
-        edistapp_s(s.iq, delta, eavap, wid2ap, p0ap, s.delel(l), acc, imm, mmmax, mmmin, eloss, ppapp,
-                   status);
+        if (p.no_transfer())
+            edistapp_without_elastic_s(s.iq, delta, eavap, wid2ap, p0ap, s.delel(l), acc, imm, mmmax, mmmin, eloss,
+                                       ppapp, status);
+        else
+            edistapp_s(s.iq, delta, eavap, wid2ap, p0ap, s.delel(l), acc, imm, mmmax, mmmin, eloss, ppapp, status);
         if (status == dist_warned) for_r_line();
 
         for (int i = mmmin; i <= mmmax; ++i)

@@ -182,7 +182,7 @@ bool leg44_partition(Leg44State& s, int l)
             int approximate_min = mmmin, approximate_max = mmmax;
             if (elastic > 0.0) {
                 st = 0;
-                edistapp_without_nothing_s(fragments_both, delta, eav, wid2, p0, dele, acc, imm, approximate_max,
+                edistapp_without_elastic_s(fragments_both, delta, eav, wid2, p0, dele, acc, imm, approximate_max,
                                            approximate_min, eloss, ppapp, st);
                 if (st >= dist_warned) rt::write_free(unit_terminal, {"     for r = ", leg.r});
             }

@@ -66,6 +66,14 @@ Grid edistapp(int selector, double delta, double eavap, double wid2ap, double p0
     return g;
 }
 
+Grid edistapp_without_elastic(int selector, double delta, double eavap, double wid2ap, double p0ap, double deleloss)
+{
+    Grid g;
+    jobs::edistapp_without_elastic_s(selector, delta, eavap, wid2ap, p0ap, deleloss, accur, g.imm, g.mmmax, g.mmmin,
+                                     g.eloss, g.ppe, g.status);
+    return g;
+}
+
 // Sum over k of Poisson(k; f) times the normal density at x - k shift with
 // the sigma of k events.
 double poisson_series(double x, double f, double shift, const std::function<double(int)>& sigma)
@@ -233,6 +241,41 @@ TEST_F(DistTest, ApproximateLawTendsToThePhononSeriesAsTransferVanishes)
             };
             expect_law(g, deleloss, law, 1e-4);
         }
+    }
+}
+
+// The approximate law without its elastic events, which happen with
+// probability p0 exp(-f1 - f2) (no transfer, no phonon of either nucleus:
+// the nuclei's phonon numbers are independent): for both fragments and for
+// each one alone the law of the other events, norm 1 and mean that of all
+// events over 1 - p_el.  Of one fragment a peak at 0 stays (its partner
+// excited alone), so that taking out every event without transfer and
+// without a phonon of that fragment, p0 exp(-f_i), would give another mean.
+TEST_F(DistTest, ApproximateLawWithoutTheElasticEvents)
+{
+    const double delta = 1.0, deleloss = 0.25, p0 = 0.6, mean = 5.0, wid2 = 10.0;
+    const double f1 = 0.7, e1 = 3.0, f2 = 0.9, e2 = 4.0;
+    one_phonon(1, f1, e1, 0.0);
+    one_phonon(2, f2, e2, 0.0);
+    const double p_el = p0 * std::exp(-f1 - f2);
+    struct Case {
+        int selector;
+        double phonon_mean; // mean phonon energy of the chosen nuclei [MeV]
+    };
+    for (const Case c : {Case {jobs::fragments_both, f1 * e1 + f2 * e2}, Case {jobs::fragment_projectile, f1 * e1},
+                         Case {jobs::fragment_target, f2 * e2}}) {
+        SCOPED_TRACE(c.selector);
+        terminal.clear();
+        const Grid g = edistapp_without_elastic(c.selector, delta, mean, wid2, p0, deleloss);
+        const edist_test::Moments m = edist_test::moments_of(g, deleloss);
+        EXPECT_NEAR(m.norm, 1.0, 1e-4);
+        // The points hold means over their cells, whose first moments lie
+        // off the law's by some 0.1 %; the wrong weight taken out would be
+        // 20 % off.
+        const double expected_mean = ((1.0 - p0) * mean + c.phonon_mean) / (1.0 - p_el);
+        EXPECT_NEAR(m.mean, expected_mean, 3e-3 * expected_mean);
+        // Its norm check holds (the mean's may write its line: the cells).
+        EXPECT_EQ(terminal.find("Total probability"), std::string::npos) << terminal;
     }
 }
 
