@@ -150,7 +150,7 @@ std::FILE* output_file(int unit)
         u.file = open_stream(u.path, O_WRONLY | O_CREAT | O_TRUNC, "w");
         if (!u.file) {
             const int err = errno;
-            refuse_symbolic_link(u.path, u.path + " (unit " + std::to_string(stream_base_unit(unit)) + ")");
+            refuse_unusable_name(u.path, u.path + " (unit " + std::to_string(stream_base_unit(unit)) + ")");
             errno = err;
             io_failure(unit, u.path, "create the file of");
         }
@@ -324,15 +324,34 @@ void capture_stdout(std::string* sink) { table().stdout_sink = sink; }
 
 int open_without_link(const std::string& path, int flags, mode_t mode)
 {
-    return ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    // Without waiting: an open of a named pipe for writing would wait for a
+    // reader.  The descriptor then blocks as usual.
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
+    if (fd < 0) return fd;
+    struct stat st {};
+    int err = 0;
+    if (::fstat(fd, &st) != 0)
+        err = errno;
+    else if (S_ISFIFO(st.st_mode))
+        err = ENXIO;
+    else if (const int status = ::fcntl(fd, F_GETFL); status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        err = errno;
+    if (err == 0) return fd;
+    ::close(fd);
+    errno = err;
+    return -1;
 }
 
-void refuse_symbolic_link(const std::string& path, const std::string& what)
+void refuse_unusable_name(const std::string& path, const std::string& what)
 {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
-    stop(exit_platform, "velmora_9: " + what + " is a symbolic link: a job opens none of its files through a link; "
-                        "remove the link or run the job in another directory");
+    if (::lstat(path.c_str(), &st) != 0) return;
+    if (S_ISLNK(st.st_mode))
+        stop(exit_platform, "velmora_9: " + what + " is a symbolic link: a job opens none of its files through a link; "
+                            "remove the link or run the job in another directory");
+    if (S_ISFIFO(st.st_mode))
+        stop(exit_platform, "velmora_9: " + what + " is a named pipe: a job writes its files into no pipe; "
+                            "remove the pipe or run the job in another directory");
 }
 
 bool open_named(int unit, const std::string& path, OpenStatus status)

@@ -81,21 +81,26 @@ enum class OpenStatus { old_file, new_file, unknown, append };
 // cannot be opened (an old file that is missing, no permission).  A new file
 // is created exclusively: any file or symbolic link (dangling or not) of that
 // name refuses the open (EEXIST) and is left as it is.  A file opened for
-// writing (new, unknown, append) is never opened through a link (ELOOP); an
-// old file is read where its name leads.
+// writing (new, unknown, append) is never opened through a link (ELOOP) nor
+// into a named pipe (ENXIO); an old file is read where its name leads.
 bool open_named(int unit, const std::string& path, OpenStatus status);
 // Opens `path` with the open(2) `flags`, never through a symbolic link of
 // that name (O_NOFOLLOW) and closed in any program the job starts
-// (O_CLOEXEC); a file it creates gets `mode` less the umask.  Returns the
-// descriptor, or -1 with errno set (ELOOP: the name is a link).  Every file
-// a job writes in its working directory is opened so: a link planted there
-// would send the job's output to, or create, a file anywhere the user may
-// write.
+// (O_CLOEXEC); a file it creates gets `mode` less the umask.  A named pipe
+// of that name is refused at once, without waiting for a reader.  Returns
+// the descriptor, or -1 with errno set (ELOOP: the name is a link; ENXIO: a
+// named pipe).  Every file a job writes in its working directory is opened
+// so: a link planted there would send the job's output to, or create, a
+// file anywhere the user may write, and a pipe planted there would hold the
+// job or hand its output to whoever reads the pipe.  (A device node, which
+// only a privileged user can make, is written to.)
 int open_without_link(const std::string& path, int flags, mode_t mode = 0666);
 // Stops the program (exit status 2) when `path` is a symbolic link, with the
 // line "velmora_9: <what> is a symbolic link: a job opens none of its files
-// through a link; ..."; returns otherwise.  Called when an open_without_link failed.
-void refuse_symbolic_link(const std::string& path, const std::string& what);
+// through a link; ...", or a named pipe: "velmora_9: <what> is a named pipe:
+// a job writes its files into no pipe; ..."; returns otherwise.  Called when
+// an open_without_link failed.
+void refuse_unusable_name(const std::string& path, const std::string& what);
 // True when the unit is connected (opened by name or written to).
 bool is_open(int unit);
 // Closes the unit (flushing it); a unit that is not open is skipped.  When

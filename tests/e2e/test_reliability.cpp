@@ -302,6 +302,33 @@ TEST(Reliability, NoFileIsOpenedThroughASymbolicLink)
     }
 }
 
+// A named pipe planted under the name of an output file (or of the lock
+// file) would hold the job until somebody reads it, and hand the output to
+// that reader: the job stops at once with exit status 2 and one line.
+TEST(Reliability, NoFileIsWrittenIntoANamedPipe)
+{
+    struct Case {
+        const char* name;
+        std::string what; // how the line names the file
+    };
+    for (const Case& c : {Case {"FOR098.DAT", "FOR098.DAT (unit 98)"},
+                          Case {"velmora_9.lock", "the lock file velmora_9.lock in <dir>"}}) {
+        SCOPED_TRACE(c.name);
+        Workdir w("pipe");
+        ASSERT_EQ(::mkfifo((w.path() / c.name).c_str(), 0600), 0);
+        Job job(w, in(w));
+        job.send(good);
+        job.end_input();
+        EXPECT_EQ(job.wait(), 2); // -1: still waiting for a reader
+        std::string what = c.what;
+        if (const auto at = what.find("<dir>"); at != std::string::npos)
+            what.replace(at, 5, fs::canonical(w.path()).string());
+        EXPECT_EQ(w.file("stderr.txt"), "velmora_9: " + what + " is a named pipe: a job writes its files into no "
+                                        "pipe; remove the pipe or run the job in another directory\n");
+        EXPECT_TRUE(fs::is_fifo(w.path() / c.name));
+    }
+}
+
 TEST(Reliability, SecondJobInTheSameDirectoryStopsBeforeTouchingAnything)
 {
     Workdir w("lock");

@@ -3,10 +3,13 @@
 // unit, the owners of units, and the dialogue input on standard input.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/io.hpp"
@@ -148,6 +151,31 @@ TEST_F(Units, WritingOpensRefuseSymbolicLinks)
     std::string line;
     EXPECT_TRUE(rt::read_record(17, line));
     EXPECT_EQ(line, "old");
+}
+
+// A named pipe of an output file's name is refused at once, as a link is,
+// without waiting for a reader of the pipe: no job output goes to whoever
+// reads it.
+TEST_F(Units, WritingOpensRefuseNamedPipes)
+{
+    ASSERT_EQ(::mkfifo("pipe.dat", 0600), 0);
+    for (const rt::OpenStatus status : {rt::OpenStatus::append, rt::OpenStatus::unknown}) {
+        errno = 0;
+        EXPECT_FALSE(rt::open_named(15, "pipe.dat", status));
+        EXPECT_EQ(errno, ENXIO);
+    }
+    if (HasFailure()) return; // a write would wait for a reader of the pipe
+    rt::map_unit_file(98, "pipe.dat");
+    try {
+        rt::write_record(98, "into the pipe");
+        ADD_FAILURE() << "written into the pipe";
+    } catch (const rt::ProgramStop& s) {
+        EXPECT_EQ(s.status, rt::exit_platform);
+        EXPECT_EQ(s.message, "velmora_9: pipe.dat (unit 98) is a named pipe: a job writes its files into no pipe; "
+                             "remove the pipe or run the job in another directory");
+    }
+    rt::map_unit_file(98, "");
+    EXPECT_TRUE(fs::is_fifo("pipe.dat"));
 }
 
 TEST_F(Units, MappedUnitWritesToItsOwnFile)
