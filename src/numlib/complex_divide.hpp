@@ -59,5 +59,7 @@ inline std::complex<double> divide(std::complex<double> n, std::complex<double> 
 
 // x / q for a real x, as std::complex divides it (x taken as x + 0 i).
 inline std::complex<double> divide(double x, std::complex<double> q) { return divide(std::complex<double>(x, 0.0), q); }
+// x / y of reals, so that code on real or complex values divides alike.
+inline double divide(double x, double y) { return x / y; }
 
 } // namespace nag

@@ -162,5 +162,7 @@ inline bool moduli_sum_above(std::complex<double> a, std::complex<double> b, dou
     }
     return std::abs(a) + std::abs(b) > m;
 }
+// The same of reals, so that code on real or complex values tests alike.
+inline bool moduli_sum_above(double a, double b, double m) { return std::abs(a) + std::abs(b) > m; }
 
 } // namespace nag

@@ -9,6 +9,13 @@
 
 namespace physics {
 
+namespace {
+
+// The potential radius [fm] of a nucleus of A^(1/3) a13, before the shift vdr.
+double unshifted_radius(double a13) { return akyuz::r0 * a13 - akyuz::r_offset; }
+
+} // namespace
+
 // Physical constants, then the potential parameters of the current partners,
 // energy and radius shift.
 void constant_s()
@@ -46,8 +53,8 @@ void constant_s()
 
     // Radii: the shift vdr is shared out in proportion to the unshifted radii,
     // so that it moves the sum R by exactly vdr.
-    const double r0a = akyuz::r0 * p.aa13 - akyuz::r_offset;
-    const double r0aa = akyuz::r0 * p.aaa13 - akyuz::r_offset;
+    const double r0a = unshifted_radius(p.aa13);
+    const double r0aa = unshifted_radius(p.aaa13);
     const double r00 = r0a + r0aa;
     const double shift = 1.0 + model::rec.vdr.vdr / r00;
     p.ra = shift * r0a;
@@ -63,7 +70,7 @@ void constant_s()
 
 double unshifted_radius_sum()
 {
-    const auto radius = [](double a) { return akyuz::r0 * std::pow(std::max(a, 1.0), akyuz::cube_root) - akyuz::r_offset; };
+    const auto radius = [](double a) { return unshifted_radius(std::pow(std::max(a, 1.0), akyuz::cube_root)); };
     return radius(model::rec.za.aa) + radius(model::rec.za.aaa);
 }
 

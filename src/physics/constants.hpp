@@ -21,6 +21,9 @@ inline constexpr double pi = std::numbers::pi;
 // 1/sqrt(2 pi), the normalisation of a Gaussian of unit width (the same
 // double as 0.3989422804014327).
 inline constexpr double inv_sqrt_2pi = std::numbers::inv_sqrtpi * std::numbers::sqrt2 / 2.0;
+inline constexpr double two_pi = 2.0 * pi;
+// sqrt(2 pi), the root of two_pi (std::sqrt(two_pi) to the bit).
+inline constexpr double sqrt_2pi = 2.5066282746310002;
 } // namespace math
 
 // Physical constants as the program uses them (rounded values, kept fixed so

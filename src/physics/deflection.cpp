@@ -39,11 +39,8 @@ constexpr double tiny_velocity = 1e-10;
 
 using rt::say;
 
-// Quotients of the integrands, real or complex: the complex ones divided
-// inline, to the same last bit as std::complex.
-inline double quotient(double x, double y) { return x / y; }
-inline cplx quotient(cplx x, cplx y) { return nag::divide(x, y); }
-inline cplx quotient(double x, cplx y) { return nag::divide(x, y); }
+// (Quotients of the integrands, real or complex, are nag::divide's: the
+// complex ones inline, to the same last bit as std::complex.)
 
 // e^{i a}, as the complex exponential gives it.
 inline cplx unit_phase(double a) { return nag::exp(cplx(0.0, a)); }
@@ -85,7 +82,10 @@ bool distant_collision(double rturn, double acc, bool& refused)
 //   dPhi/drho/2 = int_0^inf 2 u/(r^2 sqrt T) (1 - 2 rho r0'/r - rho C/(2 T)) du,
 //   C = (T_r(r) - T_r(r0)) r0' + 2 rho u^2 (r + r0)/(r^2 r0^2),
 // C = T_r(r) r0' + T_rho(r) written so that it vanishes like u^2 without
-// cancelling terms of its own.  Both are plain integrals over [0, inf)
+// cancelling terms of its own (T_r(r0) in r0' and C is taken at the
+// turning point as the search found it, which the Newton steps below move
+// only in its last bits, so that C(0) is of that size).  Both are plain
+// integrals over [0, inf)
 // (QUADPACK QAGI), a few hundred real values where the contour takes
 // thousands of complex ones.  Near orbiting the slope T_r(r0) vanishes
 // against the curvature T_rr(r0): T is then nearly a square in u over a
@@ -227,9 +227,9 @@ void d2phidw(double w, const double* y, double* f)
     const cplx root = std::sqrt(1.0 - u / model::rec.ecm.ecm);
     const cplx v = w < 0.0 ? -root : root;
     const cplx r2 = r * r;
-    const cplx q = quotient(loc.rho * loc.rho, r2);
-    const cplx dphi = quotient(loc.rho * drdw, r2 * v);
-    const cplx ddphi = quotient(drdw * (v * v + q), r2 * v * v * v);
+    const cplx q = nag::divide(loc.rho * loc.rho, r2);
+    const cplx dphi = nag::divide(loc.rho * drdw, r2 * v);
+    const cplx ddphi = nag::divide(drdw * (v * v + q), r2 * v * v * v);
     f[0] = dphi.real();
     f[1] = dphi.imag();
     f[2] = ddphi.real();
@@ -315,13 +315,14 @@ template <class T>
 void derivative_integrands(T r, T d, T t, T v, double rho, double* f)
 {
     const T r2 = r * r;
-    const T q = quotient(rho * rho, r2);
+    const T q = nag::divide(rho * rho, r2);
     const T a = q + t;
     const T v2 = v * v;
     const T v3 = v2 * v;
     const T v5 = v3 * v2;
-    const T g[4] = {quotient(d * rho, r2 * v), quotient(d * a, r2 * v3), quotient(3.0 * d * a * rho, r2 * r2 * v5),
-                    quotient(3.0 * d * a * (4.0 * q + a), r2 * r2 * v5 * v2)};
+    const T g[4] = {nag::divide(d * rho, r2 * v), nag::divide(d * a, r2 * v3),
+                    nag::divide(3.0 * d * a * rho, r2 * r2 * v5),
+                    nag::divide(3.0 * d * a * (4.0 * q + a), r2 * r2 * v5 * v2)};
     for (int i = 0; i < 4; ++i) {
         f[2 * i] = std::real(g[i]);
         f[2 * i + 1] = std::imag(g[i]);
@@ -352,7 +353,7 @@ bool circle_clear(double l, double rturn, double rad)
         int s = constants_current;
         ueff_c(cplx(l, 0.0), rturn + circle, u, s);
         if (s != potential_ok) return true; // refused: the integration reports it
-        const cplx g = quotient(e - u, e * circle);
+        const cplx g = nag::divide(e - u, e * circle);
         if (std::abs(std::arg(g)) > largest_phase) return false;
     }
     return true;
@@ -407,7 +408,7 @@ bool circle_point(double ang, CirclePoint& p)
     const double e = model::rec.ecm.ecm;
     p.t = (e - u) / e;
     const cplx half_turn = std::sqrt(loc.rad) * unit_phase(0.5 * ang);
-    p.v = -half_turn * std::sqrt(quotient(p.t, circle));
+    p.v = -half_turn * std::sqrt(nag::divide(p.t, circle));
     return true;
 }
 
@@ -469,39 +470,35 @@ void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double&
     const double r1 = rturn + rad + (std::cosh(-wup) - 1.0) / parm.ainv;
     std::array<double, n_derivatives> y {orbit.tail(r1), 0.0, orbit.tail_drho(r1), 0.0, 0.0, 0.0, 0.0, 0.0};
     std::array<double, nag::d02bbf_work_per_equation * n_derivatives> work {};
-    double x = -wup;
     const int mode = ifail;
-    std::array<double, n_derivatives> path {};
-    if (nag::gauss_kronrod_vector([](double w, double* f) { dnphidw2(w, nullptr, f); }, -wup, 0.0, tol, path,
-                                  circle_panels, circle_panels_max)) {
-        for (std::size_t i = 0; i < path.size(); ++i) y[i] += path[i];
-    } else {
-        double tol_path = tol; // each integration gets its own copy of the tolerance
-        nag::d02bbf(x, 0.0, n_derivatives, y, tol_path, nag::d02bbf_mixed, dnphidw2, f_out, work, ifail);
-        if (ifail != 0) {
-            status = scatangle_error;
-            return;
+    // One piece of the path from `from` to `to`, its integrals added into y:
+    // a plain sum of integrands analytic along it (adaptive Gauss-Kronrod),
+    // or the Merson integration where that does not converge.  False when
+    // that failed too.
+    const auto piece = [&](auto rhs, double from, double to) {
+        std::array<double, n_derivatives> sum {};
+        if (nag::gauss_kronrod_vector([rhs](double w, double* f) { rhs(w, nullptr, f); }, from, to, tol, sum,
+                                      circle_panels, circle_panels_max)) {
+            for (std::size_t i = 0; i < sum.size(); ++i) y[i] += sum[i];
+            return true;
         }
+        double x = from;
+        double tol_piece = tol; // each integration gets its own copy of the tolerance
+        ifail = mode;
+        nag::d02bbf(x, to, n_derivatives, y, tol_piece, nag::d02bbf_mixed, rhs, f_out, work, ifail);
+        return ifail == 0;
+    };
+    if (!piece([](double w, const double* yy, double* f) { dnphidw2(w, yy, f); }, -wup, 0.0)) {
+        status = scatangle_error;
+        return;
     }
     const std::array<double, 4> p {y[0], y[2], y[4], y[6]};
 
-    // Circle around the turning point.  Both pieces are plain sums of
-    // integrands analytic along them (adaptive Gauss-Kronrod); the Merson
-    // integration takes a piece where that does not converge.
-    std::array<double, n_derivatives> circle {};
-    if (nag::gauss_kronrod_vector([](double ang, double* f) { dnphidang(ang, nullptr, f); }, 0.0,
-                                  2.0 * model::rec.constant.pi, tol, circle, circle_panels, circle_panels_max)) {
-        for (int i = 0; i < n_derivatives; ++i) y[static_cast<std::size_t>(i)] += circle[static_cast<std::size_t>(i)];
-    } else {
-        x = 0.0;
-        double tol_circle = tol;
-        ifail = mode;
-        nag::d02bbf(x, 2.0 * model::rec.constant.pi, n_derivatives, y, tol_circle, nag::d02bbf_mixed, dnphidang,
-                    f_out, work, ifail);
-        if (ifail != 0) {
-            status = scatangle_error;
-            return;
-        }
+    // Circle around the turning point.
+    if (!piece([](double ang, const double* yy, double* f) { dnphidang(ang, yy, f); }, 0.0,
+               2.0 * model::rec.constant.pi)) {
+        status = scatangle_error;
+        return;
     }
 
     const double k = orbit.k;

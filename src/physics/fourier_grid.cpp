@@ -6,7 +6,6 @@ namespace physics {
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
 constexpr int resync_steps = 64; // the rotation is taken afresh from sincos this often
 
 } // namespace
@@ -18,7 +17,7 @@ FourierPlan fourier_plan(double delta, const DensitySupport& sup)
     const double length = sup.hi - sup.lo;
     const double margin = std::max(4.0 * delta, 0.1 * length);
     const double period = length + 2.0 * margin;
-    const double h = two_pi / period;
+    const double h = math::two_pi / period;
     const double samples = std::ceil(fourier_grid_tail / delta / h);
     if (!(samples <= fourier_grid_max_samples)) return plan;
     plan.h = h;
@@ -29,36 +28,44 @@ FourierPlan fourier_plan(double delta, const DensitySupport& sup)
     return plan;
 }
 
-double SampledFourier::density(double e) const
+namespace {
+
+// h/pi times the sum over the samples g_k of Re(g_k e^{i k a}), g_0 at half
+// weight, each term times weight(k, resync) (1 for a density, the box
+// factor of a mean); the rotation e^{i k a} by steps, taken afresh every
+// resync_steps.
+template <class Samples, class Weight>
+double rotated_sum(const Samples& g, int n, double h, double a, Weight&& weight)
 {
-    const double a = -e * h_;
     const std::complex<double> step = std::polar(1.0, a);
     std::complex<double> z = 1.0;
-    double sum = 0.5 * g_[0].real();
-    for (int k = 1; k <= n_; ++k) {
-        z = k % resync_steps == 1 ? std::polar(1.0, a * k) : z * step;
-        const std::complex<double> gk = g_[static_cast<std::size_t>(k)];
-        sum += gk.real() * z.real() - gk.imag() * z.imag();
+    double sum = 0.5 * g[0].real();
+    for (int k = 1; k <= n; ++k) {
+        const bool resync = k % resync_steps == 1;
+        z = resync ? std::polar(1.0, a * k) : z * step;
+        const std::complex<double> gk = g[static_cast<std::size_t>(k)];
+        sum += (gk.real() * z.real() - gk.imag() * z.imag()) * weight(k, resync);
     }
-    return sum * h_ * fourier_inv_pi;
+    return sum * h * fourier_inv_pi;
+}
+
+} // namespace
+
+double SampledFourier::density(double e) const
+{
+    return rotated_sum(g_, n_, h_, -e * h_, [](int, bool) { return 1.0; });
 }
 
 double SampledFourier::mean(double lo, double hi) const
 {
     const double c = 0.5 * (lo + hi), w = 0.5 * (hi - lo);
-    const double a = -c * h_, b = w * h_;
-    const std::complex<double> step = std::polar(1.0, a), box_step = std::polar(1.0, b);
-    std::complex<double> z = 1.0, zb = 1.0;
-    double sum = 0.5 * g_[0].real();
-    for (int k = 1; k <= n_; ++k) {
-        const bool resync = k % resync_steps == 1;
-        z = resync ? std::polar(1.0, a * k) : z * step;
+    const double b = w * h_;
+    const std::complex<double> box_step = std::polar(1.0, b);
+    std::complex<double> zb = 1.0;
+    return rotated_sum(g_, n_, h_, -c * h_, [&](int k, bool resync) {
         zb = resync ? std::polar(1.0, b * k) : zb * box_step;
-        const std::complex<double> gk = g_[static_cast<std::size_t>(k)];
-        const double box = zb.imag() / (b * k); // sin(k h w)/(k h w)
-        sum += (gk.real() * z.real() - gk.imag() * z.imag()) * box;
-    }
-    return sum * h_ * fourier_inv_pi;
+        return zb.imag() / (b * k); // sin(k h w)/(k h w)
+    });
 }
 
 } // namespace physics

@@ -46,6 +46,8 @@
 #include <complex>
 #include <limits>
 
+#include "physics/constants.hpp"
+
 namespace physics {
 
 // ---- the support of a density ------------------------------------------------------
@@ -74,8 +76,7 @@ inline constexpr int chernoff_trials = 26;
 template <class LogM>
 DensitySupport chernoff_support(LogM&& log_m, double delta, double tol)
 {
-    constexpr double sqrt_two_pi = 2.5066282746310002;
-    const double level = std::log(tol * sqrt_two_pi * delta);
+    const double level = std::log(tol * math::sqrt_2pi * delta);
     DensitySupport sup;
     double hi = std::numeric_limits<double>::infinity();
     double lo = -std::numeric_limits<double>::infinity();

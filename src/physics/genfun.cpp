@@ -49,15 +49,10 @@ using rt::say;
 // values, and for complex values the squared moduli with the decisions of
 // std::abs (numlib/complex_modulus.hpp), since a modulus (hypot) per test
 // and term would be most of the cost of a complex g_0.  Each series takes
-// its bounds' squares once.
+// its bounds' squares once.  Quotients are nag::divide's (the complex ones
+// inline, to the library's last bit).
 using nag::ModulusBound;
 using nag::ScaledModulusBound;
-// |a| + |b| > m.
-bool sum_above(double a, double b, double m) { return std::abs(a) + std::abs(b) > m; }
-bool sum_above(cplx a, cplx b, double m) { return nag::moduli_sum_above(a, b, m); }
-// a/b, for complex values inline with the library's quotient to the bit.
-double quotient(double a, double b) { return a / b; }
-cplx quotient(cplx a, cplx b) { return nag::divide(a, b); }
 
 // One attempt of a method on g_0: the value (the last estimate when the
 // method failed), whether it converged and, for the messages of gn_cs, why
@@ -110,12 +105,12 @@ Attempt<T> fraction(T z, double eps)
     const ModulusBound vanishing(fraction_denominator_min);
     const ScaledModulusBound relative(eps);
     for (int j = 1; j <= fraction_steps_max; ++j) {
-        if (sum_above(a1, b1, fraction_size_max)) break;
+        if (nag::moduli_sum_above(a1, b1, fraction_size_max)) break;
         const double half_j = 0.5 * j;
         const T aj = z * a1 + half_j * a2;
         const T bj = z * b1 + half_j * b2;
         if (vanishing.at_most(bj)) break;
-        const T f = quotient(aj, bj);
+        const T f = nag::divide(aj, bj);
         a2 = a1;
         a1 = aj;
         b2 = b1;

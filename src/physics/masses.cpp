@@ -406,12 +406,19 @@ bool search_experimental(int iz, int ia, double& xmass)
     return false;
 }
 
+// The calculated table as this job keeps it, opened (or its opening
+// refused) in the name of `opener`.
+MassFile& calculated_table(std::string_view opener)
+{
+    return mass_file<TableLayout>(mass_files().table, model::rec.velmora_files.mtabfile,
+                                  model::job_state<MassFileChecks>().table, table_max_records, opener);
+}
+
 // Calculated table (ascending Z): the mass excess [MeV] of (iz, ia) when
 // present before the first record of larger Z.
 bool search_table(int iz, int ia, double& xmass)
 {
-    MassFile& f = mass_file<TableLayout>(mass_files().table, model::rec.velmora_files.mtabfile,
-                                         model::job_state<MassFileChecks>().table, table_max_records);
+    MassFile& f = calculated_table(routine);
     int cursor = no_record;
     do {
         const int k = find_parsed(f, iz, ia, cursor);
@@ -424,14 +431,6 @@ bool search_table(int iz, int ia, double& xmass)
     } while (parse_more<TableLayout>(f, table_max_records));
     if (f.unreadable != 0) data_record_stop(routine, f.path, f.unreadable);
     return false;
-}
-
-// The calculated table as this job keeps it, opened (or its opening
-// refused) in the name of `opener`.
-MassFile& calculated_table(std::string_view opener)
-{
-    return mass_file<TableLayout>(mass_files().table, model::rec.velmora_files.mtabfile,
-                                  model::job_state<MassFileChecks>().table, table_max_records, opener);
 }
 
 // The last of the records before `end` of charge iz and neutron number in,

@@ -13,8 +13,6 @@ namespace physics {
 
 namespace {
 
-// pi as the spherical harmonics have always used it.
-
 // Y_lm(pi/2, 0) for |m| <= l with the factorial ratio f.
 template <class Ratio>
 double ylm_equator(int l, int m, Ratio f)

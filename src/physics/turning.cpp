@@ -16,8 +16,6 @@ namespace {
 
 // Fixed brackets of the searches [fm].
 constexpr double r_innermost = 0.001;     // lower end of the inner searches
-constexpr double r_outermost = turning_search_end; // upper end of the outer searches
-constexpr double coulomb_only_margin = nuclear_reach; // beyond R + 15 the nuclear force is negligible
 constexpr double first_inflection_span = 1.0;
 constexpr double second_inflection_span = 50.0;
 constexpr double inflection_separation = 5.0; // second inflection at least 5 EPS past the first
@@ -137,7 +135,7 @@ void turnp_s(double l, double& rin, double& rinside, double& rout, double& ebar,
     const double a = coulomb_strength() / (2.0 * e);
     const double r_coulomb =
         a + std::sqrt(a * a + centrifugal_coefficient() * l * l / (2.0 * e));
-    if (r_coulomb > rsum + coulomb_only_margin) {
+    if (r_coulomb > rsum + nuclear_reach) {
         rout = r_coulomb;
         status = turnp_no_nuclear;
         return;
@@ -150,7 +148,7 @@ void turnp_s(double l, double& rin, double& rinside, double& rout, double& ebar,
     // Shapes without a usable pocket or with E above the barrier: the outer
     // turning point is the one root of E = U_eff in the whole range.
     auto outer_over_whole_range = [&](int shape_status) {
-        if (find_root(r_innermost, r_outermost, fuk_l, rout)) {
+        if (find_root(r_innermost, turning_search_end, fuk_l, rout)) {
             status = shape_status;
         } else {
             say("turning point outside 50 fm");
@@ -210,7 +208,7 @@ void turnp_s(double l, double& rin, double& rinside, double& rout, double& ebar,
             return;
         }
     }
-    if (find_root(rg, r_outermost, fuk_l, rout)) {
+    if (find_root(rg, turning_search_end, fuk_l, rout)) {
         status = turnp_normal;
     } else {
         say("turning point outside 50 fm");

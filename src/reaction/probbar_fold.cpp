@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/job.hpp"
+#include "physics/constants.hpp"
 #include "reaction/collective.hpp"
 #include "reaction/detail/probbar_detail.hpp"
 #include "reaction/qvaletc.hpp"
@@ -26,7 +27,7 @@ constexpr double probmin_component_limit = 0.0321; // components: double probmin
 constexpr double whole_mode_pmax = 4.0;  // mean phonon number of a whole mode kept in a slot below this
 constexpr double component_pmax = 2.5;   // the same for one magnetic component
 
-constexpr double sqrt_2pi = 2.5066282746310002;
+using physics::math::sqrt_2pi;
 
 // The first grid point at or after `from` above x (the grid's end when
 // none): the uniform spacing gives the place, the stored points decide.

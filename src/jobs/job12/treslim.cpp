@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "model/records.hpp"
+#include "physics/constants.hpp"
 #include "physics/fourier.hpp"
 #include "physics/fourier_grid.hpp"
 #include "physics/genfun.hpp"
@@ -104,7 +105,6 @@ namespace {
 
 // ---- the sampled inversion ----------------------------------------------------------
 
-constexpr double two_pi = 2.0 * std::numbers::pi;
 constexpr double no_bound = std::numeric_limits<double>::infinity();
 constexpr double g_bound_accuracy = 1e-10; // of the real g_1 of the bounds
 constexpr double g_argument_min = -8.5;    // real g_1 is refused below -sqrt(75): no bound from such s
@@ -221,7 +221,7 @@ TreslimPlan treslim_plan(const TreslimLoc& c, double elim)
     if (!sup.found) return plan;
     // Period: the aliases elim +- W beyond the support, with a margin.
     const double period = std::max(sup.hi - elim, elim - sup.lo) + treslim_margin * c.sigma;
-    const double h = two_pi / period;
+    const double h = physics::math::two_pi / period;
     // Reach: the samples' Gaussian factor down by fourier_grid_tail^2/2 in
     // the exponent below their largest size.
     const double exponent = 0.5 * physics::fourier_grid_tail * physics::fourier_grid_tail +
@@ -256,7 +256,7 @@ bool treslim_sampled(const TreslimLoc& c, double elim, const TreslimPlan& plan, 
     // and the aliases elim - m W (m = 1, 2, ...) below all losses, where
     // the inversion of G - G_0 is H(i epsilon) exp(epsilon (elim - m W)).
     const double pole = shifted_weight(c) * std::exp(c.epsilon * elim);
-    const double period = two_pi / h;
+    const double period = physics::math::two_pi / h;
     const double q = std::exp(-period * std::fabs(y - c.epsilon));
     const double held = y > c.epsilon ? 1.0 / (1.0 + q) : q / (1.0 + q);
     losses = sum * h * physics::fourier_inv_pi + pole * held;
