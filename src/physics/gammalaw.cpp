@@ -441,6 +441,28 @@ bool gamma_bin_masses(double eav, double sig2, double e0, double de, std::span<d
     const auto e = [e0, de](std::size_t k) { return e0 + static_cast<double>(k) * de; }; // edge k [MeV]
     const auto x = [&law, &e](std::size_t k) { return law.alpha * e(k); };
 
+    // P and Q at the upper edge of the last bin taken alone by them, which a
+    // bin taken alone next takes at its lower edge (each a function of the
+    // edge's index alone).
+    struct KeptEdge {
+        std::size_t k {std::numeric_limits<std::size_t>::max()};
+        double value {0.0};
+    } p_kept, q_kept;
+    const auto lower = [&](std::size_t j, double& p) {
+        if (j == p_kept.k) {
+            p = p_kept.value;
+            return true;
+        }
+        return law.lower(std::max(x(j), 0.0), p);
+    };
+    const auto tail_of = [&](std::size_t j, double& q) {
+        if (j == q_kept.k) {
+            q = q_kept.value;
+            return true;
+        }
+        return tail_at(law, representable, e(j), x(j), q);
+    };
+
     constexpr double unknown = std::numeric_limits<double>::quiet_NaN();
     double sum = 0.0;         // of the bins so far
     double f_edge = unknown;  // the density at edge k, where known
@@ -459,13 +481,13 @@ bool gamma_bin_masses(double eav, double sig2, double e0, double de, std::span<d
             double p_lo = 0.0, p_hi = 0.0, q_lo = 0.0, q_hi = 0.0;
             if (!(x(k + 1) > 0.0)) {
                 m = 0.0; // below the law
-            } else if (representable && law.lower(std::max(x(k), 0.0), p_lo) && law.lower(x(k + 1), p_hi)) {
+            } else if (representable && lower(k, p_lo) && lower(k + 1, p_hi)) {
                 m = p_hi - p_lo;
+                p_kept = {k + 1, p_hi};
             } else {
-                if (!tail_at(law, representable, e(k), x(k), q_lo) ||
-                    !tail_at(law, representable, e(k + 1), x(k + 1), q_hi))
-                    return false;
+                if (!tail_of(k, q_lo) || !tail_of(k + 1, q_hi)) return false;
                 m = q_lo - q_hi;
+                q_kept = {k + 1, q_hi};
             }
         }
         for (std::size_t j = k; j < k + g; ++j) sum += masses[j];
@@ -483,7 +505,7 @@ bool gamma_bin_masses(double eav, double sig2, double e0, double de, std::span<d
         f_edge = f1;
     }
     count = static_cast<int>(n);
-    return tail_at(law, representable, e(n), x(n), tail);
+    return tail_of(n, tail);
 }
 
 double facrat(int n)
