@@ -195,7 +195,6 @@ struct Tot {
     int izmin {0};   // lowest net proton transfer of the energy
     int izmax {0};   // highest net proton transfer of the energy
 
-    TransferRanges ranges() const { return {inmin, inmax, izmin, izmax}; }
     void set_ranges(const TransferRanges& r) { inmin = r.nmin, inmax = r.nmax, izmin = r.zmin, izmax = r.zmax; }
 };
 

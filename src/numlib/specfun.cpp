@@ -1,6 +1,7 @@
-// Gamma, ln Gamma, I0 and I1 of real argument on top of GSL, and erfc.
+// Gamma, ln Gamma, I0 and I1 of real argument on top of GSL (erfc, from the
+// C library, is inline in specfun.hpp).
 //
-// GSL supplies the values (erfc: the C library); this file adds the argument checks and the error
+// GSL supplies the values; this file adds the argument checks and the error
 // codes of the failure protocol, and widens GSL's ranges where the value is
 // still representable (Gamma between 171 and 171.62, I0 and I1 above |x| = 700).
 //

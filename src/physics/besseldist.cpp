@@ -7,6 +7,7 @@
 #include <span>
 
 #include "model/units.hpp"
+#include "numlib/complex_modulus.hpp"
 #include "numlib/ifail.hpp"
 #include "numlib/specfun.hpp"
 #include "runtime/io.hpp"
@@ -135,23 +136,10 @@ cd integer_power(cd r, int k)
     }
 }
 
-// The sign of std::abs(z) - bound (-1, 0, +1) for a bound whose square is a
-// normal number: the squared modulus decides, std::abs (a hypot) is taken
-// only where the two lie within rounding of each other, so the answers are
-// those of std::abs.
-constexpr double square_margin = 1e-6;
-
-int modulus_side(cd z, double bound)
-{
-    const double n2 = std::norm(z), b2 = bound * bound;
-    if (n2 > (1.0 + square_margin) * b2) return 1;
-    if (n2 < (1.0 - square_margin) * b2) return -1;
-    const double m = std::abs(z);
-    return (m > bound) - (m < bound);
-}
-
-bool modulus_below(cd z, double bound) { return modulus_side(z, bound) < 0; }
-bool modulus_above(cd z, double bound) { return modulus_side(z, bound) > 0; }
+// Moduli against bounds on their squares, with the decisions of std::abs
+// (numlib/complex_modulus.hpp).
+using nag::modulus_above;
+using nag::modulus_below;
 
 void raise_to_tiny(cd& m)
 {
@@ -164,6 +152,7 @@ void raise_to_tiny(cd& m)
 // within rounding of its bound; false sends the caller to the exact test.
 bool series_certain(cd x, cd y, int k)
 {
+    constexpr double square_margin = 1e-6; // far beyond the rounding of the squares and their root
     const double nx = std::norm(x), ny = std::norm(y), p = nx * ny;
     constexpr double lo = std::numeric_limits<double>::min(), hi = std::numeric_limits<double>::max();
     if (!(nx >= lo && ny >= lo && p >= lo && p <= hi)) return false;

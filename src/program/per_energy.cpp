@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <string>
 
 #include "numlib/clock.hpp"
@@ -27,6 +26,7 @@
 #include "reaction/collective.hpp"
 #include "reaction/probbar.hpp"
 #include "reaction/qvaletc.hpp"
+#include "runtime/clock.hpp"
 #include "runtime/process.hpp"
 
 namespace program {
@@ -48,10 +48,6 @@ double seconds_since(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
-
-// Processor time of the process [s] for the profile, read past the job's
-// clock (whose readings the job's own processor-time line counts).
-double profile_cpu_seconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 // The label of the energy as the run tag shows it: E_cm, E_lab or ten times
 // E_lab per nucleon, cut towards zero.  Energies too large for the label
@@ -262,12 +258,12 @@ void capture_search()
     double r_min = 0.0, l_c = 0.0, e_c = 0.0;
     int status = v.istand;
     const auto t0 = std::chrono::steady_clock::now();
-    const double cpu0 = profile_cpu_seconds();
+    const double cpu0 = rt::profile_cpu_seconds();
     reaction::capture_s(ipoint, reaction::capture_search, l_start, r_start, 0.0, r_min, t.l_at_r, v.sminn, l_c, e_c,
                         v.et2, v.phid, v.rdur, theta, v.alt, v.hvt, reaction::capture_call_energy, v.nestep,
                         rec.leg.iout, rec.inel.inel, status);
     profile.capture += seconds_since(t0);
-    profile.capture_cpu += profile_cpu_seconds() - cpu0;
+    profile.capture_cpu += rt::profile_cpu_seconds() - cpu0;
     if (v.sminn < 0.0) v.sminn = 0.0;
     rec.vdr.accur = v.accur0;
     if (status == reaction::capture_error) end_job_failed();

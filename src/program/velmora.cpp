@@ -96,7 +96,7 @@ void opening_question()
         rt::write(rt::unit_stdout, "(//a/a/a)", {" You are running the UNIX version of the program.",
                                                  "  Output are stored in numbered files.",
                                                  "  Write OK if this is OK"});
-        rt::note_question("Write OK if this is OK");
+        rt::note_question(rt::last_stdout_record()); // "Write OK if this is OK"
         read_word(state.intpex);
         rt::set_input_replayed(state.intpex == "auto");
         if (state.intpex == "OK") {

@@ -19,4 +19,9 @@ Clock& clock();
 // keeps ownership.
 void set_clock(Clock* c);
 
+// Processor time of the process [s] for the profiles that benchmarks read,
+// read past the installed clock (whose readings the job's own processor-time
+// lines count).
+inline double profile_cpu_seconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
 } // namespace rt

@@ -93,9 +93,9 @@ void refuse_standard_input(int unit, const std::string& path)
 }
 
 // Opens `path` with the open(2) `flags` as a stream of `mode`, never
-// through a symbolic link of that name and closed in any program the job
-// starts.  nullptr with errno set when the file cannot be opened (ELOOP: the
-// name is a link).
+// through a symbolic link of that name nor into a named pipe, and closed in
+// any program the job starts.  nullptr with errno set when the file cannot
+// be opened (ELOOP: the name is a link; ENXIO: a named pipe).
 std::FILE* open_stream(const std::string& path, int flags, const char* mode)
 {
     const int fd = open_without_link(path, flags);
@@ -149,9 +149,7 @@ std::FILE* output_file(int unit)
         refuse_standard_input(unit, u.path);
         u.file = open_stream(u.path, O_WRONLY | O_CREAT | O_TRUNC, "w");
         if (!u.file) {
-            const int err = errno;
             refuse_unusable_name(u.path, u.path + " (unit " + std::to_string(stream_base_unit(unit)) + ")");
-            errno = err;
             io_failure(unit, u.path, "create the file of");
         }
         it = t.units.insert_or_assign(unit, u).first;
@@ -344,8 +342,11 @@ int open_without_link(const std::string& path, int flags, mode_t mode)
 
 void refuse_unusable_name(const std::string& path, const std::string& what)
 {
+    const int err = errno; // of the failed open, for the caller's report
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return;
+    const bool found = ::lstat(path.c_str(), &st) == 0;
+    errno = err;
+    if (!found) return;
     if (S_ISLNK(st.st_mode))
         stop(exit_platform, "velmora_9: " + what + " is a symbolic link: a job opens none of its files through a link; "
                             "remove the link or run the job in another directory");
@@ -357,14 +358,12 @@ void refuse_unusable_name(const std::string& path, const std::string& what)
 bool open_named(int unit, const std::string& path, OpenStatus status)
 {
     close_unit(unit);
-    struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
     // A file opened for writing is never opened through a link (ELOOP); an
     // old file (a data table) is read where its name leads.
     std::FILE* f = nullptr;
     switch (status) {
     case OpenStatus::old_file:
-        if (!exists) return false;
+        if (struct stat st {}; ::stat(path.c_str(), &st) != 0) return false;
         // Opened for reading and writing, as a Fortran unit is; only a file
         // we may not write is opened for reading alone.
         f = std::fopen(path.c_str(), "r+");
@@ -376,7 +375,11 @@ bool open_named(int unit, const std::string& path, OpenStatus status)
         // and a link of that name, dangling or not, is refused (EEXIST).
         f = open_stream(path, O_WRONLY | O_CREAT | O_EXCL, "w");
         break;
-    case OpenStatus::unknown: f = open_stream(path, O_RDWR | O_CREAT, exists ? "r+" : "w+"); break;
+    case OpenStatus::unknown:
+        // (The stream's mode neither creates nor truncates: its descriptor
+        // is open already.)
+        f = open_stream(path, O_RDWR | O_CREAT, "r+");
+        break;
     case OpenStatus::append: f = open_stream(path, O_RDWR | O_CREAT | O_APPEND, "a+"); break;
     }
     if (!f) return false;

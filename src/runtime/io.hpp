@@ -4,8 +4,8 @@
 // is written without being opened by name goes to its default file in the
 // working directory, FOR0NN.DAT (two digits: FOR010.DAT, FOR098.DAT), created
 // anew at the first write after the job starts or after the unit was closed;
-// a symbolic link of that name stops the program (exit status 2) before
-// anything is written through it.
+// a symbolic link or a named pipe of that name stops the program (exit
+// status 2) before anything is written through it.
 // A named open uses its own file and never touches the default file of that
 // number.  `map_unit_file` is the one place where a unit's default file name
 // can be changed.
@@ -82,7 +82,8 @@ enum class OpenStatus { old_file, new_file, unknown, append };
 // is created exclusively: any file or symbolic link (dangling or not) of that
 // name refuses the open (EEXIST) and is left as it is.  A file opened for
 // writing (new, unknown, append) is never opened through a link (ELOOP) nor
-// into a named pipe (ENXIO); an old file is read where its name leads.
+// into a named pipe (ENXIO; a new file refuses any name that exists,
+// EEXIST); an old file is read where its name leads.
 bool open_named(int unit, const std::string& path, OpenStatus status);
 // Opens `path` with the open(2) `flags`, never through a symbolic link of
 // that name (O_NOFOLLOW) and closed in any program the job starts
@@ -98,8 +99,8 @@ int open_without_link(const std::string& path, int flags, mode_t mode = 0666);
 // Stops the program (exit status 2) when `path` is a symbolic link, with the
 // line "velmora_9: <what> is a symbolic link: a job opens none of its files
 // through a link; ...", or a named pipe: "velmora_9: <what> is a named pipe:
-// a job writes its files into no pipe; ..."; returns otherwise.  Called when
-// an open_without_link failed.
+// a job writes its files into no pipe; ..."; returns otherwise, errno as
+// it found it.  Called when an open_without_link failed.
 void refuse_unusable_name(const std::string& path, const std::string& what);
 // True when the unit is connected (opened by name or written to).
 bool is_open(int unit);

@@ -93,9 +93,7 @@ void lock_job_directory()
     const std::string dir = std::filesystem::current_path(ec).string();
     const int fd = open_without_link(job_lock_file, O_RDWR | O_CREAT, 0644);
     if (fd < 0) {
-        const int err = errno;
         refuse_unusable_name(job_lock_file, "the lock file " + std::string(job_lock_file) + " in " + dir);
-        errno = err;
         stop(exit_platform, "velmora_9: cannot create the lock file " + std::string(job_lock_file) + " in " + dir +
                                 ": " + std::strerror(errno));
     }

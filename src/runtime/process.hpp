@@ -31,7 +31,7 @@ void stop_if_signalled();
 // `job_lock_file` there), held until the process ends.  Stops the program
 // with exit status 2 and a line naming the directory when another job holds
 // it or the lock file cannot be made (also when its name is a symbolic link,
-// which is never followed).  Calling it again in the same
+// which is never followed, or a named pipe).  Calling it again in the same
 // directory does nothing.
 void lock_job_directory();
 

@@ -1,7 +1,6 @@
 // Job type 2: the partitions of one trajectory.
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <vector>
 
 #include "jobs/common/exit_channel.hpp"
@@ -12,6 +11,7 @@
 #include "physics/constants.hpp"
 #include "physics/kinematics.hpp"
 #include "reaction/nzdistri.hpp"
+#include "runtime/clock.hpp"
 
 namespace jobs {
 
@@ -29,9 +29,6 @@ using physics::phys::fwhm_per_sigma;
 
 // Single-particle populations that changed by more than this are warned of.
 constexpr double depopulation_limit = 0.5;
-
-// Processor time since t0 [s] (the profile of the energy).
-double seconds_since(std::clock_t t0) { return double(std::clock() - t0) / CLOCKS_PER_SEC; }
 
 // Q-value per net transferred nucleon of a partition: the pick-up Q for a
 // gain, minus the stripping Q for a loss [MeV].
@@ -54,10 +51,10 @@ bool partition_probabilities(Leg2State& s)
 {
     auto& t = rec.tot;
     int status = 0; // no printing
-    const std::clock_t t0 = std::clock();
+    const double t0 = rt::profile_cpu_seconds();
     const model::TransferRanges r = reaction::nzdistri_s(t.irangen, t.irangep, status);
     ++s.profile.distributions;
-    s.profile.distribution_seconds += seconds_since(t0);
+    s.profile.distribution_seconds += rt::profile_cpu_seconds() - t0;
     if (status == reaction::nzdistri_fatal) return false;
     s.inmin = r.nmin, s.inmax = r.nmax, s.izmin = r.zmin, s.izmax = r.zmax;
     const auto& nz = rec.nzdis;
@@ -120,10 +117,10 @@ void followed_angle(Leg2State& s, int dn, int dz)
     if (exit_channel_open(c.de, da, dz)) {
         double w0 = rec.scatang.w0; // the routine moves its copy
         int status = 0;
-        const std::clock_t t0 = std::clock();
+        const double t0 = rt::profile_cpu_seconds();
         scatangleavx_s(leg.al, ph, dph, rturn_exit, c.de, c.dl, da, dz, w0, rec.scatang.delw, status);
         ++s.profile.orbits;
-        s.profile.orbit_seconds += seconds_since(t0);
+        s.profile.orbit_seconds += rt::profile_cpu_seconds() - t0;
         found = status == scatangleavx_ok && angle_usable(ph, dph);
     }
     if (!found) {
