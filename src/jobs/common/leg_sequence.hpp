@@ -192,6 +192,17 @@ inline bool elastic_within_accuracy()
     return std::fabs(1.0 - model::rec.ex.pel) < model::rec.vdr.accur;
 }
 
+// The minimum elastic angle of the finish rule [degree] at an energy whose
+// Coulomb rainbow angle is thrain [degree], from the angle entered,
+// scatminn [degree] (a number the dialogue read: finite): an entry below the
+// accuracy acc is measured from this energy's rainbow (thrain + scatminn), a
+// larger one is capped at it, so that no energy of an excitation function
+// ends before its rainbow and its capture region are passed.
+inline double minimum_angle_from_rainbow(double scatminn, double thrain, double acc)
+{
+    return scatminn >= acc ? std::fmin(scatminn, thrain) : thrain + scatminn;
+}
+
 // The elastic angle has fallen below the minimum angle scatmin [degree] on
 // a branch where it grows with the impact parameter: the later trajectories
 // lie at still smaller angles.

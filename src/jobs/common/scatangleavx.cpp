@@ -192,16 +192,22 @@ void dxphidw2(double w, const double* y, double* dy)
 
 namespace {
 
+// The exit channel of the orbit: the changes of energy de [MeV] and
+// angular momentum dl [hbar] and the nucleons moved, da and dz.
+struct ExitChannel {
+    double de, dl, da, dz;
+};
+
 // The exit channel's outer turning point [fm] for l + dl with that
 // channel's constants, into rte; false after its line when there is none.
-bool exit_turning_point(double l, double de, double dl, double da, double dz, double& rte)
+bool exit_turning_point(double l, const ExitChannel& x, double& rte)
 {
     int exit_status = 0;
     {
         physics::ChannelSwitch channel;
-        channel.to_exit(de, da, dz);
+        channel.to_exit(x.de, x.da, x.dz);
         double rin = 0.0, rinside = 0.0, ebar = 0.0, emin = 0.0;
-        physics::turnp_s(l + dl, rin, rinside, rte, ebar, emin, exit_status);
+        physics::turnp_s(l + x.dl, rin, rinside, rte, ebar, emin, exit_status);
     }
     if (exit_status == physics::turnp_error) {
         say(" Error in turnp in scatangleav");
@@ -286,14 +292,15 @@ struct ExitAngle {
 // most 10 further passes); an end of the branch still inside the exit
 // channel's Coulomb turning point is moved out (at most 30 times).  False
 // after its line when no Coulomb exit is reached.
-bool outgoing_passes(double l, double de, double dl, double da, double dz, double w0, double delw, double w_turn,
-                     const EntrancePath& p, const State& circle_end, Work& work, ExitAngle& out)
+bool outgoing_passes(double l, const ExitChannel& x, double w0, double delw, double w_turn, const EntrancePath& p,
+                     const State& circle_end, Work& work, ExitAngle& out)
 {
     auto& rec = model::rec;
     auto& loc = rec.scatangleloc;
     constexpr int terminal = model::unit_terminal;
     const double e = rec.ecm.ecm;
-    const physics::Coulomb exit_orbit = physics::coulomb_orbit(l + dl, e + de, physics::exit_partners(rec.za, da, dz));
+    const physics::Coulomb exit_orbit =
+        physics::coulomb_orbit(l + x.dl, e + x.de, physics::exit_partners(rec.za, x.da, x.dz));
     loc.idimacc = 0;
     double w_fin = p.w_up;
     double centre = w0;
@@ -331,7 +338,7 @@ bool outgoing_passes(double l, double de, double dl, double da, double dz, doubl
                 continue;
             }
             if (code != 0) rt::write(terminal, "(a,i2,a)", {" ifail = ", code, " in 3.integration in scatangleavx"});
-            rt::write_free(terminal, {"   nn>10        for tloss = ", -de});
+            rt::write_free(terminal, {"   nn>10        for tloss = ", -x.de});
         }
         const double u = (exit_orbit.rho * exit_orbit.rho / exit_orbit.a / r_fin + 1.0) / exit_orbit.eps;
         if (u > 1.0) {
@@ -362,15 +369,16 @@ void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit,
     loc.driftz = dz;
     status = scatangleavx_failed;
 
+    const ExitChannel x {de, dl, da, dz};
     double rte = 0.0;
-    if (!exit_turning_point(l, de, dl, da, dz, rte)) return;
+    if (!exit_turning_point(l, x, rte)) return;
     EntrancePath p;
     if (!entrance_path(l, path, p)) return;
     Work work {};
     const State circle_end = incoming_and_circle(p, work);
     const double w_turn = switching_point(rte, p.a);
     ExitAngle exit;
-    if (!outgoing_passes(l, de, dl, da, dz, w0, delw, w_turn, p, circle_end, work, exit)) return;
+    if (!outgoing_passes(l, x, w0, delw, w_turn, p, circle_end, work, exit)) return;
     phi = exit.phi;
     dphidrho = exit.dphidrho;
     rturn_exit = rte;

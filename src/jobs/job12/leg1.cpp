@@ -2,7 +2,6 @@
 // the totals of an energy.
 #include "jobs/job12/leg1.hpp"
 
-
 #include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/common/trajweight.hpp"
@@ -56,11 +55,6 @@ struct Leg1Steps : LegStepsBase {
 
 Leg1State& leg1_state() { return model::job_state<Leg1State>(); }
 
-double leg1_minimum_angle(double scatminn, double thrain, double acc)
-{
-    return scatminn >= acc ? std::fmin(scatminn, thrain) : thrain + scatminn;
-}
-
 void leg1_start_of_energy()
 {
     Leg1State& v = leg1_state();
@@ -70,7 +64,7 @@ void leg1_start_of_energy()
     v.counts = {};
     // Each energy's minimum angle from its own rainbow angle.
     Leg1Answers& a = v.answers;
-    a.scatmin = leg1_minimum_angle(a.scatminn, rec.leg.thrain, rec.vdr.accur);
+    a.scatmin = minimum_angle_from_rainbow(a.scatminn, rec.leg.thrain, rec.vdr.accur);
     if (v.answers.ntab == 1) {
         // Tables another job type left open start afresh.
         rt::claim_units(model::unit_table(1), model::unit_table(v.answers.leg1out), "leg1_s");

@@ -5,8 +5,8 @@
 // stepping loop calls it once per trajectory.  At the first trajectory of
 // the first energy of a run it asks for an energy resolution with a cut-off
 // in kinetic-energy loss, a minimum scattering angle, printout names and
-// tables; at the first trajectory of every energy it starts the sums and
-// announces the tables; at every trajectory it forms the trajectory's
+// tables; at the first trajectory of every energy it starts the sums, takes
+// the minimum angle from the energy's rainbow and announces the tables; at every trajectory it forms the trajectory's
 // quantities (elastic probability seen with the resolution, elastic and
 // reaction cross sections per solid angle, the mean scattering angle of the
 // reaction products with delayed losses and its laboratory value, capture
@@ -138,16 +138,11 @@ void leg1_s(int nestep, int& status);
 // number in a row.
 DialogueOutcome leg1_dialogue();
 
-// The minimum elastic angle of the finish rule [degree] at an energy whose
-// Coulomb rainbow angle is thrain [degree], from the angle entered,
-// scatminn [degree]: an entry below the accuracy acc is measured from this
-// energy's rainbow (thrain + scatminn), a larger one is capped at it, so
-// that no energy of an excitation function ends before its rainbow and
-// its capture region are passed.
-double leg1_minimum_angle(double scatminn, double thrain, double acc);
 // At the first trajectory of every energy: the sums start (`sig_reac` 0,
-// `sigcapt` at the full-capture cross section), and the chosen tables are
-// claimed (a table another job type left open starts afresh) and announced.
+// `sigcapt` at the full-capture cross section), the minimum angle is taken
+// from the energy's own rainbow angle (minimum_angle_from_rainbow), and the
+// chosen tables are claimed (a table another job type left open starts
+// afresh) and announced.
 void leg1_start_of_energy();
 // The trajectory's quantities, all that the printout and the tables show;
 // false when the resolution integral failed.

@@ -68,8 +68,9 @@ Reading resolution_question(Leg1State& v)
     }
 }
 
-// The minimum scattering angle of the finish rule; 0 or less counts from
-// the rainbow angle (of every energy, leg1_minimum_angle).
+// The minimum scattering angle of the finish rule; an entry below the
+// accuracy counts from the rainbow angle, a larger one is capped at it (at
+// every energy: minimum_angle_from_rainbow).
 Reading angle_question(Leg1State& v)
 {
     const double acc = rec.vdr.accur;
@@ -86,7 +87,7 @@ Reading angle_question(Leg1State& v)
         if (r == Reading::unreadable) continue;
         a.scatminn = angle;
         dialogue::record_numbers("(f9.3,a)", {angle}, dialogue::comment40(angle_comment));
-        a.scatmin = leg1_minimum_angle(angle, rec.leg.thrain, acc);
+        a.scatmin = minimum_angle_from_rainbow(angle, rec.leg.thrain, acc);
         return Reading::read;
     }
 }

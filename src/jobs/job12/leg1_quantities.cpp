@@ -34,7 +34,7 @@ constexpr double yrast_coefficient = 34.7; // yrast energy = this l^2/A^(5/3) [M
 bool elastic_probability(const Leg1Answers& a, Leg1Trajectory& t)
 {
     const double acc = rec.vdr.accur;
-    auto& leg = rec.leg;
+    const auto& leg = rec.leg;
     if (a.tres < acc) {
         t.pelas = rec.ex.pel;
         return true;

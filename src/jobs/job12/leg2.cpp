@@ -235,7 +235,7 @@ struct Leg2Steps : LegStepsBase {
     void start_of_energy() { leg2_prepare_energy(s); }
     bool trajectory() { return leg2_detail::trajectory_quantities(s); }
     Trajweight& weight() { return s.weight; }
-    void add(double) { leg2_detail::add_trajectory(s); }
+    void add(double factor) { leg2_detail::add_trajectory(s, factor); }
     bool finished() const { return elastic_within_accuracy(); }
     void end_of_energy() { leg2_energy_end(s); }
     void going_on() { leg2_detail::coulomb_line(); }

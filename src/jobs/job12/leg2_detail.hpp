@@ -42,9 +42,9 @@ void partition_names(Leg2State& s, int l);
 // transfer distributions failed.
 bool trajectory_quantities(Leg2State& s);
 
-// The trajectory's share of the partition sums, with the weight of
-// `s.weight`.
-void add_trajectory(Leg2State& s);
+// The trajectory's share of the partition sums, with the weight factor of
+// the trajectory.
+void add_trajectory(Leg2State& s, double factor);
 
 // The line of a trajectory of pure Coulomb excitation (no transfer within
 // the accuracy), when the energy goes on.

@@ -294,10 +294,10 @@ void followed_lines(Leg2State& s)
 }
 
 // Step 8: the partition sums of the energy.
-void add_to_sums(Leg2State& s)
+void add_to_sums(Leg2State& s, double factor)
 {
     const auto& leg = rec.leg;
-    const double w = s.weight.factor * leg.ppscat;
+    const double w = factor * leg.ppscat;
     for (int dn = s.inmin; dn <= s.inmax; ++dn)
         for (int dz = s.izmin; dz <= s.izmax; ++dz) {
             const int n = slot_n(dn), m = slot_m(dz);
@@ -377,10 +377,10 @@ bool leg2_detail::trajectory_quantities(Leg2State& s)
     return true;
 }
 
-void leg2_detail::add_trajectory(Leg2State& s)
+void leg2_detail::add_trajectory(Leg2State& s, double factor)
 {
     ++s.profile.trajectories;
-    add_to_sums(s);
+    add_to_sums(s, factor);
 }
 
 void leg2_detail::coulomb_line()

@@ -83,7 +83,7 @@ cplx ftlim_at(const TreslimLoc& c, double a, double y, bool imaginary)
     }
     const cplx resolution {-0.5 * c.sigma * c.sigma * a * a + 0.5 * c.sigma * c.sigma * y * y,
                            -c.sigma * c.sigma * a * y};
-    s -= cplx(c.strength - resolution.real(), -resolution.imag());
+    s += resolution - c.strength;
     // The loss distribution and the step without losses; neither counts
     // where its exponent is below the floor.  |exp(S)| <= exp(Re resolution)
     // on the real axis, so beyond the floor of the Gaussian both are 0.

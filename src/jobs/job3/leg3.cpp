@@ -89,8 +89,7 @@ Leg3State& leg3_state() { return model::job_state<Leg3State>(); }
 double minimum_angle(double thrain, double scatminn, double acc)
 {
     if (thrain > backward_rainbow) return backward_minimum;
-    if (scatminn < acc) return thrain + scatminn;
-    return std::fmin(thrain, scatminn);
+    return minimum_angle_from_rainbow(scatminn, thrain, acc);
 }
 
 void leg3_s(int nestep, int& status)

@@ -49,9 +49,8 @@ void leg3_s(int nestep, int& status);
 
 // The minimum elastic scattering angle [degree] of an energy from the angle
 // entered, scatminn [degree], and the energy's Coulomb rainbow angle thrain
-// [degree]: 100 when the rainbow lies above 130 degrees; otherwise an entry
-// below the accuracy acc is measured from the rainbow (thrain + scatminn),
-// and a larger one is capped at the rainbow.  Job type 3 puts the angle its
+// [degree]: 100 when the rainbow lies above 130 degrees; otherwise
+// minimum_angle_from_rainbow (jobs/common/leg_sequence.hpp).  Job type 3 puts the angle its
 // rerun file holds through this rule at every energy (the first energy's
 // angle, capped at every later energy's rainbow), so that no energy ends
 // before its rainbow is passed.
