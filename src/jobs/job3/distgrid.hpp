@@ -37,7 +37,9 @@
 //      imm, mmmax, mmmin, eloss, ppe)`, or for a fixed-grid member
 //      `fixed_range_ok` + `walk_fixed_grid` with `fixed_point` at each point.
 // The inversion is a parameter: `DistInversion` runs physics::fourier_s
-// and counts; tests put a script in front of it or hand the engine a fake.
+// and counts, the members put a `GridInversion` (one sampling of the
+// characteristic function for every point, gridinversion.hpp) in front of
+// it, and tests put a script in front of it or hand the engine a fake.
 //
 // References:
 //   R. Piessens, E. de Doncker-Kapenga, C. W. Ueberhuber, D. K. Kahaner,

@@ -102,10 +102,7 @@ void approximate_density(int selector, double delta, double eavap, double wid2ap
         // For one fragment a peak at energy 0 stays: the events that excite
         // its partner alone.
         loc.nothing = p_elastic;
-        const ExcitationMoments m =
-            without_zero_part({expected.eavch, expected.widech * expected.widech - delta * delta}, 1.0, p_elastic);
-        expected.eavch = m.mean;
-        expected.widech = std::sqrt(delta * delta + std::max(m.var, 0.0));
+        expected = without_zero_part(expected, delta, 1.0, p_elastic);
         p_none = selector == fragments_both ? 0.0 : std::max(p_none - p_elastic, 0.0) / (1.0 - p_elastic);
     }
     const SearchPolicy pol = search_policy(SearchMember::edistapp, delta, accur, p_none);
@@ -114,11 +111,8 @@ void approximate_density(int selector, double delta, double eavap, double wid2ap
     GridInversion grid(invert, delta, approximate_support(loc, support_share * pol.accc_first));
     // Without the elastic peak the sharp phonon lines carry much of the
     // weight: the points hold the means over their cells.
-    CellMeans cells(grid, deleloss);
-    const bool searched = loc.nothing > 0.0
-                              ? search_grid(pol, expected, cells, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp)
-                              : search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp);
-    if (searched) warned = true;
+    CellMeans points(grid, deleloss, loc.nothing > 0.0);
+    if (search_grid(pol, expected, points, re, im, deleloss, imm, mmmax, mmmin, eloss, ppapp)) warned = true;
     status = warned ? dist_warned : dist_ok;
 }
 

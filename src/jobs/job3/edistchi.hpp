@@ -40,6 +40,7 @@
 #include <complex>
 
 #include "jobs/common/transfer_channels.hpp"
+#include "jobs/job3/distgrid.hpp"
 #include "physics/genfun.hpp"
 
 namespace jobs {
@@ -407,6 +408,18 @@ inline ExcitationMoments without_zero_part(ExcitationMoments all, double p_all, 
     const double f = p_all / (p_all - p_el);
     const double mean = f * all.mean;
     return {mean, f * (all.mean * all.mean + all.var) - mean * mean};
+}
+
+// The same for the moments a density's checks expect: its mean and its
+// width with the resolution delta [MeV] those of the events left, the
+// upward pass's stop as it was.
+inline Expected without_zero_part(Expected all, double delta, double p_all, double p_el)
+{
+    const ExcitationMoments m =
+        without_zero_part({all.eavch, all.widech * all.widech - delta * delta}, p_all, p_el);
+    all.eavch = m.mean;
+    all.widech = std::sqrt(delta * delta + std::max(m.var, 0.0));
+    return all;
 }
 
 // ---- chi_app: the approximate excitation-energy law --------------------------------------------

@@ -85,11 +85,7 @@ public:
     template <class Re, class Im>
     void operator()(double& p, const Re& re, const Im& im, double e, double eps, int& status)
     {
-        if (!takes(e)) {
-            base_(p, re, im, e, eps, status);
-            return;
-        }
-        if (!sample(re)) {
+        if (!takes(e) || !sample(re)) {
             base_(p, re, im, e, eps, status);
             return;
         }
@@ -159,14 +155,20 @@ private:
 // their Simpson cells (distgrid.hpp) instead of its values: where its lines
 // are narrower than the steps, the grid's Simpson sums still give its
 // integral.  In front of a GridInversion, for the grid of step deleloss;
-// an energy that is no point of that grid gets the density's value.
+// an energy that is no point of that grid gets the density's value, and
+// every point where `means` is false (the density's values, as the
+// GridInversion alone gives them).
 class CellMeans {
 public:
-    CellMeans(GridInversion& grid, double deleloss) : grid_(grid), deleloss_(deleloss) {}
+    CellMeans(GridInversion& grid, double deleloss, bool means) : grid_(grid), deleloss_(deleloss), means_(means) {}
 
     template <class Re, class Im>
     void operator()(double& p, const Re& re, const Im& im, double e, double eps, int& status)
     {
+        if (!means_) {
+            grid_(p, re, im, e, eps, status);
+            return;
+        }
         const SimpsonCell cell = simpson_cell(e, deleloss_);
         if (!(cell.hi > cell.lo)) {
             grid_(p, re, im, e, eps, status);
@@ -178,6 +180,7 @@ public:
 private:
     GridInversion& grid_;
     double deleloss_;
+    bool means_;
 };
 
 } // namespace jobs

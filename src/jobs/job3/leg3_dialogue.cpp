@@ -28,15 +28,15 @@ using model::unit_terminal;
 
 constexpr const char* not_a_number = " you must provide a number";
 
-
 // One number, asked (prompt included) until it can be read, on the
 // routine's own count of unreadable answers: given_up at the sixth in a row.
 template <class T>
-DialogueOutcome read_number(Leg3State& s, std::string_view fmt, rt::Items lines, T& v, const std::string& comment)
+DialogueOutcome read_number(dialogue::OwnCount& icheck, std::string_view fmt, rt::Items lines, T& v,
+                            const std::string& comment)
 {
     for (;;) {
         prompt(fmt, lines);
-        switch (dialogue::read_values(s.icheck, {v}, not_a_number, comment)) {
+        switch (dialogue::read_values(icheck, {v}, not_a_number, comment)) {
         case Reading::given_up: return DialogueOutcome::given_up;
         case Reading::unreadable: continue;
         case Reading::read: return DialogueOutcome::answered;
@@ -50,7 +50,7 @@ DialogueOutcome option_question(Leg3State& s)
     const std::string comment = comment60("   !options for leg3, cannot be changed to or from 1!");
     for (Refusals refused;; refused.count()) {
         int option = s.option;
-        if (read_number(s, "(5(a/))",
+        if (read_number(s.icheck, "(5(a/))",
                         {"  You have the following choices:", " 1. Distribution in total kinetic energy",
                          " 2. Distribution in excitation energy of projectile",
                          " 3. Distribution in excitation energy of target", " 4. Wilczynski plot",
@@ -71,7 +71,7 @@ DialogueOutcome resolution_question(Leg3State& s)
 {
     const std::string comment = comment60("    !energy resolution in MeV");
     double tres = s.tres;
-    if (read_number(s, "(a/a/a/a)",
+    if (read_number(s.icheck, "(a/a/a/a)",
                     {" You must calculate the energy distributions", "  with a finite energy resolution (FWHM).",
                      " Enter width in MeV", "  (if you enter a number <1 MeV, width is set equal to 1 MeV)"},
                     tres, comment) == DialogueOutcome::given_up)
@@ -155,15 +155,13 @@ DialogueOutcome minimum_angle_question(dialogue::OwnCount& icheck, double& scatm
 {
     const std::string comment = comment60("   !minimum scattering angle i degrees");
     double entry = scatminn;
-    for (;;) {
-        prompt("(a/a/a/a)", {" Since the total cross section diverges you should enter",
-                             "  the minimum elastic scattering angle to be included",
-                             "  (in degrees) for large impact parameters,",
-                             "  if negative, this angle is measured from the rainbow angle"});
-        const Reading r = dialogue::read_values(icheck, {entry}, not_a_number, comment);
-        if (r == Reading::given_up) return DialogueOutcome::given_up;
-        if (r == Reading::read) break;
-    }
+    if (read_number(icheck, "(a/a/a/a)",
+                    {" Since the total cross section diverges you should enter",
+                     "  the minimum elastic scattering angle to be included",
+                     "  (in degrees) for large impact parameters,",
+                     "  if negative, this angle is measured from the rainbow angle"},
+                    entry, comment) == DialogueOutcome::given_up)
+        return DialogueOutcome::given_up;
     const double thrain = rec.leg.thrain;
     const double acc = rec.vdr.accur;
     scatminn = entry;

@@ -158,7 +158,6 @@ void partition_step(Leg43State& s, int l)
     const double t1 = nag::x05baf();
     const double delta = leg43_delta(s.tres, p.no_transfer(), acc);
     const double prob = p.pnz(); // for (0,0) without elastic events, as its density
-
     if (prob < acc * acc) {
         rt::write_free(terminal, {" Cross section too small for this accuracy"});
     } else {
@@ -180,18 +179,13 @@ void partition_step(Leg43State& s, int l)
         // as the numerical density; a transfer partition has no events
         // without transfer.
         const auto& nz = rec.nzdis;
-        double eavap = 0.5 * nz.eavdist(p.n, p.m), wid2ap = nz.wid2eadist(p.n, p.m), p0ap = 0.0;
-        if (p.no_transfer()) {
-            eavap = 0.5 * nz.eavdist00;
-            wid2ap = nz.wid2dist00 / 3.0;
-            p0ap = rec.ex.p0tr;
-        }
         status = dist_ok;
         if (p.no_transfer())
-            edistapp_without_elastic_s(s.iq, delta, eavap, wid2ap, p0ap, s.delel(l), acc, imm, mmmax, mmmin, eloss,
-                                       ppapp, status);
+            edistapp_without_elastic_s(s.iq, delta, 0.5 * nz.eavdist00, nz.wid2dist00 / 3.0, rec.ex.p0tr, s.delel(l),
+                                       acc, imm, mmmax, mmmin, eloss, ppapp, status);
         else
-            edistapp_s(s.iq, delta, eavap, wid2ap, p0ap, s.delel(l), acc, imm, mmmax, mmmin, eloss, ppapp, status);
+            edistapp_s(s.iq, delta, 0.5 * nz.eavdist(p.n, p.m), nz.wid2eadist(p.n, p.m), 0.0, s.delel(l), acc, imm,
+                       mmmax, mmmin, eloss, ppapp, status);
         if (status == dist_warned) for_r_line();
 
         for (int i = mmmin; i <= mmmax; ++i)

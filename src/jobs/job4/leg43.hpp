@@ -8,9 +8,10 @@
 //     the partitions (`selectnz_s`), the resolution tres (FWHM), and whether
 //     intermediate results are written for every trajectory;
 //   - at every trajectory and selected partition of probability P >= acc^2
-//     (for (0,0) with the elastic events): the density of E* by Fourier
+//     (for (0,0) without the elastic events): the density of E* by Fourier
 //     inversion (`nzedisa_s`) and in the gamma-law approximation
-//     (`edistapp_s`) on the partition's grid, fixed for the energy at its
+//     (`edistapp_s`, for (0,0) `edistapp_without_elastic_s`) on the
+//     partition's grid, fixed for the energy at its
 //     first computed trajectory; a partition below acc^2 keeps the
 //     densities of its last computed trajectory;
 //   - intermediate results: the trajectory's elastic and reaction lines in

@@ -2,7 +2,8 @@
 // fragment partition.  For up to ten partitions (dN, dZ) chosen by
 // `selectnz_s`, `leg44_s` computes at every trajectory the distribution of
 // the total kinetic-energy loss of the partition (numerically, `nztdis_s`,
-// and by the approximate gamma law, `edistapp_s`), the radial cross section
+// and by the approximate gamma law, `edistapp_s`, for (0,0) both without
+// the elastic events, `edistapp_without_elastic_s`), the radial cross section
 // of every loss bin and, on request, per bin the mean angular-momentum loss
 // (`mavnzdis_s`), the mean deflection with the bin's losses switched on
 // after the turning point (`scatangleavx_s`) and the double-differential
@@ -158,7 +159,7 @@ void leg44_start_energy(Leg44State& s);
 bool leg44_partition(Leg44State& s, int l);
 
 // The angles and double-differential cross sections of the bins
-// mnzmin..mnzmax of partition l at the current trajectory.
+// mmmin..mmmax of partition l at the current trajectory.
 void leg44_angles(Leg44State& s, int l, int mmmin, int mmmax);
 
 // The trajectory's share of the sums of every partition, with the weight

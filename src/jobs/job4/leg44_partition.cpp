@@ -32,6 +32,8 @@ using physics::phys::fwhm_per_sigma;
 constexpr double min_l_left = 0.1;
 
 void warn_for_r() { rt::write(unit_terminal, "(a,f10.7)", {"     for r = ", rec.leg.r}); }
+// The same in free format, after the warnings of the approximate law.
+void free_for_r() { rt::write_free(unit_terminal, {"     for r = ", rec.leg.r}); }
 
 // A value that may not reach a table or a sum unless finite.
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
@@ -174,7 +176,7 @@ bool leg44_partition(Leg44State& s, int l)
             // radial cross section, the angular momenta and the angles.
             st = 0;
             edistapp_s(fragments_both, delta, eav, wid2, p0, dele, acc, imm, mmmax, mmmin, eloss, ppapp, st);
-            if (st >= dist_warned) rt::write_free(unit_terminal, {"     for r = ", leg.r});
+            if (st >= dist_warned) free_for_r();
             // Its column describes the events of the numerical one: for (0,0),
             // where those are taken without the elastic events, the law without
             // its events in which nothing happens (the same ones).
@@ -184,7 +186,7 @@ bool leg44_partition(Leg44State& s, int l)
                 st = 0;
                 edistapp_without_elastic_s(fragments_both, delta, eav, wid2, p0, dele, acc, imm, approximate_max,
                                            approximate_min, eloss, ppapp, st);
-                if (st >= dist_warned) rt::write_free(unit_terminal, {"     for r = ", leg.r});
+                if (st >= dist_warned) free_for_r();
             }
             for (int m = mmmin; m <= mmmax; ++m)
                 rt::write(unit_terminal, "(a,f8.3,2(a,f7.5))",

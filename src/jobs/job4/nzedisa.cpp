@@ -27,10 +27,7 @@ NzedisLoc nzedisloc(int iq, int in, int ip, double accgn, double delta, bool wit
     loc.ch = transfer_channels();
     loc.ph = phonon_lines(iq, iq);
     loc.g0_at_j = g0_at_exponents(loc.ch, accgn, guards::fnzare.at_0);
-    if (without_elastic) {
-        loc.elastic = elastic_weight(loc.ch);
-        loc.pppnz -= loc.elastic;
-    }
+    if (without_elastic) take_out_elastic(loc);
     return loc;
 }
 
@@ -58,10 +55,8 @@ void nzedisa_s(int iq, double delta, double deleloss, double accur, int& imm, in
     Expected expected = nzedisa_expected(iq, in + rec.tot.irangen, ip + rec.tot.irangep, delta);
     if (loc.elastic > 0.0 && loc.pppnz > 0.0) {
         // The moments of the events left without the elastic ones.
-        const ExcitationMoments m = without_zero_part(
-            {expected.eavch, expected.widech * expected.widech - delta * delta}, loc.pppnz + loc.elastic, loc.elastic);
-        expected.eavch = expected.stop_mean = m.mean;
-        expected.widech = std::sqrt(delta * delta + std::max(m.var, 0.0));
+        expected = without_zero_part(expected, delta, loc.pppnz + loc.elastic, loc.elastic);
+        expected.stop_mean = expected.eavch;
     }
     const fnzare re {loc};
     const fnzaim im {loc};
@@ -77,10 +72,8 @@ void nzedisa_s(int iq, double delta, double deleloss, double accur, int& imm, in
     GridInversion grid(invert, delta, support);
     // Without the elastic peak the sharp phonon lines carry the weight of
     // (0,0): its points hold the means over their cells.
-    CellMeans cells(grid, deleloss);
-    const bool warned = loc.elastic > 0.0
-                            ? search_grid(pol, expected, cells, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe)
-                            : search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
+    CellMeans points(grid, deleloss, loc.elastic > 0.0);
+    const bool warned = search_grid(pol, expected, points, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
     status = warned ? dist_warned : dist_ok;
 }
 

@@ -56,12 +56,7 @@ void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax,
     Expected expected;
     expected.eavch = nz.eavdist(s.n, s.m) + inel.eavina + inel.eavinaa;
     expected.widech = std::sqrt(delta * delta + nz.wid2edist(s.n, s.m) + inel.wid2ina + inel.wid2inaa);
-    if (without_elastic) {
-        const ExcitationMoments m = without_zero_part(
-            {expected.eavch, expected.widech * expected.widech - delta * delta}, pppnz + loc.elastic, loc.elastic);
-        expected.eavch = m.mean;
-        expected.widech = std::sqrt(delta * delta + std::max(m.var, 0.0));
-    }
+    if (without_elastic) expected = without_zero_part(expected, delta, pppnz + loc.elastic, loc.elastic);
     expected.stop_mean = expected.eavch;
 
     const fnzre re {loc};
@@ -71,10 +66,8 @@ void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax,
                                     support_share * pol.accc_first, pppnz));
     // Without the elastic peak the sharp phonon lines carry the weight of
     // (0,0): its points hold the means over their cells.
-    CellMeans cells(grid, deleloss);
-    const bool warned = without_elastic
-                            ? search_grid(pol, expected, cells, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe)
-                            : search_grid(pol, expected, grid, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
+    CellMeans points(grid, deleloss, without_elastic);
+    const bool warned = search_grid(pol, expected, points, re, im, deleloss, imm, mmmax, mmmin, eloss, ppe);
     status = warned ? dist_warned : dist_ok;
 }
 

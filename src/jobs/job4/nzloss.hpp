@@ -105,12 +105,11 @@ void mavnzdis_with(GnCs gn_cs, double delta, double deleloss, double accur, int 
     // For (0,0) without its elastic events the means over the cells, as
     // nztdis_s holds them.
     const bool cell_means = in == 0 && ip == 0 && nztdis_elastic_fraction(delta, accur) > 0.0;
-    CellMeans cells(grid, deleloss);
+    CellMeans points(grid, deleloss, cell_means);
     bool warned = false;
     double sum = 0.0;
     walk_fixed_grid(pol, deleloss, imm, mmmin, mmmax, eloss, [&](int m, double e, double fact, bool downward) {
-        avmtdis(m) = cell_means ? fixed_point(pol, cells, re, im, e, downward, warned)
-                                : fixed_point(pol, grid, re, im, e, downward, warned);
+        avmtdis(m) = fixed_point(pol, points, re, im, e, downward, warned);
         sum += avmtdis(m) * fact;
     });
     deviation = std::fabs(expected.avm - sum);

@@ -27,10 +27,7 @@ double elastic_weight(const ChannelLoc& ch) { return std::exp(-ch.f0sum - phonon
 Nzedis nzedis(double delta, double accur, int in, int ip, double pppnz, bool without_elastic)
 {
     Nzedis loc {delta, accur / 100.0, phonon_total(1, 2), pppnz, in, ip, transfer_channels(), phonon_lines(1, 2)};
-    if (without_elastic) {
-        loc.elastic = elastic_weight(loc.ch);
-        loc.pppnz -= loc.elastic;
-    }
+    if (without_elastic) take_out_elastic(loc);
     return loc;
 }
 

@@ -117,6 +117,15 @@ inline std::complex<double> net_transfer_factor(std::complex<double> gain, std::
 // counts.
 double elastic_weight(const ChannelLoc& ch);
 
+// The elastic events taken out of a (0,0) context: their weight kept in
+// `elastic`, the partition's probability `pppnz` lowered by it.
+template <class Loc>
+void take_out_elastic(Loc& loc)
+{
+    loc.elastic = elastic_weight(loc.ch);
+    loc.pppnz -= loc.elastic;
+}
+
 // ---- chi_nz: the total excitation energy of one partition -------------------------------
 
 // Context record `nzedis` of `nztdis_s`.
@@ -156,7 +165,9 @@ inline std::complex<double> chi_nz(const Nzedis& loc, double t)
     if (e == 0.0) return 0.0;
     const std::complex<double> bn = net_transfer_factor(a[tr_np], a[tr_ns], loc.in, guards::fnz_besn);
     const std::complex<double> bz = net_transfer_factor(a[tr_pp], a[tr_ps], loc.ip, guards::fnz_besp);
-    return (e * bn * bz - loc.elastic * std::exp(-0.5 * loc.delta * loc.delta * t * t)) / loc.pppnz;
+    std::complex<double> chi = e * bn * bz;
+    if (loc.elastic > 0.0) chi -= loc.elastic * std::exp(-0.5 * loc.delta * loc.delta * t * t);
+    return chi / loc.pppnz;
 }
 
 // fnzre, fnzim: Re and Im of chi_nz(t).
