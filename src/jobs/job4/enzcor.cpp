@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "model/job.hpp"
 #include "model/records.hpp"
@@ -75,15 +76,15 @@ bool tail(const Excitation& x, double e, int n, int m, double& p)
 // the chosen fragment.
 struct Correction {
     const FragmentMasses& masses;
-    bool recoil;                 // the chosen fragment is the recoil
+    Fragment fragment;           // the chosen fragment
     int n0, m0;                  // slot origins
     model::TransferRanges range; // the trajectory's ranges
     double pe;                   // the chosen fragment's ground-state share without transfer
     double pc;                   // threshold of the partitions corrected
-    double acc;                  // accuracy
 
-    Excitation& chosen(PartitionExcitation& x) const { return recoil ? x.recoil : x.ejectile; }
-    const MassTables& chosen_masses() const { return recoil ? masses.recoil : masses.ejectile; }
+    Excitation& chosen(PartitionExcitation& x) const { return fragment == Fragment::recoil ? x.recoil : x.ejectile; }
+    // The chosen fragment's exact minus approximate mass [MeV].
+    double mass_difference(int n, int m) const { return masses.of(fragment).difference(n, m); }
 };
 
 // The partitions of the ranges, as slots: f(n, m, origin).
@@ -94,17 +95,17 @@ void for_partitions(const Correction& c, F&& f)
         for (int n = c.range.nmin + c.n0; n <= c.range.nmax + c.n0; ++n) f(n, m, n == c.n0 && m == c.m0);
 }
 
-// The widest corrected excitation of the chosen fragment [MeV], its
-// largest mean minus mass difference.
-struct Widest {
-    double excitation {0.0};
-};
-
-} // namespace
-
-bool enzcor_bins(double mean, double var, double d, double p, double dele, PartitionBins& bins)
+// enzcor_bins: the bins [1/MeV] of a fragment whose approximate excitation
+// E follows the gamma law of mean `mean` [MeV] and variance `var` [MeV^2]
+// and whose exact mass lies d [MeV] above its approximate one, for the
+// partition's corrected probability p and the bin width dele [MeV]: bin k
+// holds p/dele times the law's mass of E* = E - d in [(k - 1) dele, k dele)
+// over its mass at E* >= 0 (bin 100: from 99 dele up).  A law without
+// spread sits at its mean; where the law has no mass at E >= d the whole
+// of p sits in bin 1.  False when a tail probability cannot be computed.
+bool enzcor_bins(double mean, double var, double d, double p, double dele, std::span<double, n_energy_bins> bins)
 {
-    bins.fill(0.0);
+    std::fill(bins.begin(), bins.end(), 0.0);
     // Without a spread the excitation is the mean itself.
     if (!(mean > 0.0 && var > 0.0 && std::isfinite(mean) && std::isfinite(var))) {
         const double e_star = std::max(mean, 0.0) - d;
@@ -139,12 +140,11 @@ bool enzcor_bins(double mean, double var, double d, double p, double dele, Parti
     return true;
 }
 
-namespace {
-
 // Step 1: the survival of every partition above the threshold, and the
-// widest corrected excitation of the chosen fragment (its variance into
-// s.var).  False when a tail probability cannot be computed.
-bool survival(const Correction& c, EnzcorState& s, PartitionArray& pnzcor, Widest& widest)
+// widest corrected excitation of the chosen fragment [MeV], its largest
+// mean minus mass difference (its variance into s.var).  False when a tail
+// probability cannot be computed.
+bool survival(const Correction& c, EnzcorState& s, PartitionArray& pnzcor, double& widest)
 {
     const auto& nz = rec.nzdis;
     bool failed = false;
@@ -165,9 +165,9 @@ bool survival(const Correction& c, EnzcorState& s, PartitionArray& pnzcor, Wides
             return;
         }
         s.ppc(n, m) = a + b < survival_floor ? 0.0 : 2.0 * a * b / (a + b);
-        s.dee(n, m) = c.chosen_masses().difference(n, m);
-        if (p > c.pc && e.mean - s.dee(n, m) > widest.excitation) {
-            widest.excitation = e.mean - s.dee(n, m);
+        const double d = c.mass_difference(n, m);
+        if (p > c.pc && e.mean - d > widest) {
+            widest = e.mean - d;
             s.var = e.var;
         }
     });
@@ -213,10 +213,10 @@ void move_inward(const Correction& c, const EnzcorState& s, PartitionArray& pnzc
 // Step 3: the bin width of the energy, when not fixed yet: twice the widest
 // corrected mean plus three standard deviations, in 100 bins; where that
 // gives no width, a line and `delex` left 0.
-void fix_bin_width(const EnzcorState& s, const Widest& widest, double& delex)
+void fix_bin_width(const EnzcorState& s, double widest, double& delex)
 {
     if (delex >= min_bin_width) return;
-    const double width = 2.0 * (3.0 * std::sqrt(s.var) + widest.excitation) / n_energy_bins;
+    const double width = 2.0 * (3.0 * std::sqrt(s.var) + widest) / n_energy_bins;
     if (std::isfinite(width) && width >= min_bin_width)
         delex = width;
     else
@@ -237,7 +237,6 @@ bool fill_bins(const Correction& c, const PartitionArray& pnzcor, double dele, E
                CorrectedTotals& totals)
 {
     bool failed = false;
-    PartitionBins bins {};
     for_partitions(c, [&](int n, int m, bool origin) {
         if (failed) return;
         PartitionExcitation px = excitation_of(n, m, origin);
@@ -248,16 +247,15 @@ bool fill_bins(const Correction& c, const PartitionArray& pnzcor, double dele, E
             p = std::fabs(p);
         }
         if (!(p > 0.0)) return;
-        if (!enzcor_bins(x.mean, x.var, c.chosen_masses().difference(n, m), p, dele, bins)) {
+        // Into the partition's bins, side by side in the array.
+        if (!enzcor_bins(x.mean, x.var, c.mass_difference(n, m), p, dele,
+                         std::span<double, n_energy_bins>(&evapdis(n, m, 1), n_energy_bins))) {
             rt::write_free(model::unit_terminal, {" For in,im = ", n - c.n0, m - c.m0, " in enzcor_s"});
             failed = true;
             return;
         }
         double sum = 0.0;
-        for (int k = 1; k <= n_energy_bins; ++k) {
-            evapdis(n, m, k) = bins[static_cast<std::size_t>(k - 1)];
-            sum += evapdis(n, m, k);
-        }
+        for (int k = 1; k <= n_energy_bins; ++k) sum += evapdis(n, m, k);
         totals.t1 += p;
         totals.t2 += sum * dele;
     });
@@ -304,22 +302,20 @@ void enzcor_s(const FragmentMasses& masses, Fragment fragment, int irangen, int 
               const model::TransferRanges& range, PartitionArray& pnzcor, double& delex, EnergyBins& evapdis,
               int& status)
 {
-    const bool recoil = fragment == Fragment::recoil;
     const double acc = rec.vdr.accur;
     const Correction c {masses,
-                        recoil,
+                        fragment,
                         irangen,
                         irangep,
                         range,
-                        recoil ? rec.ex.pelaa : rec.ex.pela,
-                        threshold_share * acc / std::max(1, (range.zmax - range.zmin) * (range.nmax - range.nmin)),
-                        acc};
+                        fragment == Fragment::recoil ? rec.ex.pelaa : rec.ex.pela,
+                        threshold_share * acc / std::max(1, (range.zmax - range.zmin) * (range.nmax - range.nmin))};
     EnzcorState& s = enzcor_state();
     pnzcor.fill(0.0);
     evapdis.clear();
     evapdis.mark_written({range.nmin + irangen, range.nmax + irangen, range.zmin + irangep, range.zmax + irangep});
 
-    Widest widest;
+    double widest = 0.0;
     if (!survival(c, s, pnzcor, widest)) {
         status = enzcor_failed;
         return;

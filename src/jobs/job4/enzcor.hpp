@@ -90,19 +90,6 @@ inline constexpr double fallback_bin_width = 0.1; // [MeV]
 // fallback width while `delex` is not fixed (evaporation uses the same).
 constexpr double bin_width(double delex) { return delex >= min_bin_width ? delex : fallback_bin_width; }
 
-// The bins of one partition.
-using PartitionBins = std::array<double, n_energy_bins>;
-
-// enzcor_bins: the bins [1/MeV] of a fragment whose approximate excitation
-// E follows the gamma law of mean `mean` [MeV] and variance `var` [MeV^2]
-// and whose exact mass lies d [MeV] above its approximate one, for the
-// partition's corrected probability p and the bin width dele [MeV]: bin k
-// holds p/dele times the law's mass of E* = E - d in [(k - 1) dele, k dele)
-// over its mass at E* >= 0 (bin 100: from 99 dele up).  A law without
-// spread sits at its mean; where the law has no mass at E >= d the whole
-// of p sits in bin 1.  False when a tail probability cannot be computed.
-bool enzcor_bins(double mean, double var, double d, double p, double dele, PartitionBins& bins);
-
 // Statuses of enzcor_s.
 enum EnzcorStatus : int {
     enzcor_ok = 0,
@@ -111,13 +98,11 @@ enum EnzcorStatus : int {
 };
 
 // What the mass correction keeps from trajectory to trajectory, energy to
-// energy and run to run: the survival factor and the mass difference of the
-// chosen fragment of every partition computed so far (a partition below
-// the threshold keeps the last ones), and the variance of the fragment that
-// set the last bin width.
+// energy and run to run: the survival factor of every partition computed
+// so far (a partition below the threshold keeps the last one), and the
+// variance of the fragment that set the last bin width.
 struct EnzcorState {
     PartitionArray ppc {}; // survival factor of the partition
-    PartitionArray dee {}; // exact minus approximate mass of the chosen fragment [MeV]
     double var {0.0};      // excitation-energy variance of the widest corrected fragment [MeV^2]
 };
 
@@ -126,8 +111,9 @@ EnzcorState& enzcor_state();
 
 // enzcor_s: the corrected partition probabilities `pnzcor` and the bins
 // `evapdis` of the chosen `fragment` for the current trajectory (both
-// cleared first, `evapdis` where it was written) over the trajectory's ranges `range` (narrowed to the
-// energy's) at the slot origins irangen, irangep, from rec.nzdis, rec.inel
+// cleared first, `evapdis` where it was written) over the trajectory's
+// ranges `range` (narrowed to the energy's) at the slot origins irangen,
+// irangep, from rec.nzdis, rec.inel
 // and rec.ex and the mass tables of both fragments.  In its steps:
 //   1. the survival of every partition above the threshold;
 //   2. the flux that does not survive moved inward;

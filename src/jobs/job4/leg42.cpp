@@ -52,6 +52,7 @@ bool evaporated_trajectory(Leg42State& s)
 // which the mass correction refuses).
 struct Leg42Steps : SubjobSteps<Leg42State> {
     static constexpr AfterGivenUp after_given_up = AfterGivenUp::answers_in_force;
+    int nestep; // the energy's number in the run
 
     // Every call starts with the trajectory's no-transfer probabilities.
     void on_call()
@@ -75,8 +76,9 @@ struct Leg42Steps : SubjobSteps<Leg42State> {
         s.sigevap.fill(0.0);
         if (!start_fragment_energy(s)) return false;
         // At the first energy of a run the first look at the per-charge
-        // files, before anything of the energy is weighed.
-        refuse_existing_charge_files(s.ievap);
+        // files, before anything of the energy is weighed (at the later
+        // ones `before_energy` looked before the first trajectory).
+        if (nestep == 1) refuse_existing_charge_files(s.ievap);
         return true;
     }
     bool trajectory() { return evaporated_trajectory(s); }
@@ -95,13 +97,13 @@ Leg42State& leg42_state() { return model::job_state<Leg42State>(); }
 
 void leg42_s(int nestep, int& status)
 {
-    Leg42Steps steps {{{}, leg42_state()}};
+    Leg42Steps steps {{{}, leg42_state()}, nestep};
     status = leg_sequence(steps, nestep);
 }
 
 void leg42_before_energy(int nestep)
 {
-    Leg42Steps steps {{{}, leg42_state()}};
+    Leg42Steps steps {{{}, leg42_state()}, nestep};
     energy_start_sequence(steps, nestep);
 }
 

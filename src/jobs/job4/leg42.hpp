@@ -85,6 +85,9 @@ void refuse_existing_charge_files(int ievap);
 struct FileStem {
     std::string text;
     int length {0};
+
+    // The stem as the names use it: its first `length` characters.
+    std::string used() const { return text.substr(0, static_cast<std::size_t>(length)); }
 };
 FileStem evaporation_file_stem(std::string_view namea, std::string_view nameaa);
 

@@ -225,7 +225,7 @@ void refuse_existing_charge_files(int ievap)
 {
     const bool recoil = fragment_mode(ievap) == FragmentMode::recoil;
     const FileStem stem = evaporation_file_stem(rec.char_.namea.view(), rec.char_.nameaa.view());
-    const std::string stem_text = stem.text.substr(0, static_cast<std::size_t>(stem.length));
+    const std::string stem_text = stem.used();
     for (int dz = rec.tot.izmin; dz <= rec.tot.izmax; ++dz) {
         const std::string name = evaporation_file_name(stem_text, fragment_charge(recoil, dz), rec.elab.elab);
         std::error_code ec;
@@ -245,7 +245,7 @@ void leg42_totals()
                          : " Total cross sections for ejectiles after evaporation in mbarn"});
     const FileStem stem = evaporation_file_stem(rec.char_.namea.view(), rec.char_.nameaa.view());
     if (e.recoil) rt::write(terminal, "(a,i6)", {rt::FText<name_width>(stem.text).str(), stem.length});
-    const std::string stem_text = stem.text.substr(0, static_cast<std::size_t>(stem.length));
+    const std::string stem_text = stem.used();
 
     const ChargeSums grand = charge_lines(e, stem_text);
     if (e.recoil)
