@@ -1,7 +1,6 @@
 #include "jobs/job3/gridinversion.hpp"
 
 #include <cmath>
-#include <complex>
 #include <limits>
 
 #include "physics/genfun.hpp"

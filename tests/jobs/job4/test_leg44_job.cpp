@@ -55,6 +55,8 @@ protected:
         jobs::set_leg_routine(4, previous_leg_);
         FrameTest::TearDown();
     }
+    // The end of the job's terminal output, for a failure's message.
+    std::string terminal_tail() const { return terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0); }
     jobs::LegRoutine previous_leg_ {nullptr}, previous_subjob_ {nullptr};
     SteppingClock clock_ {0.01};
 };
@@ -77,7 +79,7 @@ TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
                                 three_partitions() + Script().leg44_resolution("1 -20").leg44_minimum_angle("-10")
                                                          .keep_energy()
                                                          .end();
-    ASSERT_EQ(job(answers, clock_), 0) << terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0);
+    ASSERT_EQ(job(answers, clock_), 0) << terminal_tail();
     const jobs::Leg44State& s = jobs::leg44_state();
     ASSERT_EQ(s.lnzmax, 3);
     for (int l = 1; l <= 3; ++l) {
@@ -117,7 +119,7 @@ TEST_F(Leg44Job, BothColumnsHoldTheSameEventsWithAnglesAsked)
                                     .leg44_tables("no") +
                                 three_partitions() +
                                 Script().leg44_resolution("1 -20").leg44_minimum_angle("-10").keep_energy().end();
-    ASSERT_EQ(job(answers, clock_), 0) << terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0);
+    ASSERT_EQ(job(answers, clock_), 0) << terminal_tail();
     const jobs::Leg44State& s = jobs::leg44_state();
     ASSERT_EQ(s.lnzmax, 3);
     for (int l = 1; l <= 3; ++l) {
@@ -169,7 +171,7 @@ TEST_F(Leg44Job, AngularTotalIsTheCrossSectionAboveTheLossCut)
                                                          .leg44_per_radian("sr")
                                                          .keep_energy()
                                                          .end();
-    ASSERT_EQ(job(answers, clock_), 0) << terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0);
+    ASSERT_EQ(job(answers, clock_), 0) << terminal_tail();
     const jobs::Leg44State& s = jobs::leg44_state();
     ASSERT_EQ(s.lnzmax, 3);
     const std::vector<double> totals = angular_totals(terminal_);
@@ -256,7 +258,7 @@ TEST_F(Leg44Job, FilesLeftOpenByJobTypeThreeStartAfresh)
                                     .end();
     const int status = job(answers, clock_);
     jobs::set_leg_routine(3, previous);
-    ASSERT_EQ(status, 0) << terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0);
+    ASSERT_EQ(status, 0) << terminal_tail();
     // Only the rows of the partition's energy totals, no header of job type 3.
     const std::string totals = test_support::read_file(dir_ / "FOR095.DAT");
     EXPECT_EQ(totals.find("teloss"), std::string::npos) << totals.substr(0, 300);
@@ -276,7 +278,7 @@ TEST_F(Leg44Job, AbandonedDialogueEndsEveryEnergyWithoutOutput)
     const std::string answers = up_to_subjob("90", "5 100") + Script().leg44_wilczynski("no").leg44_output("no").leg44_names() +
                                 Script().largest_cross_sections("no").partitions(1).partition(1, 0) +
                                 Script().line("x").line("x").line("x").line("x").line("x").line("x").end();
-    ASSERT_EQ(job(answers, clock_), 0) << terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0);
+    ASSERT_EQ(job(answers, clock_), 0) << terminal_tail();
     EXPECT_EQ(count(terminal_, " you must provide two numbers\n"), 6);
     EXPECT_EQ(count(terminal_, "  Calculating for r = "), 0);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "FOR095.DAT"));
