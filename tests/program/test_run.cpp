@@ -5,6 +5,7 @@
 
 #include "job_fixture.hpp"
 #include "dialogue/conventions.hpp"
+#include "program/parameters.hpp"
 #include "program/run.hpp"
 
 namespace {
@@ -141,6 +142,66 @@ TEST_F(FrameTest, LetterERestartsTheRunAndTheStandardValuesReturn)
     EXPECT_EQ(rec.vdr.vdr, 0.0);
     EXPECT_EQ(program::run_vars().vdr0, 0.0);
     EXPECT_EQ(main_output().find("Sum of nuclear radii in potential changed"), std::string::npos);
+}
+
+
+// The model parameters of a run, as the menu leaves them and as the next
+// run's standard parameters restore them: every letter of the menu changes
+// its values in run 1, and run 2 answers "s".  The standard values are the
+// model's own (Q-values as the difference of Fermi levels, form-factor
+// radius r_0 = 1.27 fm, level-density parameter A/8 per MeV, M_l factor 1.6,
+// barrier-distribution divisor 1.15, delayed loss over delw = 0.5 around
+// w0 = 1 collision times, 6 degrees of smoothing, accuracy 1e-4); the M_l
+// factor is 1.6 times the entered correction.
+TEST_F(FrameTest, TheMenuSetsEveryParameterAndTheNextRunRestoresTheStandardValues)
+{
+    struct Value {
+        const char* name;
+        double changed, standard;
+        double (*now)();
+    };
+    const Value values[] = {
+        {"accuracy", 5e-4, 1e-4, [] { return rec.vdr.accur; }},
+        {"accuracy kept for the run", 5e-4, 1e-4, [] { return program::run_vars().accur0; }},
+        {"Q-value option", 3, 2, [] { return double(program::run_vars().iopt); }},
+        {"radius shift", 0.2, 0.0, [] { return program::run_vars().vdr_entered; }},
+        {"r_0", 1.3, 1.27, [] { return rec.salt.r0; }},
+        {"a_n", 9.0, 8.0, [] { return rec.salt.alevn; }},
+        {"a_p", 10.0, 8.0, [] { return rec.salt.alevp; }},
+        {"k_n", 1.1, 1.0, [] { return rec.salt.cckn; }},
+        {"k_p", 0.9, 1.0, [] { return rec.salt.cckp; }},
+        {"M_l correction", 1.25, 1.0, [] { return program::run_vars().camml; }},
+        {"M_l factor", 1.6 * 1.25, 1.6, [] { return rec.salt.aml; }},
+        {"ecutod", 2.0, 1.0, [] { return rec.selec.ecutod; }},
+        {"pcut", 6.0, 5.0, [] { return rec.selec.pcut; }},
+        {"delw", 0.4, 0.5, [] { return rec.scatang.delw; }},
+        {"w0", 1.2, 1.0, [] { return rec.scatang.w0; }},
+        {"deltet", 8.0, 6.0, [] { return rec.angdis.deltet; }},
+        {"sc", 0.5, 0.0, [] { return program::run_vars().scale_delta; }},
+        {"Coulomb option", program::coulomb_everywhere, program::coulomb_standard,
+         [] { return double(program::run_vars().icoul); }},
+        {"giant-resonance questions", 1, 0, [] { return double(program::run_vars().iqvalst); }},
+        {"adiabaticity", 0.5, 1.0, [] { return rec.probc.adia; }},
+        {"populations", 1, 0, [] { return double(rec.leg.ipop); }},
+        {"barrier-distribution divisor", 1.15, 1.15, [] { return rec.probc.jscale; }},
+    };
+    SteppingClock clock(0.001);
+    // Giant resonances asked for (G) with their standard answers; only
+    // low-lying modes then take part.
+    const Script run1 = Script()
+                            .partners()
+                            .change({"Q", "3", "I", "0.2", "R", "1.3", "D", "9 10", "F", "1.1 0.9", "1.25", "P", "2 6",
+                                     "L", "0.4 1.2", "8", "A", "0.0005", "B", "0.5", "C", "1", "G"})
+                            .special_options("0.5", "yes")
+                            .inelastic(1)
+                            .energy("100")
+                            .job0();
+    ASSERT_EQ(job(Script().opening() + run1 + Script().end(), clock), 0) << terminal_;
+    for (const Value& x : values) EXPECT_NEAR(x.now(), x.changed, 1e-15) << "run 1: " << x.name;
+
+    fresh_job();
+    ASSERT_EQ(job(Script().opening() + run1 + Script().new_run().run().end(), clock), 0) << terminal_;
+    for (const Value& x : values) EXPECT_NEAR(x.now(), x.standard, 1e-15) << "run 2: " << x.name;
 }
 
 } // namespace

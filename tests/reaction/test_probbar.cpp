@@ -4,11 +4,13 @@
 // component gives the Poisson mixture of Gaussians; eleven qualifying
 // components raise the thresholds; the width floors keep the table finite;
 // the capture estimate is the Gaussian average of the geometric cross
-// section.
+// section; the transfer and inelastic widths at capture, and the printed
+// full widths, follow their formulas.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ namespace {
 using reaction::ComponentArray;
 using reaction::CouplingArray;
 using reaction::probbar_s;
+using reaction_test::split_lines;
 
 constexpr double pi = 3.141592653589793;
 constexpr double e_cm = 80.0;
@@ -201,6 +204,13 @@ protected:
     }
 
     std::vector<std::string> lines() const { return reaction_test::split_lines(out_); }
+
+    // What the main output file holds so far (the unit closed first).
+    static std::string main_output()
+    {
+        rt::close(model::unit_main);
+        return test_support::read_file("FOR098.DAT");
+    }
 
     CouplingArray rdur {};
     ComponentArray et2 {};
@@ -387,6 +397,206 @@ TEST_F(ProbbarTest, SharpBarrierCaptureEstimate)
     model::rec.ecm.ecm = b0 - 1.0;
     call(reaction::inel_none);
     EXPECT_NEAR(model::rec.probc.sigcest, 0.0, 1e-12);
+}
+
+// ---- widths at capture against their formulas --------------------------------
+
+// i^1 erfc(x) = exp(-x^2)/sqrt(pi) - x erfc(x), from the C library's erfc
+// (the program takes it from the generating function g_1).
+double i1erfc(double x) { return std::exp(-x * x) / std::sqrt(pi) - x * std::erfc(x); }
+
+struct TransferAtCapture {
+    double wid2cn, wid2cp, bhomn, bhomp;
+};
+
+// The variances of the barrier from neutron and proton transfer at capture
+// and the energy scales B hbar omega, written out from the transfer model at
+// the capture point: the barrier curvature along the transfer coordinate,
+// the rotation of the relative motion, the form factors' exponents and the
+// four one-nucleon channels, with the radius shift lowered by 0.5 fm.
+TransferAtCapture transfer_at_capture(double rc, double lc, double smin)
+{
+    auto& r = model::rec;
+    const double vdr = r.vdr.vdr;
+    r.vdr.vdr = vdr - 0.5;
+    physics::constant_s();
+    const double aa = r.za.aa, aaa = r.za.aaa;
+    const double e2 = 1.4397, hb2amu = 197.33 * 197.33 / 931.5;
+    const double mu = aa * aaa / (aa + aaa) / hb2amu;
+    const auto& pc = r.probc;
+    const double zeta = std::exp(-0.008 * (1 / aa + 1 / aaa) * pc.ecapt);
+    const double kn = r.cap.slopen / 2, kp = r.cap.slopep / 2;
+    int s = 0;
+    const double hom2 = -physics::dueff(lc, rc, s) * kn / mu;
+    EXPECT_GT(hom2, 0.0) << "the capture point lies outside the lowered barrier";
+    const double hwn = std::sqrt(hom2) * pc.adia, hwp = std::sqrt(kp / kn) * hwn;
+    double phi = 0.0;
+    if (pc.icapm != 2) {
+        s = 0;
+        phi = std::sqrt((pc.ecapt - physics::unuc(rc, s) - r.za.za * r.za.zaa * e2 / rc) * (2 / mu) / (rc * rc));
+    }
+    const auto& ba = r.ba;
+    const double bn = ba.bn_a + ba.bn_A, bp = ba.bp_a + ba.bp_A;
+    const double k = phi * rc / hb2amu, cn = k / kn, cp = k / kp;
+    const double an = phi / hwn, ap = phi / hwp;
+    const double b_n = std::sqrt(2 * bn * an * an + 1), b_p = std::sqrt(2 * bp * ap * ap + 1);
+    const double d_n = bn * r.mml.S_l / 2 + 1, d_p = bp * r.mml.S_l / 2 + 1;
+    const double an1 = an / b_n / d_n, ap1 = ap / b_p / d_p;
+    TransferAtCapture t {};
+    t.bhomn = hwn * b_n;
+    t.bhomp = hwp * b_p;
+    const double fn = 1 / (std::exp((cn * cn * kn / 4 + r.cap.slopen) * smin) + 1);
+    const double fp = 1 / (std::exp((cp * cp * kp / 4 + r.cap.slopep) * smin) + 1);
+    const double strength_n = pc.adia * r.ks.kbarn * b_n / std::sqrt(d_n) * zeta * zeta * fn;
+    const double strength_p = pc.adia * r.ks.kbarp * b_p / std::sqrt(d_p) * zeta * zeta * fp;
+    const auto& q = r.q;
+    const double qc = (r.za.za - r.za.zaa) * e2 / rc;
+    const double j_ns = (ba.bn_a - ba.bn_A) * cn * an1 - q.qns / t.bhomn;
+    const double j_np = (ba.bn_A - ba.bn_a) * cn * an1 - q.qnp / t.bhomn;
+    const double j_ps = (ba.bp_a - ba.bp_A) * cp * ap1 - (q.qps - qc) / t.bhomp;
+    const double j_pp = (ba.bp_A - ba.bp_a) * cp * ap1 - (qc + q.qpp) / t.bhomp;
+    const double dist = r.cap.rrsum + r.vdr.vdr;
+    const double c_n = std::exp(cn * cn * (bn / (2 * d_n) - kn * dist / 4));
+    const double c_p = std::exp(cp * cp * (bp / (2 * d_p) - kp * dist / 4));
+    const double js = pc.jscale;
+    t.wid2cn = hwn * hwn / (2 * pi) * c_n * strength_n * (i1erfc(j_ns / js) + i1erfc(j_np / js));
+    t.wid2cp = hwp * hwp / (2 * pi) * c_p * strength_p * (i1erfc(j_ps / js) + i1erfc(j_pp / js));
+    r.vdr.vdr = vdr;
+    physics::constant_s();
+    return t;
+}
+
+// The transfer variances at capture and B hbar omega, without rotation
+// (capture at l = 0 at the capture energy) and with it, follow the transfer
+// model; the table's Gaussian has their sum as variance.
+TEST_F(ProbbarTest, TransferVariancesAtCaptureFollowTheTransferModel)
+{
+    for (const int icapm : {1, 2}) {
+        SCOPED_TRACE(icapm == 1 ? "rotating" : "no rotation");
+        model::rec.probc.icapm = icapm;
+        const TransferAtCapture t = transfer_at_capture(r_capt, l_capt, s_min);
+        ASSERT_EQ(call(reaction::inel_none), reaction::probbar_ok) << out_;
+        const auto& r = model::rec;
+        EXPECT_NEAR(r.widcns.wid2cn, t.wid2cn, 1e-6 * t.wid2cn);
+        EXPECT_NEAR(r.widcns.wid2cp, t.wid2cp, 1e-6 * t.wid2cp);
+        EXPECT_NEAR(r.bhom.bhomn, t.bhomn, 1e-12 * t.bhomn);
+        EXPECT_NEAR(r.bhom.bhomp, t.bhomp, 1e-12 * t.bhomp);
+        EXPECT_NEAR(r.widcc.widc, std::sqrt(t.wid2cn + t.wid2cp), 1e-6 * r.widcc.widc);
+        // Transfer in this system is a fraction of an MeV to a few MeV wide.
+        EXPECT_GT(t.wid2cn, 0.01);
+        EXPECT_GT(t.wid2cp, 0.01);
+        EXPECT_LT(t.wid2cn + t.wid2cp, 10.0);
+        EXPECT_EQ(r.vdr.vdr, 0.0);
+    }
+}
+
+// |Y_lm(pi/2, 0)|^2 in closed form, m = -l, -l + 2, ..., l.
+double ylm_squared(int lam, int m)
+{
+    if (lam == 2) return m == 0 ? 5 / (16 * pi) : 15 / (32 * pi);
+    return std::abs(m) == 3 ? 35 / (64 * pi) : 21 / (64 * pi);
+}
+
+struct InelasticAtCapture {
+    double wid2[3][4] {}; // [nucleus][lambda]
+    double sum {0.0};     // of the variances
+    double eav {0.0};     // mean radial energy loss [MeV]
+};
+
+// Each mode's variance at capture sums over its magnetic components the
+// phonon number times the square of the component's energy in the rotating
+// frame, E_x - m phi'; the mean radial loss sums (P - (F/eps)^2) eps, the
+// form factor F being the zero-point amplitude times Y_lm(pi/2, 0) times the
+// coupling strength.
+InelasticAtCapture inelastic_at_capture(int kind, const CouplingArray& rdur, double phi, const ComponentArray& et2)
+{
+    const auto& r = model::rec;
+    InelasticAtCapture x;
+    for (int i = 1; i <= 2; ++i)
+        for (int lam = 2; lam <= 3; ++lam) {
+            const double ex = r.ebe23.e23(i, lam, kind);
+            for (int m = -lam, c = 1; m <= lam; m += 2, ++c) {
+                const double eps = ex - m * phi, p = et2(i, lam, kind, c);
+                const double f2 = std::pow(r.zp23.zerop(i, lam, kind) * rdur(i, lam), 2) * ylm_squared(lam, m);
+                x.wid2[i][lam] += p * eps * eps;
+                x.eav += (p - f2 / (eps * eps)) * eps;
+            }
+            x.sum += x.wid2[i][lam];
+        }
+    return x;
+}
+
+// The printed widths are full widths at half maximum, 2 sqrt(2 ln 2) sigma.
+std::vector<std::string> width_lines(double inelastic, double total, double eav)
+{
+    const double fwhm = 2 * std::sqrt(2 * std::log(2.0));
+    char l2[80], l3[80];
+    std::snprintf(l2, sizeof l2, "   From inelastic = %5.2f MeV, Total = %5.2fMeV", fwhm * inelastic, fwhm * total);
+    std::snprintf(l3, sizeof l3, " Mean radial energy loss at capture: %6.2f MeV", eav);
+    return {" Widths(FWHM) at capture distance:", l2, l3};
+}
+
+// Every component of both nuclei excited, none of them treated apart (the
+// phonon numbers lie above the limit of explicit treatment or below its
+// threshold), with strong couplings: the widths, the mean radial loss and
+// their printed lines.  Option 2 takes the low-lying states as option 1
+// does and leaves the giant resonances' variances as they were; option 0
+// takes the giant resonances alone.
+TEST_F(ProbbarTest, InelasticWidthsAtCaptureSumTheirComponents)
+{
+    auto& r = model::rec;
+    const double p_low[2][2][4] = {{{3.0, 0.0005, 2.6}, {0.0002, 3.5, 0.0, 2.8}},
+                                   {{0.0, 2.7, 0.0009}, {3.2, 0.0004, 2.9, 0.0}}};
+    const double p_giant[2][2][4] = {{{0.0007, 0.0, 0.0003}, {0.0, 0.0002, 0.0006, 0.0008}},
+                                     {{0.0001, 0.0009, 0.0004}, {0.0005, 0.0, 0.0003, 0.0007}}};
+    const double giant_energy[2][2] = {{22.0, 31.0}, {10.9, 19.5}};
+    for (int i = 1; i <= 2; ++i)
+        for (int lam = 2; lam <= 3; ++lam) {
+            rdur(i, lam) = 10.0 * i + 5.0 * lam;
+            r.zp23.zerop(i, lam, 1) = 0.02 * i + 0.03 * lam;
+            r.zp23.zerop(i, lam, 2) = 0.01 * i + 0.02 * lam;
+            r.ebe23.e23(i, lam, 2) = giant_energy[i - 1][lam - 2];
+            for (int c = 1; c <= lam + 1; ++c) {
+                et2(i, lam, 1, c) = p_low[i - 1][lam - 2][c - 1];
+                et2(i, lam, 2, c) = p_giant[i - 1][lam - 2][c - 1];
+            }
+        }
+    for (const int kind : {1, 2}) {
+        const InelasticAtCapture x = inelastic_at_capture(kind, rdur, phid, et2);
+        // The couplings move the mean loss by more than a rounding.
+        const InelasticAtCapture free = inelastic_at_capture(kind, CouplingArray {}, phid, et2);
+        EXPECT_GT(std::abs(free.eav - x.eav), 0.1) << "kind " << kind;
+    }
+
+    struct Case {
+        int inel, kind;
+    };
+    for (const Case c : {Case {reaction::inel_low, 1}, Case {reaction::inel_both, 1}, Case {reaction::inel_giant, 2}}) {
+        SCOPED_TRACE("option " + std::to_string(c.inel));
+        const int other = 3 - c.kind;
+        for (int i = 1; i <= 2; ++i)
+            for (int lam = 2; lam <= 3; ++lam) r.widcin.wid2cinm(i, lam, other) = -1.0;
+        out_.clear();
+        const int ierr = call(c.inel, 1);
+        ASSERT_NE(ierr, reaction::probbar_fatal) << out_;
+        const InelasticAtCapture x = inelastic_at_capture(c.kind, rdur, phid, et2);
+        for (int i = 1; i <= 2; ++i)
+            for (int lam = 2; lam <= 3; ++lam) {
+                EXPECT_NEAR(r.widcin.wid2cinm(i, lam, c.kind), x.wid2[i][lam], 1e-12 * x.sum) << i << " " << lam;
+                EXPECT_EQ(r.widcin.wid2cinm(i, lam, other), -1.0) << "kind not in use, " << i << " " << lam;
+            }
+        const double transfer = transfer_variance();
+        EXPECT_NEAR(r.widcc.widcinel, std::sqrt(x.sum), 1e-12 * std::sqrt(x.sum));
+        EXPECT_NEAR(r.widcc.widc, std::sqrt(x.sum + transfer), 1e-12 * r.widcc.widc);
+        EXPECT_EQ(r.probc.widcbar, r.widcc.widc);
+        const auto expected = width_lines(std::sqrt(x.sum), std::sqrt(x.sum + transfer), x.eav);
+        for (const auto& text : {lines(), split_lines(main_output())}) {
+            const auto at = std::find(text.begin(), text.end(), expected[0]);
+            ASSERT_GE(std::distance(at, text.end()), 3) << out_;
+            EXPECT_EQ(at[1], expected[1]);
+            EXPECT_EQ(at[2], expected[2]);
+        }
+    }
 }
 
 } // namespace
