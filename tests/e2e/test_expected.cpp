@@ -25,6 +25,15 @@
 //   subjob5           sub-job 5, 2 MeV
 //   ni_job3_option4, ni_subjob2_f1, ni_subjob2_f2, ni_subjob4: as above for
 //                     58Ni + 208Pb.
+//   job1_lab          job type 1 in the laboratory system, resolution 2 MeV
+//                     with the cut-off close to it (3 MeV loss), the angles,
+//                     elastic and reaction quantities with their tables
+//   job1_giant        job type 1 with low-lying and giant modes, no
+//                     resolution, the inelastic quantities with tables
+//   job2_lab          job type 2 in the laboratory system, the partitions
+//                     (0,0), (-1,0), (-1,-1) followed (neutron stripping)
+//   subjob3_lab       sub-job 3 in the laboratory system, ejectiles, two
+//                     partitions, intermediate results
 //
 // The whole set takes about 4 s of processor time in the plain build and
 // runs under the sanitizers too (there the slowest job, ni_subjob4, takes
@@ -54,6 +63,7 @@ const Job jobs[] = {
     {"subjob1_f1"},        {"subjob1_f2"},        {"subjob2_f1"},        {"subjob2_f2"},
     {"subjob3_f1"},        {"subjob3_f2"},        {"subjob4"},           {"subjob5"},
     {"ni_job3_option4"},   {"ni_subjob2_f1"},     {"ni_subjob2_f2"},     {"ni_subjob4"},
+    {"job1_lab"},          {"job1_giant"},        {"job2_lab"},          {"subjob3_lab"},
 };
 
 void PrintTo(const Job& job, std::ostream* os) { *os << job.name; }
