@@ -256,6 +256,29 @@ TEST(Job1, ExcitationFunctionAddsOneSummaryRecordPerEnergyAndTablesHoldTheLast)
     EXPECT_NEAR(std::stod(m[1]), std::stod(first[1]) + 10.0, 0.011);
 }
 
+// The time limit of an excitation function is the user's, not a failure:
+// the job ends after the first energy with a status of its own (3) and a
+// line saying how far it got, also when replayed.
+TEST(Job1, TimeLimitEndsTheExcitationFunctionWithAStatusOfItsOwn)
+{
+    const std::string answers = oxygen_lead("90")
+                                    .job_type(1)
+                                    .excitation("5 100")
+                                    .allowed_time("0")
+                                    .results_system()
+                                    .job1_resolution("0 0")
+                                    .job1_no_names()
+                                    .end();
+    const Pair p = e2e::interactive_and_replay(answers);
+    const std::string line = "velmora_9: stopped at the time limit you set: 1 energy of 3 done";
+    EXPECT_EQ(p.inter.status, 3) << p.inter.err;
+    EXPECT_EQ(p.inter.err, line + "\n");
+    EXPECT_EQ(count(p.inter.out, " The job will presumably exceed the time alloted\n"), 1);
+    EXPECT_EQ(summaries(file(p, "FOR012.DAT")).size(), 1u) << "the first energy is complete";
+    EXPECT_EQ(p.replay.status, 3) << p.replay.err;
+    EXPECT_EQ(p.replay.err.rfind(line + " (at record ", 0), 0u) << p.replay.err;
+}
+
 TEST(Job1, EveryEnergyOfAnExcitationFunctionPassesItsCaptureRegionAsASingleRunDoes)
 {
     // Resolution 2 MeV above a 10 MeV loss, the minimum angle 5 degrees

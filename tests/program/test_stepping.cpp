@@ -228,7 +228,7 @@ TEST_F(SteppingTest, ExcitationFunctionQuestionsAndTimeLimit)
     SteppingClock clock(1.0);
     // Too many energies, then the wrong direction, then two energies with
     // an allowance the first energy already exhausts.
-    EXPECT_EQ(job(run_at("100") + "1\n1 200\n-1 200\n2 102\n0.01\ncm\n", clock), rt::exit_failed) << tail();
+    EXPECT_EQ(job(run_at("100") + "1\n1 200\n-1 200\n2 102\n0.01\ncm\n", clock), rt::exit_time_limit) << tail();
     EXPECT_EQ(count(terminal_, " Too many steps!\n"), 1);
     EXPECT_EQ(count(terminal_, " Try again\n"), 1);
     EXPECT_EQ(count(terminal_, " The job will presumably exceed the time alloted\n"), 1);
