@@ -66,7 +66,7 @@ bool set_up(const bench::Scratch& scratch, double e, std::string& terminal)
     auto& s = jobs::leg45_state();
     s.tres = 2.0;
     s.dela = 2.0 / 2.35482;
-    return jobs::leg45_energy_start();
+    return jobs::leg45_energy_start() == jobs::EnergyStart::started;
 }
 
 // Sub-job 5's rows and sums per trajectory against trajectory_s: the median ratio.

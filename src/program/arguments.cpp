@@ -1,6 +1,8 @@
 #include "program/arguments.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,10 +43,18 @@ std::optional<int> answer_arguments(int argc, const char* const* argv)
 {
     if (argc <= 1) return std::nullopt;
     const std::string_view only = argc == 2 ? argv[1] : "";
-    if (only == "--version") std::fputs("velmora_9 " VELMORA_VERSION "\n\n", stdout);
     if (only == "--version" || only == "--help") {
-        std::fputs(usage, stdout);
-        return rt::exit_chosen;
+        // A usage that cannot be written (a full disk, a closed pipe) is a
+        // failed write as in a job: status 2 and a line saying so.
+        errno = 0;
+        const bool written = (only != "--version" || std::fputs("velmora_9 " VELMORA_VERSION "\n\n", stdout) != EOF) &&
+                             std::fputs(usage, stdout) != EOF && std::fflush(stdout) == 0;
+        if (written) return rt::exit_chosen;
+        const int err = errno;
+        std::clearerr(stdout);
+        std::fprintf(stderr, "velmora_9: cannot write the %s to standard output: %s\n",
+                     only == "--help" ? "usage" : "version", err ? std::strerror(err) : "write error");
+        return exit_usage;
     }
     std::string given;
     for (int k = 1; k < argc; ++k) given += std::string(k > 1 ? " \"" : "\"") + argv[k] + "\"";

@@ -129,7 +129,12 @@ bool next_energy(int jobtype)
         rt::write(unit_terminal, "(a,f6.1,a)", {" Estimated time for job = ", v.timeest, " min"});
         if (v.timeest > time_share * v.timemax) {
             rt::write_free(unit_terminal, {" The job will presumably exceed the time alloted"});
-            end_job_failed();
+            // Not a failure: the user's own limit, with a status of its own
+            // so that a script can tell it from one.
+            const int done = v.nestep;
+            end_job_because(rt::exit_time_limit, "velmora_9: stopped at the time limit you set: " + std::to_string(done) +
+                                                     (done == 1 ? " energy of " : " energies of ") +
+                                                     std::to_string(v.neestim) + " done");
         }
     }
     ++v.nestep;

@@ -3,6 +3,8 @@
 // job then leaves through the end block with exit status 1.
 #pragma once
 
+#include <string>
+
 #include "dialogue/conventions.hpp"
 #include "runtime/stop.hpp"
 
@@ -17,6 +19,16 @@ inline constexpr int status_recompute = 0;
 
 // Ends the job through the end block with exit status 1.
 [[noreturn]] inline void end_job_failed() { throw dialogue::EndJob {rt::exit_failed}; }
+
+// Ends the job through the end block with `status` and `reason` as its line
+// on standard error (in place of the last terminal line), for an end whose
+// terminal line does not say why, or says nothing.
+[[noreturn]] inline void end_job_because(int status, std::string reason)
+{
+    static std::string kept; // the line outlives the throw
+    kept = std::move(reason);
+    throw dialogue::EndJob {status, kept.c_str()};
+}
 
 // Ends the job when a called routine reports failure (its own lines said why).
 inline void end_on_failure(int status)

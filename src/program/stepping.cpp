@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "jobs/common/legs.hpp"
@@ -64,6 +65,16 @@ void capture_probability(double l, double& p, const char* where)
 {
     rt::write_free(terminal, {" Error: no scattering barrier for l = ", l});
     end_job_failed();
+}
+
+// The line on standard error of a job that ends on a bound of the stepping:
+// which bound, and where the trajectories had got to.
+std::string bound_reason(const char* bound, double l, double r)
+{
+    char where[96];
+    std::snprintf(where, sizeof where, " (l = %.1f, r = %.1f fm)", l, r);
+    return std::string("velmora_9: the job failed: the stepping of the energy passed ") + bound +
+           " before the job-type routine ended the energy" + where;
 }
 
 // The r step of the energy.
@@ -206,7 +217,9 @@ void r_step()
     rec.vdr.vdr = run_vars().vdr0;
     leg.r += leg.delr;
     leg.al = l_of_r(leg.r, status_recompute);
-    if (leg.al > max_l) end_job_failed();
+    // Ends without a line on the terminal; standard error says why.
+    if (leg.al > max_l)
+        end_job_because(rt::exit_failed, bound_reason("l = 3111", leg.al, leg.r));
     CappedAccuracy capped;
     capture_probability(leg.al, leg.ppcapt, "al");
 }
@@ -430,7 +443,8 @@ void trajectories_of_energy(int jobtype)
         }
         if (leg.irstep > max_irstep || leg.istep > max_istep) {
             rt::write_free(terminal, {" program stop because istep or irstep >istep_max"});
-            end_job_failed();
+            end_job_because(rt::exit_failed, bound_reason(leg.istep > max_istep ? "300 trajectories" : "800 steps in r",
+                                                          leg.al, leg.r));
         }
         if (leg.irstep == 0) {
             leg.al += step_vars().delal;

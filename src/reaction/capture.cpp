@@ -45,6 +45,26 @@ long evaluation_limit = 0;
 // is integrated (no C frame lies in between).
 struct EvaluationBound {};
 
+// The Coulomb energy of two positive charge distributions is positive.  The
+// equations take it, for the deformed nuclei, as the point-charge energy U_C
+// plus the couplings of each nucleus's deformation, (3/5) U_C (R_C/r)^2 and
+// (3/7) U_C (R_C/r)^3 (R_C = 1.2 A^1/3 fm, the charge radius): an expansion
+// that holds while the centres lie outside the charge radii.  Far inside
+// contact it breaks down: the couplings outgrow U_C, the Coulomb energy turns
+// negative, and its attraction, growing as r^-3 and r^-4, carries the orbit
+// into r = 0, where the equations are singular.  A trajectory that reaches
+// a point where the Coulomb energy of the equations is not positive is
+// therefore decided there, as captured: what the equations would compute
+// beyond is no motion of two nuclei, and the orbit lies inside contact (a
+// centre within the partner's charge radius, the surface distance below 0),
+// where the search's capture criterion holds at any w.  (A single trajectory
+// waits for w = 3 only so that an orbit grazing the contact may come back
+// out.)  Checked within the larger charge radius only: outside it the
+// Coulomb energy turns negative only if the surfaces move by about a whole
+// nuclear radius.  With point charges (R_C = 0) there are no couplings.
+double coulomb_core = 0.0; // the larger Coulomb radius of the call [fm] (0 for point charges)
+struct CoulombReversed {};
+
 // Integration arrays of one trajectory.
 std::array<double, capture_state_size> z {};
 std::array<double, nag::d02bbf_work_per_equation * capture_state_size> work {};
@@ -168,6 +188,7 @@ Trajectory run_trajectory(Call& c, double winit)
     auto rhs = [](double x, const double* y, double* f) {
         if (++counts.rhs_calls % signal_check_interval == 0) rt::stop_if_signalled();
         if (counts.rhs_calls > evaluation_limit) throw EvaluationBound {};
+        if (y[1] < coulomb_core && !(coupled_potential(y).coulomb > 0.0)) throw CoulombReversed {};
         funcap(x, y, f);
     };
     auto out = [](double& xsol) { physics::f_out(xsol); };
@@ -183,6 +204,9 @@ Trajectory run_trajectory(Call& c, double winit)
         } catch (const EvaluationBound&) {
             tr.evaluations_spent = true;
             return tr; // undecided
+        } catch (const CoulombReversed&) {
+            tr.outcome = Outcome::captured;
+            return tr;
         }
         rt::stop_if_signalled();
         ++tr.steps;
@@ -332,6 +356,7 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
 
     loc.rca = factor * rec.parm.aa13;
     loc.rcaa = factor * rec.parm.aaa13;
+    coulomb_core = std::max(loc.rca, loc.rcaa);
     loc.rigmomaa = 0.4 * rec.za.aaa * rec.parm.raa * rec.parm.raa / rec.constant.hb2amu;
     loc.rigmoma = 0.4 * rec.za.aa * rec.parm.ra * rec.parm.ra / rec.constant.hb2amu;
     search.ecm1 = rec.ecm.ecm;

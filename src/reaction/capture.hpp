@@ -15,7 +15,11 @@
 //
 // A trajectory counts as reflected when its surface distance has grown by
 // more than 1 fm beyond its smallest value, as captured when the surface
-// distance falls below 0 or, after w = 3, below 2 fm.
+// distance falls below 0 or, after w = 3, below 2 fm (a single trajectory:
+// only from w = 3 on), and, at once in either mode, when far inside contact
+// the Coulomb energy of the deformed nuclei in the equations turns negative:
+// the expansion of the couplings has broken down there, and beyond it the
+// orbit would fall into r = 0, where the equations are singular.
 //
 // Reads `za`, `constant`, `parm`, `vdr` (accuracy), `capt` (`ebar`), `ecm`,
 // `cd`, `ebe23`, `giantwid`; runs `constant_s` at entry; changes no shared

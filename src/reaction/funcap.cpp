@@ -283,7 +283,9 @@ CoupledPotential coupled_potential(const double* y)
     const Geometry g = geometry(y);
     const double u = g.uc + g.un.u + g.ucc[2][2] * g.dr2[2] + g.ucc[2][3] * g.dr3[2] + g.ucc[1][2] * g.dr2[1]
                      - g.ucc[1][3] * g.dr3[1];
-    return {g.s, u};
+    const double coulomb =
+        g.uc + g.ucc[2][2] * g.dr2[2] + g.ucc[2][3] * g.dr3[2] + g.ucc[1][2] * g.dr2[1] - g.ucc[1][3] * g.dr3[1];
+    return {g.s, u, coulomb};
 }
 
 void funcap(double /*w*/, const double* __restrict y, double* __restrict f)

@@ -114,6 +114,7 @@ ModeState mode_state(const double* y, int o, int i, int lambda, int n);
 struct CoupledPotential {
     double s {0.0};
     double u {0.0};
+    double coulomb {0.0}; // its Coulomb part: the point Coulomb potential and the couplings [MeV]
 };
 CoupledPotential coupled_potential(const double* y);
 

@@ -353,6 +353,9 @@ void refuse_unusable_name(const std::string& path, const std::string& what)
     if (S_ISFIFO(st.st_mode))
         stop(exit_platform, "velmora_9: " + what + " is a named pipe: a job writes its files into no pipe; "
                             "remove the pipe or run the job in another directory");
+    if (S_ISSOCK(st.st_mode))
+        stop(exit_platform, "velmora_9: " + what + " is a socket: a job writes its files into no socket; "
+                            "remove the socket or run the job in another directory");
 }
 
 bool open_named(int unit, const std::string& path, OpenStatus status)

@@ -4,8 +4,8 @@
 // is written without being opened by name goes to its default file in the
 // working directory, FOR0NN.DAT (two digits: FOR010.DAT, FOR098.DAT), created
 // anew at the first write after the job starts or after the unit was closed;
-// a symbolic link or a named pipe of that name stops the program (exit
-// status 2) before anything is written through it.
+// a symbolic link, a named pipe or a socket of that name stops the program
+// (exit status 2) before anything is written through it.
 // A named open uses its own file and never touches the default file of that
 // number.  `map_unit_file` is the one place where a unit's default file name
 // can be changed.
@@ -90,7 +90,7 @@ bool open_named(int unit, const std::string& path, OpenStatus status);
 // (O_CLOEXEC); a file it creates gets `mode` less the umask.  A named pipe
 // of that name is refused at once, without waiting for a reader.  Returns
 // the descriptor, or -1 with errno set (ELOOP: the name is a link; ENXIO: a
-// named pipe).  Every file a job writes in its working directory is opened
+// named pipe, or a socket, which no open reaches).  Every file a job writes in its working directory is opened
 // so: a link planted there would send the job's output to, or create, a
 // file anywhere the user may write, and a pipe planted there would hold the
 // job or hand its output to whoever reads the pipe.  (A device node, which
@@ -98,9 +98,11 @@ bool open_named(int unit, const std::string& path, OpenStatus status);
 int open_without_link(const std::string& path, int flags, mode_t mode = 0666);
 // Stops the program (exit status 2) when `path` is a symbolic link, with the
 // line "velmora_9: <what> is a symbolic link: a job opens none of its files
-// through a link; ...", or a named pipe: "velmora_9: <what> is a named pipe:
-// a job writes its files into no pipe; ..."; returns otherwise, errno as
-// it found it.  Called when an open_without_link failed.
+// through a link; ...", a named pipe: "velmora_9: <what> is a named pipe:
+// a job writes its files into no pipe; ..." or a socket (which no open
+// reaches): "velmora_9: <what> is a socket: a job writes its files into no
+// socket; ..."; returns otherwise, errno as it found it.  Called when an
+// open_without_link failed.
 void refuse_unusable_name(const std::string& path, const std::string& what);
 // True when the unit is connected (opened by name or written to).
 bool is_open(int unit);

@@ -12,6 +12,7 @@ namespace rt {
 inline constexpr int exit_chosen = 0;   // the user chose the end
 inline constexpr int exit_failed = 1;   // the job ended on a fatal condition
 inline constexpr int exit_platform = 2; // end of input, missing data file, unreadable data record
+inline constexpr int exit_time_limit = 3; // the time limit of an excitation function ended the job
 inline constexpr int exit_signal_base = 128; // ended by signal n: status 128 + n
 
 struct ProgramStop {

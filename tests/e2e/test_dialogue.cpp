@@ -372,32 +372,43 @@ TEST(ExitStatus, EndOfInputNamesTheQuestionAndInAReplayTheLastAnswer)
 
 // Any argument gets a short usage and ends the program before it creates a
 // file (the lock included) or reads an answer: --help and --version (which
-// also names the version) with status 0, anything else with status 2.
+// also names the version) with status 0, anything else with status 2.  A
+// usage that cannot be written (standard output on a full disk) is a failed
+// write as in a job: status 2 and one line on standard error.
 TEST(ExitStatus, ArgumentsGetTheUsageAndCreateNoFile)
 {
     const struct {
         std::string args;
         int status;
         std::string first_line; // of standard output (status 0) or standard error
+        const char* out_to {nullptr}; // standard output: a file, or this device
     } cases[] = {
         {"--help", 0, "Usage: velmora_9 [--help | --version]"},
         {"--version", 0, "velmora_9 " VELMORA_VERSION},
         {"-h", 2, "velmora_9: the program takes no arguments (given: \"-h\")"},
         {"--help --version", 2, "velmora_9: the program takes no arguments (given: \"--help\" \"--version\")"},
         {"FOR010.DAT", 2, "velmora_9: the program takes no arguments (given: \"FOR010.DAT\")"},
+        {"--help", 2, "velmora_9: cannot write the usage to standard output: No space left on device", "/dev/full"},
+        {"--version", 2, "velmora_9: cannot write the version to standard output: No space left on device",
+         "/dev/full"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.out_to ? c.args + " > " + c.out_to : c.args);
         test_support::ScratchDir job("arguments"), captured("arguments_output");
         e2e::write_file(captured.path() / "stdin.txt", Script().opening().run().end());
+        const std::string out_to = c.out_to ? std::string(c.out_to) : captured.file("out.txt");
         const std::string cmd = "cd '" + job.path().string() + "' && VELMORA_DIR='" +
                                 test_support::data_source().string() + "' '" + VELMORA_BINARY + "' " + c.args + " < '" +
-                                captured.file("stdin.txt") + "' > '" + captured.file("out.txt") + "' 2> '" +
-                                captured.file("err.txt") + "'";
+                                captured.file("stdin.txt") + "' > '" + out_to + "' 2> '" + captured.file("err.txt") + "'";
         const int rc = std::system(cmd.c_str());
         EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, c.status) << c.args;
         EXPECT_TRUE(fs::is_empty(job.path())) << c.args << ": a file was created";
-        const std::string out = e2e::read_file(captured.file("out.txt"));
         const std::string err = e2e::read_file(captured.file("err.txt"));
+        if (c.out_to) {
+            EXPECT_EQ(err, c.first_line + "\n");
+            continue;
+        }
+        const std::string out = e2e::read_file(captured.file("out.txt"));
         const std::string& usage = c.status == 0 ? out : err;
         EXPECT_EQ(usage.substr(0, usage.find('\n')), c.first_line) << c.args;
         EXPECT_EQ(c.status == 0 ? err : out, "") << c.args;

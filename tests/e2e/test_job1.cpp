@@ -256,6 +256,29 @@ TEST(Job1, ExcitationFunctionAddsOneSummaryRecordPerEnergyAndTablesHoldTheLast)
     EXPECT_NEAR(std::stod(m[1]), std::stod(first[1]) + 10.0, 0.011);
 }
 
+// The time limit of an excitation function is the user's, not a failure:
+// the job ends after the first energy with a status of its own (3) and a
+// line saying how far it got, also when replayed.
+TEST(Job1, TimeLimitEndsTheExcitationFunctionWithAStatusOfItsOwn)
+{
+    const std::string answers = oxygen_lead("90")
+                                    .job_type(1)
+                                    .excitation("5 100")
+                                    .allowed_time("0")
+                                    .results_system()
+                                    .job1_resolution("0 0")
+                                    .job1_no_names()
+                                    .end();
+    const Pair p = e2e::interactive_and_replay(answers);
+    const std::string line = "velmora_9: stopped at the time limit you set: 1 energy of 3 done";
+    EXPECT_EQ(p.inter.status, 3) << p.inter.err;
+    EXPECT_EQ(p.inter.err, line + "\n");
+    EXPECT_EQ(count(p.inter.out, " The job will presumably exceed the time alloted\n"), 1);
+    EXPECT_EQ(summaries(file(p, "FOR012.DAT")).size(), 1u) << "the first energy is complete";
+    EXPECT_EQ(p.replay.status, 3) << p.replay.err;
+    EXPECT_EQ(p.replay.err.rfind(line + " (at record ", 0), 0u) << p.replay.err;
+}
+
 TEST(Job1, EveryEnergyOfAnExcitationFunctionPassesItsCaptureRegionAsASingleRunDoes)
 {
     // Resolution 2 MeV above a 10 MeV loss, the minimum angle 5 degrees
@@ -312,6 +335,58 @@ TEST(Job1, TotalReactionCrossSectionNearTheGrazingDisc)
     const double ratio = s[0].sigtot / disc;
     EXPECT_GT(ratio, 1.0) << "l_gr " << l_gr << ", disc " << disc << " mb, total " << s[0].sigtot << " mb";
     EXPECT_NEAR(ratio, 1.0, 0.45) << "l_gr " << l_gr << ", disc " << disc << " mb, total " << s[0].sigtot << " mb";
+}
+
+// Light systems reach, head on and above the barrier, the region far inside
+// contact where the couplings of the deformed nuclei would carry the orbit
+// into r = 0: such an orbit is captured there, and every energy from below
+// the barrier to five times it ends as the user chose, for light systems as
+// for heavier ones (0.9, 1.05, 2 and 5 times the nominal barrier printed by
+// the program: 6.13, 20.38, 61.66 and 99.56 MeV).  The first two are the
+// reports that ended in the integrator's failure.
+TEST(Job1, LightAndHeavySystemsEndAtEveryEnergyUpToFiveTimesTheBarrier)
+{
+    struct Case {
+        const char* partners;
+        const char* accuracy; // none: the standard parameters
+        const char* ecm;
+        bool confirm;         // the energy is so high that the program asks again
+        double barrier;       // nominal [MeV]
+    };
+    const Case cases[] = {
+        {"6 12 6 12", nullptr, "6.44", false, 6.13},    {"2 4 82 208", "0.01", "61.1", true, 20.38},
+        {"6 12 6 12", nullptr, "5.52", false, 6.13},    {"6 12 6 12", "0.01", "12.26", false, 6.13},
+        {"6 12 6 12", nullptr, "30.65", false, 6.13},   {"2 4 82 208", nullptr, "18.34", false, 20.38},
+        {"2 4 82 208", nullptr, "21.4", false, 20.38},  {"2 4 82 208", nullptr, "40.76", true, 20.38},
+        {"2 4 82 208", nullptr, "101.9", true, 20.38},  {"8 16 62 144", nullptr, "55.49", false, 61.66},
+        {"8 16 62 144", nullptr, "64.74", false, 61.66}, {"8 16 62 144", nullptr, "123.32", false, 61.66},
+        {"8 16 62 144", nullptr, "308.3", true, 61.66}, {"20 40 40 90", nullptr, "89.6", false, 99.56},
+        {"20 40 40 90", nullptr, "104.54", false, 99.56}, {"20 40 40 90", nullptr, "199.12", false, 99.56},
+        {"20 40 40 90", nullptr, "497.8", true, 99.56},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.partners) + " at " + c.ecm + " MeV" + (c.accuracy ? std::string(", accuracy ") + c.accuracy : ""));
+        Script answers = Script().opening().partners(c.partners);
+        if (c.accuracy)
+            answers.accuracy(c.accuracy);
+        else
+            answers.standard();
+        answers.no_output().inelastic(1).energy(c.ecm);
+        if (c.confirm) answers.confirm();
+        answers.job_type(1).excitation().results_system().job1_resolution("0 0").job1_no_names().keep_energy().end();
+        e2e::Workdir w("light");
+        const e2e::Result r = w.run(answers);
+        ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
+        EXPECT_EQ(r.err, "");
+        const std::vector<Summary> s = summaries(w.file("FOR012.DAT"));
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_GE(s[0].sigcapt, -1e-19);
+        EXPECT_LE(s[0].sigcapt, s[0].sigtot);
+        // Above the barrier a good part of the reaction is capture.
+        if (s[0].ecm > 1.04 * c.barrier) {
+            EXPECT_GT(s[0].sigcapt, 0.3 * s[0].sigtot);
+        }
+    }
 }
 
 TEST(Job1, SixUnreadableAnswersEndTheEnergyAndTheRunGoesOn)

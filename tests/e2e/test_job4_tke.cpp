@@ -115,6 +115,33 @@ TEST(JobTypeFourSubjobFive, TablesByMassAndChargeReplayAlike)
     EXPECT_NEAR(sigcha, sig_reac, 1e-3 * sig_reac);
 }
 
+// Far below the barrier the TKE grid has no bin (at 40 MeV its top, 40 MeV,
+// is its bottom): that energy ends with its line, as an energy without
+// capture does in every job type, and the excitation function goes on.
+TEST(JobTypeFourSubjobFive, EnergyFarBelowTheBarrierEndsAndTheRunGoesOn)
+{
+    struct Case {
+        const char* excitation; // from 40 MeV
+        int energies;           // with tables
+    };
+    const Case cases[] = {{"0 0", 0}, {"5 50", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.excitation);
+        Script answers = Script().partners().standard().no_output().inelastic(1).energy("40").confirm().job_type(4).excitation(c.excitation);
+        if (std::string(c.excitation) != "0 0") answers.allowed_time("100");
+        answers.results_system().subjob(5).resolution("2");
+        if (std::string(c.excitation) == "0 0") answers.keep_energy();
+        const Pair p = e2e::interactive_and_replay(answers.end());
+        expect_replayed_alike(p);
+        EXPECT_EQ(p.inter.err, "");
+        const std::string line = " No TKE grid: tkemax =   40.0 MeV is not above tkemin =   40.0 MeV; this energy ends here\n";
+        EXPECT_EQ(count(p.inter.out, line), 1);
+        EXPECT_EQ(count(p.main_inter, line), 1);
+        EXPECT_EQ(count(p.main_inter, "     A     sig(mb)   sumsig(mb)\n"), c.energies);
+        EXPECT_EQ(count(p.main_inter, " Total reaction cross section = "), c.energies);
+    }
+}
+
 TEST(JobTypeFourSubjobFive, ExcitationFunctionRewritesTheMassTableAndAppendsChargeTables)
 {
     const Pair p = e2e::interactive_and_replay(subjob5_at_90("5 100", "10") + Script().end());

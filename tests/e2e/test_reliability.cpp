@@ -14,6 +14,8 @@
 #include <optional>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -302,20 +304,46 @@ TEST(Reliability, NoFileIsOpenedThroughASymbolicLink)
     }
 }
 
+// A socket file bound at `path` (the socket itself closed: the file stays).
+bool make_socket_file(const fs::path& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    const std::string p = path.string();
+    if (p.size() >= sizeof addr.sun_path) return ::close(fd), false;
+    std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return bound;
+}
+
 // A named pipe planted under the name of an output file (or of the lock
 // file) would hold the job until somebody reads it, and hand the output to
-// that reader: the job stops at once with exit status 2 and one line.
-TEST(Reliability, NoFileIsWrittenIntoANamedPipe)
+// that reader; a socket cannot be opened at all: the job stops at once with
+// exit status 2 and one line that says which it is.
+TEST(Reliability, NoFileIsWrittenIntoANamedPipeOrASocket)
 {
     struct Case {
         const char* name;
         std::string what; // how the line names the file
+        bool socket;      // else a named pipe
     };
-    for (const Case& c : {Case {"FOR098.DAT", "FOR098.DAT (unit 98)"},
-                          Case {"velmora_9.lock", "the lock file velmora_9.lock in <dir>"}}) {
-        SCOPED_TRACE(c.name);
+    const Case cases[] = {
+        {"FOR098.DAT", "FOR098.DAT (unit 98)", false},
+        {"velmora_9.lock", "the lock file velmora_9.lock in <dir>", false},
+        {"FOR098.DAT", "FOR098.DAT (unit 98)", true},
+        {"velmora_9.lock", "the lock file velmora_9.lock in <dir>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.socket ? ": socket" : ": named pipe"));
         Workdir w("pipe");
-        ASSERT_EQ(::mkfifo((w.path() / c.name).c_str(), 0600), 0);
+        const fs::path planted = w.path() / c.name;
+        if (c.socket)
+            ASSERT_TRUE(make_socket_file(planted)) << std::strerror(errno);
+        else
+            ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
         Job job(w, in(w));
         job.send(good);
         job.end_input();
@@ -323,9 +351,10 @@ TEST(Reliability, NoFileIsWrittenIntoANamedPipe)
         std::string what = c.what;
         if (const auto at = what.find("<dir>"); at != std::string::npos)
             what.replace(at, 5, fs::canonical(w.path()).string());
-        EXPECT_EQ(w.file("stderr.txt"), "velmora_9: " + what + " is a named pipe: a job writes its files into no "
-                                        "pipe; remove the pipe or run the job in another directory\n");
-        EXPECT_TRUE(fs::is_fifo(w.path() / c.name));
+        const std::string kind = c.socket ? "a socket: a job writes its files into no socket; remove the socket"
+                                          : "a named pipe: a job writes its files into no pipe; remove the pipe";
+        EXPECT_EQ(w.file("stderr.txt"), "velmora_9: " + what + " is " + kind + " or run the job in another directory\n");
+        EXPECT_TRUE(c.socket ? fs::is_socket(planted) : fs::is_fifo(planted));
     }
 }
 

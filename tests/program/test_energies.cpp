@@ -257,7 +257,8 @@ TEST_F(FrameTest, TimeLimitEndsTheJobAfterTheFirstEnergy)
 {
     // First energy done 30 s after the start of the run, 10 energies:
     // estimate 5 min.  An allowance of 7 min (0.7 of it is 4.9) ends the
-    // job; 8 min goes on.
+    // job, with a status of its own and a line saying so, not as a
+    // failure; 8 min goes on.
     for (const double allowed : {7.0, 8.0}) {
         oxygen_on_lead(100.0);
         SteppingClock clock(30.0);
@@ -265,6 +266,7 @@ TEST_F(FrameTest, TimeLimitEndsTheJobAfterTheFirstEnergy)
         program::main_state().tstart = rt::clock().cpu_seconds(); // 0 s
         auto& v = program::run_vars();
         v.neestim = 10;
+        v.nestep = 1; // the first energy is done
         v.timemax = allowed;
         rec.leg.dele = 5.0;
         program::main_state().ecmm = 145.0;
@@ -275,7 +277,8 @@ TEST_F(FrameTest, TimeLimitEndsTheJobAfterTheFirstEnergy)
             EXPECT_TRUE(program::next_energy(4));
         } catch (const dialogue::EndJob& e) {
             ended = true;
-            EXPECT_EQ(e.status, rt::exit_failed);
+            EXPECT_EQ(e.status, rt::exit_time_limit);
+            EXPECT_STREQ(e.reason, "velmora_9: stopped at the time limit you set: 1 energy of 10 done");
         }
         rt::capture_stdout(nullptr);
         EXPECT_EQ(ended, allowed < 7.5) << "allowed " << allowed << " min";

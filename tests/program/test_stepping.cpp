@@ -162,26 +162,38 @@ TEST_F(SteppingTest, NoFullCaptureGivesANegativeDiscAndNoLine)
 struct BoundCase {
     const char* name;
     leg_test::Script script;
-    const char* line; // the loop's line, or none
+    const char* line;   // the loop's line, or none
+    const char* reason; // how standard error begins: the bound, not the last terminal line
 };
 
 TEST_F(SteppingTest, BoundsAndBadStatusesEndTheJob)
 {
+    const std::string passed = "velmora_9: the job failed: the stepping of the energy passed ";
+    const std::string before = " before the job-type routine ended the energy (l = ";
     const BoundCase cases[] = {
-        {"istep", {.jump_istep_to = 301}, " program stop because istep or irstep >istep_max"},
-        {"irstep", {.jump_irstep_to = 801}, " program stop because istep or irstep >istep_max"},
-        {"l above 3111", {.delr_at_r_step = 1e5}, nullptr},
-        {"unknown status", {.status_at_istep = 3, .status = 7}, " leg outside allowed range"},
-        {"fatal status", {.status_at_istep = 3, .status = 1}, nullptr},
+        {"istep", {.jump_istep_to = 301}, " program stop because istep or irstep >istep_max", "300 trajectories"},
+        {"irstep", {.jump_irstep_to = 801}, " program stop because istep or irstep >istep_max", "800 steps in r"},
+        {"l above 3111", {.delr_at_r_step = 1e5}, nullptr, "l = 3111"},
+        {"unknown status", {.status_at_istep = 3, .status = 7}, " leg outside allowed range", nullptr},
+        {"fatal status", {.status_at_istep = 3, .status = 1}, nullptr, nullptr},
     };
     for (const BoundCase& b : cases) {
         SCOPED_TRACE(b.name);
         leg_test::Installed leg(b.script);
         SteppingClock clock(0.001);
         terminal_.clear();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(job(one_energy, clock), rt::exit_failed) << tail();
+        const std::string err = testing::internal::GetCapturedStderr();
         for (const char* l : {" program stop because istep or irstep >istep_max", " leg outside allowed range"})
             EXPECT_EQ(count(terminal_, std::string(l) + "\n"), b.line && std::string(l) == b.line ? 1 : 0) << l;
+        if (b.reason) {
+            EXPECT_EQ(err.rfind(passed + b.reason + before, 0), 0u) << err;
+            EXPECT_EQ(count(err, "\n"), 1) << err;
+            EXPECT_NE(err.find(" fm)\n"), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err.find("the stepping of the energy passed"), std::string::npos) << err;
+        }
         if (b.script.delr_at_r_step > 0.0) {
             EXPECT_GT(rec.leg.al, 3111.0);
         }
@@ -216,7 +228,7 @@ TEST_F(SteppingTest, ExcitationFunctionQuestionsAndTimeLimit)
     SteppingClock clock(1.0);
     // Too many energies, then the wrong direction, then two energies with
     // an allowance the first energy already exhausts.
-    EXPECT_EQ(job(run_at("100") + "1\n1 200\n-1 200\n2 102\n0.01\ncm\n", clock), rt::exit_failed) << tail();
+    EXPECT_EQ(job(run_at("100") + "1\n1 200\n-1 200\n2 102\n0.01\ncm\n", clock), rt::exit_time_limit) << tail();
     EXPECT_EQ(count(terminal_, " Too many steps!\n"), 1);
     EXPECT_EQ(count(terminal_, " Try again\n"), 1);
     EXPECT_EQ(count(terminal_, " The job will presumably exceed the time alloted\n"), 1);

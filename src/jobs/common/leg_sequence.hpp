@@ -8,7 +8,9 @@
 //      given-up one ends this energy (leg_energy_done, nothing computed);
 //      what it means for the later energies of the run is the routine's
 //      policy, `after_given_up` (AfterGivenUp);
-//   3. at the first trajectory of every energy: its start (`start_of_energy`);
+//   3. at the first trajectory of every energy: its start (`start_of_energy`),
+//      which may also find nothing to compute at the energy (EnergyStart):
+//      the energy then ends at once (leg_energy_done) and the run goes on;
 //   4. the trajectory's own quantities, printout and tables (`trajectory`);
 //   5. the weight (trajweight.hpp, on the routine's `weight()`): refused,
 //      the job ends with nothing added and the counters kept;
@@ -27,7 +29,8 @@
 //
 // A step that can fail (start_of_energy, trajectory, end_of_energy) returns
 // false for a failure that ends the job (leg_fatal, nothing after it run);
-// one that cannot returns nothing.
+// one that cannot returns nothing; a start of an energy that can also end
+// the energy returns an EnergyStart.
 //
 // The steps are members of a small struct per routine (Leg1Steps ..
 // Leg45Steps, in the routine's file) holding a reference to the routine's
@@ -56,6 +59,13 @@ enum class DialogueOutcome {
     answered, // the run has its answers
     given_up, // given up (the sixth unreadable answer in a row): the energy ends
     fatal,    // a failure that ends the job
+};
+
+// What the start of an energy found.
+enum class EnergyStart {
+    started,   // the energy goes on with its first trajectory
+    nothing,   // nothing to compute at this energy (its line written): it ends here
+    failed,    // a failure that ends the job
 };
 
 // What a dialogue given up at the first energy of a run means for the
@@ -167,7 +177,17 @@ LegStatus leg_sequence(S& steps, int nestep)
     steps.on_call();
     if (const auto end = run_dialogue(S::after_given_up, steps.run(), nestep, [&steps] { return steps.dialogue(); }))
         return *end;
-    if (model::rec.leg.istep == 1 && !succeeded([&steps] { return steps.start_of_energy(); })) return leg_fatal;
+    if (model::rec.leg.istep == 1) {
+        if constexpr (std::is_same_v<decltype(steps.start_of_energy()), EnergyStart>) {
+            switch (steps.start_of_energy()) {
+            case EnergyStart::failed: return leg_fatal;
+            case EnergyStart::nothing: return leg_energy_done;
+            case EnergyStart::started: break;
+            }
+        } else if (!succeeded([&steps] { return steps.start_of_energy(); })) {
+            return leg_fatal;
+        }
+    }
     return trajectory_sequence(steps);
 }
 

@@ -189,7 +189,7 @@ double partition_shift(int dn, int dz)
     return dn * eqns + dz * eqps;
 }
 
-bool leg45_energy_start()
+EnergyStart leg45_energy_start()
 {
     Leg45State& s = leg45_state();
     s.i0amin = -2;
@@ -205,16 +205,18 @@ bool leg45_energy_start()
     s.grid = tke_grid(e, rec.capt.ebar);
     if (!s.grid.usable()) {
         // Far below the barrier the TKE of the grid's top lies below its
-        // bottom: no bin, and no gamma law could be tabulated.
-        rt::write_free(terminal, {" Error in leg45_s: no TKE grid below tkemin =", s.grid.tkemin});
-        return false;
+        // bottom: no bin to fill.  The energy ends as one without classical
+        // capture does in the other job types, and the run goes on.
+        out("(a,f7.1,a,f7.1,a)", {" No TKE grid: tkemax =", s.grid.tkemax, " MeV is not above tkemin =", s.grid.tkemin,
+                                  " MeV; this energy ends here"});
+        return EnergyStart::nothing;
     }
     s.tminl = e - s.grid.tkemax;
     s.tmaxl = e - s.grid.tkemin;
     const auto& tot = rec.tot;
     s.nnum = (tot.inmax - tot.inmin) * (tot.izmax - tot.izmin);
     s.threshold = rec.vdr.accur / static_cast<double>(s.nnum);
-    return true;
+    return EnergyStart::started;
 }
 
 bool leg45_rows()
@@ -372,7 +374,7 @@ struct Leg45Steps : SubjobSteps<Leg45State> {
     static constexpr AfterGivenUp after_given_up = AfterGivenUp::run_ends;
 
     DialogueOutcome dialogue() { return resolution_question(s); }
-    bool start_of_energy() { return leg45_energy_start(); }
+    EnergyStart start_of_energy() { return leg45_energy_start(); }
     bool trajectory() { return leg45_rows(); }
     void add(double factor) { leg45_sums(factor); }
     void end_of_energy() { leg45_tables(); }

@@ -98,10 +98,11 @@ Leg45State& leg45_state();
 void leg45_s(int nestep, int& status);
 
 // The steps of one energy and one trajectory (for tests): the energy's
-// grid and sums (false: no grid, message written); the trajectory's rows
-// (false: a gamma law failed, message written); the weighted sums; the
-// end-of-energy tables and totals.
-bool leg45_energy_start();
+// grid and sums (EnergyStart::nothing far below the barrier, where the grid
+// has no bin: line written, the energy ends); the trajectory's rows (false:
+// a gamma law failed, message written); the weighted sums; the end-of-energy
+// tables and totals.
+EnergyStart leg45_energy_start();
 bool leg45_rows();
 void leg45_sums(double factor);
 void leg45_tables();

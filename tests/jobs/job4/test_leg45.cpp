@@ -90,7 +90,7 @@ protected:
         auto& s = jobs::leg45_state();
         s.tres = 2.0;
         s.dela = 2.0 / 2.35482;
-        ASSERT_TRUE(jobs::leg45_energy_start());
+        ASSERT_EQ(jobs::leg45_energy_start(), jobs::EnergyStart::started);
     }
     // A trajectory whose partitions (dN, dZ) have the probabilities p and
     // total excitation energies of mean 30 MeV, variance 36 MeV^2 (for (0,0)
@@ -162,7 +162,7 @@ TEST_F(Leg45Rows, WithoutAcceptedPartitionsEveryEntryIsMinusTen)
 {
     auto& r = model::rec;
     r.tot.inmin = r.tot.inmax = 0; // nnum = 0: the threshold is infinite
-    ASSERT_TRUE(jobs::leg45_energy_start());
+    ASSERT_EQ(jobs::leg45_energy_start(), jobs::EnergyStart::started);
     trajectory({{0, 0, 0.3}, {1, 0, 0.1}});
     ASSERT_TRUE(jobs::leg45_rows());
     jobs::leg45_sums(10.0);
@@ -198,12 +198,34 @@ TEST_F(Leg45Rows, NarrowerSecondTrajectoryAddsNoStaleRowToTheMassCrossSections)
     EXPECT_NEAR(s.siga[48], 10.0 * (0.05 + 0.02), 1e-9) << "dA = -2 from the first trajectory only";
 }
 
-TEST_F(Leg45Rows, NoGridFarBelowTheBarrier)
+TEST_F(Leg45Rows, FarBelowTheBarrierTheEnergyEndsWithoutGrid)
 {
-    model::rec.ecm.ecm = 40.0;
-    model::rec.capt.ebar = 75.0;
-    EXPECT_FALSE(jobs::leg45_energy_start());
-    EXPECT_EQ(count(terminal_, " Error in leg45_s: no TKE grid below tkemin ="), 1);
+    // No grid is nothing to compute at the energy, not a failure of the
+    // job: the energy ends with its line, on the terminal and in the main
+    // output, and the run goes on.
+    struct Case {
+        double e, ebar;
+        jobs::EnergyStart start;
+        const char* line; // or none
+    };
+    const Case cases[] = {
+        {40.0, 75.0, jobs::EnergyStart::nothing,
+         " No TKE grid: tkemax =   40.0 MeV is not above tkemin =   40.0 MeV; this energy ends here\n"},
+        {50.0, 100.0, jobs::EnergyStart::nothing,
+         " No TKE grid: tkemax =   50.0 MeV is not above tkemin =   60.0 MeV; this energy ends here\n"},
+        {90.0, 75.0, jobs::EnergyStart::started, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.e);
+        terminal_.clear();
+        model::rec.ecm.ecm = c.e;
+        model::rec.capt.ebar = c.ebar;
+        EXPECT_EQ(jobs::leg45_energy_start(), c.start);
+        EXPECT_EQ(count(terminal_, " No TKE grid"), c.line ? 1 : 0) << terminal_;
+        if (c.line) {
+            EXPECT_EQ(count(terminal_, c.line), 1) << terminal_;
+        }
+    }
 }
 
 using Leg45Job = leg4_test::SubjobJob<5, &jobs::leg45_s>;
