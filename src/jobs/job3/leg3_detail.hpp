@@ -33,9 +33,8 @@ struct Leg3State {
     // Answers of the dialogue, kept for the run.
     int option {0};          // Leg3Option; 0 before any answer
     double tres {0.0};       // energy resolution, FWHM, at least 1 [MeV]
-    double scatminn {0.0};   // minimum angle as entered [degree]
-    double scatmin_entry {0.0}; // the minimum angle as the rerun file holds it, a replay's entry [degree]
-    double scatmin {0.0};    // minimum elastic scattering angle of this energy [degree]
+    double scatminn {0.0};   // minimum angle as entered, and as the rerun file holds it [degree]
+    double scatmin {0.0};    // minimum elastic scattering angle of this energy, from scatminn [degree]
     bool driftout {false};   // compute the mean drifts per bin
     bool mavtout {false};    // compute the mean angular-momentum loss per bin
     bool scatout {false};    // compute the mean angles and double-differential cross sections per bin

@@ -89,8 +89,9 @@ bool wilczynski(Leg3State& s, TableFrame frame)
 
 void leg3_start_energy(Leg3State& s)
 {
-    // The minimum angle of the energy, capped at its own rainbow angle.
-    s.scatmin = minimum_angle(rec.leg.thrain, s.scatmin_entry, rec.vdr.accur);
+    // The minimum angle of the energy: the entry put through the rule with
+    // this energy's own rainbow angle.
+    s.scatmin = minimum_angle(rec.leg.thrain, s.scatminn, rec.vdr.accur);
     rec.leg.sig_reac = 0.0;
     s.sigetot.fill(0.0);
     s.sigeapptot.fill(0.0);

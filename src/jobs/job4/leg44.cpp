@@ -77,6 +77,9 @@ double partition_resolution(const Leg44State& s, int l)
 
 void leg44_start_energy(Leg44State& s)
 {
+    // The minimum angle of (0,0) at this energy: the entry put through the
+    // rule with this energy's own rainbow angle.
+    s.scatmin = minimum_angle(rec.leg.thrain, s.scatminn, rec.vdr.accur);
     rec.leg.sig_reac = 0.0;
     for (int l = 1; l <= leg44_partitions; ++l) {
         PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];

@@ -104,8 +104,8 @@ struct Leg44State {
     int lnzmax {0};          // selected partitions
     double tres {0.0};       // resolution entered, FWHM [MeV]
     double ecut {-20.0};     // loss cut of the angular distributions [MeV]
-    double scatminn {0.0};   // minimum angle entered for (0,0) [degree]
-    double scatmin {0.0};    // minimum angle derived from it [degree]
+    double scatminn {0.0};   // minimum angle entered for (0,0), as the rerun file holds it [degree]
+    double scatmin {0.0};    // minimum angle derived from it at this energy [degree]
     dialogue::OwnCount icheck {}; // unreadable numbers in a row
     RunDialogue run {};      // the run's dialogue given up
 
