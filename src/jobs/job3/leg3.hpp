@@ -24,8 +24,8 @@
 //
 // An energy ends when the trajectories have passed the minimum scattering
 // angle while the deflection angle still grows with the impact parameter,
-// or (option 4: only once the elastic angle is below the minimum angle) when
-// the elastic probability is 1 within the accuracy, or at the 300th
+// or (option 4: only once the elastic angle is below a minimum angle above
+// 0) when the elastic probability is 1 within the accuracy, or at the 300th
 // trajectory.
 #pragma once
 
