@@ -66,15 +66,23 @@ struct Wilczynski {
     }
 
     // The cross section of the table per steradian integrated over solid
-    // angle and TKE: the sum of 2 pi sin(theta) dtheta dTKE v [mb].
-    double integral() const
+    // angle, per TKE row: the sum of 2 pi sin(theta) dtheta v [mb/MeV].
+    std::vector<double> rows() const
     {
         const double dtheta = step * pi / 180.0;
-        double sum = 0.0;
+        std::vector<double> row(values.size() / static_cast<std::size_t>(columns), 0.0);
         for (std::size_t i = 0; i < values.size(); ++i) {
             const double theta = (first + static_cast<double>(i % columns) * step) * pi / 180.0;
-            sum += 2.0 * pi * std::sin(theta) * dtheta * tke_step * values[i];
+            row[i / static_cast<std::size_t>(columns)] += 2.0 * pi * std::sin(theta) * dtheta * values[i];
         }
+        return row;
+    }
+
+    // The same integrated over TKE [mb].
+    double integral() const
+    {
+        double sum = 0.0;
+        for (double r : rows()) sum += tke_step * r;
         return sum;
     }
 };
@@ -160,6 +168,28 @@ TEST(ReferenceSums, WilczynskiTablesHoldTheLossSpectrum)
         for (double ratio : ratios) EXPECT_NEAR(ratio / reference, 1.0, 0.1) << ratio << " against " << reference;
     }
     EXPECT_NEAR(reference, 0.82, 0.01);
+}
+
+// Sub-job 4, 58Ni + 208Pb at 330 MeV: the Wilczynski tables of the transfer
+// partitions (1,0) and (0,-1) have no empty TKE row inside their ridge.
+// Every row from the first to the last one holding more than a thousandth
+// of the largest row's cross section holds more itself: each loss bin
+// takes every stretch of trajectories with an angle in it, also the bulk of
+// the ridge beyond a few inner trajectories that stand alone.
+TEST(ReferenceSums, PartitionRidgesHaveNoEmptyRow)
+{
+    for (const std::string file : {"FOR082.DAT", "FOR083.DAT", "FOR084.DAT", "FOR085.DAT"}) {
+        SCOPED_TRACE(file);
+        const Wilczynski table(stored("ni_subjob4", file));
+        const std::vector<double> rows = table.rows();
+        const double largest = *std::max_element(rows.begin(), rows.end());
+        std::vector<std::size_t> ridge;
+        for (std::size_t m = 0; m < rows.size(); ++m)
+            if (rows[m] > 1e-3 * largest) ridge.push_back(m);
+        ASSERT_GT(ridge.size(), 10u);
+        for (std::size_t m = ridge.front(); m <= ridge.back(); ++m)
+            EXPECT_GT(rows[m], 1e-3 * largest) << "TKE " << table.tkemin + static_cast<double>(m) * table.tke_step;
+    }
 }
 
 // ---- double differential cross sections of sub-job 4 ----------------------------------

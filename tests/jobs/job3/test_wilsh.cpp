@@ -389,7 +389,8 @@ TEST_F(WilshTest, RunsOfTrajectories)
         {"a run of two contributes nothing", {30, 40, 0, 0}, {}},
         {"a run of three within one degree: two lines per grid angle, zeros", {50.0, 50.3, 50.6, 0}, {}, {}, 2 * 121},
         {"an isolated angle before the run is passed over", {70, 0, 30, 35, 40, 45, 50, 0}, {0, 0, 30, 35, 40, 45, 50, 0}},
-        {"a run closed by a zero ends there: later angles are not looked at", {30, 35, 40, 45, 0, 151, 155, 160}, {30, 35, 40, 45, 0, 0, 0, 0}},
+        {"a zero ends a stretch of two, and the stretch of three after it contributes", {30, 35, 0, 40, 45, 50, 0, 0},
+         {0, 0, 0, 40, 45, 50, 0, 0}},
         {"r reset inside a run: the last strictly increasing stretch", {30, 35, 40, 45, 50, 55, 60, 65},
          {0, 0, 0, 45, 50, 55, 60, 65}, {10.0, 10.5, 11.0, 10.2, 10.7, 11.2, 11.7, 12.2}},
         {"a NaN angle counts as no entry", {30, 35, 40, 45, 50, 55, 60, nan}, {30, 35, 40, 45, 50, 55, 60, 0}},
@@ -420,6 +421,37 @@ TEST_F(WilshTest, RunsOfTrajectories)
             EXPECT_GT(r.rows.at(10).at(40), 1e-3); // 40 degrees: the run is there
         }
     }
+}
+
+// A bin whose angles stop and start again: both stretches contribute, each
+// integrated over its own r range, and the bin's row is the sum of the rows
+// each stretch gives alone.  Per radian, the row summed over the angle grid
+// returns the integral of |sigma| dr of both: 2 mb/fm over 0.75 fm and over
+// 0.5 fm.
+TEST_F(WilshTest, StretchesOfABinAddUp)
+{
+    const auto row = [&](const std::vector<double>& pattern) {
+        auto c = new_call();
+        set_grid(*c, 3, 10.0, 10.0, 8);
+        set_bin(*c, 1, {5.0, 0.0, 101.0}, 1.0); // isolated angles: the grid runs from 0 to 120 degrees
+        set_bin(*c, 2, pattern, 2.0);
+        c->la = 2;
+        const Result r = run(*c);
+        EXPECT_EQ(r.status, wilsh_done);
+        EXPECT_EQ(r.header[0], 0.0);
+        return r.rows.at(10); // TKE 380
+    };
+    const std::vector<double> both = row({30, 35, 40, 45, 0, 60, 65, 70});
+    const std::vector<double> first = row({30, 35, 40, 45, 0, 0, 0, 0});
+    const std::vector<double> second = row({0, 0, 0, 0, 0, 60, 65, 70});
+    ASSERT_EQ(both.size(), first.size());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < both.size(); ++i) {
+        const double expected = first[i] + second[i];
+        EXPECT_NEAR(both[i], expected, 2e-3 * expected + 2e-30) << "column " << i;
+        sum += both[i];
+    }
+    EXPECT_NEAR(sum * rad(1.0) / (2.0 * pi), 2.0 * 0.75 + 2.0 * 0.5, 5e-3);
 }
 
 // A non-finite cross section counts as 0, a non-finite r as no entry of
