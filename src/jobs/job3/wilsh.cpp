@@ -47,6 +47,8 @@ constexpr double last_angle_limit = 179.999;                // an upper end abov
 constexpr int angle_points_fivefold = 361;                  // beyond: the angle step times 5
 constexpr int tke_points_fivefold = 400;                    // beyond: the TKE step times 5
 constexpr int max_steps_between = 100;                      // fine steps between two trajectories
+constexpr double smoothing_margin_max_z = 40.0;             // a Gaussian holds less than any accuracy beyond 40 sigma
+constexpr int smoothing_margin_bisections = 60;             // halvings of the margin's bracket
 constexpr int min_stretch = 3;                              // trajectories a stretch needs to count
 
 // The caller's tables in one frame, with a non-finite angle, cross section
@@ -205,27 +207,47 @@ struct AngleGrid {
     int column_of(int n) const { return folded ? std::abs(n - k0) + 1 : n; }
 };
 
+// The distance [degree] from a trajectory's angle beyond which the
+// Gaussian of the smoothing (sigma sigma_deg [degree]) holds no more than
+// acc of its cross section: z sigma_deg with erfc(z/sqrt(2))/2 = acc.
+double smoothing_margin(double sigma_deg, double acc)
+{
+    double lo = 0.0, hi = smoothing_margin_max_z;
+    for (int i = 0; i < smoothing_margin_bisections; ++i) {
+        const double z = 0.5 * (lo + hi);
+        if (0.5 * std::erfc(z / std::sqrt(2.0)) > acc)
+            lo = z;
+        else
+            hi = z;
+    }
+    return hi * sigma_deg;
+}
+
 // Grid angles in whole degrees from below the smallest angle to 10 to 20
 // degrees above the largest, at most 180; the step grows until at most 181
-// angles remain.  Without negative angles the first is the multiple of 10
-// at or below the smallest angle, so that every trajectory's angle lies in
-// the table: near the grazing angle, just above the smallest angle, lies
-// most of the cross section.
-AngleGrid angle_grid(AngleRange range, double pi, double acc)
+// angles remain.  Without negative angles the first is a multiple of 10
+// far enough below the smallest angle that the smoothing (sigma sigma_deg
+// [degree]) spills no more than acc of a trajectory's cross section below
+// it, and not below 0: near the grazing angle, just above the smallest
+// angle, lies most of the cross section.  The last lies as far above the
+// largest angle, unless it is 180.
+AngleGrid angle_grid(AngleRange range, double pi, double acc, double sigma_deg)
 {
     const double deg = 180.0 / pi;
     const double thmin = std::max(range.lo, -pi);
+    const double margin = smoothing_margin(sigma_deg, acc);
     AngleGrid g;
     g.folded = thmin < 0.0;
     if (thmin * deg >= last_angle) return g; // no angle before the last column: no grid
     if (!g.folded) {
-        g.tdgmin = 10.0 * rt::checked_int(thmin * deg / 10.0, 0);
+        g.tdgmin = std::max(0.0, 10.0 * std::floor((thmin * deg - margin) / 10.0));
     } else if (std::abs(thmin + pi) < acc) {
         g.tdgmin = -last_angle;
     } else {
         g.tdgmin = 10.0 * rt::checked_int(thmin * deg / 10.0 - 1.0, 0);
     }
     double top = 10.0 * rt::checked_int(range.hi * deg / 10.0 + 2.0, 0);
+    top = std::max(top, 10.0 * std::ceil((range.hi * deg + margin) / 10.0));
     if (top > last_angle_limit) top = last_angle;
 
     const auto count = [&] { return rt::checked_int((top - g.tdgmin) / g.deltdg + grid_count_offset, 0); };
@@ -448,14 +470,14 @@ void wilsh_s(const WilshTable& theta_cm, const WilshTable& theta_lab, const Wils
     Work& w = work();
 
     const AngleRange range = angle_range(in, mfirst, mlast, ntraj, pi);
-    const AngleGrid grid = angle_grid(range, pi, rec.vdr.accur);
+    const double sigma_theta = widang * pi / 180.0 / fwhm_per_sigma;
+    const AngleGrid grid = angle_grid(range, pi, rec.vdr.accur, widang / fwhm_per_sigma);
     if (range.lo > range.hi || grid.nre < 1 || grid.columns < 1) {
         rt::say(" No angles for a Wilczynski table");
         frame_status = wilsh_done;
         return;
     }
 
-    const double sigma_theta = widang * pi / 180.0 / fwhm_per_sigma;
     for (int m = mfirst; m <= mlast; ++m) {
         if (!smooth_bin(in, m, ntraj, eloss(m), grid, sigma_theta, pi, w)) {
             frame_status = wilsh_error;

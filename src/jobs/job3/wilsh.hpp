@@ -20,6 +20,10 @@
 //     not increase inside a stretch (a capture retry can reset r), the
 //     stretch starts anew there, so only its last strictly increasing part
 //     is used.
+//   - The angle columns reach far enough below the smallest angle (without
+//     negative angles: to a multiple of 10, not below 0) and above the
+//     largest (not beyond 180) that the smoothing spills no more than the
+//     accuracy of any trajectory's cross section past them.
 //   - A non-finite angle, cross section or r counts as 0 (no entry), so no
 //     NaN reaches the table or the angular distribution.
 //   - Status on entry (argument `frame_status`): `wilsh_cm` or `wilsh_lab`
