@@ -75,6 +75,7 @@ struct Leg3Steps : LegStepsBase {
             rt::write_free(model::unit_terminal, {" error in leg3 "});
             return false;
         }
+        note_trajectory(s.radial, s.dsigdr);
         if (!leg3_distributions(s)) return false;
         if (s.ntab == 1) leg3_tabulate(s);
         return true;
