@@ -17,21 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "jobs/common/legs.hpp"
-#include "jobs/job3/leg3.hpp"
 #include "jobs/job3/leg3_detail.hpp"
 #include "jobs/job3/radial_measure.hpp"
-#include "jobs/job_types.hpp"
+#include "leg3_energy_support.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "numlib/ifail.hpp"
 #include "numlib/pchip.hpp"
-#include "program/job_fixture.hpp"
 #include "support/files.hpp"
 
 namespace {
 
-using job_fixture::FrameTest;
 using job_fixture::SteppingClock;
 using test_support::Script;
 
@@ -119,20 +115,7 @@ TEST_F(RadialMeasure, LStepsSpanTheirStripsRStepsKeepTheirJacobian)
 
 // ---- whole energies of job type 3, option 4 ---------------------------------------------
 
-class WilczynskiFlux : public FrameTest {
-protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        previous_ = jobs::set_leg_routine(3, &jobs::leg3_s);
-    }
-    void TearDown() override
-    {
-        jobs::set_leg_routine(3, previous_);
-        FrameTest::TearDown();
-    }
-    jobs::LegRoutine previous_ {nullptr};
-};
+using WilczynskiFlux = leg3_energy::Leg3Energy;
 
 // The numbers of a line; empty when a word is not a number (D read as E).
 std::vector<double> numbers(std::string line)
