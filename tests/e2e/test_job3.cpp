@@ -6,6 +6,7 @@
 // FOR057.DAT (c.m.) and FOR058.DAT (laboratory).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -178,6 +179,103 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"FOR098.DAT", " E_cm =  100.0 Mev\n"}},
                   3}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The lines of the main output that state an energy's result: its totals
+// and the minimum angle printed with them, for the energy whose heading
+// " E_cm = " holds `ecm` (as printed, "f6.1").
+std::vector<std::string> totals_of_energy(const std::string& main, const std::string& ecm)
+{
+    std::vector<std::string> lines;
+    bool in_energy = false;
+    std::istringstream in(main);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(" E_cm = ", 0) == 0) in_energy = line == " E_cm = " + ecm + " Mev";
+        if (!in_energy) continue;
+        for (const char* key : {" Total grazing cross section = ", " Total capture cross section = ",
+                                "     and scattering angles larger than "})
+            if (line.rfind(key, 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+// An excitation function of 16O + 208Pb from 90 to 100 MeV with the minimum
+// angle -5 (measured from the rainbow): every energy derives its angle from
+// the entry with its own rainbow angle, so that its totals and the angle
+// printed with them are those of a run of that energy alone (job type 3,
+// option 4, ends an energy by that angle; sub-job 4 prints it with the
+// totals of (0,0)).  The rerun file holds the entry, and its replay writes
+// the same files.
+struct LaterEnergyCase {
+    const char* name;
+    int job_type;
+    std::function<void(Script&)> questions; // the job type's own questions
+    friend void PrintTo(const LaterEnergyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LaterEnergies : public ::testing::TestWithParam<LaterEnergyCase> {};
+
+TEST_P(LaterEnergies, TakeTheMinimumAngleOfTheirOwnRainbow)
+{
+    const LaterEnergyCase& c = GetParam();
+    const auto answers = [&c](const std::string& ecm, const std::string& excitation) {
+        Script s;
+        s.partners().standard().no_output().inelastic(1).energy(ecm).job_type(c.job_type).excitation(excitation);
+        if (excitation != "0 0") s.allowed_time();
+        s.results_system("cm");
+        c.questions(s);
+        if (excitation == "0 0") s.keep_energy();
+        return s.end().text();
+    };
+    const Pair p = e2e::interactive_and_replay(answers("90", "5 100"));
+    ASSERT_EQ(p.inter.status, 0) << p.inter.err;
+    EXPECT_EQ(p.replay.status, 0) << p.replay.err;
+    EXPECT_EQ(p.file_differences(), "");
+    EXPECT_NE(p.rerun.find("\n  -5.000   !minimum scattering angle i degrees"), std::string::npos) << p.rerun;
+    for (const std::string ecm : {"95", "100"}) {
+        SCOPED_TRACE(ecm);
+        e2e::Workdir alone("alone");
+        ASSERT_EQ(alone.run(Script().opening() + answers(ecm, "0 0")).status, 0);
+        const std::string printed = ecm == "95" ? "  95.0" : " 100.0";
+        const std::vector<std::string> expected = totals_of_energy(alone.file("FOR098.DAT"), printed);
+        EXPECT_EQ(expected.size(), 3u);
+        EXPECT_EQ(totals_of_energy(p.main_inter, printed), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExcitationFunction, LaterEnergies,
+    ::testing::Values(LaterEnergyCase {"job_type_3_option_4", 3, [](Script& s) { s.leg3(4, "1", "-5").leg3_names(); }},
+                      LaterEnergyCase {"subjob_4", 4,
+                                       [](Script& s) {
+                                           s.subjob(4).leg44_wilczynski("no").leg44_output("no").leg44_names();
+                                           s.largest_cross_sections("no").partitions(1).partition(0, 0);
+                                           s.leg44_resolution("1 -20").leg44_minimum_angle("-5");
+                                       }}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// 12C + 12C at E_cm = 18.4 MeV, accuracy 0.01, minimum angle -5: the
+// rainbow lies at 2.1 degrees, so the angle derived from the entry is
+// negative and no elastic angle falls below it.  Every option then ends the
+// energy by the elastic rule: option 4 as option 1, with its totals.
+TEST(Job3, MinimumAngleAtOrBelowZeroLeavesTheEnergyToTheElasticRule)
+{
+    for (const int option : {4, 1}) {
+        SCOPED_TRACE(option);
+        Script s;
+        s.partners("6 12 6 12").accuracy("0.01").no_output().inelastic(1).energy("18.4").job_type(3).excitation();
+        s.results_system("cm").leg3(option, "1", "-5");
+        if (option == 1) s.leg3_output("no");
+        const std::string answers = s.leg3_names().keep_energy().end().text();
+        e2e::Workdir w("carbon");
+        const e2e::Result r = w.run(Script().opening() + answers);
+        ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        EXPECT_EQ(r.err, "");
+        const std::string main = w.file("FOR098.DAT");
+        EXPECT_EQ(count(main, "     and scattering angles larger than    -2.86 degrees\n"), 1);
+        EXPECT_EQ(count(main, " Total grazing cross section = "), 1);
+        EXPECT_LT(count(r.out, "  Calculating distribution in energy for r = "), 10);
+    }
+}
 
 TEST(Job3, DialogueGivenUpEndsEveryEnergyOfTheRunWithoutOutput)
 {

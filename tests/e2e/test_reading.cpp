@@ -127,9 +127,9 @@ for name in ("FOR093.DAT", "FOR094.DAT"):
         // Job type 3, option 4: one table per system, every cell positive
         // (an empty one holds 1e-30); sub-job 4's tables alike.
         {"FOR057.DAT", {"job3_option4", R"(
-assert sig.shape == (len(tke), len(angle)) == (69, 71), sig.shape
-assert angle[0] == 60 and angle[-1] == 130 and tke[0] == 30 and tke[-1] == 98
-assert np.all(sig > 0) and sig.min() == 1e-30
+assert sig.shape == (len(tke), len(angle)) == (69, 81), sig.shape
+assert angle[0] == 50 and angle[-1] == 130 and tke[0] == 30 and tke[-1] == 98
+assert np.all(sig > 0) and np.any(sig == 1e-30)
 [(angle_lab, tke_lab, sig_lab)] = wilczynski("FOR058.DAT")
 assert sig_lab.shape == (len(tke_lab), len(angle_lab))
 for unit in range(80, 86):

@@ -66,15 +66,23 @@ struct Wilczynski {
     }
 
     // The cross section of the table per steradian integrated over solid
-    // angle and TKE: the sum of 2 pi sin(theta) dtheta dTKE v [mb].
-    double integral() const
+    // angle, per TKE row: the sum of 2 pi sin(theta) dtheta v [mb/MeV].
+    std::vector<double> rows() const
     {
         const double dtheta = step * pi / 180.0;
-        double sum = 0.0;
+        std::vector<double> row(values.size() / static_cast<std::size_t>(columns), 0.0);
         for (std::size_t i = 0; i < values.size(); ++i) {
             const double theta = (first + static_cast<double>(i % columns) * step) * pi / 180.0;
-            sum += 2.0 * pi * std::sin(theta) * dtheta * tke_step * values[i];
+            row[i / static_cast<std::size_t>(columns)] += 2.0 * pi * std::sin(theta) * dtheta * values[i];
         }
+        return row;
+    }
+
+    // The same integrated over TKE [mb].
+    double integral() const
+    {
+        double sum = 0.0;
+        for (double r : rows()) sum += tke_step * r;
         return sum;
     }
 };
@@ -134,32 +142,56 @@ double smallest_angle(const std::string& table)
 
 // Job type 3, option 4, in both systems (the loss cut 10 MeV: five times the
 // resolution of 2 MeV).  Every bin angle lies at or beyond the first column.
-// Integrated over solid angle and TKE, each Wilczynski table holds of the
-// loss spectrum what the integral over r of the trajectories' cross
-// sections per unit r holds of their weights: 0.82 for 16O + 208Pb at
-// 90 MeV, and about as much for 58Ni + 208Pb at 330 MeV, whose cross
-// section lies mostly within ten degrees above its smallest angle.  The
-// angular distributions above the cut hold as much of the loss spectrum
-// above the cut.
+// Integrated over solid angle and TKE, the c.m. and the laboratory table
+// hold the same cross section, and of the loss spectrum what a smooth
+// integral over l of the trajectories' non-capture flux holds of the strip
+// weights at their end-point probabilities, which the spectrum sums: 0.872
+// for 16O + 208Pb at 90 MeV, 0.937 for 58Ni + 208Pb at 330 MeV.  The
+// angular distributions above the cut hold 0.908 and 1.035 of the loss
+// spectrum above the cut.
 TEST(ReferenceSums, WilczynskiTablesHoldTheLossSpectrum)
 {
     const double ecut = 10.0;
-    double reference = 0.0; // table integral over loss spectrum, 16O + 208Pb, c.m.
-    for (const std::string job : {"job3_option4", "ni_job3_option4"}) {
-        SCOPED_TRACE(job);
-        const Wilczynski cm(stored(job, "FOR057.DAT"));
-        const Wilczynski lab(stored(job, "FOR058.DAT"));
-        EXPECT_LE(lab.first, smallest_angle(stored(job, "FOR021.DAT"))); // the laboratory angles of the bins
+    struct Case {
+        const char* job;
+        double of_spectrum, of_spectrum_above_cut;
+    };
+    for (const Case c : {Case {"job3_option4", 0.872, 0.908}, Case {"ni_job3_option4", 0.937, 1.035}}) {
+        SCOPED_TRACE(c.job);
+        const Wilczynski cm(stored(c.job, "FOR057.DAT"));
+        const Wilczynski lab(stored(c.job, "FOR058.DAT"));
+        EXPECT_LE(lab.first, smallest_angle(stored(c.job, "FOR021.DAT"))); // the laboratory angles of the bins
 
-        const LossSpectrum spectrum(stored(job, "FOR095.DAT"), ecut);
-        if (reference == 0.0) reference = cm.integral() / spectrum.total;
-        const std::vector<double> angular = angular_totals(stored(job, "FOR098.DAT"));
+        const LossSpectrum spectrum(stored(c.job, "FOR095.DAT"), ecut);
+        const std::vector<double> angular = angular_totals(stored(c.job, "FOR098.DAT"));
         ASSERT_EQ(angular.size(), 2u);
-        const double ratios[] = {cm.integral() / spectrum.total, lab.integral() / spectrum.total,
-                                 angular[0] / spectrum.above_cut, angular[1] / spectrum.above_cut};
-        for (double ratio : ratios) EXPECT_NEAR(ratio / reference, 1.0, 0.1) << ratio << " against " << reference;
+        EXPECT_NEAR(cm.integral() / spectrum.total, c.of_spectrum, 0.01);
+        EXPECT_NEAR(lab.integral() / cm.integral(), 1.0, 1e-3);
+        EXPECT_NEAR(angular[0] / spectrum.above_cut, c.of_spectrum_above_cut, 0.01);
+        EXPECT_NEAR(angular[1] / angular[0], 1.0, 1e-3);
     }
-    EXPECT_NEAR(reference, 0.82, 0.01);
+}
+
+// Sub-job 4, 58Ni + 208Pb at 330 MeV: the Wilczynski tables of the transfer
+// partitions (1,0) and (0,-1) have no empty TKE row inside their ridge.
+// Every row from the first to the last one holding more than a thousandth
+// of the largest row's cross section holds more itself: each loss bin
+// takes every stretch of trajectories with an angle in it, also the bulk of
+// the ridge beyond a few inner trajectories that stand alone.
+TEST(ReferenceSums, PartitionRidgesHaveNoEmptyRow)
+{
+    for (const std::string file : {"FOR082.DAT", "FOR083.DAT", "FOR084.DAT", "FOR085.DAT"}) {
+        SCOPED_TRACE(file);
+        const Wilczynski table(stored("ni_subjob4", file));
+        const std::vector<double> rows = table.rows();
+        const double largest = *std::max_element(rows.begin(), rows.end());
+        std::vector<std::size_t> ridge;
+        for (std::size_t m = 0; m < rows.size(); ++m)
+            if (rows[m] > 1e-3 * largest) ridge.push_back(m);
+        ASSERT_GT(ridge.size(), 10u);
+        for (std::size_t m = ridge.front(); m <= ridge.back(); ++m)
+            EXPECT_GT(rows[m], 1e-3 * largest) << "TKE " << table.tkemin + static_cast<double>(m) * table.tke_step;
+    }
 }
 
 // ---- double differential cross sections of sub-job 4 ----------------------------------

@@ -41,7 +41,10 @@ bool energy_finished(const Leg3State& s)
     // angles.
     if (below_minimum_angle(s.scatmin) && s.tres > rec.vdr.accur) return true;
     // The Wilczynski tables need every trajectory down to the minimum angle.
-    if (s.option == leg3_wilczynski && s.scatmin < rec.leg.thetaeldg) return false;
+    // A minimum angle at or below 0 (an entry measured from a rainbow closer
+    // to 0 than the entry) lies below every elastic angle: the elastic rule
+    // ends such an energy, as it ends one of the other options.
+    if (s.option == leg3_wilczynski && s.scatmin > 0.0 && s.scatmin < rec.leg.thetaeldg) return false;
     return elastic_within_accuracy();
 }
 
@@ -72,6 +75,7 @@ struct Leg3Steps : LegStepsBase {
             rt::write_free(model::unit_terminal, {" error in leg3 "});
             return false;
         }
+        note_trajectory(s.radial, s.dsigdr);
         if (!leg3_distributions(s)) return false;
         if (s.ntab == 1) leg3_tabulate(s);
         return true;

@@ -24,8 +24,8 @@
 //
 // An energy ends when the trajectories have passed the minimum scattering
 // angle while the deflection angle still grows with the impact parameter,
-// or (option 4: only once the elastic angle is below the minimum angle) when
-// the elastic probability is 1 within the accuracy, or at the 300th
+// or (option 4: only once the elastic angle is below a minimum angle above
+// 0) when the elastic probability is 1 within the accuracy, or at the 300th
 // trajectory.
 #pragma once
 
@@ -50,26 +50,21 @@ void leg3_s(int nestep, int& status);
 // The minimum elastic scattering angle [degree] of an energy from the angle
 // entered, scatminn [degree], and the energy's Coulomb rainbow angle thrain
 // [degree]: 100 when the rainbow lies above 130 degrees; otherwise
-// minimum_angle_from_rainbow (jobs/common/leg_sequence.hpp).  Job type 3 puts the angle its
-// rerun file holds through this rule at every energy (the first energy's
-// angle, capped at every later energy's rainbow), so that no energy ends
-// before its rainbow is passed.
+// minimum_angle_from_rainbow (jobs/common/leg_sequence.hpp).  Job type 3
+// and sub-job 4 put the entry through this rule at every energy, each with
+// its own rainbow angle, as job type 1 does: every energy of an excitation
+// function ends where a run of that energy alone ends.
 double minimum_angle(double thrain, double scatminn, double acc);
 
 // The question of the minimum elastic scattering angle (job type 3, and
 // the (0,0) partition of sub-job 4 of job type 4), asked until a number is
 // read on the routine's own count of unreadable answers (given up at the
-// sixth in a row): the entry into scatminn, the angle in use
-// (minimum_angle, with the rainbow of this first energy) into scatmin.  The
-// record holds the angle in use, which a replay takes as its entry and
-// puts through the same rule; where that would give another angle (an
-// angle in use below the accuracy, which the rule measures from the
-// rainbow again), the record holds the angle as entered instead.
+// sixth in a row): the entry into scatminn, the angle of this first energy
+// (minimum_angle, with its rainbow) into scatmin.  The rerun record holds
+// the entry, so that a replay derives every energy's angle alike (a record
+// that holds a positive angle, as older rerun files do, is such an entry
+// too: capped at each energy's rainbow).
 DialogueOutcome minimum_angle_question(dialogue::OwnCount& icheck, double& scatminn, double& scatmin);
-
-// The minimum angle the rerun record holds, from the entry scatminn and the
-// angle in use scatmin of the run's first energy (the rule above).
-double recorded_minimum_angle(double scatminn, double scatmin);
 
 // The elastic lines of a trajectory's printout (job type 3 and sub-job 4 of
 // job type 4): its elastic angle (laboratory with ilab 1), the elastic cross

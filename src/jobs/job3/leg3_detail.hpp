@@ -12,6 +12,7 @@
 #include "jobs/common/trajweight.hpp"
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job3/quantity_names.hpp"
+#include "jobs/job3/radial_measure.hpp"
 #include "jobs/job3/trajtable.hpp"
 #include "jobs/job3/wilsh.hpp"
 #include "model/units.hpp"
@@ -33,9 +34,8 @@ struct Leg3State {
     // Answers of the dialogue, kept for the run.
     int option {0};          // Leg3Option; 0 before any answer
     double tres {0.0};       // energy resolution, FWHM, at least 1 [MeV]
-    double scatminn {0.0};   // minimum angle as entered [degree]
-    double scatmin_entry {0.0}; // the minimum angle as the rerun file holds it, a replay's entry [degree]
-    double scatmin {0.0};    // minimum elastic scattering angle of this energy [degree]
+    double scatminn {0.0};   // minimum angle as entered, and as the rerun file holds it [degree]
+    double scatmin {0.0};    // minimum elastic scattering angle of this energy, from scatminn [degree]
     bool driftout {false};   // compute the mean drifts per bin
     bool mavtout {false};    // compute the mean angular-momentum loss per bin
     bool scatout {false};    // compute the mean angles and double-differential cross sections per bin
@@ -55,10 +55,15 @@ struct Leg3State {
     int mmaxmax {0};         // highest grid index used by the energy
     int imm {0};             // centre index of the grid (0: the next distribution chooses it)
     int istmax {0};          // trajectory count handed to the Wilczynski table
-    WilshTable dsigr {};     // (bin, trajectory): dsigdr ppe ppscat [mb/(fm MeV)]
+    WilshTable pscat {};     // (bin, trajectory): ppe ppscat, the density not captured [1/MeV]
     WilshTable thetav {};    // (bin, trajectory): mean c.m. angle [rad]
     WilshTable thetavlab {}; // (bin, trajectory): mean laboratory angle [rad]
     WilshRadii rstep {};     // r of each trajectory [fm]
+    RadialSteps radial {};   // l and S(r)/(2 pi) of each trajectory, and its l steps
+
+    // End of the energy (option 4): what the Wilczynski tables integrate.
+    WilshRadii measure {};   // radial measure of each trajectory [mb/fm]
+    WilshTable dsigr {};     // (bin, trajectory): pscat times the measure [mb/(fm MeV)]
 
     // Per trajectory.
     double deleloss {0.0};   // grid step [MeV]
@@ -73,7 +78,7 @@ struct Leg3State {
     double abserr {0.0};     // deviation of the angular-momentum integral from avm [hbar]
     BinArray dsig {};        // double-differential cross section, c.m. [mb/MeV/sr]
     BinArray dsiglab {};     // the same in the laboratory [mb/MeV/sr]
-    double dsigdr {0.0};     // cross section per unit r over 2 pi [mb/fm]
+    double dsigdr {0.0};     // S(r)/(2 pi) of the trajectory's potential [mb/fm]
 
     // Per-trajectory tables: one block in the making per listed quantity.
     std::array<TableBlock, leg3_max_names> table {};

@@ -162,18 +162,10 @@ DialogueOutcome minimum_angle_question(dialogue::OwnCount& icheck, double& scatm
                      "  if negative, this angle is measured from the rainbow angle"},
                     entry, comment) == DialogueOutcome::given_up)
         return DialogueOutcome::given_up;
-    const double thrain = rec.leg.thrain;
-    const double acc = rec.vdr.accur;
     scatminn = entry;
-    scatmin = minimum_angle(thrain, scatminn, acc);
-    dialogue::record_numbers("(f8.3,a)", {recorded_minimum_angle(scatminn, scatmin)}, comment);
+    scatmin = minimum_angle(rec.leg.thrain, scatminn, rec.vdr.accur);
+    dialogue::record_numbers("(f8.3,a)", {scatminn}, comment);
     return DialogueOutcome::answered;
-}
-
-double recorded_minimum_angle(double scatminn, double scatmin)
-{
-    const bool replays_alike = minimum_angle(rec.leg.thrain, scatmin, rec.vdr.accur) == scatmin;
-    return replays_alike ? scatmin : scatminn;
 }
 
 DialogueOutcome leg3_dialogue(Leg3State& s)
@@ -189,9 +181,6 @@ DialogueOutcome leg3_dialogue(Leg3State& s)
     if (resolution_question(s) == DialogueOutcome::given_up) return DialogueOutcome::given_up;
     if (minimum_angle_question(s.icheck, s.scatminn, s.scatmin) == DialogueOutcome::given_up)
         return DialogueOutcome::given_up;
-    // What the rerun record holds is the run's entry: every energy puts it
-    // through the rule with its own rainbow angle, in a replay alike.
-    s.scatmin_entry = recorded_minimum_angle(s.scatminn, s.scatmin);
 
     switch (s.option) {
     case leg3_projectile_excitation:

@@ -54,6 +54,16 @@ void totals(const Leg3State& s)
     }
 }
 
+// The radial cross section per loss bin and trajectory that the
+// Wilczynski tables integrate over r: the trajectory's density not captured
+// times its radial measure (radial_measure.hpp).
+void radial_cross_sections(Leg3State& s)
+{
+    radial_measure(s.rstep, s.radial, rec.leg.wavek, s.measure);
+    for (int i = 1; i <= s.istmax; ++i)
+        for (int m = 1; m <= leg3_bins; ++m) s.dsigr(m, i) = s.measure(i) * s.pscat(m, i);
+}
+
 // One Wilczynski table with its notice and angular distribution.  False
 // when the table fails.
 bool wilczynski(Leg3State& s, TableFrame frame)
@@ -89,15 +99,16 @@ bool wilczynski(Leg3State& s, TableFrame frame)
 
 void leg3_start_energy(Leg3State& s)
 {
-    // The minimum angle of the energy, capped at its own rainbow angle.
-    s.scatmin = minimum_angle(rec.leg.thrain, s.scatmin_entry, rec.vdr.accur);
+    // The minimum angle of the energy: the entry put through the rule with
+    // this energy's own rainbow angle.
+    s.scatmin = minimum_angle(rec.leg.thrain, s.scatminn, rec.vdr.accur);
     rec.leg.sig_reac = 0.0;
     s.sigetot.fill(0.0);
     s.sigeapptot.fill(0.0);
     s.mminmin = leg3_bins;
     s.mmaxmax = 0;
     s.imm = 0;
-    s.dsigr.fill(0.0);
+    s.pscat.fill(0.0);
     s.thetav.fill(0.0);
     s.thetavlab.fill(0.0);
     // The files of the energy: a file another job type's routine left open
@@ -113,6 +124,7 @@ bool leg3_end_of_energy(Leg3State& s)
     model::write_free_main_and_terminal({" --------------------------------------------"});
     totals(s);
     if (s.option == leg3_wilczynski) {
+        radial_cross_sections(s);
         const int ilab = rec.leg.ilab;
         if (ilab != 1 && !wilczynski(s, TableFrame::cm)) return false;
         if (ilab != 0 && !wilczynski(s, TableFrame::lab)) return false;

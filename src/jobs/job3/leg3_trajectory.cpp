@@ -152,8 +152,8 @@ bool kinetic_branch(Leg3State& s)
     tdistri_s(delta, s.deleloss, acc, s.imm, s.mmmax, s.mmmin, s.eloss, s.ppe, st);
     if (st == dist_warned) warn_for_r("(a,f10.7)", "    for r = ");
     const int i = leg.istep;
-    for (int m = 1; m <= leg3_bins; ++m) s.dsigr(m, i) = 0.0;
-    for (int m = s.mmmin; m <= s.mmmax; ++m) s.dsigr(m, i) = s.dsigdr * s.ppe(m) * leg.ppscat;
+    for (int m = 1; m <= leg3_bins; ++m) s.pscat(m, i) = 0.0;
+    for (int m = s.mmmin; m <= s.mmmax; ++m) s.pscat(m, i) = s.ppe(m) * leg.ppscat;
 
     if (s.driftout || s.scatout) drifts(s, delta, acc);
     if (s.mavtout || s.scatout) angular_momentum(s, delta, acc);

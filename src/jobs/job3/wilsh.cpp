@@ -1,7 +1,7 @@
-// The Wilczynski table in five steps: the run of contributing trajectories
-// per loss bin, the angle grid, per bin the cross section smoothed in angle
-// and integrated over r, the TKE grid with every angle's cross section
-// carried over from the loss bins to it, and the output.
+// The Wilczynski table in five steps: the stretches of contributing
+// trajectories per loss bin, the angle grid, per bin the cross section
+// smoothed in angle and integrated over r, the TKE grid with every angle's
+// cross section carried over from the loss bins to it, and the output.
 //
 // References:
 //   J. Wilczynski, Nuclear molecules and nuclear friction, Phys. Lett. B 47
@@ -47,7 +47,9 @@ constexpr double last_angle_limit = 179.999;                // an upper end abov
 constexpr int angle_points_fivefold = 361;                  // beyond: the angle step times 5
 constexpr int tke_points_fivefold = 400;                    // beyond: the TKE step times 5
 constexpr int max_steps_between = 100;                      // fine steps between two trajectories
-constexpr int min_run = 3;                                  // trajectories a run needs to count
+constexpr double smoothing_margin_max_z = 40.0;             // a Gaussian holds less than any accuracy beyond 40 sigma
+constexpr int smoothing_margin_bisections = 60;             // halvings of the margin's bracket
+constexpr int min_stretch = 3;                              // trajectories a stretch needs to count
 
 // The caller's tables in one frame, with a non-finite angle, cross section
 // or r counted as 0 (an angle of 0: no entry).
@@ -77,9 +79,7 @@ std::array<rt::Item, sizeof...(I)> zero_items(std::index_sequence<I...>)
 
 // Working storage of one call, kept in static storage.
 struct Work {
-    rt::FArray<int, wilsh_bins> irstmi;                        // first trajectory of each bin's run
-    rt::FArray<int, wilsh_bins> irstma;                        // last trajectory of each bin's run
-    rt::FArray<double, wilsh_trajectories> rrun;               // r of the run's trajectories [fm]
+    rt::FArray<double, wilsh_trajectories> rrun;               // r of a stretch's trajectories [fm]
     rt::FArray<double, wilsh_trajectories> thrun;              // their angles [rad]
     rt::FArray<double, wilsh_trajectories> sigrun;             // their cross sections per unit r
     rt::FArray<double, wilsh_trajectories> drun;               // PCHIP derivatives in r
@@ -145,7 +145,7 @@ bool arguments_usable(const WilshLosses& eloss, double widang, int mfirst, int m
     return true;
 }
 
-// ---- step 1: the run of each loss bin ----------------------------------------
+// ---- step 1: the stretches of each loss bin and the angle range -------------
 
 // Smallest and largest angle over all bins [rad]; lo > hi when there is none.
 struct AngleRange {
@@ -153,42 +153,41 @@ struct AngleRange {
     double hi {0.0};
 };
 
-// Per bin, the run of trajectories that contributes: a stretch of non-zero
-// angles closed by a zero after at least two of them, or reaching the last
-// trajectory; an isolated non-zero angle is passed over, but counts for the
-// angle range.  Inside the run r must increase: where it does not, the run
-// starts anew, so its last strictly increasing stretch is kept.
-AngleRange find_runs(const Input& in, int mfirst, int mlast, int ntraj, double pi, Work& w)
+// Every non-zero angle of every bin takes part in the angle range, an
+// isolated one too.
+AngleRange angle_range(const Input& in, int mfirst, int mlast, int ntraj, double pi)
 {
     AngleRange range {pi, -pi};
-    for (int m = mfirst; m <= mlast; ++m) {
-        int& first = w.irstmi(m);
-        int& last = w.irstma(m);
-        first = 1;
-        last = 1;
-        double prev1 = 0.0; // angles of the two previous trajectories
-        double prev2 = 0.0;
+    for (int m = mfirst; m <= mlast; ++m)
         for (int k = 1; k <= ntraj; ++k) {
             const double th = in.angle(m, k);
-            if (th != 0.0) {
-                range.lo = std::min(range.lo, th);
-                range.hi = std::max(range.hi, th);
-                if (prev1 == 0.0) first = k;
-                if (k == ntraj) {
-                    last = ntraj;
-                    break;
-                }
-            } else if (prev1 != 0.0 && prev2 != 0.0) {
-                last = k - 1;
-                break;
-            }
-            prev2 = prev1;
-            prev1 = th;
+            if (th == 0.0) continue;
+            range.lo = std::min(range.lo, th);
+            range.hi = std::max(range.hi, th);
         }
-        for (int k = first + 1; k <= last; ++k)
-            if (!(in.r(k) > in.r(k - 1))) first = k;
-    }
     return range;
+}
+
+// The stretches of bin m that contribute, each handed to `visit(first,
+// last)` in trajectory order: every stretch of at least three consecutive
+// trajectories with an angle.  A trajectory without an angle ends a
+// stretch, and a later one starts another.  Inside a stretch r must
+// increase: where it does not (a capture retry can set r back), the stretch
+// starts anew there, so its last strictly increasing part is used.  Stops
+// at the first `visit` that returns false and returns false then.
+template <class Visit>
+bool for_each_stretch(const Input& in, int m, int ntraj, Visit&& visit)
+{
+    for (int k = 1; k <= ntraj; ++k) {
+        if (in.angle(m, k) == 0.0) continue;
+        int first = k;
+        while (k < ntraj && in.angle(m, k + 1) != 0.0) {
+            ++k;
+            if (!(in.r(k) > in.r(k - 1))) first = k;
+        }
+        if (k - first + 1 >= min_stretch && !visit(first, k)) return false;
+    }
+    return true;
 }
 
 // ---- step 2: the angle grid ----------------------------------------------------
@@ -208,27 +207,47 @@ struct AngleGrid {
     int column_of(int n) const { return folded ? std::abs(n - k0) + 1 : n; }
 };
 
+// The distance [degree] from a trajectory's angle beyond which the
+// Gaussian of the smoothing (sigma sigma_deg [degree]) holds no more than
+// acc of its cross section: z sigma_deg with erfc(z/sqrt(2))/2 = acc.
+double smoothing_margin(double sigma_deg, double acc)
+{
+    double lo = 0.0, hi = smoothing_margin_max_z;
+    for (int i = 0; i < smoothing_margin_bisections; ++i) {
+        const double z = 0.5 * (lo + hi);
+        if (0.5 * std::erfc(z / std::sqrt(2.0)) > acc)
+            lo = z;
+        else
+            hi = z;
+    }
+    return hi * sigma_deg;
+}
+
 // Grid angles in whole degrees from below the smallest angle to 10 to 20
 // degrees above the largest, at most 180; the step grows until at most 181
-// angles remain.  Without negative angles the first is the multiple of 10
-// at or below the smallest angle, so that every trajectory's angle lies in
-// the table: near the grazing angle, just above the smallest angle, lies
-// most of the cross section.
-AngleGrid angle_grid(AngleRange range, double pi, double acc)
+// angles remain.  Without negative angles the first is a multiple of 10
+// far enough below the smallest angle that the smoothing (sigma sigma_deg
+// [degree]) spills no more than acc of a trajectory's cross section below
+// it, and not below 0: near the grazing angle, just above the smallest
+// angle, lies most of the cross section.  The last lies as far above the
+// largest angle, unless it is 180.
+AngleGrid angle_grid(AngleRange range, double pi, double acc, double sigma_deg)
 {
     const double deg = 180.0 / pi;
     const double thmin = std::max(range.lo, -pi);
+    const double margin = smoothing_margin(sigma_deg, acc);
     AngleGrid g;
     g.folded = thmin < 0.0;
     if (thmin * deg >= last_angle) return g; // no angle before the last column: no grid
     if (!g.folded) {
-        g.tdgmin = 10.0 * rt::checked_int(thmin * deg / 10.0, 0);
+        g.tdgmin = std::max(0.0, 10.0 * std::floor((thmin * deg - margin) / 10.0));
     } else if (std::abs(thmin + pi) < acc) {
         g.tdgmin = -last_angle;
     } else {
         g.tdgmin = 10.0 * rt::checked_int(thmin * deg / 10.0 - 1.0, 0);
     }
     double top = 10.0 * rt::checked_int(range.hi * deg / 10.0 + 2.0, 0);
+    top = std::max(top, 10.0 * std::ceil((range.hi * deg + margin) / 10.0));
     if (top > last_angle_limit) top = last_angle;
 
     const auto count = [&] { return rt::checked_int((top - g.tdgmin) / g.deltdg + grid_count_offset, 0); };
@@ -260,20 +279,16 @@ int steps_between(double th_before, double th_after, double deg)
                     max_steps_between);
 }
 
-// The smoothed cross section of bin m at every grid angle: angle and cross
-// section are interpolated in r on a fine grid (about one degree of angle a
-// step), and at each grid angle the cross section is folded with a Gaussian
-// in angle of width sigma_theta and integrated over r.  A run of fewer than
-// three trajectories gives 0.  Returns false after the message of a fine
-// grid of more than 1000 points.
-bool smooth_bin(const Input& in, int m, double loss, const AngleGrid& g, double sigma_theta, double pi, Work& w)
+// The smoothed cross section of one stretch of bin m (trajectories
+// first..last) at every grid angle, added to the bin's values: angle and
+// cross section are interpolated in r on a fine grid (about one degree of
+// angle a step), and at each grid angle the cross section is folded with a
+// Gaussian in angle of width sigma_theta and integrated over r.  Returns
+// false after the message of a fine grid of more than 1000 points.
+bool smooth_stretch(const Input& in, int m, int first, int last, double loss, const AngleGrid& g, double sigma_theta,
+                    double pi, Work& w)
 {
-    const int first = w.irstmi(m);
-    const int n = w.irstma(m) - first + 1;
-    if (n < min_run) {
-        for (int ii = 1; ii <= g.nre; ++ii) w.sigsmooth(m, ii) = 0.0;
-        return true;
-    }
+    const int n = last - first + 1;
     const double deg = 180.0 / pi;
     for (int j = 1; j <= n; ++j) {
         w.rrun(j) = in.r(first + j - 1);
@@ -299,7 +314,8 @@ bool smooth_bin(const Input& in, int m, double loss, const AngleGrid& g, double 
         w.rfine(++k) = w.rrun(j);
     }
 
-    // theta(r) and sigma(r) on the fine grid (r increases strictly in a run).
+    // theta(r) and sigma(r) on the fine grid (r increases strictly in a
+    // stretch).
     const std::span<const double> r_run(w.rrun.data(), static_cast<std::size_t>(n));
     const std::span<const double> r_fine(w.rfine.data(), static_cast<std::size_t>(kk));
     int ifail = nag::soft_silent;
@@ -326,12 +342,23 @@ bool smooth_bin(const Input& in, int m, double loss, const AngleGrid& g, double 
         if (ifail != 0) {
             rt::write_free(model::unit_terminal, {" trouble in wilsh_s, ifail = ", ifail});
             rt::write_free(model::unit_terminal, {" kkmax = ", kk, "(mm,ii) =", m, ii});
-            w.sigsmooth(m, ii) = 0.0;
-        } else {
-            w.sigsmooth(m, ii) = ans * norm;
+            continue; // this stretch adds nothing at this angle
         }
+        w.sigsmooth(m, ii) += ans * norm;
     }
     return true;
+}
+
+// The smoothed cross section of bin m at every grid angle: the sum over its
+// stretches (0 without one).  Returns false after the message of a fine
+// grid of more than 1000 points.
+bool smooth_bin(const Input& in, int m, int ntraj, double loss, const AngleGrid& g, double sigma_theta, double pi,
+                Work& w)
+{
+    for (int ii = 1; ii <= g.nre; ++ii) w.sigsmooth(m, ii) = 0.0;
+    return for_each_stretch(in, m, ntraj, [&](int first, int last) {
+        return smooth_stretch(in, m, first, last, loss, g, sigma_theta, pi, w);
+    });
 }
 
 // ---- step 5: the TKE grid -----------------------------------------------------
@@ -442,17 +469,17 @@ void wilsh_s(const WilshTable& theta_cm, const WilshTable& theta_lab, const Wils
     const Input in {frame_status == wilsh_lab ? theta_lab : theta_cm, dsigr, rstep};
     Work& w = work();
 
-    const AngleRange range = find_runs(in, mfirst, mlast, ntraj, pi, w);
-    const AngleGrid grid = angle_grid(range, pi, rec.vdr.accur);
+    const AngleRange range = angle_range(in, mfirst, mlast, ntraj, pi);
+    const double sigma_theta = widang * pi / 180.0 / fwhm_per_sigma;
+    const AngleGrid grid = angle_grid(range, pi, rec.vdr.accur, widang / fwhm_per_sigma);
     if (range.lo > range.hi || grid.nre < 1 || grid.columns < 1) {
         rt::say(" No angles for a Wilczynski table");
         frame_status = wilsh_done;
         return;
     }
 
-    const double sigma_theta = widang * pi / 180.0 / fwhm_per_sigma;
     for (int m = mfirst; m <= mlast; ++m) {
-        if (!smooth_bin(in, m, eloss(m), grid, sigma_theta, pi, w)) {
+        if (!smooth_bin(in, m, ntraj, eloss(m), grid, sigma_theta, pi, w)) {
             frame_status = wilsh_error;
             return;
         }

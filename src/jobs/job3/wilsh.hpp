@@ -13,9 +13,17 @@
 //     m).  Only bins `mfirst`..`mlast` and trajectories 1..`ntraj` are read.
 //   - `model::rec.ecm.ecm` (the energy E), `rec.constant.pi` and
 //     `rec.vdr.accur` (acc) must be current.
-//   - Trajectories of a run are expected in increasing r; where r does not
-//     increase inside a run (a capture retry can reset r), the run restarts
-//     there, so only its last strictly increasing stretch is used.
+//   - A bin's cross section comes from its stretches: every stretch of three
+//     or more consecutive trajectories with an angle in that bin adds its
+//     integral over its own r range (fewer than three, or an isolated angle,
+//     add nothing).  Trajectories are expected in increasing r; where r does
+//     not increase inside a stretch (a capture retry can reset r), the
+//     stretch starts anew there, so only its last strictly increasing part
+//     is used.
+//   - The angle columns reach far enough below the smallest angle (without
+//     negative angles: to a multiple of 10, not below 0) and above the
+//     largest (not beyond 180) that the smoothing spills no more than the
+//     accuracy of any trajectory's cross section past them.
 //   - A non-finite angle, cross section or r counts as 0 (no entry), so no
 //     NaN reaches the table or the angular distribution.
 //   - Status on entry (argument `frame_status`): `wilsh_cm` or `wilsh_lab`

@@ -48,6 +48,7 @@ struct Leg44Steps : SubjobSteps<Leg44State> {
             rt::write_free(model::unit_terminal, {" error in leg44_s "});
             return false;
         }
+        note_trajectory(s.radial, s.dsigdr);
         rt::write(model::unit_terminal, "(a,f7.2,a)", {"  Calculating for r = ", leg.r, " fm"});
         for (int l = 1; l <= s.lnzmax; ++l)
             if (!leg44_partition(s, l)) return false;
@@ -77,6 +78,9 @@ double partition_resolution(const Leg44State& s, int l)
 
 void leg44_start_energy(Leg44State& s)
 {
+    // The minimum angle of (0,0) at this energy: the entry put through the
+    // rule with this energy's own rainbow angle.
+    s.scatmin = minimum_angle(rec.leg.thrain, s.scatminn, rec.vdr.accur);
     rec.leg.sig_reac = 0.0;
     for (int l = 1; l <= leg44_partitions; ++l) {
         PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
@@ -95,7 +99,7 @@ void leg44_start_energy(Leg44State& s)
         p.sum_min = 1;
         p.sum_max = 0;
         p.iml = 0;
-        p.dsigr.fill(0.0);
+        p.pscat.fill(0.0);
         p.thetnz.fill(0.0);
         p.thetnzlab.fill(0.0);
     }

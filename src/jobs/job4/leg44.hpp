@@ -37,6 +37,7 @@
 #include "jobs/common/leg_sequence.hpp"
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job3/quantity_names.hpp"
+#include "jobs/job3/radial_measure.hpp"
 #include "jobs/job3/trajtable.hpp"
 #include "jobs/job3/wilsh.hpp"
 #include "jobs/job4/selectnz.hpp"
@@ -83,7 +84,7 @@ struct PartitionResults {
     double sig {0.0};        // cross section of the energy [mb]
     BinArray signzetot {};   // cross section per bin [mb/MeV]
     BinArray signzeapptot {}; // the same from the approximate law [mb/MeV]
-    WilshTable dsigr {};     // (bin, trajectory): radial cross section [mb/(fm MeV)]
+    WilshTable pscat {};     // (bin, trajectory): pnzeall p ppscat, the density not captured [1/MeV]
     WilshTable thetnz {};    // (bin, trajectory): mean c.m. angle [rad]
     WilshTable thetnzlab {}; // (bin, trajectory): mean laboratory angle [rad]
 };
@@ -104,24 +105,27 @@ struct Leg44State {
     int lnzmax {0};          // selected partitions
     double tres {0.0};       // resolution entered, FWHM [MeV]
     double ecut {-20.0};     // loss cut of the angular distributions [MeV]
-    double scatminn {0.0};   // minimum angle entered for (0,0) [degree]
-    double scatmin {0.0};    // minimum angle derived from it [degree]
+    double scatminn {0.0};   // minimum angle entered for (0,0), as the rerun file holds it [degree]
+    double scatmin {0.0};    // minimum angle derived from it at this energy [degree]
     dialogue::OwnCount icheck {}; // unreadable numbers in a row
     RunDialogue run {};      // the run's dialogue given up
 
     // Per energy.
     std::array<PartitionResults, leg44_partitions> part {};
     WilshRadii rstep {};     // r of each trajectory [fm]
+    RadialSteps radial {};   // l and S(r)/(2 pi) of each trajectory, and its l steps
     int last_istep {0};      // the last trajectory computed
 
     // Per trajectory.
-    double dsigdr {0.0};     // cross section per unit r over 2 pi [mb/fm]
+    double dsigdr {0.0};     // S(r)/(2 pi) of the trajectory's potential [mb/fm]
 
     // Per-trajectory tables: the block in the making of quantity k, partition l.
     std::array<std::array<TableBlock, leg44_partitions>, leg44_max_tables> table {};
 
-    // Wilczynski work arrays (one partition at a time).
-    WilshTable thav {}, thavlab {}, dsr {};
+    // Wilczynski work arrays (one partition at a time; the measure for all).
+    WilshRadii measure {};   // radial measure of each trajectory [mb/fm]
+    WilshTable thav {}, thavlab {};
+    WilshTable dsr {};       // (bin, trajectory): pscat times the measure [mb/(fm MeV)]
     WilshRadii rsel {};      // r of the selected trajectories [fm]
     WilshLosses tloss {};
     WilshAngles angt {};     // angles of the angular distribution [degree]

@@ -146,8 +146,10 @@ bool per_radian_question()
 }
 
 // Trajectory selection of partition l into the work arrays: the final
-// strictly increasing run of r up to its last contributing trajectory.
-// Returns the number of trajectories selected.
+// strictly increasing run of r up to its last contributing trajectory, with
+// the radial cross section of every bin (the partition's density not
+// captured times the trajectory's radial measure).  Returns the number of
+// trajectories selected.
 int select_trajectories(Leg44State& s, int l)
 {
     const PartitionResults& p = results(s, l);
@@ -171,7 +173,7 @@ int select_trajectories(Leg44State& s, int l)
         for (int m = 1; m <= leg44_bins; ++m) {
             s.thav(m, to) = p.thetnz(m, i);
             s.thavlab(m, to) = p.thetnzlab(m, i);
-            s.dsr(m, to) = p.dsigr(m, i);
+            s.dsr(m, to) = s.measure(i) * p.pscat(m, i);
         }
     }
     return last < 1 ? 0 : last - first + 1;
@@ -212,6 +214,7 @@ bool wilczynski_tables(Leg44State& s)
 {
     const bool per_radian = per_radian_question();
     const int ilab = rec.leg.ilab;
+    radial_measure(s.rstep, s.radial, rec.leg.wavek, s.measure);
     for (int l = 1; l <= s.lnzmax; ++l) {
         const int ntraj = select_trajectories(s, l);
         if (ntraj == 0) {

@@ -140,7 +140,7 @@ bool leg44_partition(Leg44State& s, int l)
         GridArray eloss {}, ppe {}, ppapp {}, avmtdis {};
         for (BinArray* a : {&p.pnze, &p.pnzeall, &p.pnzeapp, &p.avmnztdis, &p.dsignz, &p.dsignzlab}) a->fill(0.0);
         for (int m = 1; m <= leg44_bins; ++m) {
-            p.dsigr(m, istep) = 0.0;
+            p.pscat(m, istep) = 0.0;
             p.thetnz(m, istep) = 0.0;
             p.thetnzlab(m, istep) = 0.0;
         }
@@ -194,8 +194,8 @@ bool leg44_partition(Leg44State& s, int l)
 
             // The density without the elastic events of (0,0) goes with its
             // probability pnz into the sums; that of all its events with
-            // pnz + pel into the radial cross section (the Wilczynski table
-            // keeps the elastic ridge) and the angles.
+            // pnz + pel into the Wilczynski table (which keeps the elastic
+            // ridge) and the angles.
             for (int m = 1; m <= leg44_bins; ++m) {
                 p.tnzloss(m) = eloss(m) + dn * eqns + dz * eqps;
                 p.pnze(m) = ppe(m);
@@ -203,7 +203,7 @@ bool leg44_partition(Leg44State& s, int l)
                     elastic > 0.0 ? nztdis_with_elastic(ppe(m), elastic, delta, acc, dele, eloss(m)) : ppe(m);
                 p.pnzeapp(m) = ppapp(m);
             }
-            for (int m = mmmin; m <= mmmax; ++m) p.dsigr(m, istep) = s.dsigdr * p.pnzeall(m) * prob * leg.ppscat;
+            for (int m = mmmin; m <= mmmax; ++m) p.pscat(m, istep) = p.pnzeall(m) * prob * leg.ppscat;
             // The energy sums take every bin of either column; the trim
             // below concerns the angular momenta and angles alone.
             p.sum_min = std::min(mmmin, approximate_min);

@@ -10,32 +10,14 @@
 #include <cstdio>
 #include <string>
 
-#include "jobs/common/legs.hpp"
-#include "jobs/job_types.hpp"
-#include "jobs/job3/leg3.hpp"
 #include "jobs/job3/leg3_detail.hpp"
-#include "program/job_fixture.hpp"
+#include "leg3_energy_support.hpp"
 
 namespace {
 
-using job_fixture::FrameTest;
 using job_fixture::SteppingClock;
+using leg3_energy::Leg3Energy;
 using test_support::Script;
-
-class Leg3Energy : public FrameTest {
-protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        previous_ = jobs::set_leg_routine(3, &jobs::leg3_s);
-    }
-    void TearDown() override
-    {
-        jobs::set_leg_routine(3, previous_);
-        FrameTest::TearDown();
-    }
-    jobs::LegRoutine previous_ {nullptr};
-};
 
 using test_support::count;
 
@@ -85,10 +67,10 @@ TEST_F(Leg3Energy, LossIntegralAboveTheCutEqualsTheAngularDistributionIntegral)
     }
     const double angtot = last_total(terminal_);
     ASSERT_GT(above, 0.0);
-    // The totals weigh the trajectories of the l steps with their strips,
-    // the table interpolates in r between the trajectories: where the
-    // reaction rises steeply with the impact parameter, as for the deep
-    // losses above the cut, the table's quadrature gives some 10 % less.
+    // The totals weigh each l step with its strip at the step's own
+    // probabilities, the table integrates over r between the trajectories:
+    // where the reaction rises steeply with the impact parameter, as for
+    // the deep losses above the cut, the table gives some 9 % less.
     EXPECT_LT(angtot, above);
     EXPECT_GT(angtot, 0.8 * above) << "loss integral " << above << " mb, angular integral " << angtot << " mb";
     // The first angle of the grid adds only its own interval.

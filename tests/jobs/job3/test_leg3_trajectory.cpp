@@ -76,19 +76,23 @@ protected:
     double l_graz_ {0.0};
 };
 
-TEST_F(Leg3Trajectory, BinsCarryTheCrossSectionPerUnitROfTheTrajectory)
+TEST_F(Leg3Trajectory, BinsCarryTheDensityNotCapturedAndTheTrajectoryItsJacobian)
 {
-    // Summed over the grid with its weights, dsigr is the cross section per
-    // unit r, S(r)/(2 pi) = d(5 rho^2)/dr, of the part not captured.
+    // Summed over the grid with its weights, the bins hold the part not
+    // captured; the trajectory is noted with l and S(r)/(2 pi) =
+    // d(5 rho^2)/dr for the radial measure of the Wilczynski tables.
     trajectory_at(12.0, 0.3);
     jobs::Leg3State& s = answers(jobs::leg3_kinetic_loss);
     EXPECT_EQ(call(1), jobs::leg_next);
-    const double expected = rec.leg.ppscat * leg_test::s_of_r(rec.leg.r) / (2.0 * rec.constant.pi);
     jobs::BinArray column;
-    for (int m = 1; m <= jobs::leg3_bins; ++m) column(m) = s.dsigr(m, 1);
+    for (int m = 1; m <= jobs::leg3_bins; ++m) column(m) = s.pscat(m, 1);
     const double sum = edist_test::integral_of(grid_of(s), column, jobs::leg3_kinetic_step);
-    EXPECT_NEAR(sum, expected, 10 * accur * expected);
+    EXPECT_NEAR(sum, rec.leg.ppscat, 10 * accur);
     EXPECT_NEAR(rec.leg.ppscat, 0.7, 1e-12);
+    const double jacobian = leg_test::s_of_r(rec.leg.r) / (2.0 * rec.constant.pi);
+    EXPECT_NEAR(s.radial.s_over_2pi(1), jacobian, 1e-12 * jacobian);
+    EXPECT_EQ(s.radial.l(1), rec.leg.al);
+    EXPECT_EQ(s.radial.n, 1);
     // The totals: the weight's share of the density, bin by bin.
     for (int m = s.mmmin; m <= s.mmmax; ++m)
         EXPECT_DOUBLE_EQ(s.sigetot(m), s.weight.factor * rec.leg.ppscat * s.ppe(m)) << m;

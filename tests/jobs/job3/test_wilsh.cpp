@@ -183,16 +183,16 @@ TEST_F(WilshTest, GridsFollowTheAnglesAndLosses)
     const std::vector<GridCase> cases = {
         {"angles 5 to 115 degrees: columns 0 to 130", linear(5.0, 115.0, 23), 10, 10.0, 10.0, wilsh_done,
          {0.0, 130.0, 1.0, 300.0, 393.0, 1.0}, 94, nullptr},
-        {"angles 31 to 116 degrees: columns 30 to 130", linear(31.0, 116.0, 18), 10, 10.0, 10.0, wilsh_done,
-         {30.0, 130.0, 1.0, 300.0, 393.0, 1.0}, 94, nullptr},
+        {"angles 31 to 116 degrees: columns 20 (some 3.7 sigma of the smoothing below 31) to 130",
+         linear(31.0, 116.0, 18), 10, 10.0, 10.0, wilsh_done, {20.0, 130.0, 1.0, 300.0, 393.0, 1.0}, 94, nullptr},
         {"angles -25 to 125 degrees: folded, 141 columns 0 to 140", linear(-25.0, 125.0, 30), 10, 10.0, 10.0,
          wilsh_done, {0.0, 140.0, 1.0, 300.0, 393.0, 1.0}, 94, nullptr},
         {"smallest angle within acc of -pi: step 2, 181 grid angles", linear(near_minus_pi, 170.0, 36), 10, 10.0,
          10.0, wilsh_done, {0.0, 180.0, 2.0, 300.0, 393.0, 1.0}, 94, nullptr},
         {"losses 6 to 250 MeV at E = 400 MeV: TKE step 2, 124 rows, the last at 397", linear(21.0, 61.0, 5), 62,
-         6.0, 4.0, wilsh_done, {20.0, 80.0, 1.0, 150.0, 397.0, 2.0}, 124, nullptr},
+         6.0, 4.0, wilsh_done, {10.0, 80.0, 1.0, 150.0, 397.0, 2.0}, 124, nullptr},
         {"1000 fine points are accepted", zigzag_1000, 3, 20.0, 10.0, wilsh_done,
-         {10.0, 140.0, 1.0, 360.0, 383.0, 1.0}, 24, nullptr},
+         {0.0, 140.0, 1.0, 360.0, 383.0, 1.0}, 24, nullptr},
         {"1001 fine points are an error", zigzag_1001, 3, 20.0, 10.0, wilsh_error, {}, 0,
          " Error: kk =  1001.gt.1000 for eloss =     20.000\n in wilsh_s\n"},
     };
@@ -296,6 +296,41 @@ TEST_F(WilshTest, PerRadianTableIntegratesToTwoPiTimesTheCrossSection)
     }
 }
 
+// The angle grid reaches far enough beyond the smallest and the largest
+// angle that the smoothing keeps the flux of every loss bin: per radian, the
+// row of a bin summed over the angle grid returns the integral of |sigma|
+// dr within 1e-3 (2 mb/fm over 5 fm, angles rising by 30 degrees).  The
+// smallest angles are those of the trajectories of 16O + 208Pb at 90 MeV,
+// 40Ca + 208Pb at 210 MeV and 58Ni + 208Pb at 330 MeV, where the first
+// column at the multiple of 10 just below them lost part of the Gaussian of
+// the trajectories next to it; a resolution of 20 degrees reaches past 10
+// degrees at both ends.
+TEST_F(WilshTest, SmoothingKeepsTheFluxOfEveryBin)
+{
+    struct EdgeCase {
+        const char* what;
+        double smallest; // [degree]
+        double widang;   // [degree]
+    };
+    const EdgeCase cases[] = {
+        {"16O + 208Pb, c.m.", 67.88, 6.0},  {"40Ca + 208Pb, c.m.", 82.42, 6.0}, {"40Ca + 208Pb, lab", 71.75, 6.0},
+        {"58Ni + 208Pb, c.m.", 113.05, 6.0}, {"58Ni + 208Pb, lab", 94.41, 6.0}, {"a resolution of 20 degrees", 45.0, 20.0},
+    };
+    for (const EdgeCase& e : cases) {
+        SCOPED_TRACE(e.what);
+        auto c = new_call();
+        set_grid(*c, 3, 10.0, 10.0, 21);
+        set_bin(*c, 2, linear(e.smallest, e.smallest + 30.0, 21), 2.0); // TKE 380
+        c->la = 2;
+        c->widang = e.widang;
+        const Result r = run(*c);
+        ASSERT_EQ(r.status, wilsh_done);
+        double sum = 0.0;
+        for (double v : r.rows.at(10)) sum += v;
+        EXPECT_NEAR(sum * rad(r.header[2]) / (2.0 * pi), 2.0 * 5.0, 1e-3 * 10.0) << "columns from " << r.header[0];
+    }
+}
+
 // Gaussian of the smoothing in angle, unit area over radians.
 double gaussian(double dtheta_deg, double widang)
 {
@@ -389,7 +424,8 @@ TEST_F(WilshTest, RunsOfTrajectories)
         {"a run of two contributes nothing", {30, 40, 0, 0}, {}},
         {"a run of three within one degree: two lines per grid angle, zeros", {50.0, 50.3, 50.6, 0}, {}, {}, 2 * 121},
         {"an isolated angle before the run is passed over", {70, 0, 30, 35, 40, 45, 50, 0}, {0, 0, 30, 35, 40, 45, 50, 0}},
-        {"a run closed by a zero ends there: later angles are not looked at", {30, 35, 40, 45, 0, 151, 155, 160}, {30, 35, 40, 45, 0, 0, 0, 0}},
+        {"a zero ends a stretch of two, and the stretch of three after it contributes", {30, 35, 0, 40, 45, 50, 0, 0},
+         {0, 0, 0, 40, 45, 50, 0, 0}},
         {"r reset inside a run: the last strictly increasing stretch", {30, 35, 40, 45, 50, 55, 60, 65},
          {0, 0, 0, 45, 50, 55, 60, 65}, {10.0, 10.5, 11.0, 10.2, 10.7, 11.2, 11.7, 12.2}},
         {"a NaN angle counts as no entry", {30, 35, 40, 45, 50, 55, 60, nan}, {30, 35, 40, 45, 50, 55, 60, 0}},
@@ -420,6 +456,37 @@ TEST_F(WilshTest, RunsOfTrajectories)
             EXPECT_GT(r.rows.at(10).at(40), 1e-3); // 40 degrees: the run is there
         }
     }
+}
+
+// A bin whose angles stop and start again: both stretches contribute, each
+// integrated over its own r range, and the bin's row is the sum of the rows
+// each stretch gives alone.  Per radian, the row summed over the angle grid
+// returns the integral of |sigma| dr of both: 2 mb/fm over 0.75 fm and over
+// 0.5 fm.
+TEST_F(WilshTest, StretchesOfABinAddUp)
+{
+    const auto row = [&](const std::vector<double>& pattern) {
+        auto c = new_call();
+        set_grid(*c, 3, 10.0, 10.0, 8);
+        set_bin(*c, 1, {5.0, 0.0, 101.0}, 1.0); // isolated angles: the grid runs from 0 to 120 degrees
+        set_bin(*c, 2, pattern, 2.0);
+        c->la = 2;
+        const Result r = run(*c);
+        EXPECT_EQ(r.status, wilsh_done);
+        EXPECT_EQ(r.header[0], 0.0);
+        return r.rows.at(10); // TKE 380
+    };
+    const std::vector<double> both = row({30, 35, 40, 45, 0, 60, 65, 70});
+    const std::vector<double> first = row({30, 35, 40, 45, 0, 0, 0, 0});
+    const std::vector<double> second = row({0, 0, 0, 0, 0, 60, 65, 70});
+    ASSERT_EQ(both.size(), first.size());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < both.size(); ++i) {
+        const double expected = first[i] + second[i];
+        EXPECT_NEAR(both[i], expected, 2e-3 * expected + 2e-30) << "column " << i;
+        sum += both[i];
+    }
+    EXPECT_NEAR(sum * rad(1.0) / (2.0 * pi), 2.0 * 0.75 + 2.0 * 0.5, 5e-3);
 }
 
 // A non-finite cross section counts as 0, a non-finite r as no entry of
@@ -498,10 +565,10 @@ TEST_F(WilshTest, AnglesBeyondTheColumnsAreCleared)
     set_bin(*c, 2, {31, 36, 41, 46, 51, 56, 61, 66}, 2.0);
     c->angtet.fill(7.0);
     const Result r = run(*c);
-    ASSERT_EQ(r.columns(), 51); // 30 .. 80
-    EXPECT_EQ(c->angtet(1), 30.0);
-    EXPECT_EQ(c->angtet(51), 80.0);
-    for (int i = 52; i <= wilsh_columns; ++i) EXPECT_EQ(c->angtet(i), 0.0) << i;
+    ASSERT_EQ(r.columns(), 61); // 20 .. 80
+    EXPECT_EQ(c->angtet(1), 20.0);
+    EXPECT_EQ(c->angtet(61), 80.0);
+    for (int i = 62; i <= wilsh_columns; ++i) EXPECT_EQ(c->angtet(i), 0.0) << i;
 }
 
 // A single loss bin has no TKE stretch to interpolate over: every row lies

@@ -174,7 +174,7 @@ TEST_F(Leg44Dialogue, ReplayEndsWithTheSameAnswersAndRefusesAlike)
          Script().leg44_wilczynski().leg44_output().leg44_names({"mavdis", "scatang", "dsigde"}).leg44_tables().text() +
              three + Script().leg44_resolution("1 -20").leg44_minimum_angle("-10"),
          expect(true, true, true, true, {"edist", "mavdis", "scatang", "dsigde"}, true, 4, 3, 1.0, -20.0, 50.0),
-         {"yes" + c60("       !wilczynski plot?"), "1 -20" + resolution_comment, "  50.000" + angle_comment,
+         {"yes" + c60("       !wilczynski plot?"), "1 -20" + resolution_comment, " -10.000" + angle_comment,
           "dsigde " + names_comment, "no     " + names_comment, "yes" + tables_comment},
          {0, 0, 0, 0, 0, 0}},
         {"ilab 1: scatang becomes scatlab, recorded as typed", 60.0, 1,
@@ -208,7 +208,7 @@ TEST_F(Leg44Dialogue, ReplayEndsWithTheSameAnswersAndRefusesAlike)
         {"a negative resolution, then 0", 60.0, 0,
          Script().leg44_wilczynski("no").leg44_output("no").leg44_names().text() + zero +
              Script().leg44_resolution("-1 -20").leg44_resolution("0 -20").leg44_minimum_angle("70"),
-         expect(true, false, false, false, {}, false, 0, 1, 0.0, -20.0, 60.0), {"  60.000" + angle_comment},
+         expect(true, false, false, false, {}, false, 0, 1, 0.0, -20.0, 60.0), {"  70.000" + angle_comment},
          {0, 0, 0, 0, 0, 1}},
         {"angle 0 is measured from the rainbow", 60.0, 0,
          Script().leg44_wilczynski("no").leg44_output("no").leg44_names().text() + zero +
@@ -217,9 +217,9 @@ TEST_F(Leg44Dialogue, ReplayEndsWithTheSameAnswersAndRefusesAlike)
         {"rainbow above 130", 135.0, 0,
          Script().leg44_wilczynski("no").leg44_output("no").leg44_names().text() + zero +
              Script().leg44_resolution("1 -20").leg44_minimum_angle("-10"),
-         expect(true, false, false, false, {}, false, 0, 1, 1.0, -20.0, 100.0), {" 100.000" + angle_comment},
+         expect(true, false, false, false, {}, false, 0, 1, 1.0, -20.0, 100.0), {" -10.000" + angle_comment},
          {0, 0, 0, 0, 0, 0}},
-        {"a derived angle below acc: the entry is recorded", 60.0, 0,
+        {"a derived angle below acc", 60.0, 0,
          Script().leg44_wilczynski("no").leg44_output("no").leg44_names().text() + zero +
              Script().leg44_resolution("1 -20").leg44_minimum_angle("-70"),
          expect(true, false, false, false, {}, false, 0, 1, 1.0, -20.0, -10.0), {" -70.000" + angle_comment},

@@ -229,7 +229,11 @@ TEST_F(Leg44Output, TenPartitionsInBothSystems)
     s.wilczynski = true;
     s.ecut = -20.0;
     const double r[] = {10.0, 10.5, 10.2, 10.4, 10.6};
-    for (int i = 1; i <= 5; ++i) s.rstep(i) = r[i - 1];
+    for (int i = 1; i <= 5; ++i) {
+        s.rstep(i) = r[i - 1];
+        s.radial.s_over_2pi(i) = 1.0; // steps in r of 1 mb/fm
+    }
+    s.radial.n = 5;
     s.last_istep = 5;
     for (int l = 1; l <= 10; ++l) {
         jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
@@ -238,7 +242,7 @@ TEST_F(Leg44Output, TenPartitionsInBothSystems)
             for (int m = 1; m <= 5; ++m) {
                 p.thetnz(m, i) = (40.0 + 10.0 * i + m) * std::numbers::pi / 180.0;
                 p.thetnzlab(m, i) = (35.0 + 10.0 * i + m) * std::numbers::pi / 180.0;
-                p.dsigr(m, i) = 1.0 + l;
+                p.pscat(m, i) = 1.0 + l;
             }
         }
         p.signzetot(2) = 1.0;
