@@ -1,6 +1,9 @@
 // Where the input of a job runs out, and what standard error says then:
 // the question left without an answer, by the first line of its prompt, at
-// every question of the dialogue of every job type.
+// every question of the dialogue of every job type; and in a replay that
+// ends at the end of its input or on unreadable answers, the first answer
+// the replay refused, with its question (the records after it were read for
+// other questions than they were written for).
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -13,6 +16,7 @@ namespace {
 
 using e2e::Script;
 using e2e::Workdir;
+namespace fs = std::filesystem;
 
 const std::string end_of_input = "velmora_9: end of input: no answer left on standard input for the question ";
 
@@ -274,5 +278,69 @@ TEST_P(InputEnd, EveryQuestionOfTheDialogueIsNamedWhereTheInputEnds)
 
 INSTANTIATE_TEST_SUITE_P(Dialogues, InputEnd, ::testing::ValuesIn(dialogues),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// In a replay that ends at the end of its input or on unreadable answers,
+// standard error also names the first answer the replay refused, by record,
+// text and question, unless the line names that record already.  The rerun
+// file's records that hold a comment alone (the place of an accuracy after
+// "s") are passed over by every replay and are not named.
+TEST(ReplayEnd, NamesTheFirstAnswerTheReplayRefused)
+{
+    const std::string job2_rerun =
+        test_support::read_file(fs::path(VELMORA_SOURCE_DIR) / "tests/e2e/expected/job2/FOR010.DAT");
+    std::string edited = job2_rerun;
+    const std::string energy_record = "  90.00000      ! Center of mass energy";
+    ASSERT_NE(edited.find(energy_record), std::string::npos);
+    edited.replace(edited.find(energy_record), 10, " l60.00000");
+    const std::string energy_refused =
+        "; the first answer the replay refused: record 7 \" l60.00000      ! Center of mass energy\" refused at "
+        "\"Enter center of mass energy in MeV.\")\n";
+    const std::string to_energy = Script().opening("auto").partners().standard().no_output().inelastic(1);
+    const struct {
+        const char* what;
+        std::string input;
+        int status;
+        std::string err;
+    } cases[] = {
+        // The energy record of a stored job's rerun file edited: the job type
+        // is taken as the energy, and the job ends on later records.
+        {"typo in the energy of a rerun file", edited, 1,
+         "velmora_9: the job failed: your entry was not a number (at record 19 of the input; the first of these "
+         "unreadable answers in a row begins at record 14" +
+             energy_refused},
+        {"end of input after a refused energy", to_energy + Script().line("x90").energy("90"), 2,
+         end_of_input + "\"You now specify which kind of job you want performed.\" (the last answer read is at "
+                        "record 7 of the input: \"90\"; the first answer the replay refused: record 6 \"x90\" "
+                        "refused at \"Enter center of mass energy in MeV.\")\n"},
+        {"unreadable job types after a refused energy",
+         to_energy + Script().line("x90").energy("90").line("a").line("b").line("c").line("d").line("e").line("f"), 1,
+         "velmora_9: the job failed: your entry was not a number (at record 13 of the input; the first of these "
+         "unreadable answers in a row begins at record 8; the first answer the replay refused: record 6 \"x90\" "
+         "refused at \"Enter center of mass energy in MeV.\")\n"},
+        // Named once where it is the last answer read, or the first of the
+        // unreadable ones.
+        {"the refused answer is the last one read", to_energy + Script().line("x90"), 2,
+         end_of_input + "\"Enter center of mass energy in MeV.\" (the last answer read, at record 6 of the input, "
+                        "was refused: \"x90\")\n"},
+        {"the refused answer begins the unreadable run",
+         to_energy + Script().line("a").line("b").line("c").line("d").line("e").line("f"), 1,
+         "velmora_9: the job failed: your entry was not a number (at record 11 of the input; the first of these "
+         "unreadable answers in a row begins at record 6)\n"},
+        // The stored rerun file cut before its new-run answer: its comment
+        // record after "s" is refused by the next question, and nothing else.
+        {"rerun comment alone", job2_rerun.substr(0, job2_rerun.rfind("no       ! new run")), 2,
+         end_of_input + "\"Do you want make a new run? yes or no\" (the last answer read is at record 24 of the "
+                        "input: \"no       ! New energy\")\n"},
+        // Typed answers: no record is named.
+        {"interactive", Script().opening().partners().standard().no_output().inelastic(1).line("x90").energy("90"),
+         2, end_of_input + "\"You now specify which kind of job you want performed.\"\n"},
+    };
+    for (const auto& c : cases) {
+        Workdir w("replay_end");
+        const e2e::Result r = w.run(c.input);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+    }
+}
 
 } // namespace
