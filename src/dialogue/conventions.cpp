@@ -99,6 +99,11 @@ void prompt_always(std::string_view fmt, rt::Items items)
     for (const std::string& r : prompt_records(fmt, items)) rt::write_record(rt::unit_stdout, r);
 }
 
+void prompt_continued(std::string_view fmt, rt::Items items)
+{
+    if (interactive()) rt::write(rt::unit_stdout, fmt, items);
+}
+
 void prompt_free(rt::Items items)
 {
     const std::string rec = rt::format_free(items);

@@ -65,6 +65,10 @@ bool interactive();
 void prompt(std::string_view fmt, rt::Items items);
 // The same, shown in every mode (questions outside the rerun dialogue).
 void prompt_always(std::string_view fmt, rt::Items items);
+// Writes more lines of the question prompted last (a list asked again
+// below the heading it was first asked with) in interactive mode only: the
+// question keeps the name its heading gave it.
+void prompt_continued(std::string_view fmt, rt::Items items);
 // Writes a free-format prompt to the terminal in interactive mode only.
 void prompt_free(rt::Items items);
 // Writes a rerun record in interactive mode only.

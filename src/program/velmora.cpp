@@ -152,7 +152,9 @@ void end_block()
 // In a replay, where in the input the job ended: the record of the last
 // answer read (the one refused or unreadable when the dialogue ended it).
 // When it is the last of unreadable answers in a row (the sixth ends the
-// job), also where the first of them begins: the one to correct.
+// job), also where the first of them begins: the one to correct.  And the
+// first answer the replay refused, with its question, unless named already:
+// the records after it were read for other questions.
 std::string input_position()
 {
     const bool replay = model::rec.capt.runmode == "auto ";
@@ -160,9 +162,10 @@ std::string input_position()
     if (!replay || at == 0) return {};
     std::string place = " (at record " + std::to_string(at) + " of the input";
     const UnreadableRun run = unreadable_run();
-    if (run.last == at && run.first != 0 && run.first != at)
+    const bool run_named = run.last == at && run.first != 0 && run.first != at;
+    if (run_named)
         place += "; the first of these unreadable answers in a row begins at record " + std::to_string(run.first);
-    return place + ")";
+    return place + rt::first_refused_clause({at, run_named ? run.first : at}) + ")";
 }
 
 // Why a job ends with a non-zero status that has no message of its own: the

@@ -52,6 +52,7 @@ struct UnitTable {
     bool answer_pending {false};     // an answer is being read and has met no non-blank record yet
     std::string question;            // first line of the last prompt: the question asked
     bool input_replayed {false};     // standard input is a replayed rerun file
+    RefusedAnswer first_refused;     // in a replay, the first answer a question refused
     long stdout_records {0};         // records written to standard output
     long explained_record {0};       // the standard-output record that `explanation` explains
     std::string explanation;
@@ -266,17 +267,20 @@ std::string quoted(std::string text)
 
 // Where a replayed input ran out: the answer it ended in, or else the last
 // answer read, by record and text, and whether that answer was refused
-// (the question then asked again and found nothing left).
+// (the question then asked again and found nothing left); and the first
+// answer the replay refused, when it is another one.
 std::string input_end_place(const UnitTable& t)
 {
     if (!t.answer_pending)
         return " (the input ends inside the answer that begins at record " + std::to_string(t.answer.record) + ": " +
-               quoted(t.answer.text) + ")";
+               quoted(t.answer.text) + first_refused_clause({t.answer.record}) + ")";
     const AnswerMark& last = t.previous_answer;
     if (last.record == 0) return {};
     const std::string place = "record " + std::to_string(last.record) + " of the input";
-    if (last.refused) return " (the last answer read, at " + place + ", was refused: " + quoted(last.text) + ")";
-    return " (the last answer read is at " + place + ": " + quoted(last.text) + ")";
+    if (last.refused)
+        return " (the last answer read, at " + place + ", was refused: " + quoted(last.text) +
+               first_refused_clause({last.record}) + ")";
+    return " (the last answer read is at " + place + ": " + quoted(last.text) + first_refused_clause({}) + ")";
 }
 
 [[noreturn]] void end_of_input(int unit)
@@ -492,6 +496,7 @@ void reset_units()
     t.answer_pending = false;
     t.question.clear();
     t.input_replayed = false;
+    t.first_refused = {};
     t.stdout_records = 0;
     t.explained_record = 0;
     t.explanation.clear();
@@ -530,7 +535,34 @@ void note_question(std::string_view prompt_line)
     t.question.assign(prompt_line.substr(first, last - first + 1));
 }
 
-void mark_answer_refused() { table().answer.refused = true; }
+// A record without an answer: blank, or a rerun comment alone (the places
+// a rerun file keeps for an accuracy or an allowed time, which the next
+// question of every replay passes over).
+namespace {
+bool comment_alone(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first == std::string_view::npos || text[first] == '!';
+}
+} // namespace
+
+void mark_answer_refused()
+{
+    auto& t = table();
+    t.answer.refused = true;
+    if (t.input_replayed && t.first_refused.record == 0 && t.answer.record != 0 && !comment_alone(t.answer.text))
+        t.first_refused = {t.answer.record, t.answer.text, t.question};
+}
+
+const RefusedAnswer& first_refused_answer() { return table().first_refused; }
+
+std::string first_refused_clause(std::initializer_list<long> named)
+{
+    const RefusedAnswer& first = table().first_refused;
+    if (first.record == 0 || std::find(named.begin(), named.end(), first.record) != named.end()) return {};
+    return "; the first answer the replay refused: record " + std::to_string(first.record) + " " +
+           quoted(first.text) + " refused at \"" + first.question + "\"";
+}
 
 void set_input_replayed(bool replayed) { table().input_replayed = replayed; }
 

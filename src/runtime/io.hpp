@@ -247,6 +247,24 @@ ReadStatus read_formatted(std::string_view record, std::string_view fmt, Targets
 void note_question(std::string_view prompt_line);
 // Marks the answer read last as refused by its question.
 void mark_answer_refused();
+// In a replay, the first answer a question refused or could not read,
+// other than a blank record or a rerun comment alone (the places a rerun
+// file keeps for an accuracy or an allowed time, which every replay passes
+// over): the record of standard input where it begins, that record's text
+// and the question (record 0: none).  The records after it may have been
+// read for other questions, so it is usually the one to correct.
+struct RefusedAnswer {
+    long record {0};
+    std::string text;
+    std::string question;
+};
+const RefusedAnswer& first_refused_answer();
+// The clause by which a message about the end of a replay names that
+// answer ("; the first answer the replay refused: record 7 \"l60.00000\"
+// refused at \"Enter center of mass energy in MeV.\""), empty when there is
+// none or when it begins at one of the records `named` (which the message
+// names already).
+std::string first_refused_clause(std::initializer_list<long> named);
 // Standard input is a replayed rerun file, whose records the user can look
 // up: messages about its end name them.
 void set_input_replayed(bool replayed);

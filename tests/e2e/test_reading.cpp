@@ -7,7 +7,11 @@
 // against the matrix itself, the rows of a matrix against the mass and
 // charge distributions or the per-charge files of the same job, transfer
 // probabilities that sum to at most one, an index that names files the job
-// wrote.
+// wrote, a capture l-distribution against the capture cross section, the
+// trajectories of one table against those of another job's.  A check may
+// run its recipe again on files it makes (`run_recipe_in(folder)`, which
+// returns the recipe's variables): several energies one after the other,
+// a field of stars.
 //
 // The recipes need Python 3 with numpy: python3 on the PATH, else Debian's
 // interpreter (/usr/bin/python3, where the package python3-numpy installs
@@ -80,6 +84,89 @@ assert capture.shape == (3, 8), capture.shape
 assert np.allclose(np.diff(capture[:, 0]), 5.0), capture[:, 0]
 assert capture[1, 6] == 2.56 and capture[1, 7] == 1001.64988, capture[1]
 assert np.all(np.diff(capture[:, 7]) > 0)
+)"}},
+        // Job type 1 at 90 MeV: grazing and capture make the total; job
+        // type 2's record has the transfer cross section besides.  The
+        // terminal's capture estimates of job type 0 from 90 to 100 MeV are
+        // FOR089.DAT's sigcest, and its E_ex less the fusion Q-value (E_ex
+        // - E_cm of the fused system's line) gives back E_cm.
+        {"FOR012.DAT", {"job1", R"(
+assert summary.shape == (1, 5) and e_cm[0] == 90 and capture[0] == 792.45, summary
+assert np.allclose(summary[:, 2] + summary[:, 3], summary[:, 4], rtol=1e-4)
+two = np.loadtxt(stored("job2", "FOR012.DAT"), ndmin=2)
+assert two.shape == (1, 6) and np.isclose(two[0, 3], capture[0], rtol=1e-3)
+assert np.isclose(two[0, 2] + two[0, 3], two[0, 5], rtol=1e-4)
+assert estimates.tolist() == [[90.0, 808.27387]], estimates
+job0 = capture_estimates(stored("job0_excitation", "terminal.txt"))
+lines = [line for line in open(stored("job0_excitation", "FOR089.DAT")) if not re.search("[A-Za-z]", line)]
+table89 = np.genfromtxt(lines, delimiter=[6, 8, 8, 8, 8, 8, 8, 10])
+assert job0[:, 0].tolist() == [90, 95, 100] and np.allclose(job0[:, 1], table89[:, 7], atol=1e-5), job0
+fused = re.search(r"Excitation energy of fused system +\S+ is +(\S+) MeV", open(stored("job0_excitation", "terminal.txt")).read())
+q_fus = float(fused.group(1)) - job0[0, 0]
+assert q_fus == -46.48 and np.allclose(table89[:, 0] - q_fus, job0[:, 0], atol=0.006)
+)"}},
+        // One energy of 16O + 208Pb, normalised and centred; the same
+        // distribution twice, as two energies write it, splits in two, and
+        // the gnuplot way's awk gives the same two data sets.
+        {"FOR011.DAT", {"job0_single", R"(
+assert len(energies) == 1 and barriers.shape == (233, 2)
+step = np.diff(barriers[:, 0]).mean()
+assert abs(barriers[:, 1].sum() * step - 1) < 1e-4 and abs((barriers[:, 0] * barriers[:, 1]).sum() * step) < 1e-3
+import subprocess, tempfile
+readme = open(stored("../../..", "README.md")).read()
+awk = re.search(r'plot "< (awk .*) FOR011.DAT" index 0 with lines', readme).group(1)
+with tempfile.TemporaryDirectory() as tmp:
+    open(os.path.join(tmp, "FOR011.DAT"), "w").write(open("FOR011.DAT").read() * 2)
+    again = run_recipe_in(tmp)["energies"]
+    sets = subprocess.run(awk + " FOR011.DAT", shell=True, cwd=tmp, capture_output=True, text=True).stdout
+assert len(again) == 2 and all(np.array_equal(e, barriers) for e in again)
+assert [np.loadtxt(s.splitlines()).shape for s in sets.split("\n\n\n")] == [barriers.shape] * 2
+)"}},
+        // Job type 1's capture table: its l-distribution over the grid and
+        // the trajectories integrates to the capture cross section (792.4
+        // mb) within the trapezoids' error; the trajectories are those of
+        // the elastic-angle table (r, l), and of the yrast table after its
+        // first row.
+        {"FOR024.DAT", {"job1", R"(
+assert grid.shape == (10, 2) and grid[0, 0] == 0 and np.all(np.diff(grid[:, 0]) > 0), grid
+assert trajectories.shape == (13, 4), trajectories.shape
+l = np.concatenate([grid[:, 0], trajectories[:, 0]])
+assert abs(np.trapz(np.concatenate([grid[:, 1], trajectories[:, 1]]), l) / 792.4 - 1) < 0.03
+thet = trajectory_table("FOR021.DAT")
+assert np.allclose(trajectories[:, 3], thet[:, 0], atol=5e-4) and np.array_equal(trajectories[:, 0], thet[:, 1])
+yrast = trajectory_table("FOR025.DAT")
+assert np.isnan(yrast[0, 3]) and np.array_equal(yrast[1:, 0], trajectories[:, 0]), yrast[:2]
+)"}},
+        // Job type 2's table of (0,0) as the blanks split it; a row of
+        // 208Pb + 208Pb whose dsig prints as stars reads with nan there.
+        {"FOR020.DAT", {"job2", R"(
+assert names == ["r", "l", "thetav", "dsig", "tav", "eava", "width", "avm"], names
+assert np.array_equal(table, np.loadtxt("FOR020.DAT", skiprows=1)) and table.shape == (36, 8), table.shape
+import tempfile
+star = " 15.48 586.0   57.1**********    36.81    18.49    39.03    18.57\n"
+with tempfile.TemporaryDirectory() as tmp:
+    open(os.path.join(tmp, "FOR020.DAT"), "w").write(open("FOR020.DAT").readline() + star)
+    [row] = run_recipe_in(tmp)["table"].reshape(1, -1)
+assert np.isnan(row[3]) and row[[0, 1, 2, 4, 7]].tolist() == [15.48, 586.0, 57.1, 36.81, 18.57], row
+)"}},
+        // Job type 3: the trajectories (r, theta) of the loss table are job
+        // type 1's at the same energy (elastic angles), the grid is the
+        // loss grid of FOR095.DAT (there with one decimal); the tables of 58Ni + 208Pb join five
+        // blocks; a file of two energies gives two tables.
+        {"FOR021.DAT", {"job3_option1", R"(
+assert len(trajectory_tables("FOR021.DAT")) == 1 and edist.shape == (73, 13), edist.shape
+thet = np.loadtxt(stored("job1", "FOR021.DAT"), skiprows=1)
+assert np.allclose(head["r"], thet[:, 0], atol=0.006) and np.allclose(head["theta"], thet[:, 2], atol=0.006), head
+loss95 = np.array([numbers(line) for line in open("FOR095.DAT").readlines()[4:]])
+assert np.allclose(loss, loss95[:, 0], atol=0.051) and np.all(edist >= 0) and np.all(head["dsig_r/dl"] > 0)
+for name in ("FOR021.DAT", "FOR022.DAT", "FOR023.DAT", "FOR024.DAT", "FOR025.DAT"):
+    [(h, g, v)] = trajectory_tables(stored("ni_job3_option4", name))
+    assert v.shape == (len(g), 46) and np.all(np.diff(h["r"]) >= 0) and h["r"][-1] > h["r"][0], (name, v.shape)
+import tempfile
+with tempfile.TemporaryDirectory() as tmp:
+    open(os.path.join(tmp, "FOR021.DAT"), "w").write(open("FOR021.DAT").read() * 2)
+    both = run_recipe_in(tmp)["trajectory_tables"](os.path.join(tmp, "FOR021.DAT"))
+assert len(both) == 2 and all(np.array_equal(t[2], edist) and np.array_equal(t[1], loss) for t in both)
 )"}},
         // One energy with its Wilczynski notices after the table; sub-job 3
         // (three partitions, one table each) and sub-job 4 (three
@@ -176,9 +263,20 @@ TEST(ReadingTheFiles, EveryRecipeReadsTheFilesOfARealJob)
         ASSERT_NE(it, checks().end()) << "no check for the recipe of " << file << ":\n" << blocks[k];
         ++run[file];
         const fs::path folder = e2e::expected::root() / it->second.job;
+        const fs::path recipe_path = scratch.path() / ("recipe" + std::to_string(k) + "_alone.py");
+        test_support::write_file(recipe_path, helper + blocks[k]);
         const std::string script = "import os\n"
                                    "def stored(job, name):\n"
-                                   "    return os.path.join(\"" + e2e::expected::root().string() + "\", job, name)\n" +
+                                   "    return os.path.join(\"" + e2e::expected::root().string() + "\", job, name)\n"
+                                   "def run_recipe_in(folder):\n"
+                                   "    here = os.getcwd()\n"
+                                   "    os.chdir(folder)\n"
+                                   "    try:\n"
+                                   "        found = {}\n"
+                                   "        exec(open(\"" + recipe_path.string() + "\").read(), found)\n"
+                                   "        return found\n"
+                                   "    finally:\n"
+                                   "        os.chdir(here)\n" +
                                    helper + blocks[k] + it->second.checks;
         const fs::path path = scratch.path() / ("recipe" + std::to_string(k) + ".py");
         test_support::write_file(path, script);

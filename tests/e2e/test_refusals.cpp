@@ -68,15 +68,25 @@ TEST(Refusals, RecordedRefusalsReplayToTheSameEnd)
 {
     // Refusals the rerun file holds: letters, an integer out of range, a
     // refused population answer; the unreadable numbers among them are left
-    // to the six-in-a-row rule and leave no record.
+    // to the six-in-a-row rule and leave no record.  The replay names the
+    // first record it refused, with its question.
+    const std::string inelastic_refused =
+        "record 6 \"   3   !inelastic options\" refused at \"You must include inelastic scattering due to collective "
+        "modes.\"";
     const struct {
         const char* what;
         std::string answers;
+        std::string first_refused;
     } cases[] = {
-        {"parameter choice", Script().partners() + repeated("x\n")},
-        {"inelastic option", Script().partners().standard().no_output() + repeated("3\n")},
-        {"unreadable and out of range", Script().partners().standard().no_output() + repeated("x\nx\nx\nx\nx\n3\n")},
-        {"populations", Script().partners().standard() + repeated("opt\n1\nmaybe\n")},
+        {"parameter choice", Script().partners() + repeated("x\n"),
+         "record 3 \"x       !  cannot be changed\" refused at \"If you want to run calculation with standard "
+         "parameters\""},
+        {"inelastic option", Script().partners().standard().no_output() + repeated("3\n"), inelastic_refused},
+        {"unreadable and out of range", Script().partners().standard().no_output() + repeated("x\nx\nx\nx\nx\n3\n"),
+         inelastic_refused},
+        {"populations", Script().partners().standard() + repeated("opt\n1\nmaybe\n"),
+         "record 7 \"may      ! option to calculate populations\" refused at \"If you want to calculate population "
+         "of single particle states\""},
     };
     for (const auto& c : cases) {
         const e2e::Pair p = e2e::interactive_and_replay(c.answers);
@@ -87,7 +97,7 @@ TEST(Refusals, RecordedRefusalsReplayToTheSameEnd)
         // the last one of the rerun file.
         const long last = count(p.rerun, "\n");
         EXPECT_EQ(p.replay.err, "velmora_9: Too many refused answers (at record " + std::to_string(last) +
-                                    " of the input)\n")
+                                    " of the input; the first answer the replay refused: " + c.first_refused + ")\n")
             << c.what;
         EXPECT_EQ(count(p.replay.out, too_many), 1) << c.what;
         EXPECT_EQ(p.main_inter, p.main_replay) << c.what;

@@ -598,7 +598,8 @@ TEST(Reliability, EveryFailedJobSaysWhyOnStandardError)
 // sixth unreadable answer to the partners question, which goes on over two
 // records, begins at record 12 (the unreadable value stands in record 13);
 // and where the first of the six begins, the one to correct: record 2 (or
-// record 3 after a readable answer that the question refused).
+// record 3 after a readable answer that the question refused, which is
+// named as the first answer the replay refused).
 TEST(Reliability, ReplayNamesTheRecordOfTheAnswerThatEndedIt)
 {
     const std::string six = "8 16\n82 x\n8 16\n82 x\n8 16\n82 x\n8 16\n82 x\n8 16\n82 x\n8 16\n82 x\n";
@@ -608,7 +609,9 @@ TEST(Reliability, ReplayNamesTheRecordOfTheAnswerThatEndedIt)
     } cases[] = {
         {"auto\n" + six, "at record 12 of the input; the first of these unreadable answers in a row begins at record 2"},
         {"auto\n0 1 82 208\n" + six,
-         "at record 13 of the input; the first of these unreadable answers in a row begins at record 3"},
+         "at record 13 of the input; the first of these unreadable answers in a row begins at record 3; the first "
+         "answer the replay refused: record 2 \"0 1 82 208\" refused at \"Enter projectile charge and mass numbers "
+         "Z_a, A_a (integers)\""},
     };
     for (const auto& c : cases) {
         Workdir w("reason_record");

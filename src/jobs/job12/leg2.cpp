@@ -58,16 +58,18 @@ bool is_quantity(const QuantityName& name)
     return false;
 }
 
-// The introduction, in both modes, before every reading of aminmb.
+// The introduction and the question, in both modes, before every reading
+// of aminmb; the question is its last line.
 void introduction()
 {
-    rt::write(unit_terminal, "(3(/a)/a,f7.3,a,4(/a))",
+    rt::write(unit_terminal, "(3(/a)/a,f7.3,a,3(/a))",
               {" You have decided to calculate total cross sections",
                "  for each N and Z,  integrated over excitation energy E*", "  and transferred angular momentum L.",
                " Stepwidth in r is delr =", rec.leg.delr, " fm",
                " Standard output is total reaction and merging cross sections",
                "  and cross sections sig_NZ for each N and Z, for which",
-               "  the total cross section is larger than aminmb millibarns", " Specify aminmb in mb"});
+               "  the total cross section is larger than aminmb millibarns"});
+    dialogue::prompt_always("(a)", {" Specify aminmb in mb"});
 }
 
 // The minimum cross section of the N/Z table; false when given up.

@@ -113,14 +113,15 @@ NameAnswer name_answer(Leg3State& s, const rt::FText<7>& word)
                                                                            : NameAnswer::refused;
 }
 
-// The name list, until "no".
+// The name list, until "no".  Option 4 asks every time below its heading;
+// option 1 under the heading of the question before, once.
 void name_list(Leg3State& s)
 {
     const auto ask = [&s] {
         if (s.option == leg3_wilczynski)
             prompt("(a/a)", {" Besides the TKE versus angle (Wilczynski plot)",
                              "  You may tabulate variables from the following list"});
-        prompt("(6(a/),a)", {"  (in paranthesis their significance):",
+        dialogue::prompt_continued("(6(a/),a)", {"  (in paranthesis their significance):",
                              " driftn (mean drift in N for given energy loss)",
                              " driftz (mean drift in Z for given energy loss)",
                              " mavdis (mean ang. momentum loss for given energy loss)",

@@ -91,12 +91,12 @@ void intermediate_questions(Leg43State& s)
                                       answer, "    !  intermediate results", nullptr);
     s.leg4out = yes ? 1 : 0;
     if (!yes) return;
-    dialogue::word_question(dialogue::rerun_comment(50), "(a/a/a/a/a/a/a/a)",
-                            {" You now obtain for each value of r:",
-                             " The scattering angle, dsig_el/dsig_Ruth, dsig_reac/dO",
-                             " as well as cross sections d^2sig_NZ/dO/dE* or d^2sig_NZ/dO/dT",
-                             " and the differential reaction cross section.",
-                             " In addition you may obtain the variables from",
+    dialogue::prompt("(a/a/a/a)", {" You now obtain for each value of r:",
+                                   " The scattering angle, dsig_el/dsig_Ruth, dsig_reac/dO",
+                                   " as well as cross sections d^2sig_NZ/dO/dE* or d^2sig_NZ/dO/dT",
+                                   " and the differential reaction cross section."});
+    dialogue::word_question(dialogue::rerun_comment(50), "(a/a/a/a)",
+                            {" In addition you may obtain the variables from",
                              " the following list (in paranthesis its significance):",
                              " Enter name of variable, no if no more", " (not implemented! enter no)"},
                             s.outleg4, "    !  not implemented, enter no");
