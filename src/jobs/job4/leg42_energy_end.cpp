@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "jobs/common/plot_matrix.hpp"
-#include "jobs/job4/evap.hpp"
 #include "jobs/job4/leg42.hpp"
-#include "jobs/job4/selectnz.hpp"
 #include "jobs/job4/subjob_end.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -55,13 +53,13 @@ using SlotSums = OffsetArray<double, partition_slots>;
 // What the output of an energy works with.
 struct EnergyEnd {
     const Leg42State& s;
-    bool recoil;
-    int n0, m0;  // slot origins
-    double acc;  // accuracy: yields below it count as none
+    FragmentSide side; // of the run's fragment
+    int n0, m0;        // slot origins
+    double acc;        // accuracy: yields below it count as none
 
+    bool recoil() const { return side.recoil(); }
     double sigevap(int dn, int dz) const { return s.sigevap(dn + n0, dz + m0); }
     double sigcor(int dn, int dz) const { return s.sigcor(dn + n0, dz + m0); }
-    int neutrons(int dn) const { return fragment_neutron_number(recoil, dn); }
 };
 
 // The line of the no-transfer events in which the chosen fragment stays
@@ -69,7 +67,7 @@ struct EnergyEnd {
 void elastic_line(const EnergyEnd& e)
 {
     if (rec.inel.inel != reaction::inel_low) return;
-    if (e.recoil)
+    if (e.recoil())
         out("(a,f7.3,a)", {" target elastic (projectile excitation) sig_el = ", e.s.sigproj, " mb"});
     else
         out("(a,f7.3,a)", {" projectile elastic (target excitation) sig_el = ", e.s.sigtar, " mb"});
@@ -104,12 +102,12 @@ ChargeSums charge_lines(const EnergyEnd& e, const std::string& stem)
     const auto& tot = rec.tot;
     ChargeSums grand;
     for (int dz = tot.izmin; dz <= tot.izmax; ++dz) {
-        const int z = fragment_charge(e.recoil, dz);
+        const int z = e.side.charge(dz);
         out("(a,i3)", {" For Z = ", z});
         open_charge_file(evaporation_file_name(stem, z, rec.elab.elab));
         ChargeSums sum;
         for (int dn = tot.inmin; dn <= tot.inmax; ++dn) {
-            const int a = fragment_mass_number(e.recoil, dn, dz);
+            const int a = e.side.mass_number(dn, dz);
             const double cor = e.sigcor(dn, dz), evap = e.sigevap(dn, dz);
             out("(a,i3,2(a,1pe12.4))", {" A = ", a, " Before: sigcor = ", cor, "  sigevap = ", evap});
             rt::write(model::unit_charge_file, "(i6,1p2e12.4)", {a, cor, evap});
@@ -171,19 +169,19 @@ Span plot_span(const SlotSums& sums, int origin, int lo, int hi, double acc)
 // The table in N and Z after evaporation, in blocks of ten neutron numbers.
 void nz_table(const EnergyEnd& e, const Span& dn, const Span& dz)
 {
-    const int title_unit = e.recoil ? terminal : main_file;
+    const int title_unit = e.recoil() ? terminal : main_file;
     rt::write(title_unit, "(/a/a)",
               {" Total cross sections in mbarn for given N and Z",
-               e.recoil ? "    for recoils after evaporation" : "    for ejectiles after evaporation"});
+               e.recoil() ? "    for recoils after evaporation" : "    for ejectiles after evaporation"});
     const int blocks = (dn.hi - dn.lo) / table_columns + 1;
     for (int k = 0; k < blocks; ++k) {
         const int first = dn.lo + table_columns * k;
         const int last = std::min(first + table_columns - 1, dn.hi);
         std::vector<rt::Item> header {rt::Item(" Z\\N = ")};
-        for (int d = first; d <= last; ++d) header.emplace_back(e.neutrons(d));
+        for (int d = first; d <= last; ++d) header.emplace_back(e.side.neutrons(d));
         write_row({main_file, terminal}, "(a,10i7)", header);
         for (int z = dz.hi; z >= dz.lo; --z) {
-            std::vector<rt::Item> row {rt::Item(fragment_charge(e.recoil, z))};
+            std::vector<rt::Item> row {rt::Item(e.side.charge(z))};
             for (int d = first; d <= last; ++d) row.emplace_back(e.sigevap(d, z));
             write_row({terminal, main_file}, "(i7,10f7.2)", row);
         }
@@ -221,13 +219,13 @@ std::string evaporation_file_name(std::string_view stem, int z, double elab)
     return name.substr(0, name_width);
 }
 
-void refuse_existing_charge_files(int ievap)
+void refuse_existing_charge_files(Fragment fragment)
 {
-    const bool recoil = fragment_mode(ievap) == FragmentMode::recoil;
+    const FragmentSide side(fragment);
     const FileStem stem = evaporation_file_stem(rec.char_.namea.view(), rec.char_.nameaa.view());
     const std::string stem_text = stem.used();
     for (int dz = rec.tot.izmin; dz <= rec.tot.izmax; ++dz) {
-        const std::string name = evaporation_file_name(stem_text, fragment_charge(recoil, dz), rec.elab.elab);
+        const std::string name = evaporation_file_name(stem_text, side.charge(dz), rec.elab.elab);
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(name, ec))) charge_file_refused(name, EEXIST);
     }
@@ -237,18 +235,20 @@ void leg42_totals()
 {
     const Leg42State& s = leg42_state();
     const auto& tot = rec.tot;
-    const EnergyEnd e {s, fragment_mode(s.ievap) == FragmentMode::recoil, tot.irangen, tot.irangep, rec.vdr.accur};
+    // A run without a fragment (its question given up before any answer)
+    // has no corrected trajectory: its totals stand as the ejectile's.
+    const EnergyEnd e {s, FragmentSide(s.ievap.value_or(Fragment::ejectile)), tot.irangen, tot.irangep, rec.vdr.accur};
 
     rt::write_free_to({terminal, main_file}, {std::string(dashes, '-')});
     out("(a,f10.3,a)", {" Total reaction cross section = ", rec.leg.sig_reac, " mbarn"});
-    out("(a)", {e.recoil ? " Total cross sections for recoils after evaporation in mbarn"
-                         : " Total cross sections for ejectiles after evaporation in mbarn"});
+    out("(a)", {e.recoil() ? " Total cross sections for recoils after evaporation in mbarn"
+                           : " Total cross sections for ejectiles after evaporation in mbarn"});
     const FileStem stem = evaporation_file_stem(rec.char_.namea.view(), rec.char_.nameaa.view());
-    if (e.recoil) rt::write(terminal, "(a,i6)", {rt::FText<name_width>(stem.text).str(), stem.length});
+    if (e.recoil()) rt::write(terminal, "(a,i6)", {rt::FText<name_width>(stem.text).str(), stem.length});
     const std::string stem_text = stem.used();
 
     const ChargeSums grand = charge_lines(e, stem_text);
-    if (e.recoil)
+    if (e.recoil())
         out("(4(a,f10.3,a/))", {" Grand total: sigcor = ", grand.sigcor, " mb", "  target elastic (projectile excitation) = ",
                                 s.sigproj, " mb", "  sigevap = ", grand.sigevap, " mb", " sig_merg = ",
                                 rec.leg.sig_merg, " mb"});

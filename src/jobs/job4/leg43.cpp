@@ -110,7 +110,7 @@ DialogueOutcome leg43_dialogue(Leg43State& s)
     static constexpr std::array<int, 1> istore {model::unit_edis_trajectory};
     static const std::array<QuantityName, 1> xname {QuantityName("edis")};
     int status = selectnz_ok;
-    selectnz_s(s.lnzmax, istore, xname, 1, rec.vdr.accur, fragment_mode(s.iq), status);
+    selectnz_s(s.lnzmax, istore, xname, 1, rec.vdr.accur, fragment_mode(fragment_of(s.iq)), status);
     if (status == selectnz_given_up) return DialogueOutcome::fatal;
 
     if (resolution_question(s) == Reading::given_up) return DialogueOutcome::given_up;
