@@ -76,7 +76,7 @@ int dialogue_unit() { return model::rec.capt.iread != 0 ? model::rec.capt.iread 
 
 // The prompt's records, its question noted (in every mode: a replay that
 // runs out names the question it found no answer for).
-std::vector<std::string> prompt_records(std::string_view fmt, rt::Items items)
+std::vector<std::string> prompt_records(std::string_view fmt, std::span<const rt::Item> items)
 {
     std::vector<std::string> recs = rt::format_records(fmt, items);
     for (const std::string& r : recs)
@@ -89,6 +89,11 @@ std::vector<std::string> prompt_records(std::string_view fmt, rt::Items items)
 
 void prompt(std::string_view fmt, rt::Items items)
 {
+    prompt(fmt, std::span<const rt::Item>(items.begin(), items.size()));
+}
+
+void prompt(std::string_view fmt, std::span<const rt::Item> items)
+{
     const std::vector<std::string> recs = prompt_records(fmt, items);
     if (interactive())
         for (const std::string& r : recs) rt::write_record(rt::unit_stdout, r);
@@ -96,19 +101,13 @@ void prompt(std::string_view fmt, rt::Items items)
 
 void prompt_always(std::string_view fmt, rt::Items items)
 {
-    for (const std::string& r : prompt_records(fmt, items)) rt::write_record(rt::unit_stdout, r);
+    for (const std::string& r : prompt_records(fmt, std::span<const rt::Item>(items.begin(), items.size())))
+        rt::write_record(rt::unit_stdout, r);
 }
 
 void prompt_continued(std::string_view fmt, rt::Items items)
 {
     if (interactive()) rt::write(rt::unit_stdout, fmt, items);
-}
-
-void prompt_free(rt::Items items)
-{
-    const std::string rec = rt::format_free(items);
-    rt::note_question(rec);
-    if (interactive()) rt::write_record(rt::unit_stdout, rec);
 }
 
 void record(std::string_view fmt, rt::Items items)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,14 +64,15 @@ bool interactive();
 // shown or not, notes its question (its first line that is not blank) for
 // the message at the end of the input.
 void prompt(std::string_view fmt, rt::Items items);
+// The same for a prompt whose lines are known only at run time (a menu
+// built from a table).
+void prompt(std::string_view fmt, std::span<const rt::Item> items);
 // The same, shown in every mode (questions outside the rerun dialogue).
 void prompt_always(std::string_view fmt, rt::Items items);
 // Writes more lines of the question prompted last (a list asked again
 // below the heading it was first asked with) in interactive mode only: the
 // question keeps the name its heading gave it.
 void prompt_continued(std::string_view fmt, rt::Items items);
-// Writes a free-format prompt to the terminal in interactive mode only.
-void prompt_free(rt::Items items);
 // Writes a rerun record in interactive mode only.
 void record(std::string_view fmt, rt::Items items);
 

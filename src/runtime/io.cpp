@@ -303,6 +303,11 @@ void write(int unit, std::string_view fmt, Items items)
     for (const auto& rec : format_records(fmt, items)) emit(unit, rec);
 }
 
+void write(int unit, std::string_view fmt, std::span<const Item> items)
+{
+    for (const auto& rec : format_records(fmt, items)) emit(unit, rec);
+}
+
 void write_free(int unit, Items items) { emit(unit, format_free(items)); }
 
 void write_to(std::initializer_list<int> units, std::string_view fmt, Items items)

@@ -41,6 +41,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,6 +59,14 @@ inline constexpr int unit_stdout = 6;
 
 // Formatted write of `items` with format `fmt` to `unit`.
 void write(int unit, std::string_view fmt, Items items);
+// The same for items whose number is known only at run time (a row of a
+// table, a record of a list): a list longer than the format reverts to
+// further records as any write does.
+//
+//     std::vector<rt::Item> row {z};
+//     for (int d = first; d <= last; ++d) row.emplace_back(sig(d, z));
+//     rt::write(unit, "(i7,10f7.2)", row);
+void write(int unit, std::string_view fmt, std::span<const Item> items);
 // List-directed write: one blank, then the items.
 void write_free(int unit, Items items);
 // The same formatted record(s) to each of `units`, in that order (the main

@@ -15,9 +15,10 @@
 #include "runtime/clock.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
-#include "script.hpp"
+#include "support/count.hpp"
 #include "support/files.hpp"
 #include "support/scratch.hpp"
+#include "support/script.hpp"
 
 namespace job_fixture {
 

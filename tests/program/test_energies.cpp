@@ -20,8 +20,8 @@ namespace {
 using job_fixture::FrameTest;
 using job_fixture::SteppingClock;
 using model::rec;
-using test_script::count;
-using test_script::Script;
+using test_support::count;
+using test_support::Script;
 using test_support::read_file;
 
 constexpr double none = std::numeric_limits<double>::quiet_NaN(); // no reference value

@@ -13,7 +13,7 @@ namespace {
 using job_fixture::FrameTest;
 using job_fixture::SteppingClock;
 using model::rec;
-using test_script::Script;
+using test_support::Script;
 
 TEST_F(FrameTest, LaboratoryEnergyGivesTheCentreOfMassEnergy)
 {
@@ -62,7 +62,7 @@ TEST_F(FrameTest, WordAnswersDoNotResetTheErrorCount)
     EXPECT_EQ(job(answers + Script().special_options("0.5", "no").inelastic(1).energy("100").job0().end(), clock), 0);
     EXPECT_EQ(dialogue::icheck(), 0);
     EXPECT_EQ(job(answers + Script().line("opt").line("slow"), clock), rt::exit_failed);
-    EXPECT_EQ(test_script::count(terminal_, " your entry was not a number\n"), 5 + 6);
+    EXPECT_EQ(test_support::count(terminal_, " your entry was not a number\n"), 5 + 6);
 }
 
 TEST_F(FrameTest, InelasticOptionIsLoweredWhenNoLowLyingDataExist)
@@ -89,8 +89,8 @@ namespace {
 using job_fixture::FrameTest;
 using job_fixture::SteppingClock;
 using model::rec;
-using test_script::count;
-using test_script::Script;
+using test_support::count;
+using test_support::Script;
 
 TEST_F(FrameTest, SlashKeepsTheQValueOptionInUse)
 {

@@ -27,8 +27,9 @@
 #include "runtime/stop.hpp"
 #include "physics/turning.hpp"
 #include "program/per_energy.hpp"
-#include "script.hpp"
+#include "support/count.hpp"
 #include "support/scratch.hpp"
+#include "support/script.hpp"
 #include "trajectory_support.hpp"
 
 namespace {
@@ -36,7 +37,7 @@ namespace {
 using job_fixture::FrameTest;
 using job_fixture::SteppingClock;
 using model::rec;
-using test_script::count;
+using test_support::count;
 
 // The run up to the job-type question: standard parameters, no additional
 // output, low-lying modes, E_cm in MeV.

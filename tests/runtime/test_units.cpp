@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -52,6 +54,22 @@ TEST_F(Units, DefaultFileHasTwoDigitNameAndIsCreatedAnewAfterClose)
     rt::write_free(98, {" again"});
     rt::flush_all();
     EXPECT_EQ(read_file("FOR098.DAT"), "  again\n");
+}
+
+// Rows whose length is known only at run time: six values under a format
+// of four revert to a second record, as a list of the same items written
+// at once would; a part of a row; a label alone.
+TEST_F(Units, RowOfRunTimeLengthRevertsLikeAFixedList)
+{
+    std::vector<rt::Item> row;
+    for (int k = 1; k <= 6; ++k) row.emplace_back(0.25 * k);
+    rt::write(98, "(1x,4f7.2)", row);
+    rt::write(98, "(1x,4f7.2)", {0.25, 0.5, 0.75, 1.0, 1.25, 1.5});
+    rt::write(98, "(1x,4f7.2)", std::span<const rt::Item>(row.data(), 2));
+    rt::write(98, "(a,10i7)", std::vector<rt::Item> {" Z/N = "});
+    rt::close(98);
+    const std::string six = "    0.25   0.50   0.75   1.00\n    1.25   1.50\n";
+    EXPECT_EQ(read_file("FOR098.DAT"), six + six + "    0.25   0.50\n Z/N = \n");
 }
 
 TEST_F(Units, NamedOpenNeverTouchesTheDefaultFile)

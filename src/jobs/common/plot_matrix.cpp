@@ -20,7 +20,7 @@ void write_plot_row(int unit, std::span<const double> row, PlotCells cells)
     std::vector<rt::Item> items(row.begin(), row.end());
     // The format reverts after eight values: a new record of up to eight.
     const char* fmt = cells == PlotCells::values ? "(1x,1p8e10.2)" : "(1x,8f10.5)";
-    for (const std::string& r : rt::format_records(fmt, items)) rt::write_record(unit, r);
+    rt::write(unit, fmt, items);
 }
 
 } // namespace jobs

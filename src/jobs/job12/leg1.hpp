@@ -25,6 +25,7 @@
 #pragma once
 
 #include <array>
+#include <iterator>
 #include <optional>
 
 #include "dialogue/conventions.hpp"
@@ -42,7 +43,47 @@ enum class Leg1Quantity {
     thet, pelas, ww, sigdrut, ppcapt, dsigcap, yrast, preac, thetav, sigreac,
     drift, wida, eav, eavin, tav, wide, avma, avm, pinelas, changer,
 };
-inline constexpr int n_leg1_quantities = 20;
+inline constexpr int n_leg1_quantities = static_cast<int>(Leg1Quantity::changer) + 1;
+
+// One row per quantity, in the order of the enumeration: its keyword, as
+// the user names it, and its line of the menu after the keyword.
+struct Leg1QuantityRow {
+    Leg1Quantity quantity;
+    const char* keyword;
+    const char* meaning;
+};
+inline constexpr Leg1QuantityRow leg1_quantity_rows[] = {
+    {Leg1Quantity::thet, "thet", "(elastic scattering angle)"},
+    {Leg1Quantity::pelas, "pelas", "(elastic probability)"},
+    {Leg1Quantity::ww, "ww", "(absorptive potential)"},
+    {Leg1Quantity::sigdrut, "sigdrut", "(elastic divided by Rutherford)"},
+    {Leg1Quantity::ppcapt, "ppcapt", "(capture probability)"},
+    {Leg1Quantity::dsigcap, "dsigcap", "(l-distribution of capture)"},
+    {Leg1Quantity::yrast, "yrast", "(approximate yrast-line for compound nucleus)"},
+    {Leg1Quantity::preac, "preac", "(reaction probability)"},
+    {Leg1Quantity::thetav, "thetav", "(average scattering angle for reactions)"},
+    {Leg1Quantity::sigreac, "sigreac", "(reaction cross section)"},
+    {Leg1Quantity::drift, "drift", "(mass and charge drift)"},
+    {Leg1Quantity::wida, "wida", "(mass and charge spread)"},
+    {Leg1Quantity::eav, "eav", "(mean excitation energy of recoil and ejectile)"},
+    {Leg1Quantity::eavin, "eavin", "(inelastic excitation energy of recoil and ejectile)"},
+    {Leg1Quantity::tav, "tav", "(mean total kinetic energy)"},
+    {Leg1Quantity::wide, "wide", "(fluctuation in excitation energy)"},
+    {Leg1Quantity::avma, "avma", "(mean angular momentum of ejectile and recoil)"},
+    {Leg1Quantity::avm, "avm", "(mean total angular momentum loss)."},
+    {Leg1Quantity::pinelas, "pinelas", "(inelastic \"probabilities\")."},
+    {Leg1Quantity::changer, "changer", "(mean change in distance of closest approach)"},
+};
+
+// Every quantity has its row, at the index of its value.
+constexpr bool leg1_rows_in_order()
+{
+    for (int k = 0; k < n_leg1_quantities; ++k)
+        if (leg1_quantity_rows[k].quantity != static_cast<Leg1Quantity>(k)) return false;
+    return true;
+}
+static_assert(std::size(leg1_quantity_rows) == n_leg1_quantities, "one row per quantity of job type 1");
+static_assert(leg1_rows_in_order(), "the rows of job type 1's quantities in the order of the enumeration");
 
 // Most printout names of a run.
 inline constexpr int max_leg1_names = 10;
@@ -50,7 +91,7 @@ inline constexpr int max_leg1_names = 10;
 using Leg1Name = rt::FText<8>;
 
 // The keyword of a quantity ("thet", "pelas", ...).
-const char* keyword(Leg1Quantity q);
+constexpr const char* keyword(Leg1Quantity q) { return leg1_quantity_rows[static_cast<int>(q)].keyword; }
 
 // The quantity a name stands for: the keyword followed by blanks (eight
 // characters, case kept); none for any other name ("no" included).

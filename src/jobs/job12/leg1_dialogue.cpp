@@ -4,6 +4,8 @@
 // recorded once they pass their checks; the yes/no and tab/no answers as
 // typed, before their check; names once accepted.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "dialogue/questions.hpp"
 #include "jobs/job12/leg1.hpp"
@@ -92,28 +94,33 @@ Reading angle_question(Leg1State& v)
     }
 }
 
+// The lines of the menu of the printout names: its opening lines, a line
+// per quantity ("keyword (meaning)"), the request.
+const std::vector<std::string>& names_menu()
+{
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> l {" You may chose among the variables from the following list",
+                                    " (in paranthesis its significance):"};
+        for (const Leg1QuantityRow& row : leg1_quantity_rows)
+            l.push_back(std::string(" ") + row.keyword + " " + row.meaning);
+        l.emplace_back(" Enter the name of one of the variables. Enter: no if no more");
+        return l;
+    }();
+    return lines;
+}
+
 // The printout names, up to ten, ended by "no".
 void names_question(Leg1Answers& a)
 {
+    const std::vector<rt::Item> menu(names_menu().begin(), names_menu().end());
+    // One repeat of the group more than the lines after the first: its
+    // slash ends the menu with a blank line.
+    const std::string menu_format = "(a," + std::to_string(menu.size()) + "(/a))";
     a.leg1out = 1;
     for (;;) {
         Leg1Name& name = a.outleg1[static_cast<std::size_t>(a.leg1out - 1)];
         for (Refusals refused;; refused.count()) {
-            dialogue::prompt(
-                "(a,23(/a))",
-                {" You may chose among the variables from the following list",
-                 " (in paranthesis its significance):", " thet (elastic scattering angle)",
-                 " pelas (elastic probability)", " ww (absorptive potential)",
-                 " sigdrut (elastic divided by Rutherford)", " ppcapt (capture probability)",
-                 " dsigcap (l-distribution of capture)", " yrast (approximate yrast-line for compound nucleus)",
-                 " preac (reaction probability)", " thetav (average scattering angle for reactions)",
-                 " sigreac (reaction cross section)", " drift (mass and charge drift)",
-                 " wida (mass and charge spread)", " eav (mean excitation energy of recoil and ejectile)",
-                 " eavin (inelastic excitation energy of recoil and ejectile)", " tav (mean total kinetic energy)",
-                 " wide (fluctuation in excitation energy)", " avma (mean angular momentum of ejectile and recoil)",
-                 " avm (mean total angular momentum loss).", " pinelas (inelastic \"probabilities\").",
-                 " changer (mean change in distance of closest approach)",
-                 " Enter the name of one of the variables. Enter: no if no more"});
+            dialogue::prompt(menu_format, menu);
             dialogue::read_word(name);
             if (name == "no" || leg1_quantity(name)) break;
             rt::write_free(terminal, {" Wrong spelling, try again!"});

@@ -2,6 +2,7 @@
 // a trajectory.  Unless a line says otherwise it goes to the main output
 // file first and then to the terminal; a name with several lines writes
 // them all to the main output file, then all to the terminal.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -19,11 +20,6 @@ using model::unit_main;
 using model::unit_terminal;
 using model::write_main_and_terminal;
 
-constexpr std::array<const char*, n_leg1_quantities> keywords = {
-    "thet", "pelas", "ww", "sigdrut", "ppcapt", "dsigcap", "yrast", "preac", "thetav", "sigreac",
-    "drift", "wida", "eav", "eavin", "tav", "wide", "avma", "avm", "pinelas", "changer",
-};
-
 // The order in which the lines of the names are printed for a trajectory.
 constexpr std::array<Leg1Quantity, n_leg1_quantities> printout_order = {
     Leg1Quantity::ppcapt, Leg1Quantity::dsigcap, Leg1Quantity::yrast, Leg1Quantity::thet,
@@ -32,6 +28,15 @@ constexpr std::array<Leg1Quantity, n_leg1_quantities> printout_order = {
     Leg1Quantity::eav,    Leg1Quantity::eavin,   Leg1Quantity::tav,   Leg1Quantity::wide,
     Leg1Quantity::avma,   Leg1Quantity::avm,     Leg1Quantity::pinelas, Leg1Quantity::changer,
 };
+
+// Every quantity once in the printout order.
+constexpr bool printed_once_each()
+{
+    for (int k = 0; k < n_leg1_quantities; ++k)
+        if (std::count(printout_order.begin(), printout_order.end(), static_cast<Leg1Quantity>(k)) != 1) return false;
+    return true;
+}
+static_assert(printed_once_each(), "the printout order holds every quantity of job type 1 once");
 
 // Two lines of a quantity with its value "excluding elastic", first to the
 // main output file, then to the terminal.
@@ -204,12 +209,10 @@ void print_quantity(Leg1Quantity q)
 
 } // namespace
 
-const char* keyword(Leg1Quantity q) { return keywords[static_cast<std::size_t>(q)]; }
-
 std::optional<Leg1Quantity> leg1_quantity(const Leg1Name& name)
 {
-    for (std::size_t k = 0; k < keywords.size(); ++k)
-        if (name == keywords[k]) return static_cast<Leg1Quantity>(k);
+    for (const Leg1QuantityRow& row : leg1_quantity_rows)
+        if (name == row.keyword) return row.quantity;
     return std::nullopt;
 }
 

@@ -38,6 +38,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/leg_sequence.hpp"
+#include "jobs/common/nz_table.hpp"
 #include "jobs/common/trajweight.hpp"
 #include "jobs/job12/tables.hpp"
 #include "model/records.hpp"
@@ -171,31 +172,15 @@ void partition_angles(Leg2State& s);
 
 // ---- the end of an energy --------------------------------------------------
 
-using SlotSums = rt::FArray<double, model::n_slots>;
-
-// Sums of |sig| over the energy's ranges: by neutron slot (over dZ) and by
-// proton slot (over dN), and the signed sum of sig.
-struct RangeSums {
-    SlotSums sigpsum {}; // by neutron slot n [mb]
-    SlotSums signsum {}; // by proton slot m [mb]
-    double chsigtot {0.0};
-};
-RangeSums range_sums(const Partitions& sig, const model::Tot& tot);
-
-// The columns dN = i1nmin..i1nmax and rows dZ = i1pmin..i1pmax of the N/Z
-// table: the first and last sums above aminmb, with margins of two columns
-// below and one row below, one column and one row above.
-struct NzTableRange {
-    int i1nmin {0}, i1nmax {0}, i1pmin {0}, i1pmax {0};
-};
-NzTableRange nz_table_range(const RangeSums& sums, const model::Tot& tot, double aminmb);
+// The N/Z table: its sums and bounds (the threshold aminmbb) are those of
+// jobs/common/nz_table.hpp.
 
 // The slots of the plot matrices: from the origin outwards up to the first
 // sum below toler (each end the slot before it).
 struct PlotRange {
     int imin {0}, imax {0}, jmin {0}, jmax {0};
 };
-PlotRange plot_range(const RangeSums& sums, const model::Tot& tot, double toler);
+PlotRange plot_range(const NzSums& sums, const model::Tot& tot, double toler);
 
 // The totals, summary record, followed partitions, N/Z table, plot files and
 // distributions of the energy; the plot and table units are closed.

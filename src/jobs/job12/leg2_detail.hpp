@@ -1,24 +1,10 @@
 // Helpers shared by the files of job type 2 (jobs/job12/leg2*.cpp).
 #pragma once
 
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "jobs/job12/leg2.hpp"
-#include "runtime/format.hpp"
-#include "runtime/io.hpp"
+#include "model/records.hpp"
 
 namespace jobs::leg2_detail {
-
-// Writes items of a length known only at run time with `fmt` (reversion
-// continues long lists on further records).
-inline void write_items(int unit, std::string_view fmt, const std::vector<rt::Item>& items)
-{
-    for (const std::string& r : rt::format_records(fmt, std::span<const rt::Item>(items.data(), items.size())))
-        rt::write_record(unit, r);
-}
 
 // The first (last) followed partition l listed as (dN, dZ); 0 when none.
 inline int first_followed(const Leg2State& s, int dn, int dz)

@@ -1,26 +1,23 @@
 // Job type 2: the tables and files at the end of an energy.
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
+#include "jobs/common/nz_table.hpp"
+#include "jobs/common/plot_matrix.hpp"
 #include "jobs/job12/leg2.hpp"
 #include "jobs/job12/leg2_detail.hpp"
-#include "jobs/common/plot_matrix.hpp"
 #include "jobs/job12/tables.hpp"
 #include "model/units.hpp"
+#include "runtime/io.hpp"
 
 namespace jobs {
 
 namespace {
 
 using leg2_detail::in_energy_ranges;
-using leg2_detail::write_items;
 using model::rec;
 using model::unit_main;
 using model::unit_terminal;
 
-// Columns of one block of the N/Z table.
-constexpr int nz_block_columns = 10;
 // Value of the logarithmic plot for a partition without positive cross section.
 constexpr double log_of_nothing = -25.0;
 // The plot ranges and distributions show sums above the N/Z table's
@@ -68,25 +65,22 @@ void followed_partitions(const Leg2State& s)
     }
 }
 
+// The ejectile's numbers of a partition, the labels of the N/Z table.
+struct EjectileLabels {
+    int za, na; // charge and neutron number of the projectile
+    int charge(int dz) const { return za + dz; }
+    int neutrons(int dn) const { return na + dn; }
+};
+
 // The table of the cross sections by neutron number (columns, in blocks of
 // ten) and charge (rows, downwards) of the ejectile.
-void nz_table(const Leg2State& s, const NzTableRange& r)
+void nz_table(const Leg2State& s, const NzTableBounds& b)
 {
-    const int za = rec.iza.iza;
-    const int na = rec.iza.iaa - rec.iza.iza;
+    const EjectileLabels labels {rec.iza.iza, rec.iza.iaa - rec.iza.iza};
+    const auto cell = [&s](int dn, int dz) { return sig_or_zero(s.sig, slot_n(dn), slot_m(dz)); };
     for (int unit : {unit_main, unit_terminal}) {
         rt::write(unit, "(/a)", {" Total cross sections in mbarn for given N and Z"});
-        for (int first = r.i1nmin; first <= r.i1nmax; first += nz_block_columns) {
-            const int last = std::min(first + nz_block_columns - 1, r.i1nmax);
-            std::vector<rt::Item> header {" Z/N = "};
-            for (int dn = first; dn <= last; ++dn) header.emplace_back(na + dn);
-            write_items(unit, "(a,10i7)", header);
-            for (int dz = r.i1pmax; dz >= r.i1pmin; --dz) {
-                std::vector<rt::Item> row {za + dz};
-                for (int dn = first; dn <= last; ++dn) row.emplace_back(sig_or_zero(s.sig, slot_n(dn), slot_m(dz)));
-                write_items(unit, "(i7,10f7.2)", row);
-            }
-        }
+        write_nz_table(unit, " Z/N = ", b, labels, cell);
     }
 }
 
@@ -159,38 +153,7 @@ void close_partition_tables(Leg2State& s)
 
 } // namespace
 
-RangeSums range_sums(const Partitions& sig, const model::Tot& t)
-{
-    RangeSums r;
-    for (int dn = t.inmin; dn <= t.inmax; ++dn)
-        for (int dz = t.izmin; dz <= t.izmax; ++dz) {
-            const int n = dn + t.irangen, m = dz + t.irangep;
-            r.sigpsum(n) += std::fabs(sig(n, m));
-            r.signsum(m) += std::fabs(sig(n, m));
-            r.chsigtot += sig(n, m);
-        }
-    return r;
-}
-
-NzTableRange nz_table_range(const RangeSums& sums, const model::Tot& t, double aminmb)
-{
-    // The first slot in lo..hi whose sum passes the test; `none` when none does.
-    const auto first = [](const SlotSums& sum, int lo, int hi, auto pass, int none) {
-        for (int k = lo; k <= hi; ++k)
-            if (pass(sum(k))) return k;
-        return none;
-    };
-    const auto above = [aminmb](double v) { return v > aminmb; };
-    const auto below = [aminmb](double v) { return v < aminmb; };
-    NzTableRange r;
-    r.i1nmin = first(sums.sigpsum, t.irangen + t.inmin, t.irangen, above, t.irangen + 1) - t.irangen - 2;
-    r.i1nmax = first(sums.sigpsum, t.irangen + 1, t.irangen + t.inmax, below, t.irangen + t.inmax + 1) - t.irangen + 1;
-    r.i1pmin = first(sums.signsum, t.irangep + t.izmin, t.irangep, above, t.irangep + 1) - t.irangep - 1;
-    r.i1pmax = first(sums.signsum, t.irangep + 1, t.irangep + t.izmax, below, t.irangep + t.izmax + 1) - t.irangep + 1;
-    return r;
-}
-
-PlotRange plot_range(const RangeSums& sums, const model::Tot& t, double toler)
+PlotRange plot_range(const NzSums& sums, const model::Tot& t, double toler)
 {
     // From the origin slot outwards to the first sum below toler: the slot
     // before it, or the end of the range when there is none.
@@ -205,10 +168,10 @@ PlotRange plot_range(const RangeSums& sums, const model::Tot& t, double toler)
         return end;
     };
     PlotRange p;
-    p.jmax = upper(sums.signsum, t.irangep, t.irangep + t.izmax);
-    p.jmin = lower(sums.signsum, t.irangep, t.irangep + t.izmin);
-    p.imax = upper(sums.sigpsum, t.irangen, t.irangen + t.inmax);
-    p.imin = lower(sums.sigpsum, t.irangen, t.irangen + t.inmin);
+    p.jmax = upper(sums.by_m, t.irangep, t.irangep + t.izmax);
+    p.jmin = lower(sums.by_m, t.irangep, t.irangep + t.izmin);
+    p.imax = upper(sums.by_n, t.irangen, t.irangen + t.inmax);
+    p.imin = lower(sums.by_n, t.irangen, t.irangen + t.inmin);
     return p;
 }
 
@@ -217,10 +180,10 @@ void leg2_energy_end(Leg2State& s)
     const auto& t = rec.tot;
     totals(s);
     if (s.leg2out > 0) followed_partitions(s);
-    const RangeSums sums = range_sums(s.sig, t);
-    nz_table(s, nz_table_range(sums, t, s.aminmbb));
+    const NzSums sums = nz_sums(t, [&s](int n, int m) { return s.sig(n, m); });
+    nz_table(s, nz_table_bounds(sums, t, s.aminmbb));
     rt::write(unit_terminal, "(a,f10.3,/a,f10.3)",
-              {" total grazing cross section =", rec.leg.sig_reac, " Sum of cross sections =", sums.chsigtot});
+              {" total grazing cross section =", rec.leg.sig_reac, " Sum of cross sections =", sums.total});
     const double toler = s.aminmbb / plot_threshold_divisor;
     plot_matrices(s, plot_range(sums, t, toler));
     distributions(s, toler);

@@ -12,6 +12,7 @@
 #include "physics/kinematics.hpp"
 #include "reaction/nzdistri.hpp"
 #include "runtime/clock.hpp"
+#include "runtime/io.hpp"
 
 namespace jobs {
 
@@ -20,7 +21,6 @@ namespace {
 using leg2_detail::first_followed;
 using leg2_detail::in_energy_ranges;
 using leg2_detail::last_followed;
-using leg2_detail::write_items;
 using model::rec;
 using model::unit_main;
 using model::unit_terminal;
@@ -249,11 +249,11 @@ void table_row(const Leg2State& s, int l)
     if (rec.leg.istep == 1) {
         std::vector<rt::Item> header {"   r     l    thetav "};
         for (int k = 1; k <= s.leg2out; ++k) header.emplace_back(s.outleg2(k));
-        write_items(unit, "(a,10(2x,a7))", header);
+        rt::write(unit, "(a,10(2x,a7))", header);
     }
     std::vector<rt::Item> row;
     for (int c = 1; c <= s.leg2out + 3; ++c) row.emplace_back(s.tabpr(c));
-    write_items(unit, "(f6.2,f6.1,f7.1,f10.4,9(f9.2))", row);
+    rt::write(unit, "(f6.2,f6.1,f7.1,f10.4,9(f9.2))", row);
 }
 
 // Step 6: the lines and table rows of the followed partitions.

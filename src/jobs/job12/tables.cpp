@@ -21,7 +21,7 @@ void write_excitation_summary(std::initializer_list<double> cross_sections)
     std::vector<rt::Item> items {e, e - model::rec.capt.ebar};
     items.insert(items.end(), cross_sections.begin(), cross_sections.end());
     const std::string fmt = "(2f10.4,1p" + std::to_string(cross_sections.size()) + "e12.4)";
-    for (const std::string& r : rt::format_records(fmt, items)) rt::write_record(model::unit_excitation_summary, r);
+    rt::write(model::unit_excitation_summary, fmt, items);
 }
 
 } // namespace jobs

@@ -48,6 +48,7 @@
 //     (1964), 25.4.5 (Simpson's rule).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -63,6 +64,22 @@ inline constexpr int n_grid = 100; // points of every distribution grid
 
 // Energies [MeV] or densities of one grid, index 1..100.
 using GridArray = rt::FArray<double, n_grid>;
+
+// A range of grid indices first..last (the points a distribution holds,
+// mmmin..mmmax); empty when last < first.
+struct BinRange {
+    int first {1};
+    int last {0};
+    constexpr bool empty() const { return last < first; }
+};
+
+// The smallest range holding both; an empty range adds nothing.
+constexpr BinRange range_union(BinRange a, BinRange b)
+{
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.first, b.first), std::max(a.last, b.last)};
+}
 
 // Status of a distribution routine on return.
 enum DistStatus : int {

@@ -10,7 +10,7 @@
 namespace jobs {
 
 // The fragment selector of the excitation-energy distributions.
-enum Fragment : int {
+enum FragmentSelector : int {
     fragments_both = 0,       // both fragments (edistapp_s only)
     fragment_projectile = 1,  // the projectile-like fragment (ejectile)
     fragment_target = 2,      // the target-like fragment (recoil)

@@ -102,11 +102,4 @@ void leg3_s(int nestep, int& status)
     status = leg_sequence(steps, nestep);
 }
 
-BinRange range_union(BinRange a, BinRange b)
-{
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.first, b.first), std::max(a.last, b.last)};
-}
-
 } // namespace jobs

@@ -152,13 +152,4 @@ void leg3_table_messages(const Leg3State& s);
 // (the job ends).
 bool leg3_end_of_energy(Leg3State& s);
 
-// The grid range of a trajectory as two indices; empty when last < first.
-struct BinRange {
-    int first {1};
-    int last {0};
-    bool empty() const { return last < first; }
-};
-// The smallest range holding both.
-BinRange range_union(BinRange a, BinRange b);
-
 } // namespace jobs

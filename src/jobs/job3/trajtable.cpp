@@ -1,10 +1,8 @@
 #include "jobs/job3/trajtable.hpp"
 
-#include <span>
 #include <string>
 #include <vector>
 
-#include "runtime/format.hpp"
 #include "runtime/io.hpp"
 
 namespace jobs {
@@ -12,13 +10,6 @@ namespace jobs {
 namespace {
 
 const std::string dashes(64, '-');
-
-// One formatted record with a variable number of items.
-void write_items(int unit, std::string_view fmt, const std::vector<rt::Item>& items)
-{
-    for (const std::string& record : rt::format_records(fmt, std::span<const rt::Item>(items)))
-        rt::write_record(unit, record);
-}
 
 } // namespace
 
@@ -34,7 +25,7 @@ void write_table_block(int unit, const TableBlock& b, int last_column, int mfirs
         items.clear();
         items.emplace_back(text);
         for (int c = 2; c <= last_column; ++c) items.emplace_back(b.head(c, row));
-        write_items(unit, fmt, items);
+        rt::write(unit, fmt, items);
     };
     header("      r   ", head_r, "(a,10f11.2)");
     header("    theta ", head_theta, "(a,10f11.2)");
@@ -45,7 +36,7 @@ void write_table_block(int unit, const TableBlock& b, int last_column, int mfirs
     for (int m = mfirst; m <= mlast; ++m) {
         items.clear();
         for (int c = 1; c <= last_column; ++c) items.emplace_back(b.table(c, m));
-        write_items(unit, row_fmt, items);
+        rt::write(unit, row_fmt, items);
     }
     if (end == block_full) rt::write_free(unit, {dashes});
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "jobs/job4/selectnz.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "physics/datafile.hpp"
@@ -25,26 +24,6 @@ constexpr const char* routine = "emass_s";
 // The mass excess [MeV] of a record is read with three implied decimals.
 constexpr int excess_decimals = 3;
 
-// A fragment of the partitions (dN, dZ) of one partner: the ejectile gains
-// dN neutrons and dZ protons from the projectile, the recoil loses them
-// from the target.
-struct Fragment {
-    int z0 {0};    // charge of the partner
-    int n0 {0};    // neutron number of the partner
-    int sign {1};  // +1 ejectile, -1 recoil
-    int charge(int dz) const { return z0 + sign * dz; }
-    int neutrons(int dn) const { return n0 + sign * dn; }
-    // The partition transfer of a fragment charge or neutron number.
-    int dz_of(int z) const { return sign * (z - z0); }
-    int dn_of(int n) const { return sign * (n - n0); }
-};
-
-Fragment fragment_of(bool recoil)
-{
-    const auto& iza = rec.iza;
-    return recoil ? Fragment {iza.izaa, iza.iaaa - iza.izaa, -1} : Fragment {iza.iza, iza.iaa - iza.iza, +1};
-}
-
 // Minus the binding energy of a nucleus of mass excess `excess` [MeV].
 double minus_binding(double excess, int z, int n)
 {
@@ -60,13 +39,13 @@ using Filled = OffsetArray<bool, partition_slots, partition_slots>;
 // the record limit ends the search first; an unreadable record (after
 // " Error in reading mass table in emass_s") and a table that ends before
 // the search stop the program.
-bool search_table(const Fragment& f, PartitionArray& exact, Filled& filled, int irangen, int irangep, int inmi,
+bool search_table(const FragmentSide& f, PartitionArray& exact, Filled& filled, int irangen, int irangep, int inmi,
                   int inma, int izmi, int izma)
 {
     std::vector<physics::TableQuery> queries;
     for (int dz = izmi; dz <= izma; ++dz)
         for (int dn = inmi; dn <= inma; ++dn) queries.push_back({f.charge(dz), f.neutrons(dn)});
-    const int z_top = f.sign > 0 ? f.charge(izma) : f.charge(izmi);
+    const int z_top = f.recoil() ? f.charge(izmi) : f.charge(izma);
     const physics::TableSearch search =
         physics::table_search(z_top, queries, emass_max_records, excess_decimals, routine);
     switch (search.end) {
@@ -89,8 +68,8 @@ bool search_table(const Fragment& f, PartitionArray& exact, Filled& filled, int 
 // Fragments of the range that the calculated table lacks take the mass of
 // the experimental file, with the reaction
 // set-up's notice.
-void experimental_stand_ins(const Fragment& f, PartitionArray& exact, const Filled& filled, int irangen, int irangep,
-                            int inmi, int inma, int izmi, int izma)
+void experimental_stand_ins(const FragmentSide& f, PartitionArray& exact, const Filled& filled, int irangen,
+                            int irangep, int inmi, int inma, int izmi, int izma)
 {
     std::vector<physics::ExperimentalQuery> missing;
     for (int dz = izmi; dz <= izma; ++dz) {
@@ -109,10 +88,11 @@ void experimental_stand_ins(const Fragment& f, PartitionArray& exact, const Fill
 }
 
 // The linear approximation over the range (see emass.hpp).
-void approximate_table(const Fragment& f, bool recoil, PartitionArray& approx, int irangen, int irangep, int inmi,
+void approximate_table(const FragmentSide& f, PartitionArray& approx, int irangen, int irangep, int inmi,
                        int inma, int izmi, int izma)
 {
     const auto& em = rec.emas;
+    const bool recoil = f.recoil();
     // Mass-excess change per nucleon gained (dN, dZ > 0) or lost (< 0) by
     // the partition, and the partner's corrected mass excess.
     const double dn_gain = recoil ? -em.daanp : -em.danp;
@@ -132,11 +112,11 @@ void approximate_table(const Fragment& f, bool recoil, PartitionArray& approx, i
 
 } // namespace
 
-void emass_s(PartitionArray& exact, PartitionArray& approx, int irangen, int irangep, int inmi, int inma, int& izmi,
-             int& izma, int& status)
+void emass_s(Fragment fragment, PartitionArray& exact, PartitionArray& approx, int irangen, int irangep, int inmi,
+             int inma, int& izmi, int& izma, int& status)
 {
-    const bool recoil = fragment_mode(status) == FragmentMode::recoil;
-    const Fragment f = fragment_of(recoil);
+    const FragmentSide f(fragment);
+    const bool recoil = f.recoil();
     physics::check_calculated_table(routine);
     if (rec.iza.iza <= min_fragment_charge || rec.iza.izaa <= min_fragment_charge) {
         rt::say(" The charge of projectile and target must be >6");
@@ -165,7 +145,7 @@ void emass_s(PartitionArray& exact, PartitionArray& approx, int irangen, int ira
         return;
     }
     experimental_stand_ins(f, exact, filled, irangen, irangep, inmi, inma, izmi, izma);
-    approximate_table(f, recoil, approx, irangen, irangep, inmi, inma, izmi, izma);
+    approximate_table(f, approx, irangen, irangep, inmi, inma, izmi, izma);
     status = narrowed ? emass_narrowed : emass_ok;
 }
 

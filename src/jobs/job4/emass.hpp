@@ -29,12 +29,12 @@
 // is tabulated: the charge range is narrowed to keep them out.
 #pragma once
 
+#include "jobs/job4/fragment.hpp"
 #include "jobs/job4/partition_array.hpp"
 
 namespace jobs {
 
-// Statuses of emass_s (on entry: the fragment, FragmentMode of
-// selectnz.hpp, 1 ejectile, 2 recoil).
+// Statuses of emass_s.
 enum EmassStatus : int {
     emass_ok = 0,
     emass_failed = 1,   // a partner of charge 6 or less, or the table read to its record limit
@@ -47,7 +47,7 @@ inline constexpr int min_fragment_charge = 6;
 // Records of the calculated table that one search reads at most.
 inline constexpr long emass_max_records = 10000;
 
-// emass_s: the exact and approximate tables of one fragment over dN =
+// emass_s: the exact and approximate tables of `fragment` over dN =
 // inmi..inma and dZ = izmi..izma.  The exact table is cleared first; the
 // approximate one is written over the range only.  The ejectile call raises
 // izmi, the recoil call lowers izma, when a fragment charge would fall
@@ -61,7 +61,7 @@ inline constexpr long emass_max_records = 10000;
 // `emass_max_records` records), a record's mass excess with three implied
 // decimals where it has no point; of several records of one fragment the
 // last counts.
-void emass_s(PartitionArray& exact, PartitionArray& approx, int irangen, int irangep, int inmi, int inma, int& izmi,
-             int& izma, int& status);
+void emass_s(Fragment fragment, PartitionArray& exact, PartitionArray& approx, int irangen, int irangep, int inmi,
+             int inma, int& izmi, int& izma, int& status);
 
 } // namespace jobs

@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 
-#include "jobs/job4/fragments.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "runtime/convert.hpp"
@@ -23,15 +22,15 @@ constexpr double sum_tolerance = 20.0;
 // Partitions cleared beyond the ranges on each side.
 constexpr int clear_margin = 2;
 
-// One fragment's side of the cascade: its mass tables, the direction in dN
-// of the fragment with one neutron less, and its neutron number and charge.
+// One fragment's side of the cascade: its mass tables, its numbers, and
+// the direction in dN of the fragment with one neutron less.
 struct Side {
     const MassTables& tables;
-    bool recoil;
+    FragmentSide fragment;
 
-    int daughter_step() const { return recoil ? 1 : -1; }
-    int neutrons(int dn) const { return fragment_neutron_number(recoil, dn); }
-    int charge(int dz) const { return fragment_charge(recoil, dz); }
+    int daughter_step() const { return fragment.recoil() ? 1 : -1; }
+    int neutrons(int dn) const { return fragment.neutrons(dn); }
+    int charge(int dz) const { return fragment.charge(dz); }
 };
 
 // Sn of the fragment at slot (n, m), whose daughter is at slot (nd, m);
@@ -95,12 +94,6 @@ double bin_sum(const ChargeBins& bins, int n)
 
 } // namespace
 
-int fragment_neutron_number(bool recoil, int dn)
-{
-    const auto& iz = rec.iza;
-    return recoil ? iz.iaaa - iz.izaa - dn : iz.iaa - iz.iza + dn;
-}
-
 int evaporation_shift(double sn, double delex)
 {
     // Beyond the bins in either direction the regime is all that counts.
@@ -110,8 +103,8 @@ int evaporation_shift(double sn, double delex)
 void evap_s(const FragmentMasses& masses, Fragment fragment, int irangen, int irangep,
             const model::TransferRanges& range, PartitionArray& pnzevap, double delex, EnergyBins& evapdis, int& status)
 {
-    const bool recoil = fragment == Fragment::recoil;
-    const Side side {masses.of(fragment), recoil};
+    const Side side {masses.of(fragment), FragmentSide(fragment)};
+    const bool recoil = side.fragment.recoil();
     const double dele = bin_width(delex);
     const int n0 = irangen, m0 = irangep;
     const int nmin4 = range.nmin, nmax4 = range.nmax, zmin4 = range.zmin, zmax4 = range.zmax;

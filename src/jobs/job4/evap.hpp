@@ -41,11 +41,6 @@ enum EvapStatus : int {
     evap_warning = 2, // the probabilities after evaporation do not add up to 1
 };
 
-// The neutron number of the chosen fragment of a partition with net
-// neutron transfer dn: N_a + dN (ejectile), N_A - dN (recoil).  (The charge
-// and mass number: fragments.hpp.)
-int fragment_neutron_number(bool recoil, int dn);
-
 // The number of bins one neutron's separation energy `sn` takes out of
 // the excitation energy, int(sn/delex + 1) truncated toward 0 and
 // saturated (a NaN counts as beyond the bins: no evaporation).

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "jobs/job4/emass.hpp"
-#include "jobs/job4/selectnz.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "runtime/io.hpp"
@@ -23,7 +22,8 @@ constexpr int range_margin = 2; // partitions tabulated beyond the trajectory's 
 
 } // namespace
 
-DialogueOutcome fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std::string_view second_line, FragmentRecord how)
+DialogueOutcome fragment_dialogue(dialogue::OwnCount& icheck, std::optional<Fragment>& ievap,
+                                  std::string_view second_line, FragmentRecord how)
 {
     rt::write(terminal, "(/a/a/a,f7.3,a/a/a)",
               {" You have decided to calculate total cross sections for each N", second_line,
@@ -34,22 +34,22 @@ DialogueOutcome fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std::s
         dialogue::prompt("(a/a)",
                          {" Do you want energy distribution of ejectiles or recoils?",
                           " Enter: 1 for ejectiles, 2 for recoils"});
-        int answer = ievap; // what an answer cut short by "/" leaves
+        int answer = ievap ? fragment_number(*ievap) : 0; // what an answer cut short by "/" leaves
         switch (dialogue::read_values(icheck, {answer}, " you must provide a number", comment)) {
         case Reading::given_up: return DialogueOutcome::given_up;
         case Reading::unreadable: continue;
         case Reading::read: break;
         }
-        const FragmentMode fragment = fragment_mode(answer);
-        if (fragment == FragmentMode::both) continue;
-        ievap = answer;
+        const std::optional<Fragment> fragment = fragment_of(answer);
+        if (!fragment) continue;
+        ievap = fragment;
         if (how == FragmentRecord::with_comment)
             dialogue::record_numbers("(i5,a40)", {answer}, comment);
         else
             dialogue::record_free({answer});
         rt::write(terminal, "(/a)", {" You are calculating approximate energy distributions"});
         rt::write(terminal, "(a)",
-                  {fragment == FragmentMode::ejectile ? "    of the ejectiles after correction for actual masses"
+                  {fragment == Fragment::ejectile ? "    of the ejectiles after correction for actual masses"
                                                       : "    of the recoils after correction for actual masses"});
         return DialogueOutcome::answered;
     }
@@ -68,16 +68,17 @@ int energy_mass_tables(FragmentMasses& t)
     const int inmi = l4.nmin4 - range_margin, inma = l4.nmax4 + range_margin;
     int izmi = l4.zmin4 - range_margin, izma = l4.zmax4 + range_margin;
 
-    int status = static_cast<int>(FragmentMode::ejectile);
-    emass_s(t.ejectile.exact, t.ejectile.approx, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
+    int status = emass_ok;
+    emass_s(Fragment::ejectile, t.ejectile.exact, t.ejectile.approx, tot.irangen, tot.irangep, inmi, inma, izmi, izma,
+            status);
     if (status == emass_failed) return emass_failed;
     if (status == emass_narrowed) {
         tot.izmin = std::max(tot.izmin, izmi);
         l4.zmin4 = std::max(l4.zmin4, izmi);
     }
 
-    status = static_cast<int>(FragmentMode::recoil);
-    emass_s(t.recoil.exact, t.recoil.approx, tot.irangen, tot.irangep, inmi, inma, izmi, izma, status);
+    emass_s(Fragment::recoil, t.recoil.exact, t.recoil.approx, tot.irangen, tot.irangep, inmi, inma, izmi, izma,
+            status);
     if (status == emass_failed) return emass_failed;
     if (status == emass_narrowed) {
         tot.izmax = std::min(tot.izmax, izma);
@@ -86,7 +87,7 @@ int energy_mass_tables(FragmentMasses& t)
     return emass_ok;
 }
 
-int corrected_trajectory(const FragmentMasses& t, CorrectedPartitions& c, int ievap)
+int corrected_trajectory(const FragmentMasses& t, CorrectedPartitions& c, std::optional<Fragment> ievap)
 {
     auto& l4 = rec.leg4;
     const auto& tot = rec.tot;
@@ -96,13 +97,12 @@ int corrected_trajectory(const FragmentMasses& t, CorrectedPartitions& c, int ie
     l4.zmin4 = std::max(l4.zmin4, tot.izmin);
     l4.zmax4 = std::min(l4.zmax4, tot.izmax);
     if (rec.leg.istep == 1) c.delex = 0.0;
-    const std::optional<Fragment> fragment = fragment_of(ievap);
-    if (!fragment) {
+    if (!ievap) {
         rt::say(" wrong input in enzcor_s, ievap.ne.1 or 2");
         return enzcor_failed;
     }
     int status = enzcor_ok;
-    enzcor_s(t, *fragment, tot.irangen, tot.irangep, l4.ranges(), c.pnzcor, c.delex, c.evapdis, status);
+    enzcor_s(t, *ievap, tot.irangen, tot.irangep, l4.ranges(), c.pnzcor, c.delex, c.evapdis, status);
     return status;
 }
 
@@ -124,13 +124,6 @@ void add_fragment_sums(FragmentRun& f, double ws)
     f.sigproj += ws * (rec.ex.pelaa - rec.ex.pel);
     for (int m = l4.zmin4 + m0; m <= l4.zmax4 + m0; ++m)
         for (int n = l4.nmin4 + n0; n <= l4.nmax4 + n0; ++n) f.sigcor(n, m) += ws * f.corrected.pnzcor(n, m);
-}
-
-int fragment_charge(bool recoil, int dz) { return recoil ? rec.iza.izaa - dz : rec.iza.iza + dz; }
-
-int fragment_mass_number(bool recoil, int dn, int dz)
-{
-    return recoil ? rec.iza.iaaa - dn - dz : rec.iza.iaa + dn + dz;
 }
 
 } // namespace jobs

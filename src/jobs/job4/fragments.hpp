@@ -12,11 +12,11 @@
 //                                      partitions with their binned
 //                                      excitation energy (enzcor.hpp)
 //
-// A fragment of partition (dN, dZ) has, as ejectile, charge Z_a + dZ and
-// mass number A_a + dN + dZ; as recoil, Z_A - dZ and A_A - dN - dZ
-// (`fragment_charge`, `fragment_mass_number`).
+// The fragment's charge and mass number of a partition: FragmentSide
+// (fragment.hpp).
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "dialogue/conventions.hpp"
@@ -38,7 +38,7 @@ struct CorrectedPartitions {
 struct FragmentRun {
     dialogue::OwnCount icheck {};     // unreadable answers in a row
     RunDialogue run {};               // the run's dialogue given up
-    int ievap {0};                    // fragment of the run: 1 ejectile, 2 recoil (0 until chosen)
+    std::optional<Fragment> ievap {}; // fragment of the run (none until chosen)
     FragmentMasses masses {};         // of the current energy
     CorrectedPartitions corrected {}; // of the current trajectory
     PartitionArray sigcor {};         // mass-corrected cross section of the partition, this energy [mb]
@@ -54,13 +54,13 @@ enum class FragmentRecord {
 
 // The dialogue of the run (nestep 1, istep 1): the introduction, whose
 // second line `second_line` names the sub-job's cross sections, in both
-// modes; the question until 1 (ejectiles) or 2 (recoils) is read into
-// `ievap` (other numbers are asked again silently, unreadable ones counted
-// on the sub-job's own count `icheck`); its record; the line naming the
-// fragment.  Given up after the sixth unreadable answer in a row, `ievap`
-// then unchanged.
-DialogueOutcome fragment_dialogue(dialogue::OwnCount& icheck, int& ievap, std::string_view second_line,
-                                  FragmentRecord how);
+// modes; the question until 1 (ejectiles) or 2 (recoils) is read, its
+// fragment into `ievap` (other numbers are asked again silently,
+// unreadable ones counted on the sub-job's own count `icheck`); its record;
+// the line naming the fragment.  Given up after the sixth unreadable answer
+// in a row, `ievap` then unchanged.
+DialogueOutcome fragment_dialogue(dialogue::OwnCount& icheck, std::optional<Fragment>& ievap,
+                                  std::string_view second_line, FragmentRecord how);
 
 // The mass tables of the energy, at its first trajectory: both fragments
 // over the trajectory's ranges widened by 2 on each side.  When the
@@ -85,13 +85,9 @@ void add_fragment_sums(FragmentRun& f, double ws);
 // trajectory's ranges (rec.leg4) narrowed to the energy's (rec.tot);
 // `delex` cleared at the first trajectory of an energy; enzcor_s for the
 // fragment `ievap`.  Returns enzcor_s's status, or enzcor_failed after the
-// line " wrong input in enzcor_s, ievap.ne.1 or 2" when `ievap` names no
+// line " wrong input in enzcor_s, ievap.ne.1 or 2" when there is no
 // fragment (a run whose fragment question was given up before any
 // answer).
-int corrected_trajectory(const FragmentMasses& t, CorrectedPartitions& c, int ievap);
-
-// The chosen fragment of partition (dN, dZ): charge and mass number.
-int fragment_charge(bool recoil, int dz);
-int fragment_mass_number(bool recoil, int dn, int dz);
+int corrected_trajectory(const FragmentMasses& t, CorrectedPartitions& c, std::optional<Fragment> ievap);
 
 } // namespace jobs

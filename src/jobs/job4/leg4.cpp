@@ -56,8 +56,7 @@ void write_trace(int unit, const model::Nzdis::Slots& p, int origin, int directi
     items.emplace_back(rec.leg.al);
     for (int k = 0; k < count; ++k) items.emplace_back(p(origin + direction * k));
     rt::claim_unit(unit, owner);
-    for (const std::string& record : rt::format_records("(f6.1,1p9e11.3)", items))
-        rt::write_record(unit, record);
+    rt::write(unit, "(f6.1,1p9e11.3)", items);
 }
 
 // Mean and variance of an excitation energy in the (0,0) partition once the

@@ -8,7 +8,6 @@
 #include "jobs/job4/emass.hpp"
 #include "jobs/job4/enzcor.hpp"
 #include "jobs/job4/leg4.hpp"
-#include "jobs/job4/selectnz.hpp"
 #include "jobs/job4/subjob_end.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
@@ -71,7 +70,10 @@ void leg41_totals()
 {
     const Leg41State& s = leg41_state();
     const auto& tot = rec.tot;
-    const bool recoil = fragment_mode(s.ievap) == FragmentMode::recoil;
+    // A run without a fragment (its question given up before any answer)
+    // has no corrected trajectory: its totals stand as the ejectile's.
+    const FragmentSide side(s.ievap.value_or(Fragment::ejectile));
+    const bool recoil = side.recoil();
     // The no-transfer events in which the chosen fragment stays unexcited.
     const char* elastic = recoil ? " target elastic (but projectile excit.)" : " projectile elastic (but target excit.)";
     const double sig_el = recoil ? s.sigproj : s.sigtar;
@@ -86,14 +88,14 @@ void leg41_totals()
     const int dn_hi = recoil ? tot.inmax + 2 : tot.inmax;
     double grand = 0.0;
     for (int dz = tot.izmin; dz <= tot.izmax; ++dz) {
-        const int z = fragment_charge(recoil, dz);
+        const int z = side.charge(dz);
         out("(a,i3)", {" For Z = ", z});
         double sum = 0.0, sumcor = 0.0;
         for (int dn = dn_lo; dn <= dn_hi; ++dn) {
             const double sig = s.sig(dn + tot.irangen, dz + tot.irangep);
             const double sigcor = s.sigcor(dn + tot.irangen, dz + tot.irangep);
             out("(a,i3,2(a,f10.3))",
-                {" A = ", fragment_mass_number(recoil, dn, dz), " Uncorrected: sig = ", sig, "  sigcor = ", sigcor});
+                {" A = ", side.mass_number(dn, dz), " Uncorrected: sig = ", sig, "  sigcor = ", sigcor});
             sum += sig;
             sumcor += sigcor;
             if (dn == 0 && dz == 0 && rec.inel.inel >= reaction::inel_giant)

@@ -42,7 +42,7 @@ bool evaporated_trajectory(Leg42State& s)
     if (corrected_trajectory(s.masses, c, s.ievap) == enzcor_failed) return false;
     // The mass correction has taken s.ievap as a fragment.
     int evap_status = evap_ok;
-    evap_s(s.masses, fragment_of(s.ievap).value(), rec.tot.irangen, rec.tot.irangep, rec.leg4.ranges(), s.pnzevap,
+    evap_s(s.masses, s.ievap.value(), rec.tot.irangen, rec.tot.irangep, rec.leg4.ranges(), s.pnzevap,
            c.delex, c.evapdis, evap_status);
     return true;
 }
@@ -69,7 +69,7 @@ struct Leg42Steps : SubjobSteps<Leg42State> {
     // every charge its mass tables may keep).
     void before_energy()
     {
-        if (fragment_of(s.ievap)) refuse_existing_charge_files(s.ievap);
+        if (s.ievap) refuse_existing_charge_files(*s.ievap);
     }
     bool start_of_energy()
     {
@@ -78,7 +78,7 @@ struct Leg42Steps : SubjobSteps<Leg42State> {
         // At the first energy of a run the first look at the per-charge
         // files, before anything of the energy is weighed (at the later
         // ones `before_energy` looked before the first trajectory).
-        if (nestep == 1) refuse_existing_charge_files(s.ievap);
+        if (nestep == 1 && s.ievap) refuse_existing_charge_files(*s.ievap);
         return true;
     }
     bool trajectory() { return evaporated_trajectory(s); }

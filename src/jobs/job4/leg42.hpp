@@ -73,11 +73,11 @@ void leg42_before_energy(int nestep);
 // The end-of-energy output of sub-job 2 (for tests).
 void leg42_totals();
 
-// At the start of an energy, once its charge range and the fragment (1
-// ejectile, 2 recoil) are known: stops the program (exit status 2), with the
+// At the start of an energy, once its charge range and the fragment are
+// known: stops the program (exit status 2), with the
 // line the creation of the file would give, when a file or link bears the
 // name of one of the energy's per-charge files.
-void refuse_existing_charge_files(int ievap);
+void refuse_existing_charge_files(Fragment fragment);
 
 // The stem of the per-charge file names: the projectile and target names
 // and "_Z", every blank and character of code 26 after the first character

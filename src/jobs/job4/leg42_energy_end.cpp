@@ -2,19 +2,14 @@
 // fragment charge and mass number on the terminal, in FOR098.DAT and in one
 // file per charge; the table in N and Z after evaporation; the plot matrix
 // on FOR093.DAT.
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <span>
 #include <string>
-#include <vector>
 
+#include "jobs/common/nz_table.hpp"
 #include "jobs/common/plot_matrix.hpp"
-#include "jobs/job4/evap.hpp"
 #include "jobs/job4/leg42.hpp"
-#include "jobs/job4/selectnz.hpp"
 #include "jobs/job4/subjob_end.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -32,36 +27,23 @@ using model::rec;
 
 constexpr const char* owner = "leg42_s";
 constexpr int terminal = model::unit_terminal;
-constexpr int main_file = model::unit_main;
 constexpr int dashes = 48;       // the line that opens the results of an energy
 constexpr int name_width = 40;   // file names and their stem are cut to this
 constexpr int energy_digits_limit = 10000; // E_lab [MeV] from which the name holds no energy
-constexpr int table_columns = 10; // neutron numbers per block of the N-Z table
 
 // One line on the terminal, then in the main output file.
-void out(std::string_view fmt, rt::Items items) { rt::write_to({terminal, main_file}, fmt, items); }
-
-// A record of a length known only at run time, on each of `units` in turn.
-void write_row(std::initializer_list<int> units, std::string_view fmt, const std::vector<rt::Item>& items)
-{
-    const auto records = rt::format_records(fmt, std::span<const rt::Item>(items.data(), items.size()));
-    for (const int unit : units)
-        for (const std::string& r : records) rt::write_record(unit, r);
-}
-
-// A sum per dN or per dZ, by slot.
-using SlotSums = OffsetArray<double, partition_slots>;
+void out(std::string_view fmt, rt::Items items) { rt::write_to({terminal, model::unit_main}, fmt, items); }
 
 // What the output of an energy works with.
 struct EnergyEnd {
     const Leg42State& s;
-    bool recoil;
-    int n0, m0;  // slot origins
-    double acc;  // accuracy: yields below it count as none
+    FragmentSide side; // of the run's fragment
+    int n0, m0;        // slot origins
+    double acc;        // accuracy: yields below it count as none
 
+    bool recoil() const { return side.recoil(); }
     double sigevap(int dn, int dz) const { return s.sigevap(dn + n0, dz + m0); }
     double sigcor(int dn, int dz) const { return s.sigcor(dn + n0, dz + m0); }
-    int neutrons(int dn) const { return fragment_neutron_number(recoil, dn); }
 };
 
 // The line of the no-transfer events in which the chosen fragment stays
@@ -69,7 +51,7 @@ struct EnergyEnd {
 void elastic_line(const EnergyEnd& e)
 {
     if (rec.inel.inel != reaction::inel_low) return;
-    if (e.recoil)
+    if (e.recoil())
         out("(a,f7.3,a)", {" target elastic (projectile excitation) sig_el = ", e.s.sigproj, " mb"});
     else
         out("(a,f7.3,a)", {" projectile elastic (target excitation) sig_el = ", e.s.sigtar, " mb"});
@@ -104,12 +86,12 @@ ChargeSums charge_lines(const EnergyEnd& e, const std::string& stem)
     const auto& tot = rec.tot;
     ChargeSums grand;
     for (int dz = tot.izmin; dz <= tot.izmax; ++dz) {
-        const int z = fragment_charge(e.recoil, dz);
+        const int z = e.side.charge(dz);
         out("(a,i3)", {" For Z = ", z});
         open_charge_file(evaporation_file_name(stem, z, rec.elab.elab));
         ChargeSums sum;
         for (int dn = tot.inmin; dn <= tot.inmax; ++dn) {
-            const int a = fragment_mass_number(e.recoil, dn, dz);
+            const int a = e.side.mass_number(dn, dz);
             const double cor = e.sigcor(dn, dz), evap = e.sigevap(dn, dz);
             out("(a,i3,2(a,1pe12.4))", {" A = ", a, " Before: sigcor = ", cor, "  sigevap = ", evap});
             rt::write(model::unit_charge_file, "(i6,1p2e12.4)", {a, cor, evap});
@@ -125,30 +107,11 @@ ChargeSums charge_lines(const EnergyEnd& e, const std::string& stem)
     return grand;
 }
 
-// Bounds of dN (or dZ) of the table and of the plot matrix.
+// Bounds of dN (or dZ) of the plot matrix.
 struct Span {
     int lo;
     int hi;
 };
-
-// The table's bounds: below, the first occupied index from `lo` up to 0
-// less `margin` (`none_lo` when there is none); above, the first empty
-// index from 1 up to `hi` plus 1 (`hi` + 2 when there is none).
-Span table_span(const SlotSums& sums, int origin, int lo, int hi, double acc, int margin, int none_lo)
-{
-    Span sp {none_lo, hi + 2};
-    for (int d = lo; d <= 0; ++d)
-        if (sums(d + origin) > acc) {
-            sp.lo = d - margin;
-            break;
-        }
-    for (int d = 1; d <= hi; ++d)
-        if (sums(d + origin) < acc) {
-            sp.hi = d + 1;
-            break;
-        }
-    return sp;
-}
 
 // The plot matrix's bounds: the first empty index from 0 up to `hi` (`hi`
 // + 1 when there is none) and from -1 down to `lo` (`lo` - 1).
@@ -168,26 +131,15 @@ Span plot_span(const SlotSums& sums, int origin, int lo, int hi, double acc)
     return sp;
 }
 
-// The table in N and Z after evaporation, in blocks of ten neutron numbers.
-void nz_table(const EnergyEnd& e, const Span& dn, const Span& dz)
+// The table in N and Z after evaporation, its title on one unit only (the
+// main output file for ejectiles, the terminal for recoils).
+void nz_table(const EnergyEnd& e, const NzTableBounds& b)
 {
-    const int title_unit = e.recoil ? terminal : main_file;
-    rt::write(title_unit, "(/a/a)",
+    rt::write(e.recoil() ? terminal : model::unit_main, "(/a/a)",
               {" Total cross sections in mbarn for given N and Z",
-               e.recoil ? "    for recoils after evaporation" : "    for ejectiles after evaporation"});
-    const int blocks = (dn.hi - dn.lo) / table_columns + 1;
-    for (int k = 0; k < blocks; ++k) {
-        const int first = dn.lo + table_columns * k;
-        const int last = std::min(first + table_columns - 1, dn.hi);
-        std::vector<rt::Item> header {rt::Item(" Z\\N = ")};
-        for (int d = first; d <= last; ++d) header.emplace_back(e.neutrons(d));
-        write_row({main_file, terminal}, "(a,10i7)", header);
-        for (int z = dz.hi; z >= dz.lo; --z) {
-            std::vector<rt::Item> row {rt::Item(fragment_charge(e.recoil, z))};
-            for (int d = first; d <= last; ++d) row.emplace_back(e.sigevap(d, z));
-            write_row({terminal, main_file}, "(i7,10f7.2)", row);
-        }
-    }
+               e.recoil() ? "    for recoils after evaporation" : "    for ejectiles after evaporation"});
+    const auto cell = [&e](int dn, int dz) { return e.sigevap(dn, dz); };
+    for (int unit : {model::unit_main, terminal}) write_nz_table(unit, " Z\\N = ", b, e.side, cell);
     elastic_line(e);
 }
 
@@ -221,13 +173,13 @@ std::string evaporation_file_name(std::string_view stem, int z, double elab)
     return name.substr(0, name_width);
 }
 
-void refuse_existing_charge_files(int ievap)
+void refuse_existing_charge_files(Fragment fragment)
 {
-    const bool recoil = fragment_mode(ievap) == FragmentMode::recoil;
+    const FragmentSide side(fragment);
     const FileStem stem = evaporation_file_stem(rec.char_.namea.view(), rec.char_.nameaa.view());
     const std::string stem_text = stem.used();
     for (int dz = rec.tot.izmin; dz <= rec.tot.izmax; ++dz) {
-        const std::string name = evaporation_file_name(stem_text, fragment_charge(recoil, dz), rec.elab.elab);
+        const std::string name = evaporation_file_name(stem_text, side.charge(dz), rec.elab.elab);
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(name, ec))) charge_file_refused(name, EEXIST);
     }
@@ -237,18 +189,20 @@ void leg42_totals()
 {
     const Leg42State& s = leg42_state();
     const auto& tot = rec.tot;
-    const EnergyEnd e {s, fragment_mode(s.ievap) == FragmentMode::recoil, tot.irangen, tot.irangep, rec.vdr.accur};
+    // A run without a fragment (its question given up before any answer)
+    // has no corrected trajectory: its totals stand as the ejectile's.
+    const EnergyEnd e {s, FragmentSide(s.ievap.value_or(Fragment::ejectile)), tot.irangen, tot.irangep, rec.vdr.accur};
 
-    rt::write_free_to({terminal, main_file}, {std::string(dashes, '-')});
+    rt::write_free_to({terminal, model::unit_main}, {std::string(dashes, '-')});
     out("(a,f10.3,a)", {" Total reaction cross section = ", rec.leg.sig_reac, " mbarn"});
-    out("(a)", {e.recoil ? " Total cross sections for recoils after evaporation in mbarn"
-                         : " Total cross sections for ejectiles after evaporation in mbarn"});
+    out("(a)", {e.recoil() ? " Total cross sections for recoils after evaporation in mbarn"
+                           : " Total cross sections for ejectiles after evaporation in mbarn"});
     const FileStem stem = evaporation_file_stem(rec.char_.namea.view(), rec.char_.nameaa.view());
-    if (e.recoil) rt::write(terminal, "(a,i6)", {rt::FText<name_width>(stem.text).str(), stem.length});
+    if (e.recoil()) rt::write(terminal, "(a,i6)", {rt::FText<name_width>(stem.text).str(), stem.length});
     const std::string stem_text = stem.used();
 
     const ChargeSums grand = charge_lines(e, stem_text);
-    if (e.recoil)
+    if (e.recoil())
         out("(4(a,f10.3,a/))", {" Grand total: sigcor = ", grand.sigcor, " mb", "  target elastic (projectile excitation) = ",
                                 s.sigproj, " mb", "  sigevap = ", grand.sigevap, " mb", " sig_merg = ",
                                 rec.leg.sig_merg, " mb"});
@@ -259,26 +213,16 @@ void leg42_totals()
 
     // The yields after evaporation summed over the other index, over the
     // energy's ranges.
-    SlotSums psum {}, nsum {};
-    double sum = 0.0;
-    for (int dz = tot.izmin; dz <= tot.izmax; ++dz)
-        for (int dn = tot.inmin; dn <= tot.inmax; ++dn) {
-            const double v = e.sigevap(dn, dz);
-            psum(dn + e.n0) += std::fabs(v);
-            nsum(dz + e.m0) += std::fabs(v);
-            sum += v;
-        }
-    const Span table_n = table_span(psum, e.n0, tot.inmin, tot.inmax, e.acc, 2, -1);
-    const Span table_z = table_span(nsum, e.m0, tot.izmin, tot.izmax, e.acc, 1, 0);
-    nz_table(e, table_n, table_z);
+    const NzSums sums = nz_sums(tot, [&s](int n, int m) { return s.sigevap(n, m); });
+    nz_table(e, nz_table_bounds(sums, tot, e.acc));
 
     rt::write(terminal, "(a,f10.3,/a,f10.3)",
-              {" total grazing cross section =", rec.leg.sig_reac, " Sum of cross sections =", sum});
+              {" total grazing cross section =", rec.leg.sig_reac, " Sum of cross sections =", sums.total});
     rt::write(terminal, "(a/a,a31)",
               {" Table of NZ distribution after evaporation", " is stored in ",
                rt::FText<31>(rt::default_file_name(model::unit_plot_log)).str()});
-    plot_matrix(e, plot_span(psum, e.n0, tot.inmin, tot.inmax, e.acc),
-                plot_span(nsum, e.m0, tot.izmin, tot.izmax, e.acc));
+    plot_matrix(e, plot_span(sums.by_n, e.n0, tot.inmin, tot.inmax, e.acc),
+                plot_span(sums.by_m, e.m0, tot.izmin, tot.izmax, e.acc));
     write_reaction_totals();
 }
 

@@ -33,7 +33,6 @@ using model::rec;
 
 constexpr const char* owner = "leg43_s";
 constexpr int terminal = model::unit_terminal;
-constexpr int main_out = model::unit_main;
 using physics::phys::fwhm_per_sigma;
 constexpr double zero_resolution = 0.2; // FWHM of the no-transfer partition at least [MeV]
 constexpr const char* not_a_number = " you must provide a number";
@@ -110,7 +109,7 @@ DialogueOutcome leg43_dialogue(Leg43State& s)
     static constexpr std::array<int, 1> istore {model::unit_edis_trajectory};
     static const std::array<QuantityName, 1> xname {QuantityName("edis")};
     int status = selectnz_ok;
-    selectnz_s(s.lnzmax, istore, xname, 1, rec.vdr.accur, fragment_mode(s.iq), status);
+    selectnz_s(s.lnzmax, istore, xname, 1, rec.vdr.accur, fragment_mode(fragment_of(s.iq)), status);
     if (status == selectnz_given_up) return DialogueOutcome::fatal;
 
     if (resolution_question(s) == Reading::given_up) return DialogueOutcome::given_up;
@@ -209,8 +208,8 @@ void intermediate_results(const Leg43State& s)
     const auto& leg = rec.leg;
     const bool lab = leg.ilab == 1;
     rt::write(terminal, "(/a,f5.2,a)", {"   Calculation for r =", leg.r, " fm"});
-    rt::write(main_out, "(a,f7.2,a,f5.2,a)", {"  Results for l = ", leg.al, " (r = ", leg.r, " fm)"});
-    rt::write(main_out, "(/a,f7.2,a,f5.2,a)", {"  Results for l = ", leg.al, " (r = ", leg.r, " fm)"});
+    rt::write(model::unit_main, "(a,f7.2,a,f5.2,a)", {"  Results for l = ", leg.al, " (r = ", leg.r, " fm)"});
+    rt::write(model::unit_main, "(/a,f7.2,a,f5.2,a)", {"  Results for l = ", leg.al, " (r = ", leg.r, " fm)"});
     if (lab)
         model::write_main_and_terminal("(a,f7.2,a)", {" Elastic laboratory scattering angle=", leg.thetaellabdg, " degrees"});
     else
@@ -218,7 +217,7 @@ void intermediate_results(const Leg43State& s)
     model::write_main_and_terminal("(a,d11.4)", {" Elastic cross section/Rutherford =", leg.sigdrut});
     if (lab) {
         rt::write(terminal, "(a,d11.4,a)", {" Reaction cross section  i lab = ", leg.dsigreaclab, " mb/sterad"});
-        rt::write(main_out, "(a,d11.4,a)", {" Reaction cross section in lab = ", leg.dsigreaclab, " mb/sterad"});
+        rt::write(model::unit_main, "(a,d11.4,a)", {" Reaction cross section in lab = ", leg.dsigreaclab, " mb/sterad"});
     } else {
         model::write_main_and_terminal("(a,d11.4,a)", {" Reaction cross section =", leg.dsigreacl, " mb/sterad"});
     }
@@ -232,20 +231,20 @@ void intermediate_results(const Leg43State& s)
         const int ll = partition_table_unit(model::unit_edis_trajectory + l);
         rt::claim_unit(ll, owner);
         if (leg.istep == 1) {
-            rt::write_to({main_out, ll}, "(a,a5)",
+            rt::write_to({model::unit_main, ll}, "(a,a5)",
                          {ejectile(s) ? " Distribution in excitation energy of ejectile "
                                       : " Distribution in excitation energy of recoil ",
                           fragment_name(s, l)});
-            for (int unit : {main_out, ll}) {
+            for (int unit : {model::unit_main, ll}) {
                 rt::write(unit, "(a,i3,a,i3)", {"  with delta N =", p.dn, " and delta Z =", p.dz});
                 if (s.tres > acc) rt::write(unit, "(a,f5.2,a)", {"  and energy resolution ", s.tres, " Mev"});
             }
-            if (lab) rt::write_free_to({main_out, ll}, {"   in laboratory system"});
-            rt::write_to({main_out, ll}, "(a)", {"      E*_b   P(E*_b)   P(E*_b)  dsig/dO/dE"});
-            rt::write_to({main_out, ll}, "(a)", {"      MeV     /MeV     (appr.)   mb/sr/MeV"});
+            if (lab) rt::write_free_to({model::unit_main, ll}, {"   in laboratory system"});
+            rt::write_to({model::unit_main, ll}, "(a)", {"      E*_b   P(E*_b)   P(E*_b)  dsig/dO/dE"});
+            rt::write_to({model::unit_main, ll}, "(a)", {"      MeV     /MeV     (appr.)   mb/sr/MeV"});
         }
         for (int i = 1; i <= s.mnzmax(l); ++i)
-            rt::write_to({main_out, ll}, "(f10.1,2f10.4,e12.3)",
+            rt::write_to({model::unit_main, ll}, "(f10.1,2f10.4,e12.3)",
                          {s.enzloss(l, i), s.pnze(l, i), s.pnzeapp(l, i), p.pnz() * s.pnze(l, i) * dsigcl});
     }
 }
@@ -308,12 +307,14 @@ void leg43_totals()
 {
     const Leg43State& s = leg43_state();
     const double acc = rec.vdr.accur;
-    rt::write_free_to({terminal, main_out}, {std::string(48, '-')});
+    rt::write_free_to({terminal, model::unit_main}, {std::string(48, '-')});
     for (int l = 1; l <= s.lnzmax; ++l) {
         const Partition p = partition(l);
         const int u = model::unit_edis_totals + l;
         rt::claim_unit(u, owner);
-        const auto out = [u](std::string_view fmt, rt::Items items) { rt::write_to({main_out, terminal, u}, fmt, items); };
+        const auto out = [u](std::string_view fmt, rt::Items items) {
+            rt::write_to({model::unit_main, terminal, u}, fmt, items);
+        };
         out("(a,a5)", {ejectile(s) ? " Total excitation energy cross section of ejectile "
                                    : " Total excitation energy cross section of recoil ",
                        fragment_name(s, l)});
@@ -324,7 +325,7 @@ void leg43_totals()
             if (i == 1 || s.signzetot(l, i) > acc)
                 out("(f7.1,2d15.4)", {s.enzloss(l, i), s.signzetot(l, i), s.signzeapptot(l, i)});
     }
-    rt::write_to({terminal, main_out}, "(a)", {std::string(46, '-')});
+    rt::write_to({terminal, model::unit_main}, "(a)", {std::string(46, '-')});
     write_reaction_totals();
 }
 

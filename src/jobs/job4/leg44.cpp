@@ -5,6 +5,7 @@
 #include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/common/trajweight.hpp"
+#include "jobs/job3/shared_pieces.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"

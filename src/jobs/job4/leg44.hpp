@@ -35,7 +35,6 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/leg_sequence.hpp"
-#include "jobs/job3/leg3.hpp"
 #include "jobs/job3/quantity_names.hpp"
 #include "jobs/job3/radial_measure.hpp"
 #include "jobs/job3/trajtable.hpp"

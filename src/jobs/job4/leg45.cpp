@@ -30,7 +30,6 @@ using model::rec;
 
 constexpr const char* owner = "leg45_s";
 constexpr int terminal = model::unit_terminal;
-constexpr int main_out = model::unit_main;
 constexpr int unit_mass = model::unit_plot_log; // FOR093.DAT
 constexpr int unit_charge = model::unit_tke_charge;
 using physics::phys::fwhm_per_sigma;
@@ -159,7 +158,7 @@ bool add_partition(Leg45State& s, int dn, int dz, int n, int m, int na, double p
 // log10 of a cross section, log_floor when it is not positive.
 double log_sigma(double sig) { return sig > 0.0 ? std::log10(sig) : log_floor; }
 
-void out(std::string_view fmt, rt::Items items) { rt::write_to({terminal, main_out}, fmt, items); }
+void out(std::string_view fmt, rt::Items items) { rt::write_to({terminal, model::unit_main}, fmt, items); }
 
 } // namespace
 
@@ -311,7 +310,7 @@ void leg45_tables()
         sumsiga[static_cast<std::size_t>(da - s.i0amin)] = sum;
     }
 
-    rt::write_to({terminal, main_out}, "(a/a)",
+    rt::write_to({terminal, model::unit_main}, "(a/a)",
                  {" Table of log_10(sig) as function of TKE versus A", " is stored in FOR093. Coulomb barrier in FOR018"});
     rt::claim_unit(unit_mass, owner);
     write_plot_header(unit_mass, {{static_cast<double>(iza.iaa + s.i0amin), static_cast<double>(iza.iaa + s.i0amax), 1.0},
@@ -335,7 +334,7 @@ void leg45_tables()
         sigcha += sumsig;
     }
 
-    rt::write_to({terminal, main_out}, "(a/a)",
+    rt::write_to({terminal, model::unit_main}, "(a/a)",
                  {" Table of log_10(sig) as function of TKE versus Z", " is stored in FOR094. Coulomb barrier in FOR017"});
     rt::claim_unit(unit_charge, owner);
     write_plot_header(unit_charge, {{static_cast<double>(iza.iza + tot.izmin), static_cast<double>(iza.iza + tot.izmax), 1.0},

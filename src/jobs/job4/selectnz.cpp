@@ -143,14 +143,14 @@ void announce(int l, int dn, int dz, std::span<const int> istore, std::span<cons
               FragmentMode mode)
 {
     auto& el = rec.element;
-    const auto& iza = rec.iza;
+    const FragmentSide ejectile(Fragment::ejectile), recoil(Fragment::recoil);
     for (int k = 0; k < lout; ++k) {
         const QuantityName& name = xname[static_cast<std::size_t>(k)];
         const rt::FText<40> file {rt::default_file_name(partition_table_unit(istore[static_cast<std::size_t>(k)] + l))};
         // A fragment that cannot be named keeps its field as it was.
         int status = physics::element_named;
-        physics::element_s(iza.iza + dz, iza.iaa + dn + dz, el.elem1(l), status);
-        physics::element_s(iza.izaa - dz, iza.iaaa - dn - dz, el.elem2(l), status);
+        physics::element_s(ejectile.charge(dz), ejectile.mass_number(dn, dz), el.elem1(l), status);
+        physics::element_s(recoil.charge(dz), recoil.mass_number(dn, dz), el.elem2(l), status);
         rt::claim_unit(model::unit_partition_index, owner);
         if (mode == FragmentMode::both) {
             rt::write(unit_terminal, "(a,a7,a,i3,a,i3,/a,a5,a,a5,/a,a40)",

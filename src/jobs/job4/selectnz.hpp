@@ -24,24 +24,27 @@
 // itself (FOR061.DAT).
 #pragma once
 
+#include <optional>
 #include <span>
 
+#include "jobs/job4/fragment.hpp"
 #include "runtime/fixed.hpp"
 
 namespace jobs {
 
-// Which fragments of a partition the caller's tables describe.
+// Which fragments of a partition the caller's tables describe: one of the
+// two (fragment.hpp), or the partition as a pair.
 enum class FragmentMode {
-    ejectile = 1, // the projectile-like fragment
-    recoil = 2,   // the target-like fragment
-    both = 0,     // the partition as a pair
+    ejectile = fragment_number(Fragment::ejectile),
+    recoil = fragment_number(Fragment::recoil),
+    both = 0,
 };
 
-// The fragment mode of a caller's answer: 1 ejectile, 2 recoil, any other
-// value both.
-constexpr FragmentMode fragment_mode(int answer)
+// The tables of `fragment`, or of the pair where there is none.
+constexpr FragmentMode fragment_mode(std::optional<Fragment> fragment)
 {
-    return answer == 1 ? FragmentMode::ejectile : answer == 2 ? FragmentMode::recoil : FragmentMode::both;
+    if (!fragment) return FragmentMode::both;
+    return *fragment == Fragment::recoil ? FragmentMode::recoil : FragmentMode::ejectile;
 }
 
 // Status of selectnz_s.

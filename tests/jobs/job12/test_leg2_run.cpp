@@ -91,7 +91,7 @@ void checking_leg2(int nestep, int& status)
     }
     if (status == jobs::leg_energy_done) {
         v.ended = true;
-        v.chsigtot = jobs::range_sums(s.sig, rec.tot).chsigtot;
+        v.chsigtot = jobs::nz_sums(rec.tot, [&s](int n, int m) { return s.sig(n, m); }).total;
         v.sig_reac = rec.leg.sig_reac;
     }
 }

@@ -86,15 +86,15 @@ TEST(Leg2Ranges, TableAndPlotRangesFollowTheirRules)
     for (const RangeCase& c : range_cases) {
         SCOPED_TRACE(c.what);
         const jobs::Partitions sig = partitions(c.tot, c.sig);
-        const jobs::RangeSums sums = jobs::range_sums(sig, c.tot);
-        const jobs::NzTableRange t = jobs::nz_table_range(sums, c.tot, c.aminmb);
-        EXPECT_EQ((Ranges {t.i1nmin, t.i1nmax, t.i1pmin, t.i1pmax}), c.table);
+        const jobs::NzSums sums = jobs::nz_sums(c.tot, [&sig](int n, int m) { return sig(n, m); });
+        const jobs::NzTableBounds t = jobs::nz_table_bounds(sums, c.tot, c.aminmb);
+        EXPECT_EQ((Ranges {t.dn_lo, t.dn_hi, t.dz_lo, t.dz_hi}), c.table);
         const jobs::PlotRange p = jobs::plot_range(sums, c.tot, c.aminmb / 100.0);
         const int n0 = c.tot.irangen, m0 = c.tot.irangep;
         EXPECT_EQ((Ranges {p.imin - n0, p.imax - n0, p.jmin - m0, p.jmax - m0}), c.plot);
         double signed_sum = 0.0;
         for (const Entry& e : c.sig) signed_sum += e.sig;
-        EXPECT_DOUBLE_EQ(sums.chsigtot, signed_sum);
+        EXPECT_DOUBLE_EQ(sums.total, signed_sum);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edist_support.hpp"
@@ -136,6 +137,28 @@ TEST(DistGrid, SimpsonCellsTileTheAxisWithThePointsWeights)
     }
     const jobs::SimpsonCell between = jobs::simpson_cell(0.1, deleloss);
     EXPECT_EQ(between.lo, between.hi);
+}
+
+// The points two distributions of one trajectory hold together: the
+// smallest range holding both, an empty one adding nothing.
+TEST(DistGrid, UnionOfTwoRangesOfPoints)
+{
+    struct Case {
+        jobs::BinRange a, b, both;
+    };
+    const Case cases[] = {
+        {{40, 60}, {45, 70}, {40, 70}}, // overlapping
+        {{10, 20}, {80, 90}, {10, 90}}, // apart: the points between count too
+        {{1, 0}, {30, 50}, {30, 50}},   // an empty one
+        {{30, 50}, {60, 40}, {30, 50}},
+        {{1, 0}, {5, 4}, {5, 4}},       // both empty: empty
+    };
+    // Every empty range alike.
+    const auto points = [](jobs::BinRange r) { return r.empty() ? std::pair(1, 0) : std::pair(r.first, r.last); };
+    for (const Case& c : cases) {
+        EXPECT_EQ(points(jobs::range_union(c.a, c.b)), points(c.both));
+        EXPECT_EQ(points(jobs::range_union(c.b, c.a)), points(c.both)) << "symmetric";
+    }
 }
 
 // A density that never falls below the threshold: both passes run to the

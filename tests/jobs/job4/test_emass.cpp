@@ -12,7 +12,6 @@
 
 #include "jobs/job4/emass.hpp"
 #include "jobs/job4/fragments.hpp"
-#include "jobs/job4/selectnz.hpp"
 #include "model/records.hpp"
 #include "physics/masses.hpp"
 #include "physics/nucdata_support.hpp"
@@ -30,8 +29,8 @@ using nucdata_test::data_file;
 using nucdata_test::fixture_file;
 using testing::HasSubstr;
 
-constexpr int ejectile = static_cast<int>(jobs::FragmentMode::ejectile);
-constexpr int recoil = static_cast<int>(jobs::FragmentMode::recoil);
+constexpr jobs::Fragment ejectile = jobs::Fragment::ejectile;
+constexpr jobs::Fragment recoil = jobs::Fragment::recoil;
 constexpr int n0 = 10, m0 = 12; // slot origins of the tests
 
 // Neutron and hydrogen mass excesses of the experimental file [MeV].
@@ -57,10 +56,10 @@ protected:
     }
     // One call over dN = inmi..inma, dZ = izmi..izma; izmi and izma as
     // the call leaves them.
-    int call(int fragment, int inmi, int inma, int& izmi, int& izma)
+    int call(jobs::Fragment fragment, int inmi, int inma, int& izmi, int& izma)
     {
-        int status = fragment;
-        jobs::emass_s(exact, approx, n0, m0, inmi, inma, izmi, izma, status);
+        int status = jobs::emass_ok;
+        jobs::emass_s(fragment, exact, approx, n0, m0, inmi, inma, izmi, izma, status);
         return status;
     }
     double ex(int dn, int dz) const { return exact(dn + n0, dz + m0); }
@@ -96,7 +95,8 @@ TEST_F(Emass, ApproximateTableContinuesTheOneNucleonMassDifferences)
     // give the neighbours their experimental masses (minus N dmn minus Z
     // dmh) and go on linearly with the same steps further out.
     struct Partner {
-        int fragment, z, a;
+        jobs::Fragment fragment;
+        int z, a;
     };
     for (const Partner& p : {Partner {ejectile, 8, 16}, Partner {recoil, 82, 208}}) {
         SCOPED_TRACE(p.a);
@@ -160,7 +160,8 @@ TEST_F(Emass, ChargeRangeKeepsFragmentsAtSixOrMore)
 {
     struct Case {
         const char* what;
-        int fragment, za, zaa;
+        jobs::Fragment fragment;
+        int za, zaa;
         int izmi, izma;         // on entry
         int status;
         int izmi_out, izma_out; // as left

@@ -10,13 +10,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 
 #include "jobs/job4/enzcor.hpp"
 #include "jobs/job4/evap.hpp"
 #include "jobs/job4/fragments.hpp"
-#include "jobs/job4/selectnz.hpp"
+#include "jobs/job4/fragment.hpp"
 #include "leg4_support.hpp"
 #include "model/records.hpp"
 #include "physics/gammalaw.hpp"
@@ -28,8 +29,8 @@ using jobs::EnergyBins;
 using jobs::PartitionArray;
 using model::rec;
 
-constexpr int ejectile = static_cast<int>(jobs::FragmentMode::ejectile);
-constexpr int recoil = static_cast<int>(jobs::FragmentMode::recoil);
+constexpr int ejectile = jobs::fragment_number(jobs::Fragment::ejectile);
+constexpr int recoil = jobs::fragment_number(jobs::Fragment::recoil);
 constexpr int n0 = 20, m0 = 25; // slot origins of the tests
 
 // The mass chain's arguments cannot be swapped: the fragment is no number,
@@ -347,7 +348,7 @@ TEST_F(Enzcor, NoFragmentOfTheRunEndsTheJob)
     rec.tot.irangen = n0;
     rec.tot.irangep = m0;
     const auto corrected = std::make_unique<jobs::CorrectedPartitions>();
-    for (int ievap : {0, 3}) {
+    for (const std::optional<jobs::Fragment> ievap : {std::optional<jobs::Fragment>(), jobs::fragment_of(3)}) {
         terminal_.clear();
         EXPECT_EQ(jobs::corrected_trajectory(masses, *corrected, ievap), jobs::enzcor_failed);
         EXPECT_EQ(terminal_, "  wrong input in enzcor_s, ievap.ne.1 or 2\n");

@@ -54,7 +54,7 @@ protected:
         rec.leg.sig_merg = 20.0;
         rec.leg2.sigcapt = 30.0;
         jobs::Leg42State& s = jobs::leg42_state();
-        s.ievap = 1;
+        s.ievap = jobs::Fragment::ejectile;
         s.sigtar = 1.25;
         s.sigproj = 0.5;
         const double cor[2][4] = {{0.5, 1.0, 10.0, 0.0}, {1.0, 2.0, 50.0, 3.0}};
@@ -133,7 +133,7 @@ TEST_F(EvaporationTotals, EjectilesLinesFilesTableAndPlotMatrix)
 
 TEST_F(EvaporationTotals, RecoilsNameTheirChargesAndMassNumbers)
 {
-    jobs::leg42_state().ievap = 2;
+    jobs::leg42_state().ievap = jobs::Fragment::recoil;
     rec.inel.inel = reaction::inel_both; // no elastic lines
     jobs::leg42_totals();
     const std::string main = file("FOR098.DAT");

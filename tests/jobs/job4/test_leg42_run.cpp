@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,16 +73,16 @@ TEST_F(Leg42Run, FragmentDialogueReplaysAlike)
     struct Case {
         const char* what;
         std::string answers;
-        int ievap;          // kept
+        std::optional<jobs::Fragment> ievap; // kept
         int refusals;        // " you must provide a number"
         int replay_refusals; // the same in the replay (refused answers are recorded only when given up)
         const char* record;  // the accepted answer's record, "" when none
     };
     const Case cases[] = {
-        {"ejectiles", "1\n", 1, 0, 0, "\n           1\n"},
-        {"recoils after a number out of range", "3\n2\n", 2, 0, 0, "\n           2\n"},
-        {"an unreadable answer first", "two\n2\n", 2, 1, 0, "\n           2\n"},
-        {"six unreadable answers", repeated("x", 6), 0, 6, 6, ""},
+        {"ejectiles", "1\n", jobs::Fragment::ejectile, 0, 0, "\n           1\n"},
+        {"recoils after a number out of range", "3\n2\n", jobs::Fragment::recoil, 0, 0, "\n           2\n"},
+        {"an unreadable answer first", "two\n2\n", jobs::Fragment::recoil, 1, 0, "\n           2\n"},
+        {"six unreadable answers", repeated("x", 6), std::nullopt, 6, 6, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,7 +92,7 @@ TEST_F(Leg42Run, FragmentDialogueReplaysAlike)
         EXPECT_EQ(count(inter.terminal, " you must provide a number\n"), c.refusals);
         EXPECT_EQ(count(replay.terminal, " you must provide a number\n"), c.replay_refusals);
         EXPECT_EQ(count(inter.terminal, " Do you want energy distribution of ejectiles or recoils?\n"),
-                  c.ievap == 0 ? 6 : 1 + (c.answers.size() > 2 ? 1 : 0));
+                  !c.ievap ? 6 : 1 + (c.answers.size() > 2 ? 1 : 0));
         EXPECT_EQ(count(replay.terminal, " Do you want energy distribution"), 0);
         EXPECT_EQ(count(inter.terminal, " and Z integrated over L, after evaporation\n"), 1);
         if (*c.record) {
