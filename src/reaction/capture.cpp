@@ -172,13 +172,16 @@ Trajectory run_trajectory(Call& c, double winit)
     };
     auto out = [](double& xsol) { physics::f_out(xsol); };
     const double kk = model::rec.constant.hb2amu / loc.redmas;
+    // The amplitude slots stay 0 while no amplitudes are wanted: they are
+    // left out of the integration.
+    const int neq = loc.ifinal != 0 || loc.iin != 0 ? c.neq : capture_neq_without_amplitudes(loc.nmax - loc.nmin + 1);
     evaluation_limit = counts.rhs_calls + bounds.max_evaluations;
     for (;;) {
         const double wend = w + delw;
         double tol = c.acc;
         int ifail = nag::hard;
         try {
-            nag::d02bbf(w, wend, c.neq, std::span<double>(z), tol, nag::d02bbf_mixed, rhs, out,
+            nag::d02bbf(w, wend, neq, std::span<double>(z), tol, nag::d02bbf_mixed, rhs, out,
                         std::span<double>(work), ifail);
         } catch (const EvaluationBound&) {
             tr.evaluations_spent = true;

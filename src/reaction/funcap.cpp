@@ -415,12 +415,12 @@ void funcap(double /*w*/, const double* __restrict y, double* __restrict f)
     F(15) = loc.spinsw * at(y, 11) * tau / loc.rigmoma;
     F(16) = loc.spinsw * at(y, 12) * tau / loc.rigmomaa;
 
-    // First-order amplitudes along the reference trajectory (0 while no
-    // snapshot is wanted, and for the modes of a nucleus held still).
+    // First-order amplitudes along the reference trajectory (not part of the
+    // system while no snapshot is wanted; 0 for the modes of a nucleus held
+    // still).
     const bool amplitudes = loc.ifinal != 0 || loc.iin != 0;
     const auto& e23 = rec.ebe23.e23;
     const double t = at(y, 1);
-    if (!amplitudes) std::fill(f + neq2, f + neq2 + 2 * 14 * nmo, 0.0); // every block at once
     const Multiples phiu = amplitudes ? multiples(at(y, 9)) : Multiples {};
     for (int i = 1; amplitudes && i <= 2; ++i) {
         for (int n = nmin; n <= nmax; ++n) {

@@ -46,8 +46,11 @@ inline constexpr double mode_absent = 50000.0;
 // Largest state vector of the capture search (the callers' arrays).
 inline constexpr int capture_state_size = 200;
 
-// Number of equations for nmo kinds of mode.
+// Number of equations for nmo kinds of mode; while no first-order amplitudes
+// are wanted (`ifinal` and `iin` 0) only the first ones, up to the amplitude
+// slots, form the system.
 constexpr int capture_neq(int nmo) { return 64 * nmo + 16; }
+constexpr int capture_neq_without_amplitudes(int nmo) { return 36 * nmo + 16; }
 
 struct Captureloc {
     double y20 {0.0};      // Y_20(pi/2, 0)
@@ -94,9 +97,12 @@ void reset_captureloc();
 void set_capture_options();
 
 // funcap: the derivatives dy/dw of the coupled system at state y (neq entries
-// by `nmin`, `nmax` of `captureloc`), into f.  Also follows the smallest
-// distance and surface distance and, on the final trajectory of a search,
-// takes the closest-approach snapshot.  Allocates nothing.
+// by `nmin`, `nmax` of `captureloc`), into f; while no first-order amplitudes
+// are wanted y and f hold only the system without the amplitude slots
+// (capture_neq_without_amplitudes), whose derivatives would all be 0.  Also
+// follows the smallest distance and surface distance and, on the final
+// trajectory of a search, takes the closest-approach snapshot.  Allocates
+// nothing.
 void funcap(double w, const double* y, double* f);
 
 // Energies and angular momentum of one mode from the state.
