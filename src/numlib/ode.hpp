@@ -224,37 +224,62 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
 // h the step the integrator will try next) may end the integration there
 // (true), with error code 5; a caller that only needs to know whether an
 // integration gets through uses it to give up one that it knows cannot.
-template <class Fcn, class Out, class Watch = detail::NoWatch>
-void d02bbf(double& x, double xend, int n, std::span<double> y, double& tol, int irelab, Fcn&& fcn, Out&& output,
-            std::span<double> w, int& ifail, Watch&& watch = {})
+//
+// d02bbf_continued: the same, starting with the step h (0: estimated as by
+// d02bbf) and handing back in h the step it would try next, so that a caller
+// that integrates one solution in many short calls (one interval between
+// two of its looks at the solution each) carries the step size from call to
+// call instead of estimating a starting step at every call.
+namespace detail {
+
+template <class Fcn, class Out, class Watch>
+void d02bbf_from(double& x, double xend, int n, std::span<double> y, double& tol, int irelab, Fcn& fcn, Out& output,
+                 std::span<double> w, int& ifail, Watch& watch, double& h)
 {
     const auto need = static_cast<std::size_t>(n > 0 ? n : 0);
     if (n <= 0 || !(tol > 0.0) || irelab < d02bbf_mixed || irelab > d02bbf_relative || y.size() < need
         || w.size() < d02bbf_work_per_equation * need) {
-        fail(ifail, d02bbf_bad_arguments, "D02BBF", detail::d02bbf_message(d02bbf_bad_arguments));
+        fail(ifail, d02bbf_bad_arguments, "D02BBF", d02bbf_message(d02bbf_bad_arguments));
         return;
     }
 
     double xsol = x;
-    detail::call_output(output, xsol, y.data(), n);
+    call_output(output, xsol, y.data(), n);
     const double dir = xend > x ? 1.0 : -1.0;
-    double h = 0.0;
     bool stepped = false;
     while (x != xend) {
         if (!((xsol - x) * dir > 0.0)) {
-            fail(ifail, d02bbf_output_behind, "D02BBF", detail::d02bbf_message(d02bbf_output_behind));
+            fail(ifail, d02bbf_output_behind, "D02BBF", d02bbf_message(d02bbf_output_behind));
             return;
         }
         const bool output_due = (xsol - xend) * dir <= 0.0;
         const double target = output_due ? xsol : xend;
-        const int code = detail::merson_leg(fcn, n, x, target, y.data(), tol, irelab, w.data(), h, stepped, watch);
+        const int code = merson_leg(fcn, n, x, target, y.data(), tol, irelab, w.data(), h, stepped, watch);
         if (code != 0) {
-            fail(ifail, code, "D02BBF", detail::d02bbf_message(code));
+            fail(ifail, code, "D02BBF", d02bbf_message(code));
             return;
         }
-        if (output_due) detail::call_output(output, xsol, y.data(), n);
+        if (output_due) call_output(output, xsol, y.data(), n);
     }
     succeed(ifail);
+}
+
+} // namespace detail
+
+template <class Fcn, class Out, class Watch = detail::NoWatch>
+void d02bbf(double& x, double xend, int n, std::span<double> y, double& tol, int irelab, Fcn&& fcn, Out&& output,
+            std::span<double> w, int& ifail, Watch&& watch = {})
+{
+    double h = 0.0;
+    detail::d02bbf_from(x, xend, n, y, tol, irelab, fcn, output, w, ifail, watch, h);
+}
+
+template <class Fcn, class Out>
+void d02bbf_continued(double& x, double xend, int n, std::span<double> y, double& tol, int irelab, Fcn&& fcn,
+                      Out&& output, std::span<double> w, int& ifail, double& h)
+{
+    detail::NoWatch watch;
+    detail::d02bbf_from(x, xend, n, y, tol, irelab, fcn, output, w, ifail, watch, h);
 }
 
 } // namespace nag

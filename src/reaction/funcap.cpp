@@ -6,9 +6,10 @@
 // belongs to the projectile and whose second to the target, computed by the
 // same operations in the same order for both.  The mode constants of the
 // shared records are stored with the nucleus as first index, so each pair is
-// read at once.  The whole evaluation is compiled twice, for the baseline
-// processor and for AVX (the same rounded operations either way), and one is
-// chosen at the first call.
+// read at once.  The sines and cosines of the angles and phases come two at
+// a time from numlib's inline pair (to an ulp of the library's).  The whole
+// evaluation is compiled twice, for the baseline processor and for AVX (the
+// same rounded operations either way), and one is chosen at the first call.
 #include "reaction/funcap.hpp"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstring>
 
 #include "model/units.hpp"
+#include "numlib/sincos_pair.hpp"
 #include "physics/potential.hpp"
 #include "runtime/io.hpp"
 
@@ -39,7 +41,7 @@ constexpr double omega_floor = 1.0e-20;
 #define FUNCAP_LAMBDA __attribute__((always_inline))
 
 // A quantity of both nuclei: [0] the projectile's, [1] the target's.
-using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+using Pair = nag::DoublePair;
 using Mask = std::int64_t __attribute__((vector_size(2 * sizeof(double))));
 
 // Two neighbours in memory (the entries of nucleus 1 and 2 of a mode array).
@@ -81,8 +83,9 @@ struct Multiples {
 FUNCAP_INLINE Multiples multiples(Pair phi)
 {
     Multiples m;
-    m.c1 = Pair {std::cos(phi[0]), std::cos(phi[1])};
-    m.s1 = Pair {std::sin(phi[0]), std::sin(phi[1])};
+    const nag::SinCosPair sc = nag::sincos(phi);
+    m.c1 = sc.cos;
+    m.s1 = sc.sin;
     m.c2 = m.c1 * m.c1 - m.s1 * m.s1;
     m.s2 = 2.0 * m.s1 * m.c1;
     m.c3 = m.c2 * m.c1 - m.s2 * m.s1;
@@ -193,9 +196,9 @@ struct Phases {
 FUNCAP_INLINE Phases phases(Pair e2, Pair e3, double t, const Multiples& phi)
 {
     // Two more sine-cosine pairs and the addition theorems give all seven.
-    const Pair x2 = e2 * t, x3 = e3 * t;
-    const Pair ca = {std::cos(x2[0]), std::cos(x2[1])}, sa = {std::sin(x2[0]), std::sin(x2[1])}; // E2 t
-    const Pair cb = {std::cos(x3[0]), std::cos(x3[1])}, sb = {std::sin(x3[0]), std::sin(x3[1])}; // E3 t
+    const nag::SinCosPair a = nag::sincos(e2 * t), b = nag::sincos(e3 * t);
+    const Pair ca = a.cos, sa = a.sin; // E2 t
+    const Pair cb = b.cos, sb = b.sin; // E3 t
     const Pair c1 = phi.c1, s1 = phi.s1;
     const Pair c2 = phi.c2, s2 = phi.s2;
     const Pair c3 = phi.c3, s3 = phi.s3;
@@ -292,6 +295,68 @@ void set_capture_options()
     loc.dampf = 0.1;
     loc.anharm = 0.0;
     loc.spinsw = 1.0;
+}
+
+void adiabatic_modes(double* y)
+{
+    const auto& rec = model::rec;
+    const auto& p = rec.parm;
+    const auto& cd = rec.cd;
+    const int nmo = loc.nmax - loc.nmin + 1;
+    const double kk = rec.constant.hb2amu / loc.redmas;
+    const double r = at(y, 2);
+    // The orbit: dr/dt and dphi/dt in the frames of the nuclei (which do not
+    // turn yet).
+    const double rdot = kk * at(y, 3), phidot = kk * at(y, 5) / (r * r);
+    // The forces on the deformations of the undeformed pair and their rates:
+    // R_i dU_N/ds - ucc(i, lambda), ucc(i, 2) ~ r^-3, ucc(i, 3) ~ r^-4.
+    const double s = r - p.ra - p.raa;
+    const Nuclear un = nuclear(s);
+    double d2uds2 = 0.0;
+    if (s * p.ainv / 2.0 <= nuclear_cut) {
+        const double e = std::exp(s * p.ainv / 2.0), ie = 1.0 / e;
+        d2uds2 = -p.vdepth * p.ainv * p.ainv * (e - ie) / ((e + ie) * (e + ie) * (e + ie));
+    }
+    const double uc = physics::coulomb_strength() / r;
+    const Pair radius = {p.ra, p.raa};
+    const Pair q = Pair {loc.rca, loc.rcaa} / r;
+    const Pair ucc2 = 0.6 * uc * q * q, ucc3 = 3.0 / 7.0 * uc * q * q * q;
+    const Pair sgn = {loc.sgna, loc.sgnaa};
+    const Pair f2 = radius * un.duds - ucc2, f3 = sgn * (radius * un.duds - ucc3);
+    const Pair f2dot = (radius * d2uds2 + 3.0 * ucc2 / r) * rdot;
+    const Pair f3dot = sgn * (radius * d2uds2 + 4.0 * ucc3 / r) * rdot;
+    const Multiples a = multiples(at(y, 4) - Pair {at(y, 15), at(y, 16)});
+    const Mask moving = moving_nuclei(loc.ipt);
+    for (int n = loc.nmin; n <= loc.nmax; ++n) {
+        double* v[2] = {y + mode_offset(1, n, nmo) - 1, y + mode_offset(2, n, nmo) - 1};
+        // Coordinate k and its momentum k + 1 from the deformation x and its
+        // rate xdot; sign -1 where dq/dt = -p/D.
+        auto set = [&](int k, Mask m, Pair x, Pair xdot, Pair d, double sign) {
+            const Pair qk = where(m, x), pk = where(m, sign * d * xdot);
+            for (int l = 0; l < 2; ++l) {
+                v[l][k] = qk[l];
+                v[l][k + 1] = pk[l];
+            }
+        };
+        const Pair c2 = load(&cd.c23(1, 2, n)), d2 = load(&cd.d23(1, 2, n));
+        const Mask quadrupole = moving & (d2 < mode_absent);
+        const double y20 = loc.y20, y22 = loc.y22, y31 = loc.y31, y33 = loc.y33;
+        set(1, quadrupole, y20 * f2 / c2, y20 * f2dot / c2, d2, 1.0);
+        set(3, quadrupole, y22 * f2 * a.c2 / c2, y22 * (f2dot * a.c2 - 2.0 * f2 * phidot * a.s2) / c2, d2, 1.0);
+        set(5, quadrupole, y22 * f2 * a.s2 / c2, y22 * (f2dot * a.s2 + 2.0 * f2 * phidot * a.c2) / c2, d2, -1.0);
+        const Pair c3 = load(&cd.c23(1, 3, n)), d3 = load(&cd.d23(1, 3, n));
+        const Mask octupole = moving & (d3 < mode_absent);
+        set(7, octupole, y31 * f3 * a.c1 / c3, y31 * (f3dot * a.c1 - f3 * phidot * a.s1) / c3, d3, 1.0);
+        set(9, octupole, y31 * f3 * a.s1 / c3, y31 * (f3dot * a.s1 + f3 * phidot * a.c1) / c3, d3, -1.0);
+        set(11, octupole, y33 * f3 * a.c3 / c3, y33 * (f3dot * a.c3 - 3.0 * f3 * phidot * a.s3) / c3, d3, 1.0);
+        set(13, octupole, y33 * f3 * a.s3 / c3, y33 * (f3dot * a.s3 + 3.0 * f3 * phidot * a.c3) / c3, d3, -1.0);
+    }
+}
+
+bool beyond_nuclear_reach(double r)
+{
+    const auto& p = model::rec.parm;
+    return (r - p.ra - p.raa) * p.ainv / 2.0 > nuclear_cut;
 }
 
 ModeState mode_state(const double* y, int o, int i, int lambda, int n)

@@ -202,6 +202,35 @@ TEST(D02bbf, WatchSeesEveryStepAndMayEndTheIntegration)
     EXPECT_NEAR(y[1], -std::sin(x), 1e-7);
 }
 
+// An integration in short calls that carry the step size from one to the
+// next is the one integration that passes the calls' ends as output points,
+// to the last bit; started with step 0 the first call is d02bbf's own.
+TEST(D02bbf, ContinuedCallsAreOneIntegrationThroughTheirEnds)
+{
+    double x = 0.0, tol = 1e-7;
+    std::array<double, 2> whole {1.0, 0.0}, pieces {1.0, 0.0}, first {1.0, 0.0};
+    std::array<double, 14> w {};
+    int ifail = nag::soft_silent;
+    auto every_half = [](double& xsol) { xsol += 0.5; };
+    nag::d02bbf(x, 3.0, 2, whole, tol, 0, oscillator, every_half, w, ifail);
+    ASSERT_EQ(ifail, 0);
+    double h = 0.0;
+    x = 0.0;
+    for (int k = 1; k <= 6; ++k) {
+        ifail = nag::hard;
+        nag::d02bbf_continued(x, 0.5 * k, 2, pieces, tol, 0, oscillator, push_away, w, ifail, h);
+        ASSERT_EQ(x, 0.5 * k);
+        ASSERT_GT(h, 0.0);
+        if (k == 1) {
+            double x1 = 0.0;
+            nag::d02bbf(x1, 0.5, 2, first, tol, 0, oscillator, push_away, w, ifail);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(first[0]), std::bit_cast<std::uint64_t>(pieces[0]));
+        }
+    }
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(whole[0]), std::bit_cast<std::uint64_t>(pieces[0]));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(whole[1]), std::bit_cast<std::uint64_t>(pieces[1]));
+}
+
 TEST(D02bbf, SingularRightHandSideFailsWithThePointReached)
 {
     // y' = 1/sqrt(1 - x), y(0) = 0: y = 2 (1 - sqrt(1 - x)); the derivative
