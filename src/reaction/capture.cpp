@@ -130,10 +130,10 @@ bool start_trajectory(Call& c, double ecm1, double& winit)
     // out, changes the trajectory by less than the accuracy.  Beyond the
     // reach of the nuclear potential the modes start in the state that
     // follows the Coulomb couplings adiabatically, which leaves a remainder
-    // of second order: a trajectory without amplitudes (whose first-order
-    // amplitudes, integrated from the start, would miss an end term of the
-    // size of their integrand there) then needs no start farther out than
-    // the standard accuracy's.
+    // of second order; so a trajectory without amplitudes needs no start
+    // farther out than the standard accuracy's.  One with amplitudes keeps
+    // its own: they are integrated from the start and would miss the part
+    // before it.
     const bool amplitudes = loc.ifinal != 0 || loc.iin != 0;
     double r0 = std::sqrt(eta / c.acc) / 10.0;
     const double r_standard = std::sqrt(eta / start_accuracy) / 10.0;
