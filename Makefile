@@ -8,10 +8,11 @@ JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make libgsl-dev libgtest-dev libgmock-dev python3-numpy
 RUNDIR ?= run
 
-.PHONY: deps configure program build run test test-sanitize bench baseline expected clean
+.PHONY: deps bench-deps configure program build run test test-sanitize bench baseline expected clean
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs the Debian packages of the list $(1) that are missing.
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -19,6 +20,10 @@ deps:
 	  export DEBIAN_FRONTEND=noninteractive; \
 	  apt-get update -qq && apt-get install -y -qq $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -57,14 +62,19 @@ test-sanitize: deps
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 
 # Every benchmark runs; the missed goals are listed at the end, and then the
-# target fails.  bench_goals measures its ratios with the hardware
-# instruction counter where the machine gives it, otherwise in pairs against
-# the program of the commit its table was made from (BASELINE_COMMIT, built
-# once in $(BUILD)/baseline from this repository's history).
-BASELINE_COMMIT ?= 55a5070
-BASELINE_DIR := $(BUILD)/baseline
+# target fails.  bench_goals counts instructions per energy with the
+# hardware counter where the machine gives it, otherwise under callgrind
+# (valgrind, installed here), and confirms them by processor time in pairs
+# against the program of the commit its table was made from (BASELINE_COMMIT,
+# built once in $(BUILD)/baseline from this repository's history).
+BASELINE_COMMIT ?= fbeb5a4
+BASELINE_DIR := $(BUILD)/baseline-$(BASELINE_COMMIT)
+BENCH_PACKAGES := valgrind
 
-bench: build baseline
+bench-deps: deps
+	$(call install_missing,$(BENCH_PACKAGES))
+
+bench: bench-deps build baseline
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@set -o pipefail; missed=""; \
 	for b in $(BUILD)/bench_*; do \

@@ -7,13 +7,14 @@
 //
 // For each routine: its inversions, the integrand evaluations per inversion
 // of its grid inversion (the samples of each characteristic function over
-// the points of the call) and of the adaptive point inversion it replaces,
+// the points of the call) and of the adaptive point inversion it replaced,
 // the cost of one evaluation of its integrand in units of std::exp, and its
-// time per inversion against a bare d01asf cosine + sine pair on the same
-// integrands at the same energies and accuracies (the points the routine
-// inverts, recorded once), set up as fourier_s sets up its pair.  The
-// routine and the bare pairs run back to back, alternating which goes
-// first; the median ratio of the pairs is reported (goal <= 1.2).
+// time against the samples it takes evaluated bare: as many evaluations of
+// its characteristic function, on a sweep of the same range of t, as its
+// grid inversion samples (goal <= 1.2: the inversion's sums and the
+// routine's own work add at most a fifth).  The adaptive d01asf cosine +
+// sine pairs on the same points, which the routines no longer make, are
+// timed for information only.
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -60,14 +61,22 @@ double compare(const char* name, const std::function<void()>& routine, const std
     const jobs::DistInversion::Counts grid = inv.counts();
     double sink = 0.0;
     const bench::EvaluationCost cost = bench::evaluation_cost(integrand, sink, {200, 50, 5, 0.0, 5.0});
-    const bench::PairTiming t = bench::median_ratio(n_pairs, routine, bare);
+    // The samples of the grid inversion evaluated bare, back to back with
+    // the routine.
+    const long samples = grid.integrand_calls;
+    const auto bare_samples = [&integrand, samples, &sink] {
+        double acc = 0.0;
+        for (long k = 0; k < samples; ++k) acc += integrand(5.0 * double(k % 1000) / 1000.0);
+        sink += acc;
+    };
+    const bench::PairTiming t = bench::median_ratio(n_pairs, routine, bare_samples);
+    const bench::PairTiming a = bench::median_ratio(n_pairs, routine, bare);
     const double n = static_cast<double>(rec.counts.inversions);
     std::printf("%-14s inversions %4ld  evaluations per inversion %6.1f (adaptive %7.1f)  one evaluation %5.1f "
-                "exp  per inversion %7.4f ms  bare pair %7.3f ms  median ratio %5.3f\n",
+                "exp  per inversion %7.4f ms  over its samples bare %5.3f  (adaptive pair %7.3f ms)\n",
                 name, grid.inversions, double(grid.integrand_calls) / double(grid.inversions),
-                double(rec.counts.integrand_calls) / n, cost.in_exps(), t.best_f / n * 1e3, t.best_g / n * 1e3,
-                t.ratio);
-    (void)sink;
+                double(rec.counts.integrand_calls) / n, cost.in_exps(), t.best_f / n * 1e3, t.ratio,
+                a.best_g / n * 1e3);
     return t.ratio;
 }
 
@@ -154,7 +163,7 @@ int main()
                                     a_rec, jobs::fapre {aloc}));
     rt::capture_stdout(nullptr);
     const bool met = worst <= goal;
-    std::printf("worst median ratio to the bare d01asf pair %5.3f (goal <= %.1f): %s\n", worst, goal,
+    std::printf("worst median ratio to the samples bare %5.3f (goal <= %.1f): %s\n", worst, goal,
                 met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

@@ -1,36 +1,45 @@
-// Speed goals of job types 0 to 4, per energy, as ratios to the figures of
-// the program as it stood before its distributions, series and orbit
-// kernels were made faster (commit 55a5070), each case one of the stored
-// reference jobs (tests/e2e/expected/<case>/answers.txt) run as a whole
-// process.
+// Speed goals of the job types per energy, each case a reference job of
+// tests/e2e/expected (or one of them with an answer changed) run as a whole
+// process:
+//   - the goals of this speed order, against main as it stood at fbeb5a4
+//     (the program `make bench` builds as the baseline);
+//   - the goals of the earlier speed order, against 55a5070.
 //
 // One energy's work is the work of the job less the work of the same job
 // stopped at the energy question (its input ends there: start-up, data
 // files, reaction set-up), so that every case counts the energy alone,
 // first touch of its data included.
 //
-// Today's figures are instructions per energy counted by callgrind
-// (valgrind 3.19, g++ 12, RelWithDebInfo; make_goals_table.sh, which
-// printed the table below).  The ratio of a case is measured
-//   - where the machine gives the hardware instruction counter to this
-//     process (perf_event_open): as the instructions of one energy now over
-//     the table's figure (user-mode instructions, the median of three runs);
-//   - otherwise: as processor time in alternating pairs against the
-//     program of that commit, built by `make bench` (VELMORA_BASELINE names
-//     its directory: src/ its sources, build/velmora_9 the program), each
-//     run with the answers of its own source tree: the median of the whole
-//     jobs now less the median of the stopped ones now, over the same for
-//     the program then (medians, not pairwise ratios: an energy of a few
-//     milliseconds is of the size of the spread of a process's start).
-// A goal met by less than 10 % counts as missed.
+// The measure is instructions per energy, set against the table below
+// (counted by callgrind, valgrind 3.19, g++ 12, RelWithDebInfo; the table
+// is printed by `bench_goals --table PROGRAM SOURCE_DIR`).  Now's figure is
+// counted
+//   - by the hardware instruction counter where the machine gives it to
+//     this process (perf_event_open; user-mode instructions, median of 3);
+//   - otherwise by callgrind (valgrind on the PATH; deterministic to a few
+//     instructions), for every case whose energy took at most 5e9
+//     instructions at fbeb5a4 (the larger ones run for minutes under it);
+//   - otherwise, and for confirmation of every case, by processor time in
+//     alternating pairs against the baseline program (VELMORA_BASELINE names
+//     its directory: src/ its sources, build/velmora_9 the program), each run
+//     with the answers of its own source tree: the median of the whole jobs
+//     now less the median of the stopped ones now, over the same for the
+//     baseline.  An energy of a few milliseconds is of the size of the spread
+//     of a process's start: that ratio confirms, the counted one decides.
+// A goal against 55a5070 is measured as the ratio against fbeb5a4 times the
+// table's ratio of fbeb5a4 to 55a5070.  A goal met by less than 10 % counts
+// as missed; a goal that waits for another item is printed as pending and
+// counts as missed until it is met.
 //
 // The program works in a scratch directory on a copy of the data files;
 // VELMORA_DIR is set here.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -43,27 +52,90 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double margin = 0.9; // a goal met by less than 10 % is not met
+constexpr double margin = 0.9;              // a goal met by less than 10 % is not met
+constexpr double callgrind_limit = 5e9;     // largest energy counted under callgrind [instructions at fbeb5a4]
+constexpr const char* baseline_name = "fbeb5a4";
+
+// The answers of a case from a stored reference job's: the job's name and
+// an edit of its lines.
+using Edit = std::function<std::vector<std::string>(std::vector<std::string>)>;
+
+std::vector<std::string> unchanged(std::vector<std::string> lines) { return lines; }
+
+// The accuracy asked instead of the standard parameters (answer "a" and the
+// accuracy in place of "s").
+Edit accuracy(const char* acc)
+{
+    return [acc](std::vector<std::string> lines) {
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (lines[k] == "s") {
+                lines[k] = "a";
+                lines.insert(lines.begin() + static_cast<long>(k) + 1, acc);
+                break;
+            }
+        }
+        return lines;
+    };
+}
+
+// The answer after the line `after` (its first occurrence) replaced by
+// `with` (several lines may follow in `with`, split at line ends), the
+// `drop` lines after it removed.
+Edit replace_after(const char* after, std::vector<std::string> with, int drop)
+{
+    return [after, with, drop](std::vector<std::string> lines) {
+        const auto at = std::find(lines.begin(), lines.end(), after);
+        if (at == lines.end()) return lines;
+        const auto from = at + 1;
+        lines.erase(from, from + drop);
+        lines.insert(at + 1, with.begin(), with.end());
+        return lines;
+    };
+}
+
+struct Goal {
+    double ratio {0.0};            // at most this, 0: no goal
+    const char* pending {nullptr}; // the item it waits for
+};
 
 struct Case {
-    const char* name;        // stored reference job
-    int prefix_lines;        // answers up to the energy question
-    double goal;             // ratio of an energy's work to today's
-    long long today;         // instructions per energy at 55a5070
+    const char* name;    // of the case
+    const char* job;     // stored reference job whose answers it takes
+    Edit edit;           // and how it changes them
+    int prefix_lines;    // answers up to the energy question (after the edit)
+    long long at_fbeb;   // instructions per energy at fbeb5a4
+    long long at_55a;    // instructions per energy at 55a5070 (0: no goal of that order)
+    Goal now_goal;       // against fbeb5a4
+    Goal old_goal;       // against 55a5070
     const char* what;
 };
 
-// Made by make_goals_table.sh with the build of 55a5070 (full job less the
-// job stopped at the energy question).
+constexpr const char* smoothing = "the Wilczynski smoothing";
+
+// Instructions per energy: at fbeb5a4 made by `bench_goals --table` with the
+// build of fbeb5a4; at 55a5070 by make_goals_table.sh with the build of
+// 55a5070 (the earlier order's table).
 const Case cases[] = {
-    {"job0_single", 5, 0.85, 25658698, "job type 0, 16O + 208Pb at E_cm 90 MeV"},
-    {"job1", 5, 0.75, 276984176, "job type 1, resolution 2 MeV, six tables"},
-    {"job2", 5, 0.6, 893842708, "job type 2, three followed partitions"},
-    {"job3_option4", 5, 0.25, 33363051556, "job type 3, option 4"},
-    {"subjob1_f1", 5, 0.7, 292065242, "job type 4, sub-job 1 (ejectiles)"},
-    {"subjob2_f1", 5, 0.7, 296765348, "job type 4, sub-job 2 (ejectiles)"},
-    {"subjob4", 5, 0.3, 71627388669, "job type 4, sub-job 4, three partitions"},
-    {"ni_subjob4", 6, 0.3, 204744926185, "the same, 58Ni + 208Pb at E_lab 330 MeV"},
+    {"job0", "job0_single", unchanged, 5, 17936079, 25658698, {0.7}, {0.85}, "job type 0, 16O + 208Pb at E_cm 90 MeV"},
+    {"job0_acc6", "job0_single", accuracy("0.000001"), 6, 109427891, 0, {0.5}, {}, "the same at accuracy 1e-6"},
+    {"job1", "job1", unchanged, 5, 91478770, 276984176, {}, {0.75}, "job type 1, resolution 2 MeV, six tables"},
+    {"job1_nores", "job1", replace_after("cm", {"0 0"}, 2), 5, 137523689, 0, {0.7}, {},
+     "job type 1 without resolution"},
+    {"job2", "job2", unchanged, 5, 167831718, 893842708, {}, {0.6}, "job type 2, three followed partitions"},
+    {"job2_six", "job2", replace_after("0 -1", {"-1 0", "0 1", "2 0"}, 0), 5, 1230847688, 0, {0.4}, {},
+     "job type 2, partitions (0 0) (1 0) (0 -1) (-1 0) (0 1) (2 0)"},
+    {"job3_option4", "job3_option4", unchanged, 5, 920437797, 33363051556, {}, {0.25},
+     "job type 3, option 4, resolution 2 MeV"},
+    {"job3_opt4_res1", "job3_option4", replace_after("4", {"1"}, 1), 5, 995897173, 0, {0.6, smoothing}, {},
+     "the same with resolution 1 MeV"},
+    {"ni_job3_opt4_res1", "ni_job3_option4", replace_after("4", {"1"}, 1), 6, 3326699881, 0, {0.6, smoothing}, {},
+     "the same, 58Ni + 208Pb at E_lab 330 MeV"},
+    {"subjob1_f1", "subjob1_f1", unchanged, 5, 146604552, 292065242, {}, {0.7}, "job type 4, sub-job 1 (ejectiles)"},
+    {"subjob2_f1", "subjob2_f1", unchanged, 5, 149897166, 296765348, {}, {0.7}, "job type 4, sub-job 2 (ejectiles)"},
+    {"subjob4", "subjob4", unchanged, 5, 4452919056, 71627388669, {0.5, smoothing}, {0.3},
+     "job type 4, sub-job 4, three partitions"},
+    {"ni_subjob4", "ni_subjob4", unchanged, 6, 8571224037, 204744926185, {0.65, smoothing}, {0.3},
+     "the same, 58Ni + 208Pb at E_lab 330 MeV"},
 };
 
 std::string read_file(const fs::path& p)
@@ -74,15 +146,19 @@ std::string read_file(const fs::path& p)
     return s.str();
 }
 
-// The first n lines of a text.
-std::string first_lines(const std::string& text, int n)
+std::vector<std::string> split_lines(const std::string& text)
 {
-    std::size_t pos = 0;
-    for (int k = 0; k < n && pos != std::string::npos; ++k) {
-        pos = text.find('\n', pos);
-        if (pos != std::string::npos) ++pos;
-    }
-    return pos == std::string::npos ? text : text.substr(0, pos);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string join(const std::vector<std::string>& lines, std::size_t n)
+{
+    std::string out;
+    for (std::size_t k = 0; k < std::min(n, lines.size()); ++k) out += lines[k] + "\n";
+    return out;
 }
 
 double median(std::vector<double> v)
@@ -103,15 +179,16 @@ struct Version {
 // when the case has no answers there.
 bool prepare(Version& v, const fs::path& source, const Case& c, const fs::path& scratch, const char* tag)
 {
-    const std::string answers = read_file(source / "tests" / "e2e" / "expected" / c.name / "answers.txt");
+    const std::string answers = read_file(source / "tests" / "e2e" / "expected" / c.job / "answers.txt");
     if (answers.empty()) return false;
+    const std::vector<std::string> lines = c.edit(split_lines(answers));
     const fs::path dir = scratch / (std::string(tag) + "_" + c.name);
     fs::create_directories(dir);
     v.dir = dir.string();
     v.full = (dir / "full.in").string();
     v.prefix = (dir / "prefix.in").string();
-    std::ofstream(v.full) << answers;
-    std::ofstream(v.prefix) << first_lines(answers, c.prefix_lines);
+    std::ofstream(v.full) << join(lines, lines.size());
+    std::ofstream(v.prefix) << join(lines, static_cast<std::size_t>(c.prefix_lines));
     return true;
 }
 
@@ -119,28 +196,43 @@ bool prepare(Version& v, const fs::path& source, const Case& c, const fs::path& 
 // choice (0), the stopped one at the end of its input (2).
 bool ended_well(const bench::ProcessRun& r, bool full) { return r.status == (full ? 0 : 2); }
 
-// One run of a version on one of its inputs, in an empty working directory
-// (a job that finds its own files of an earlier run asks more questions).
-bench::ProcessRun run(const Version& v, bool full, bool count)
+// The directory of one run, emptied (a job that finds its own files of an
+// earlier run asks more questions).
+std::string fresh_run_dir(const Version& v)
 {
     const fs::path dir = fs::path(v.dir) / "run";
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
-    return bench::run_process(v.exe, dir.string(), full ? v.full : v.prefix, count);
+    return dir.string();
 }
 
-// The ratio by the instruction counter; < 0 when a run failed.
-double counted_ratio(const Version& now, const Case& c)
+bench::ProcessRun run(const Version& v, bool full, bool count)
 {
+    return bench::run_process(v.exe, fresh_run_dir(v), full ? v.full : v.prefix, count);
+}
+
+// How now's instructions are counted.
+enum class Counter { hardware, callgrind, none };
+
+// Instructions per energy of a version; < 0 when a run failed.
+double counted_energy(const Version& v, Counter counter, const std::string& valgrind)
+{
+    if (counter == Counter::callgrind) {
+        const bench::ProcessRun full = bench::run_counted_by_callgrind(valgrind, v.exe, fresh_run_dir(v), v.full);
+        const bench::ProcessRun stop = bench::run_counted_by_callgrind(valgrind, v.exe, fresh_run_dir(v), v.prefix);
+        if (!ended_well(full, true) || !ended_well(stop, false) || full.instructions < 0 || stop.instructions < 0)
+            return -1.0;
+        return double(full.instructions - stop.instructions);
+    }
     std::vector<double> energies;
     for (int k = 0; k < 3; ++k) {
-        const bench::ProcessRun full = run(now, true, true);
-        const bench::ProcessRun stop = run(now, false, true);
+        const bench::ProcessRun full = run(v, true, true);
+        const bench::ProcessRun stop = run(v, false, true);
         if (!ended_well(full, true) || !ended_well(stop, false) || full.instructions < 0) return -1.0;
         energies.push_back(double(full.instructions - stop.instructions));
     }
-    return median(energies) / double(c.today);
+    return median(energies);
 }
 
 // The ratio by processor time in alternating pairs; < 0 when a run failed
@@ -167,60 +259,134 @@ double paired_ratio(const Version& now, const Version& then, int pairs)
     return energy_now > 0.0 && energy_then > 0.0 ? energy_now / energy_then : -1.0;
 }
 
+// valgrind on the PATH, or "".
+std::string find_valgrind()
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string d; std::getline(dirs, d, ':');) {
+        const fs::path p = fs::path(d) / "valgrind";
+        if (!d.empty() && ::access(p.c_str(), X_OK) == 0) return p.string();
+    }
+    return {};
+}
+
+// `bench_goals --table PROGRAM SOURCE_DIR`: instructions per energy of every
+// case by callgrind with that program and the answers of that tree.
+int print_table(const std::string& exe, const fs::path& source, const bench::Scratch& scratch)
+{
+    const std::string valgrind = find_valgrind();
+    if (valgrind.empty()) {
+        std::printf("no valgrind on the PATH\n");
+        return 1;
+    }
+    for (const Case& c : cases) {
+        Version v;
+        v.exe = exe;
+        if (!prepare(v, source, c, scratch.path(), "table")) {
+            std::printf("%-18s no stored answers\n", c.name);
+            continue;
+        }
+        std::printf("%-18s %14.0f\n", c.name, counted_energy(v, Counter::callgrind, valgrind));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// The verdict of a goal for a measured ratio (< 0: not measured); true when met.
+bool verdict(const char* against, const Goal& g, double ratio, std::vector<std::string>& missed, const Case& c)
+{
+    const bool met = ratio >= 0.0 && ratio <= margin * g.ratio;
+    char measured[32];
+    if (ratio >= 0.0) std::snprintf(measured, sizeof measured, "%7.3f", ratio);
+    else std::snprintf(measured, sizeof measured, "%7s", "-");
+    std::string word = met ? "met" : ratio < 0.0 ? "MISSED (not measured)" : "MISSED";
+    if (!met && g.pending) word += std::string(" (pending ") + g.pending + ")";
+    std::printf("    against %-8s goal %5.2f ratio %s  %s\n", against, g.ratio, measured, word.c_str());
+    if (!met) missed.push_back(std::string(c.name) + " against " + against);
+    return met;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     const bench::Scratch scratch("goals");
     bench::data_directory(scratch);
+    if (argc == 4 && std::strcmp(argv[1], "--table") == 0) return print_table(argv[2], argv[3], scratch);
+
     const fs::path source = VELMORA_SOURCE_DIR;
-    const bool counter = bench::instruction_counter_available();
     const char* baseline_env = std::getenv("VELMORA_BASELINE");
     const fs::path baseline = baseline_env ? fs::path(baseline_env) : fs::path();
     const std::string baseline_exe = (baseline / "build" / "velmora_9").string();
-    const bool paired = !counter && baseline_env && fs::exists(baseline_exe);
+    const bool paired = baseline_env && fs::exists(baseline_exe);
+    const std::string valgrind = find_valgrind();
+    const Counter counter = bench::instruction_counter_available() ? Counter::hardware
+                            : !valgrind.empty()                  ? Counter::callgrind
+                                                                 : Counter::none;
 
-    std::printf("Speed goals per energy, as ratios to the instructions per energy at 55a5070\n");
-    if (counter)
-        std::printf("measured: user-mode instructions (hardware counter), median of 3 runs\n");
-    else if (paired)
-        std::printf("measured: processor time in alternating pairs against %s (no hardware counter here)\n",
-                    baseline_exe.c_str());
-    else
-        std::printf("no hardware counter here and no program of 55a5070 (VELMORA_BASELINE): goals not measured\n");
-    std::printf("%-14s %-44s %16s %6s %7s  %s\n", "case", "", "today [instr]", "goal", "ratio", "verdict");
+    std::printf("Speed goals per energy, as ratios to the instructions per energy at %s (and at 55a5070)\n",
+                baseline_name);
+    std::printf("counted: %s; confirmed: %s\n",
+                counter == Counter::hardware    ? "user-mode instructions (hardware counter), median of 3 runs"
+                : counter == Counter::callgrind ? "instructions under callgrind (energies of at most 5e9 at fbeb5a4)"
+                                                : "no instruction counter here",
+                paired ? "processor time in alternating pairs against the baseline program"
+                       : "no baseline program (VELMORA_BASELINE): no paired times");
 
     std::vector<std::string> missed;
     for (const Case& c : cases) {
         Version now;
         now.exe = VELMORA_EXE;
-        double ratio = -1.0;
         if (!prepare(now, source, c, scratch.path(), "now")) {
-            std::printf("%-14s no stored answers\n", c.name);
-        } else if (counter) {
-            ratio = counted_ratio(now, c);
-        } else if (paired) {
+            std::printf("%-18s no stored answers\n", c.name);
+            continue;
+        }
+        // Counted against the table.
+        double counted = -1.0;
+        const bool countable =
+            c.at_fbeb > 0 && (counter == Counter::hardware || (counter == Counter::callgrind && c.at_fbeb <= callgrind_limit));
+        if (countable) {
+            const double energy = counted_energy(now, counter, valgrind);
+            if (energy > 0.0) counted = energy / double(c.at_fbeb);
+        }
+        // Paired processor time against the baseline program.
+        double timed = -1.0;
+        if (paired) {
             Version then;
             then.exe = baseline_exe;
             if (prepare(then, baseline / "src", c, scratch.path(), "then")) {
-                // Pairs enough for some 20e9 instructions of the old
-                // program's energies (an energy of a few milliseconds is of
-                // the size of the spread of a process's start, and 15 pairs
-                // of such a case gave verdicts either way), at least 3 where
-                // one run of the old program takes seconds, at most 201.
-                const int pairs = int(std::clamp(20e9 / double(c.today), 3.0, 201.0));
-                ratio = paired_ratio(now, then, pairs);
+                // Pairs enough for some 20e9 instructions of the baseline's
+                // energies, at least 3 where a run takes seconds, at most 201.
+                const double size = c.at_fbeb > 0 ? double(c.at_fbeb) : 2e9;
+                const int pairs = int(std::clamp(20e9 / size, 3.0, 201.0));
+                timed = paired_ratio(now, then, pairs);
             }
         }
-        const bool met = ratio >= 0.0 && ratio <= margin * c.goal;
-        if (ratio >= 0.0)
-            std::printf("%-14s %-44s %16lld %6.2f %7.3f  %s\n", c.name, c.what, c.today, c.goal, ratio,
-                        met ? "met" : "MISSED");
-        else
-            std::printf("%-14s %-44s %16lld %6.2f %7s  MISSED (not measured)\n", c.name, c.what, c.today, c.goal,
-                        "-");
-        if (!met) missed.push_back(c.name);
+        auto shown = [](double r) {
+            char text[16];
+            if (r >= 0.0) std::snprintf(text, sizeof text, "%.3f", r);
+            else std::snprintf(text, sizeof text, "-");
+            return std::string(text);
+        };
+        std::printf("%-18s %s\n", c.name, c.what);
+        std::printf("    against %s: instructions %s, paired processor time %s\n", baseline_name,
+                    shown(counted).c_str(), shown(timed).c_str());
+        // The verdict by the count, or by the paired time where the count is
+        // not taken (the long energies, where processor time is precise).
+        const double ratio = counted >= 0.0 ? counted : (c.at_fbeb > callgrind_limit || c.at_fbeb == 0) ? timed : -1.0;
+        if (c.now_goal.ratio > 0.0) verdict(baseline_name, c.now_goal, ratio, missed, c);
+        if (c.old_goal.ratio > 0.0) {
+            const double old = ratio >= 0.0 ? ratio * double(c.at_fbeb) / double(c.at_55a) : -1.0;
+            verdict("55a5070", c.old_goal, old, missed, c);
+        }
+        std::fflush(stdout);
     }
     std::printf("(a goal counts as met with a margin of %.0f %%)\n", 100.0 * (1.0 - margin));
+    if (!missed.empty()) {
+        std::printf("missed:");
+        for (const std::string& m : missed) std::printf(" %s;", m.c_str());
+        std::printf("\n");
+    }
     return missed.empty() ? 0 : 1;
 }

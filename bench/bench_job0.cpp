@@ -9,8 +9,12 @@
 //     the same low-lying couplings needs per energy.
 //   - 208Pb + 208Pb at E_cm = 700 MeV, the same options (a barrier
 //     distribution of about 10^5 Poisson terms), per energy (the energy
-//     computed three times in one job) against one energy of 16O + 208Pb.
-//     Goal: at most 4.
+//     computed three times in one job) against one energy of 16O + 208Pb as
+//     it cost at fbeb5a4, a fixed yardstick of 3.0e5 std::exp calls (the
+//     energy of 16O + 208Pb has since become cheaper, its capture search
+//     most, and against it as it is now the ratio would rise without the
+//     heavy system getting slower).  Goal: at most 4.  The ratio to the
+//     energy of 16O + 208Pb as it is now is printed for information.
 // An energy's time is that of the job less that of the same job ended at
 // the energy question (its start: the data files read, the reaction set up);
 // each of the jobs writes its files in a directory of its own.
@@ -38,7 +42,8 @@ constexpr int n_warm_up = 1;
 constexpr int n_repeats = 9;
 constexpr int n_energies = 31;          // 70 to 100 MeV in steps of 1 MeV
 constexpr double goal_exp_calls = 5e5;  // most exp calls an energy of 16O + 208Pb may cost
-constexpr double goal_heavy = 4.0;      // most energies of 16O + 208Pb one of 208Pb + 208Pb may cost
+constexpr double goal_heavy = 4.0;      // most energies of 16O + 208Pb at fbeb5a4 one of 208Pb + 208Pb may cost
+constexpr double oxygen_exps = 3.0e5;   // one energy of 16O + 208Pb at fbeb5a4 in std::exp calls
 constexpr double margin = 0.9;          // a goal met by less than 10 % is not met
 
 // The dialogues, as a rerun file holds them, and the same ended at the
@@ -107,7 +112,8 @@ int main()
     }
     const double per_energy = median(oxygen);
     const double exp_calls = per_energy * 1e9 / t_exp;
-    const double heavy = median(ratios);
+    const double heavy_now = median(ratios);
+    const double heavy = median(lead) * 1e9 / t_exp / oxygen_exps;
     const bool met_exp = exp_calls <= goal_exp_calls * margin;
     const bool met_heavy = heavy <= goal_heavy * margin;
     std::printf("16O + 208Pb, job type 0, E_cm 70 to 100 MeV in steps of 1 MeV (%d energies); medians of %d\n",
@@ -120,8 +126,9 @@ int main()
                 met_exp ? "met" : "MISSED");
     std::printf("208Pb + 208Pb at E_cm = 700 MeV: time per energy %8.3f ms\n", median(lead) * 1e3);
     std::printf("  barrier distrib.   %8.1f %%\n", 100.0 * median(lead_probbar));
-    std::printf("  / one energy of 16O + 208Pb %6.2f   goal <= %.0f: %s\n", heavy, goal_heavy,
-                met_heavy ? "met" : "MISSED");
+    std::printf("  / one energy of 16O + 208Pb at fbeb5a4 (%.1e std::exp) %6.2f   goal <= %.0f: %s\n", oxygen_exps,
+                heavy, goal_heavy, met_heavy ? "met" : "MISSED");
+    std::printf("  (information: / one energy of 16O + 208Pb now %6.2f)\n", heavy_now);
     std::printf("(goals count as met with a margin of %.0f %%; checksum %g)\n", 100.0 * (1.0 - margin), sink);
     return met_exp && met_heavy ? 0 : 1;
 }

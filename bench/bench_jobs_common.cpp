@@ -1,18 +1,23 @@
 // Cost of the two pieces every job-type routine adds to a trajectory
 // (16O + 208Pb, E_cm 90 MeV):
-//   - the angle with delayed energy loss, `scatangleavx_s`, against the
-//     deflection angle `scatangle_s` of the same peripheral l = 60: three
-//     integrations (incoming branch, circle, outgoing branch) and two turning
-//     point searches against one contour integration and one search, at a
-//     tolerance of the accuracy rather than a hundredth of it; goal within
-//     3 times, for the typical losses of a trajectory and without losses
-//     (for information also at the tolerance of scatangle_s, the accuracy
-//     divided by 100);
+//   - the angle with delayed energy loss, `scatangleavx_s`, of a peripheral
+//     l = 60: three integrations (incoming branch, circle, outgoing branch)
+//     and two turning point searches, at a tolerance of the accuracy.  Goal:
+//     within 3 times one deflection angle by the contour integration of
+//     scatangle_s (one contour integration and one search at a hundredth of
+//     the accuracy), for the typical losses of a trajectory and without
+//     losses.  That contour integration is a fixed yardstick: scatangle_s
+//     now takes most angles by a direct quadrature on the real axis, some 17
+//     times cheaper, and against it the ratio would say nothing about
+//     scatangleavx_s; the contour's cost is held in units of std::exp, as
+//     measured with the program of 1cf6310's parent (the last with the
+//     contour for every angle), 29 000 std::exp calls of the sweep below.
+//     Printed for information: the ratio to scatangle_s as it is, and the
+//     same integrations at a hundredth of the accuracy;
 //   - the trajectory weight at an r step (the nuclear potential and its
 //     derivative at r) against one turning-point search `turnp_s` of the
 //     same trajectory; goal: the weight costs at most a tenth of it.
 // Both compare back-to-back pairs and report the median ratio.
-
 #include <cmath>
 #include <cstdio>
 
@@ -29,7 +34,8 @@
 namespace {
 
 constexpr double l_bench = 60.0;
-constexpr double angle_goal = 3.0;  // scatangleavx_s / scatangle_s
+constexpr double angle_goal = 3.0;       // scatangleavx_s / the contour integration of scatangle_s
+constexpr double contour_exps = 29000.0; // that contour integration in std::exp calls
 constexpr double weight_goal = 0.1; // trajweight / turnp_s
 constexpr int angle_pairs = 41;
 constexpr int angles_per_timing = 50;
@@ -71,17 +77,28 @@ int main()
     const Losses none {0.0, 0.0, 0.0, 0.0};
     const Losses typical {-8.0, -4.0, 0.5, 0.2}; // a deep-inelastic trajectory near the grazing l
     bool met = true;
+    // The yardstick: the contour integration as so many std::exp calls of
+    // this sweep, timed back to back with the angles.
+    double exp_sink = 0.0;
+    auto exps = [&exp_sink] {
+        for (int i = 0; i < 1000; ++i) exp_sink += std::exp(-(2.0 + 20.0 * i / 1000.0));
+    };
     for (const auto& [name, c] : {std::pair {"without losses", none}, std::pair {"typical losses", typical}}) {
+        const auto angles = bench::repeated(angles_per_timing, [c] { delayed_loss_angle(c); });
+        const bench::PairTiming y = bench::median_ratio(angle_pairs, angles, exps);
+        const double against_contour = y.ratio * 1000.0 / angles_per_timing / contour_exps;
         const bench::PairTiming t =
-            bench::median_ratio(angle_pairs, bench::repeated(angles_per_timing, [c] { delayed_loss_angle(c); }),
-                                bench::repeated(angles_per_timing, entrance_angle));
-        const bool ok = t.ratio <= angle_goal;
+            bench::median_ratio(angle_pairs, angles, bench::repeated(angles_per_timing, entrance_angle));
+        const bool ok = against_contour <= angle_goal;
         met = met && ok;
-        std::printf("scatangleavx_s, l = 60, %-15s %8.2f us   scatangle_s %8.2f us   "
-                    "median ratio %5.2f (goal <= %.0f: %s)\n",
-                    name, t.best_f / angles_per_timing * 1e6, t.best_g / angles_per_timing * 1e6, t.ratio, angle_goal,
-                    ok ? "met" : "NOT met");
+        std::printf("scatangleavx_s, l = 60, %-15s %8.2f us = %6.0f std::exp   over the contour integration %6.3f "
+                    "(goal <= %.0f: %s)\n",
+                    name, t.best_f / angles_per_timing * 1e6, y.ratio * 1000.0 / angles_per_timing, against_contour,
+                    angle_goal, ok ? "met" : "NOT met");
+        std::printf("  (information: scatangle_s as it is now %8.2f us, median ratio %5.2f)\n",
+                    t.best_g / angles_per_timing * 1e6, t.ratio);
     }
+    sink += exp_sink;
 
     {
         // For information: the same integrations at the tolerance of scatangle_s.

@@ -7,14 +7,16 @@
 // The energy's work is almost all Fourier inversions (the distributions of
 // every trajectory) and orbits with delayed losses (the angle of every loss
 // bin).  Its time is printed against what those calls cost bare: after each
-// trajectory (outside the job's time) the points its tdistri_s,
-// driftnztdis_s and mavtdist_s invert are recorded and inverted again as
-// bare d01asf cosine + sine pairs on the same integrands, and the angles of
-// its loss bins are computed again by bare scatangleavx_s calls.
-// Goal: the energy within 1.3 times the sum of its bare calls.  Printed with
-// it: the integrand evaluations per inversion of the job (the samples of its
-// grid inversions) and of the bare pairs, and the cost of one evaluation of
-// chi_T in units of std::exp.
+// trajectory (outside the job's time) its tdistri_s, driftnztdis_s and
+// mavtdist_s are called again directly on the trajectory, inverting as the
+// job does (one sampling of each characteristic function on a grid), and
+// the angles of its loss bins are computed again by bare scatangleavx_s
+// calls.  Goal: the energy within 1.3 times the sum of its bare calls.
+// (The adaptive point inversions these routines made before their grid
+// inversion, which this comparison used to take as the bare calls, are no
+// longer what the job does.)  Printed with it: the integrand evaluations
+// per inversion of the job and the cost of one evaluation of chi_T in units
+// of std::exp.
 //
 // Then one energy of option 2 (the excitation energy of the projectile-like
 // fragment with its approximate law) against one energy of job type 1 with
@@ -25,7 +27,6 @@
 #include <cstdio>
 #include <string>
 
-#include "bench_inversion.hpp"
 #include "bench_job.hpp"
 #include "bench_reaction.hpp"
 #include "jobs/common/exit_channel.hpp"
@@ -63,15 +64,14 @@ double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock:
 
 // What the job's trajectories cost, in the routine and bare.
 struct Costs {
-    double routine {0.0};     // time in leg3_s [s]
-    double bare_pairs {0.0};  // the same inversions as bare pairs [s]
-    double bare_angles {0.0}; // the same angles as bare calls [s]
-    double bench {0.0};       // all the benchmark does after each trajectory [s]
-    long pairs {0};
+    double routine {0.0};       // time in leg3_s [s]
+    double bare_routines {0.0}; // the same distribution routines called directly [s]
+    double bare_angles {0.0};   // the same angles as bare calls [s]
+    double bench {0.0};         // all the benchmark does after each trajectory [s]
+    long calls {0};             // distribution routines called bare
     long angles {0};
-    long inversions {0};      // points the job's routines inverted
-    long evaluations {0};     // their integrand evaluations
-    long bare_evaluations {0}; // integrand evaluations of the bare pairs
+    long inversions {0};        // points the job's routines inverted
+    long evaluations {0};       // their integrand evaluations
     bench::EvaluationCost chi_cost {}; // one chi_T evaluation against std::exp
 };
 
@@ -81,9 +81,9 @@ Costs& costs()
     return c;
 }
 
-// The inversions of the trajectory in the records, as option 4 computes
-// them, timed as bare pairs.
-void bare_inversions(Costs& c)
+// The distributions of the trajectory in the records, as option 4 computes
+// them, by the routines called directly.
+void bare_distributions(Costs& c)
 {
     const auto& r = model::rec;
     if (r.leg.ppscat < accur / 10.0) return; // a captured trajectory inverts nothing
@@ -92,34 +92,15 @@ void bare_inversions(Costs& c)
     jobs::BinArray eloss, ppe, dn, dz, avm;
     int imm = 0, mmmax = 0, mmmin = 0, st = 0;
     double deviation = 0.0;
-    const bench::Recorded t_rec =
-        bench::record([&] { jobs::tdistri_s(delta, step, accur, imm, mmmax, mmmin, eloss, ppe, st); });
-    const bench::Recorded d_rec =
-        bench::record([&] { jobs::driftnztdis_s(delta, step, accur, imm, mmmax, mmmin, eloss, dn, dz, st); });
-    const bench::Recorded m_rec =
-        bench::record([&] { jobs::mavtdist_s(delta, step, accur, imm, mmmax, mmmin, eloss, avm, deviation, st); });
-
-    const jobs::SearchPolicy tpol = jobs::search_policy(jobs::SearchMember::tdistri, delta, accur, r.ex.pel);
-    const jobs::TdisLoc tloc = jobs::tdisloc(tpol.acc / 10.0, delta);
-    const jobs::TdisLoc dloc = jobs::tdisloc(accur / 1000.0, delta);
-    const jobs::MavtdisLoc mloc = jobs::mavtdisloc(accur / 100.0, delta);
-    const double drift_first = jobs::fixed_policy(jobs::FixedMember::driftnztdis, accur, r.ex.pel).accc_first;
     const auto t0 = Clock::now();
-    for (const bench::Point& p : t_rec.points) bench::bare_pair(jobs::ftre {tloc}, jobs::ftim {tloc}, p.e, p.eps);
-    bool neutron = false;
-    for (const bench::Point& p : d_rec.points) {
-        if (p.eps == drift_first) neutron = !neutron;
-        if (neutron)
-            bench::bare_pair(jobs::fdntre {dloc}, jobs::fdntim {dloc}, p.e, p.eps);
-        else
-            bench::bare_pair(jobs::fdztre {dloc}, jobs::fdztim {dloc}, p.e, p.eps);
-    }
-    for (const bench::Point& p : m_rec.points)
-        bench::bare_pair(jobs::favmtre {mloc, {}}, jobs::favmtim {mloc, {}}, p.e, p.eps);
-    c.bare_pairs += since(t0);
-    c.pairs += static_cast<long>(t_rec.points.size() + d_rec.points.size() + m_rec.points.size());
-    c.bare_evaluations += t_rec.counts.integrand_calls + d_rec.counts.integrand_calls + m_rec.counts.integrand_calls;
+    jobs::tdistri_s(delta, step, accur, imm, mmmax, mmmin, eloss, ppe, st);
+    jobs::driftnztdis_s(delta, step, accur, imm, mmmax, mmmin, eloss, dn, dz, st);
+    jobs::mavtdist_s(delta, step, accur, imm, mmmax, mmmin, eloss, avm, deviation, st);
+    c.bare_routines += since(t0);
+    c.calls += 3;
     if (c.chi_cost.ns == 0.0) {
+        const jobs::SearchPolicy tpol = jobs::search_policy(jobs::SearchMember::tdistri, delta, accur, r.ex.pel);
+        const jobs::TdisLoc tloc = jobs::tdisloc(tpol.acc / 10.0, delta);
         double sink = 0.0;
         c.chi_cost = bench::evaluation_cost(jobs::ftre {tloc}, sink, {200, 50, 5, 0.0, 5.0});
     }
@@ -155,7 +136,7 @@ void timed_leg3(int nestep, int& status)
     c.evaluations += jobs::dist_inversion().counts().integrand_calls;
     const auto t1 = Clock::now();
     bare_angles(c);
-    bare_inversions(c);
+    bare_distributions(c);
     c.bench += since(t1);
 }
 
@@ -200,18 +181,18 @@ int main()
         if (j.seconds < best.seconds) best = j;
     }
     const Costs& c = best.costs;
-    const double bare = c.bare_pairs + c.bare_angles;
+    const double bare = c.bare_routines + c.bare_angles;
     const double ratio = best.seconds / bare;
     std::printf("job type 3, option 4, 16O + 208Pb at E_cm = 90 MeV: %d trajectories, %.2f s (%.2f s in leg3_s)\n",
                 best.trajectories, best.seconds, c.routine);
-    std::printf("  %6ld inversions as bare d01asf pairs      %6.2f s (%.3f ms each)\n", c.pairs, c.bare_pairs,
-                c.bare_pairs / c.pairs * 1e3);
+    std::printf("  %6ld distribution routines called bare  %6.2f s (%.3f ms each)\n", c.calls, c.bare_routines,
+                c.calls > 0 ? c.bare_routines / c.calls * 1e3 : 0.0);
     std::printf("  %6ld angles as bare scatangleavx_s calls   %6.2f s (%.3f ms each)\n", c.angles, c.bare_angles,
                 c.angles > 0 ? c.bare_angles / c.angles * 1e3 : 0.0);
-    std::printf("  %6ld inversions of the job: %.1f integrand evaluations each (the bare pairs %.1f); one chi_T "
-                "evaluation %.1f ns = %.1f std::exp\n",
-                c.inversions, double(c.evaluations) / double(std::max(c.inversions, 1L)),
-                double(c.bare_evaluations) / double(std::max(c.pairs, 1L)), c.chi_cost.ns, c.chi_cost.in_exps());
+    std::printf("  %6ld inversions of the job: %.1f integrand evaluations each; one chi_T evaluation %.1f ns = %.1f "
+                "std::exp\n",
+                c.inversions, double(c.evaluations) / double(std::max(c.inversions, 1L)), c.chi_cost.ns,
+                c.chi_cost.in_exps());
     std::printf("  time over the bare calls %5.3f (goal <= %.1f): %s\n", ratio, goal, ratio <= goal ? "met" : "MISSED");
 
     // One option-2 energy against one job-1 energy, back to back.

@@ -14,7 +14,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -51,10 +54,12 @@ inline bool instruction_counter_available()
     return true;
 }
 
-// Runs `exe` in `dir` with standard input from `input` (a file) and its
-// output to /dev/null; counts its instructions when `count` is set and the
-// counter opens.  The environment is this process's.
-inline ProcessRun run_process(const std::string& exe, const std::string& dir, const std::string& input, bool count)
+// Runs `exe` (with the arguments `args`) in `dir` with standard input from
+// `input` (a file) and its output to /dev/null, its error output to
+// `error_file` when one is named; counts its instructions when `count` is
+// set and the counter opens.  The environment is this process's.
+inline ProcessRun run_process(const std::string& exe, const std::string& dir, const std::string& input, bool count,
+                              const std::vector<std::string>& args = {}, const std::string& error_file = {})
 {
     ProcessRun r;
     int go[2];
@@ -70,11 +75,15 @@ inline ProcessRun run_process(const std::string& exe, const std::string& dir, co
         const int in = ::open(input.c_str(), O_RDONLY);
         const int out = ::open("/dev/null", O_WRONLY);
         if (in < 0 || out < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+        const int err = error_file.empty() ? out : ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0) ::_exit(126);
         ::dup2(in, 0);
         ::dup2(out, 1);
-        ::dup2(out, 2);
-        char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-        ::execv(exe.c_str(), argv);
+        ::dup2(err, 2);
+        std::vector<char*> argv {const_cast<char*>(exe.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(go[0]);
@@ -92,6 +101,25 @@ inline ProcessRun run_process(const std::string& exe, const std::string& dir, co
         std::uint64_t n = 0;
         if (::read(fd, &n, sizeof n) == sizeof n) r.instructions = static_cast<long long>(n);
         ::close(fd);
+    }
+    return r;
+}
+
+// The instructions a command executes, counted by callgrind (valgrind's
+// instruction counter, repeatable to a few instructions): the run as
+// run_process makes it, under `valgrind`, its count read from callgrind's
+// summary line.  instructions -1 when the run or the count failed.
+inline ProcessRun run_counted_by_callgrind(const std::string& valgrind, const std::string& exe,
+                                           const std::string& dir, const std::string& input)
+{
+    const std::string log = dir + "/callgrind.log";
+    ProcessRun r = run_process(valgrind, dir, input, false,
+                               {"--tool=callgrind", "--callgrind-out-file=/dev/null", exe}, log);
+    std::ifstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto at = line.find("Collected : ");
+        if (at != std::string::npos) r.instructions = std::stoll(line.substr(at + 12));
     }
     return r;
 }

@@ -10,6 +10,14 @@
 // What wilsh_s adds is the Gaussian integrand per angle, the TKE
 // interpolation and writing the table.  Goal: within 1.5 times the bare
 // calls (median of back-to-back pairs, alternating which goes first).
+//
+// Note: the reference makes one d01gaf call per grid angle on the same fine
+// r grid of a bin, as wilsh_s does, though the rule is linear in the
+// integrand and its weights, once per bin, would give the same sums by a
+// dot product per angle: a reference with the same redundant work
+// flatters.  It is to be reworked with the change of wilsh_s's smoothing to
+// those weights (the reference then being the weights once per bin and the
+// dot products).
 
 #include <algorithm>
 #include <array>

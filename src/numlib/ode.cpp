@@ -241,6 +241,7 @@ const char* d02bbf_message(int code)
     case d02bbf_no_progress: return "With the given TOL no further progress can be made; X and Y hold the point reached";
     case d02bbf_cannot_start: return "TOL is too small for the integration to take an initial step";
     case d02bbf_output_behind: return "XSOL was not reset or lies behind X after a call to OUTPUT";
+    case d02bbf_watch_ended: return "The caller's watch ended the integration; X and Y hold the point reached";
     default: return "";
     }
 }

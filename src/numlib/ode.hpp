@@ -35,6 +35,7 @@ inline constexpr int d02bbf_bad_arguments = 1;  // N <= 0, TOL <= 0, IRELAB not 
 inline constexpr int d02bbf_no_progress = 2;    // the step became too small: TOL too small here
 inline constexpr int d02bbf_cannot_start = 3;   // not even a first step could be taken with this TOL
 inline constexpr int d02bbf_output_behind = 4;  // the hook set XSOL at or behind the point reached
+inline constexpr int d02bbf_watch_ended = 5;    // the caller's watch ended the integration
 
 // Relative-error switch IRELAB.
 inline constexpr int d02bbf_mixed = 0;
@@ -92,12 +93,19 @@ const MersonLoops& merson_loops();
 // The baseline set alone (for tests: both sets must agree to the last bit).
 const MersonLoops& merson_loops_baseline();
 
+// A watch that never ends an integration.
+struct NoWatch {
+    constexpr bool operator()(double, double) const { return false; }
+};
+
 // One integration from x to `target`, which it reaches exactly; h is the
 // step to try first (0: choose one) and on return the step to try next.
+// After every accepted step watch(x, h) is asked, with the point reached
+// and the step to try next, whether to end the integration there.
 // Returns 0 or an error code; x and y hold the point reached.
-template <class Fcn>
+template <class Fcn, class Watch>
 int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol, int irelab, double* w,
-               double& h, bool& stepped)
+               double& h, bool& stepped, Watch& watch)
 {
     constexpr double safety = 0.9;
     constexpr double max_growth = 5.0;
@@ -184,6 +192,7 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
             const double grow = ratio == 0.0 ? max_growth : safety / fourth_root(ratio);
             // A shortened last step says nothing about the step size.
             if (!last || step == h) h = step * std::clamp(grow, max_shrink, max_growth);
+            if (watch(x, h)) return d02bbf_watch_ended;
             if (x != target) call_rhs(fcn, x, y, f1, n);
         } else {
             const double shrink = std::isfinite(ratio) ? safety / fourth_root(ratio) : max_shrink;
@@ -210,37 +219,67 @@ int merson_leg(Fcn& fcn, int n, double& x, double target, double* y, double tol,
 // On success x = xend and y the solution there; on any failure x and y hold
 // the last point reached and its solution.  w: workspace of at least 7 n
 // reals.  tol is not changed.  fcn and output may stop the program.
-template <class Fcn, class Out>
-void d02bbf(double& x, double xend, int n, std::span<double> y, double& tol, int irelab, Fcn&& fcn, Out&& output,
-            std::span<double> w, int& ifail)
+//
+// With a watch: after every accepted step watch(x, h) (x the point reached,
+// h the step the integrator will try next) may end the integration there
+// (true), with error code 5; a caller that only needs to know whether an
+// integration gets through uses it to give up one that it knows cannot.
+//
+// d02bbf_continued: the same, starting with the step h (0: estimated as by
+// d02bbf) and handing back in h the step it would try next, so that a caller
+// that integrates one solution in many short calls (one interval between
+// two of its looks at the solution each) carries the step size from call to
+// call instead of estimating a starting step at every call.
+namespace detail {
+
+template <class Fcn, class Out, class Watch>
+void d02bbf_from(double& x, double xend, int n, std::span<double> y, double& tol, int irelab, Fcn& fcn, Out& output,
+                 std::span<double> w, int& ifail, Watch& watch, double& h)
 {
     const auto need = static_cast<std::size_t>(n > 0 ? n : 0);
     if (n <= 0 || !(tol > 0.0) || irelab < d02bbf_mixed || irelab > d02bbf_relative || y.size() < need
         || w.size() < d02bbf_work_per_equation * need) {
-        fail(ifail, d02bbf_bad_arguments, "D02BBF", detail::d02bbf_message(d02bbf_bad_arguments));
+        fail(ifail, d02bbf_bad_arguments, "D02BBF", d02bbf_message(d02bbf_bad_arguments));
         return;
     }
 
     double xsol = x;
-    detail::call_output(output, xsol, y.data(), n);
+    call_output(output, xsol, y.data(), n);
     const double dir = xend > x ? 1.0 : -1.0;
-    double h = 0.0;
     bool stepped = false;
     while (x != xend) {
         if (!((xsol - x) * dir > 0.0)) {
-            fail(ifail, d02bbf_output_behind, "D02BBF", detail::d02bbf_message(d02bbf_output_behind));
+            fail(ifail, d02bbf_output_behind, "D02BBF", d02bbf_message(d02bbf_output_behind));
             return;
         }
         const bool output_due = (xsol - xend) * dir <= 0.0;
         const double target = output_due ? xsol : xend;
-        const int code = detail::merson_leg(fcn, n, x, target, y.data(), tol, irelab, w.data(), h, stepped);
+        const int code = merson_leg(fcn, n, x, target, y.data(), tol, irelab, w.data(), h, stepped, watch);
         if (code != 0) {
-            fail(ifail, code, "D02BBF", detail::d02bbf_message(code));
+            fail(ifail, code, "D02BBF", d02bbf_message(code));
             return;
         }
-        if (output_due) detail::call_output(output, xsol, y.data(), n);
+        if (output_due) call_output(output, xsol, y.data(), n);
     }
     succeed(ifail);
+}
+
+} // namespace detail
+
+template <class Fcn, class Out, class Watch = detail::NoWatch>
+void d02bbf(double& x, double xend, int n, std::span<double> y, double& tol, int irelab, Fcn&& fcn, Out&& output,
+            std::span<double> w, int& ifail, Watch&& watch = {})
+{
+    double h = 0.0;
+    detail::d02bbf_from(x, xend, n, y, tol, irelab, fcn, output, w, ifail, watch, h);
+}
+
+template <class Fcn, class Out>
+void d02bbf_continued(double& x, double xend, int n, std::span<double> y, double& tol, int irelab, Fcn&& fcn,
+                      Out&& output, std::span<double> w, int& ifail, double& h)
+{
+    detail::NoWatch watch;
+    detail::d02bbf_from(x, xend, n, y, tol, irelab, fcn, output, w, ifail, watch, h);
 }
 
 } // namespace nag

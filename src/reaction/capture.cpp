@@ -31,6 +31,8 @@ constexpr double sreflect = 1.0;    // growth of s beyond its minimum that means
 constexpr double coulomb_r0 = 1.2;  // Coulomb radius parameter [fm]
 constexpr double lookahead = 1.0;   // distance added to rdel for the l step of the bracketing [fm]
 constexpr double start_extreme = 100.0; // start value of the smallest distances of a search [fm]
+constexpr double start_accuracy = 1.0e-4; // the standard accuracy, of the start distance
+constexpr double fresh_steps_surface = 10.0; // surface distance within which a closest approach is sampled [fm]
 
 CaptureBounds bounds {};
 CaptureCounts counts {};
@@ -144,7 +146,18 @@ bool start_trajectory(Call& c, double ecm1, double& winit)
     const double eta = zz / loc.hbarv;
     const double eps = std::sqrt(1.0 + (al / eta) * (al / eta));
     const double a = zz / (2.0 * ecm1);
-    const double r0 = std::sqrt(eta / c.acc) / 10.0;
+    // The start lies so far out that starting there, rather than further
+    // out, changes the trajectory by less than the accuracy.  Beyond the
+    // reach of the nuclear potential the modes start in the state that
+    // follows the Coulomb couplings adiabatically, which leaves a remainder
+    // of second order; so a trajectory without amplitudes needs no start
+    // farther out than the standard accuracy's.  One with amplitudes keeps
+    // its own: they are integrated from the start and would miss the part
+    // before it.
+    const bool amplitudes = loc.ifinal != 0 || loc.iin != 0;
+    double r0 = std::sqrt(eta / c.acc) / 10.0;
+    const double r_standard = std::sqrt(eta / start_accuracy) / 10.0;
+    if (!amplitudes && r_standard < r0 && beyond_nuclear_reach(r_standard)) r0 = r_standard;
     const double y = ((r0 - a) / a) / eps;
     // At very low energies the whole orbit may lie beyond r0 (y not above
     // 1): the start is then the first step before the turning point, still
@@ -171,6 +184,7 @@ bool start_trajectory(Call& c, double ecm1, double& winit)
     z[2] = z[7] = -k0;
     z[3] = z[8] = phi0;
     z[4] = z[9] = al;
+    if (beyond_nuclear_reach(c.rinit)) adiabatic_modes(z.data());
     loc.rmin = c.rinit;
     loc.smin = c.rinit - rec.parm.ra - rec.parm.raa;
     return true;
@@ -193,14 +207,29 @@ Trajectory run_trajectory(Call& c, double winit)
     };
     auto out = [](double& xsol) { physics::f_out(xsol); };
     const double kk = model::rec.constant.hb2amu / loc.redmas;
+    // The amplitude slots stay 0 while no amplitudes are wanted: they are
+    // left out of the integration.
+    const bool amplitudes = loc.ifinal != 0 || loc.iin != 0;
+    const int neq = amplitudes ? c.neq : capture_neq_without_amplitudes(loc.nmax - loc.nmin + 1);
     evaluation_limit = counts.rhs_calls + bounds.max_evaluations;
+    // Each step of delw is one integration, and the integrator's step size
+    // goes on from one to the next; except near the nuclei on a trajectory
+    // whose closest approach is wanted (one with amplitudes: a single
+    // trajectory or the final one of a search): its smallest distance and
+    // surface distance and its closest-approach snapshot come from the
+    // evaluations of the right-hand side, and there each step of delw
+    // starts with a step of the integrator's own choosing, so that they are
+    // sampled as densely as before the step size went on.
+    double h = 0.0;
+    double s = coupled_potential(z.data()).s;
     for (;;) {
         const double wend = w + delw;
+        if (amplitudes && s < fresh_steps_surface) h = 0.0;
         double tol = c.acc;
         int ifail = nag::hard;
         try {
-            nag::d02bbf(w, wend, c.neq, std::span<double>(z), tol, nag::d02bbf_mixed, rhs, out,
-                        std::span<double>(work), ifail);
+            nag::d02bbf_continued(w, wend, neq, std::span<double>(z), tol, nag::d02bbf_mixed, rhs, out,
+                                  std::span<double>(work), ifail, h);
         } catch (const EvaluationBound&) {
             tr.evaluations_spent = true;
             return tr; // undecided
@@ -211,6 +240,7 @@ Trajectory run_trajectory(Call& c, double winit)
         rt::stop_if_signalled();
         ++tr.steps;
         const CoupledPotential cp = coupled_potential(z.data());
+        s = cp.s;
         tr.ef = kk * ((z[4] / z[1]) * (z[4] / z[1]) + z[2] * z[2]) / 2.0 + cp.u;
         step_balance(c, w, tr.ef);
         if (cp.s <= smin_traj) {

@@ -3,6 +3,9 @@
 // of 0.2 of the orbit parameter w from far out on the incoming Rutherford
 // orbit of their energy and angular momentum.
 //
+// Beyond the reach of the nuclear potential the modes start in the state
+// that follows the Coulomb couplings adiabatically (funcap.hpp).
+//
 // Search mode: the orbital angular momentum that separates captured from
 // reflected trajectories at the current energy (bracketing in steps of
 // `delalc`, then bisection, then one final trajectory just above the

@@ -1,12 +1,24 @@
 // Right-hand side of the coupled equations of motion of the capture search.
+//
+// The two nuclei are treated side by side: every quantity of a nucleus
+// (angles, deformation sums, couplings, the energies, friction and equations
+// of its modes, its amplitude integrands) is a pair whose first element
+// belongs to the projectile and whose second to the target, computed by the
+// same operations in the same order for both.  The mode constants of the
+// shared records are stored with the nucleus as first index, so each pair is
+// read at once.  The sines and cosines of the angles and phases come two at
+// a time from numlib's inline pair (to an ulp of the library's).  The whole
+// evaluation is compiled twice, for the baseline processor and for AVX (the
+// same rounded operations either way), and one is chosen at the first call.
 #include "reaction/funcap.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "model/units.hpp"
+#include "numlib/sincos_pair.hpp"
 #include "physics/potential.hpp"
 #include "runtime/io.hpp"
 
@@ -23,15 +35,36 @@ constexpr double nuclear_cut = 40.0;
 // the amplitudes (a rotational state at exact resonance) [MeV].
 constexpr double omega_floor = 1.0e-20;
 
+// Everything the right-hand side calls is inlined into it, so that it is
+// compiled for the instruction set of each of its two entry points.
+#define FUNCAP_INLINE [[gnu::always_inline]] inline
+#define FUNCAP_LAMBDA __attribute__((always_inline))
+
+// A quantity of both nuclei: [0] the projectile's, [1] the target's.
+using Pair = nag::DoublePair;
+using Mask = std::int64_t __attribute__((vector_size(2 * sizeof(double))));
+
+// Two neighbours in memory (the entries of nucleus 1 and 2 of a mode array).
+FUNCAP_INLINE Pair load(const double* p)
+{
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+FUNCAP_INLINE void store(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+FUNCAP_INLINE Pair both(double a) { return Pair {a, a}; }
+// v where the mask is set, +0 elsewhere.
+FUNCAP_INLINE Pair where(Mask m, Pair v) { return reinterpret_cast<Pair>(reinterpret_cast<Mask>(v) & m); }
+
 // Slot k (1-based) of a 0-based array.
-inline double at(const double* y, int k) { return y[k - 1]; }
+FUNCAP_INLINE double at(const double* y, int k) { return y[k - 1]; }
 
 // Nuclear potential and its slope in the surface distance s.
 struct Nuclear {
     double u {0.0};    // U_N [MeV]
     double duds {0.0}; // dU_N/ds [MeV/fm]
 };
-inline Nuclear nuclear(double s)
+FUNCAP_INLINE Nuclear nuclear(double s)
 {
     const auto& p = model::rec.parm;
     const double x = s * p.ainv / 2.0;
@@ -41,106 +74,84 @@ inline Nuclear nuclear(double s)
     return {-p.vdepth / (e * e + 1.0), p.vdepth * p.ainv / ((e + ie) * (e + ie))};
 }
 
-// cos and sin of the multiples 0, phi, 2 phi, 3 phi of an angle (index
-// 0..3), from one sine-cosine pair and the addition theorems.  Every entry
-// is set by `multiples` (or by value-initialisation, Multiples {}); the
-// members carry no initialisers so that the geometry of each evaluation of
-// the equations of motion is built in place without clearing it first.
+// cos and sin of an angle and of its double and triple, from one
+// sine-cosine pair and the addition theorems; of a pair of angles side by
+// side.
 struct Multiples {
-    double c[4];
-    double s[4];
+    Pair c1, s1, c2, s2, c3, s3;
 };
-inline Multiples multiples(double phi)
+FUNCAP_INLINE Multiples multiples(Pair phi)
 {
     Multiples m;
-    const double c1 = std::cos(phi), s1 = std::sin(phi);
-    const double c2 = c1 * c1 - s1 * s1, s2 = 2.0 * s1 * c1;
-    m.c[0] = 1.0;
-    m.s[0] = 0.0;
-    m.c[1] = c1;
-    m.s[1] = s1;
-    m.c[2] = c2;
-    m.s[2] = s2;
-    m.c[3] = c2 * c1 - s2 * s1;
-    m.s[3] = s2 * c1 + c2 * s1;
+    const nag::SinCosPair sc = nag::sincos(phi);
+    m.c1 = sc.cos;
+    m.s1 = sc.sin;
+    m.c2 = m.c1 * m.c1 - m.s1 * m.s1;
+    m.s2 = 2.0 * m.s1 * m.c1;
+    m.c3 = m.c2 * m.c1 - m.s2 * m.s1;
+    m.s3 = m.s2 * m.c1 + m.c2 * m.s1;
     return m;
 }
+
+// The 1-based slot o after which the mode slots of block (i, n) start.
+FUNCAP_INLINE int mode_offset(int i, int n, int nmo) { return 16 + 14 * ((i - 1) * nmo + (n - loc.nmin)); }
 
 // The geometry of the coupled trajectory: angles in the frames of the two
 // nuclei, deformation sums, surface distance, nuclear and Coulomb terms.
 struct Geometry {
-    Multiples ang[2];    // of the orbit angle phi_i in the frame of nucleus i = 1, 2 (at index i - 1)
-    double dr2[3] {};    // quadrupole deformation sum of nucleus i
-    double dr3[3] {};    // octupole deformation sum of nucleus i
-    double s {0.0};      // surface distance [fm]
+    Multiples ang;  // of the orbit angle phi_i in the frame of nucleus i
+    Pair dr2 {};    // quadrupole deformation sum of each nucleus
+    Pair dr3 {};    // octupole deformation sum of each nucleus
+    double s {0.0}; // surface distance [fm]
     Nuclear un {};
-    double uc {0.0};       // point Coulomb potential [MeV]
-    double ucc[3][4] {};   // Coulomb couplings ucc[i][lambda] [MeV]
-    double rdudr[3] {};    // R_i dU_N/ds [MeV]
+    double uc {0.0}; // point Coulomb potential [MeV]
+    Pair ucc2 {};    // Coulomb couplings ucc(i, 2), ucc(i, 3) [MeV]
+    Pair ucc3 {};
+    Pair rdudr {}; // R_i dU_N/ds [MeV]
 };
 
-[[gnu::always_inline]] inline Geometry geometry(const double* y)
+FUNCAP_INLINE Geometry geometry(const double* y)
 {
     const auto& p = model::rec.parm;
     const int nmin = loc.nmin, nmax = loc.nmax;
     const int nmo = nmax - nmin + 1;
     const double y20 = loc.y20, y22 = loc.y22, y31 = loc.y31, y33 = loc.y33;
     Geometry g;
-    // Two like nuclei turn alike: the orbit angle in the target's frame is
-    // then that in the projectile's to the last bit, and so are its
-    // multiples.
-    const double phi1 = at(y, 4) - at(y, 15), phi2 = at(y, 4) - at(y, 16);
-    g.ang[0] = multiples(phi1);
-    g.ang[1] = std::bit_cast<std::uint64_t>(phi2) == std::bit_cast<std::uint64_t>(phi1) ? g.ang[0] : multiples(phi2);
-    for (int i = 1; i <= 2; ++i) {
-        const Multiples& m = g.ang[i - 1];
-        const double c1 = m.c[1], s1 = m.s[1], c2 = m.c[2], s2 = m.s[2];
-        for (int n = nmin; n <= nmax; ++n) {
-            const int o = 16 + 14 * ((i - 1) * nmo + (n - nmin));
-            g.dr2[i] += y20 * at(y, o + 1) + 2.0 * y22 * (c2 * at(y, o + 3) + s2 * at(y, o + 5));
-            g.dr3[i] += 2.0 * y31 * (c1 * at(y, o + 7) + s1 * at(y, o + 9))
-                        + 2.0 * y33 * (m.c[3] * at(y, o + 11) + m.s[3] * at(y, o + 13));
-        }
+    g.ang = multiples(at(y, 4) - Pair {at(y, 15), at(y, 16)});
+    const Multiples& m = g.ang;
+    for (int n = nmin; n <= nmax; ++n) {
+        const double* v1 = y + mode_offset(1, n, nmo) - 1;
+        const double* v2 = y + mode_offset(2, n, nmo) - 1;
+        auto q = [&](int k) FUNCAP_LAMBDA { return Pair {v1[k], v2[k]}; };
+        g.dr2 += y20 * q(1) + 2.0 * y22 * (m.c2 * q(3) + m.s2 * q(5));
+        g.dr3 += 2.0 * y31 * (m.c1 * q(7) + m.s1 * q(9)) + 2.0 * y33 * (m.c3 * q(11) + m.s3 * q(13));
     }
     const double r = at(y, 2);
     // The octupole of the projectile points away from the target.
-    g.s = r - (1.0 + g.dr2[1] - g.dr3[1]) * p.ra - (1.0 + g.dr2[2] + g.dr3[2]) * p.raa;
+    g.s = r - (1.0 + g.dr2[0] - g.dr3[0]) * p.ra - (1.0 + g.dr2[1] + g.dr3[1]) * p.raa;
     g.un = nuclear(g.s);
-    g.rdudr[1] = p.ra * g.un.duds;
-    g.rdudr[2] = p.raa * g.un.duds;
+    g.rdudr = Pair {p.ra, p.raa} * g.un.duds;
     g.uc = physics::coulomb_strength() / r;
-    const double rc[3] = {0.0, loc.rca, loc.rcaa};
-    for (int i = 1; i <= 2; ++i) {
-        const double q = rc[i] / r;
-        g.ucc[i][2] = 0.6 * g.uc * q * q;
-        g.ucc[i][3] = 3.0 / 7.0 * g.uc * q * q * q;
-    }
+    const Pair q = Pair {loc.rca, loc.rcaa} / r;
+    g.ucc2 = 0.6 * g.uc * q * q;
+    g.ucc3 = 3.0 / 7.0 * g.uc * q * q * q;
     return g;
 }
 
-// Stiffness and mass parameter of one mode.
-struct ModeConstants {
-    double c {0.0}; // stiffness C [MeV]
-    double d {0.0}; // mass parameter D [hbar^2/MeV]
-};
-inline ModeConstants mode_constants(int i, int lambda, int n)
-{
-    const auto& cd = model::rec.cd;
-    return {cd.c23(i, lambda, n), cd.d23(i, lambda, n)};
-}
-
 // Energies and angular momentum of the mode lambda of a block from its 14
-// slots v[1..14] (v[0] unused).
-[[gnu::always_inline]] inline ModeState mode_energies(const double* v, int lambda, ModeConstants k)
+// slots v(1..14): a single block, or two side by side.
+template <class V, class Slot>
+FUNCAP_INLINE void mode_energies(Slot v, int lambda, V c, V d, V& hpot, V& hkin, V& alvib)
 {
-    const double c = k.c, d = k.d;
     if (lambda == 2) {
-        return {c * (v[1] * v[1] / 2.0 + v[3] * v[3] + v[5] * v[5]),
-                (v[2] * v[2] / 2.0 + v[4] * v[4] + v[6] * v[6]) / d, -4.0 * (v[4] * v[5] + v[6] * v[3])};
+        hpot = c * (v(1) * v(1) / 2.0 + v(3) * v(3) + v(5) * v(5));
+        hkin = (v(2) * v(2) / 2.0 + v(4) * v(4) + v(6) * v(6)) / d;
+        alvib = -4.0 * (v(4) * v(5) + v(6) * v(3));
+        return;
     }
-    return {c * (v[7] * v[7] + v[9] * v[9] + v[11] * v[11] + v[13] * v[13]),
-            (v[8] * v[8] + v[10] * v[10] + v[12] * v[12] + v[14] * v[14]) / d,
-            -2.0 * (v[8] * v[9] + v[10] * v[7]) - 6.0 * (v[12] * v[13] + v[14] * v[11])};
+    hpot = c * (v(7) * v(7) + v(9) * v(9) + v(11) * v(11) + v(13) * v(13));
+    hkin = (v(8) * v(8) + v(10) * v(10) + v(12) * v(12) + v(14) * v(14)) / d;
+    alvib = -2.0 * (v(8) * v(9) + v(10) * v(7)) - 6.0 * (v(12) * v(13) + v(14) * v(11));
 }
 
 // The damping options of the capture search, read once per evaluation.
@@ -150,43 +161,47 @@ struct Damping {
     double dampf {0.0};
 };
 
-// Friction coefficient of mode (i, lambda, n) with vibrational energy hvib.
-inline double friction(int i, int lambda, int n, ModeConstants k, double hvib, const Damping& o)
+// Friction coefficients of the modes (1, lambda, n) and (2, lambda, n) with
+// stiffness c, mass parameter d and vibrational energy hvib; kept as the
+// coefficients of the last evaluation.
+FUNCAP_INLINE Pair friction(int lambda, int n, Pair c, Pair d, Pair hvib, const Damping& o)
 {
-    double& gam = loc.gamlast(i, lambda, n);
+    double* last = &loc.gamlast(1, lambda, n);
+    Pair gam = load(last);
     if (n == 2) {
-        gam = model::rec.giantwid.gwsig(lambda);
-        return gam;
-    }
-    if (o.gamma == 0.0) {
-        if (o.sdamp == 0.0) gam = 0.0;
-        else if (o.dampf == 0.0) gam = o.sdamp;
-        else gam = 2.0 * o.dampf * std::sqrt(k.c * k.d);
+        gam = both(model::rec.giantwid.gwsig(lambda));
+    } else if (o.gamma == 0.0) {
+        if (o.sdamp == 0.0) gam = both(0.0);
+        else if (o.dampf == 0.0) gam = both(o.sdamp);
+        else gam = 2.0 * o.dampf * Pair {std::sqrt(c[0] * d[0]), std::sqrt(c[1] * d[1])};
     } else if (o.sdamp == 0.0) {
-        gam = o.dampf == 0.0 ? o.gamma * hvib : 2.0 * o.dampf * hvib * k.d;
+        gam = o.dampf == 0.0 ? o.gamma * hvib : 2.0 * o.dampf * hvib * d;
     } else {
-        // Contradictory options: keep the coefficient of the last evaluation.
-        rt::write_free(model::unit_terminal, {" Error gamma.ne.0..and.sdamp.ne.0."});
+        // Contradictory options: keep the coefficients of the last
+        // evaluation, with the line of each mode.
+        for (int i = 0; i < 2; ++i) rt::write_free(model::unit_terminal, {" Error gamma.ne.0..and.sdamp.ne.0."});
     }
+    store(last, gam);
     return gam;
 }
 
-// The eight trigonometric factors of the amplitude integrands of one block:
-// the phases E2 t + 2 phi, E2 t, E2 t - 2 phi, E3 t + 3 phi, E3 t + phi,
-// E3 t - phi, E3 t - 3 phi (c = 1..7), phi the angle of the reference orbit
-// given by its multiples (the same for every block).
+// The trigonometric factors of the amplitude integrands of the blocks
+// (1, n) and (2, n): the phases E2 t + 2 phi, E2 t, E2 t - 2 phi,
+// E3 t + 3 phi, E3 t + phi, E3 t - phi, E3 t - 3 phi (c = 1..7), phi the
+// angle of the reference orbit given by its multiples (the same for both).
 struct Phases {
-    double c[8] {};
-    double s[8] {};
+    Pair c[8];
+    Pair s[8];
 };
-Phases phases(double e2, double e3, double t, const Multiples& phi)
+FUNCAP_INLINE Phases phases(Pair e2, Pair e3, double t, const Multiples& phi)
 {
     // Two more sine-cosine pairs and the addition theorems give all seven.
-    const double ca = std::cos(e2 * t), sa = std::sin(e2 * t); // E2 t
-    const double cb = std::cos(e3 * t), sb = std::sin(e3 * t); // E3 t
-    const double c1 = phi.c[1], s1 = phi.s[1];
-    const double c2 = phi.c[2], s2 = phi.s[2];
-    const double c3 = phi.c[3], s3 = phi.s[3];
+    const nag::SinCosPair a = nag::sincos(e2 * t), b = nag::sincos(e3 * t);
+    const Pair ca = a.cos, sa = a.sin; // E2 t
+    const Pair cb = b.cos, sb = b.sin; // E3 t
+    const Pair c1 = phi.c1, s1 = phi.s1;
+    const Pair c2 = phi.c2, s2 = phi.s2;
+    const Pair c3 = phi.c3, s3 = phi.s3;
     Phases p;
     p.c[1] = ca * c2 - sa * s2;
     p.s[1] = sa * c2 + ca * s2;
@@ -205,16 +220,20 @@ Phases phases(double e2, double e3, double t, const Multiples& phi)
     return p;
 }
 
-// Coupling factors A, B, C3, C1 of one block for the couplings rdu(lambda).
+// Coupling factors A, B, C3, C1 of the blocks (1, n) and (2, n) for the
+// couplings rdu2, rdu3.
 struct Factors {
-    double a {0.0}, b {0.0}, c3 {0.0}, c1 {0.0};
+    Pair a, b, c3, c1;
 };
-Factors factors(int i, int n, double rdu2, double rdu3)
+FUNCAP_INLINE Factors factors(int n, Pair rdu2, Pair rdu3)
 {
-    const double sigma = i == 1 ? -1.0 : 1.0;
-    const double s2 = loc.ampsc(i, 2, n), s3 = loc.ampsc(i, 3, n);
+    const Pair sigma = {-1.0, 1.0};
+    const Pair s2 = load(&loc.ampsc(1, 2, n)), s3 = load(&loc.ampsc(1, 3, n));
     return {s2 * loc.y22 * rdu2, s2 * loc.y20 * rdu2, sigma * s3 * loc.y33 * rdu3, sigma * s3 * loc.y31 * rdu3};
 }
+
+// The lanes of the nuclei whose modes move (`ipt`).
+FUNCAP_INLINE Mask moving_nuclei(int ipt) { return Mask {ipt == 0 || ipt == 1 ? -1 : 0, ipt == 0 || ipt == 2 ? -1 : 0}; }
 
 inline double nonzero(double omega) { return omega == 0.0 ? omega_floor : omega; }
 
@@ -227,35 +246,40 @@ void snapshot(const double* y, const Geometry& g, double tau, double tau_u_phido
     loc.phid = tau_u_phidot / tau;
     const double ph = loc.phid;
     const double t = at(y, 1);
-    const Multiples phiu = multiples(at(y, 9));
+    const Multiples phiu = multiples(both(at(y, 9)));
+    const Pair rdu2 = g.ucc2 - g.rdudr, rdu3 = g.ucc3 - g.rdudr;
     for (int i = 1; i <= 2; ++i) {
         if (loc.ipt != 0 && loc.ipt != i) continue;
-        loc.rdur(i, 2) = g.ucc[i][2] - g.rdudr[i];
-        loc.rdur(i, 3) = g.ucc[i][3] - g.rdudr[i];
-        for (int n = loc.nmin; n <= loc.nmax; ++n) {
+        loc.rdur(i, 2) = rdu2[i - 1];
+        loc.rdur(i, 3) = rdu3[i - 1];
+    }
+    for (int n = loc.nmin; n <= loc.nmax; ++n) {
+        const Factors k = factors(n, load(&loc.rdur(1, 2)), load(&loc.rdur(1, 3)));
+        const Phases p = phases(load(&e23(1, 2, n)), load(&e23(1, 3, n)), t, phiu);
+        for (int i = 1; i <= 2; ++i) {
+            if (loc.ipt != 0 && loc.ipt != i) continue;
+            const int l = i - 1;
             const int a = neq2 + 14 * ((i - 1) * nmo + (n - loc.nmin));
             const double e2 = e23(i, 2, n), e3 = e23(i, 3, n);
-            const Factors k = factors(i, n, loc.rdur(i, 2), loc.rdur(i, 3));
-            const Phases p = phases(e2, e3, t, phiu);
             const double om[8] = {0.0, e2 + 2.0 * ph, e2, e2 - 2.0 * ph, e3 + 3.0 * ph, e3 + ph, e3 - ph, e3 - 3.0 * ph};
-            auto q = [&](int c) { return p.c[c] / nonzero(om[c]); };
-            auto s = [&](int c) { return p.s[c] / nonzero(om[c]); };
+            auto q = [&](int c) { return p.c[c][l] / nonzero(om[c]); };
+            auto s = [&](int c) { return p.s[c][l] / nonzero(om[c]); };
             auto& qv = loc.qvib;
             auto& pv = loc.pvib;
-            qv(i, 2, n, 1) = -at(y, a + 2) - k.a * q(1);
-            pv(i, 2, n, 1) = at(y, a + 1) - k.a * s(1);
-            qv(i, 2, n, 2) = -at(y, a + 4) - k.b * q(2);
-            pv(i, 2, n, 2) = at(y, a + 3) - k.b * s(2);
-            qv(i, 2, n, 3) = -at(y, a + 6) - k.a * q(3);
-            pv(i, 2, n, 3) = at(y, a + 5) - k.a * s(3);
-            qv(i, 3, n, 1) = k.c3 * q(4) - at(y, a + 8);
-            pv(i, 3, n, 1) = k.c3 * s(4) + at(y, a + 7);
-            qv(i, 3, n, 2) = k.c1 * q(5) - at(y, a + 10);
-            pv(i, 3, n, 2) = k.c1 * s(5) + at(y, a + 9);
-            qv(i, 3, n, 3) = -at(y, a + 12) - k.c1 * q(6);
-            pv(i, 3, n, 3) = at(y, a + 11) - k.c1 * s(6);
-            qv(i, 3, n, 4) = -at(y, a + 14) - k.c3 * q(7);
-            pv(i, 3, n, 4) = at(y, a + 13) - k.c3 * s(7);
+            qv(i, 2, n, 1) = -at(y, a + 2) - k.a[l] * q(1);
+            pv(i, 2, n, 1) = at(y, a + 1) - k.a[l] * s(1);
+            qv(i, 2, n, 2) = -at(y, a + 4) - k.b[l] * q(2);
+            pv(i, 2, n, 2) = at(y, a + 3) - k.b[l] * s(2);
+            qv(i, 2, n, 3) = -at(y, a + 6) - k.a[l] * q(3);
+            pv(i, 2, n, 3) = at(y, a + 5) - k.a[l] * s(3);
+            qv(i, 3, n, 1) = k.c3[l] * q(4) - at(y, a + 8);
+            pv(i, 3, n, 1) = k.c3[l] * s(4) + at(y, a + 7);
+            qv(i, 3, n, 2) = k.c1[l] * q(5) - at(y, a + 10);
+            pv(i, 3, n, 2) = k.c1[l] * s(5) + at(y, a + 9);
+            qv(i, 3, n, 3) = -at(y, a + 12) - k.c1[l] * q(6);
+            pv(i, 3, n, 3) = at(y, a + 11) - k.c1[l] * s(6);
+            qv(i, 3, n, 4) = -at(y, a + 14) - k.c3[l] * q(7);
+            pv(i, 3, n, 4) = at(y, a + 13) - k.c3[l] * s(7);
         }
     }
 }
@@ -273,125 +297,208 @@ void set_capture_options()
     loc.spinsw = 1.0;
 }
 
+void adiabatic_modes(double* y)
+{
+    const auto& rec = model::rec;
+    const auto& p = rec.parm;
+    const auto& cd = rec.cd;
+    const int nmo = loc.nmax - loc.nmin + 1;
+    const double kk = rec.constant.hb2amu / loc.redmas;
+    const double r = at(y, 2);
+    // The orbit: dr/dt and dphi/dt in the frames of the nuclei (which do not
+    // turn yet).
+    const double rdot = kk * at(y, 3), phidot = kk * at(y, 5) / (r * r);
+    // The forces on the deformations of the undeformed pair and their rates:
+    // R_i dU_N/ds - ucc(i, lambda), ucc(i, 2) ~ r^-3, ucc(i, 3) ~ r^-4.
+    const double s = r - p.ra - p.raa;
+    const Nuclear un = nuclear(s);
+    double d2uds2 = 0.0;
+    if (s * p.ainv / 2.0 <= nuclear_cut) {
+        const double e = std::exp(s * p.ainv / 2.0), ie = 1.0 / e;
+        d2uds2 = -p.vdepth * p.ainv * p.ainv * (e - ie) / ((e + ie) * (e + ie) * (e + ie));
+    }
+    const double uc = physics::coulomb_strength() / r;
+    const Pair radius = {p.ra, p.raa};
+    const Pair q = Pair {loc.rca, loc.rcaa} / r;
+    const Pair ucc2 = 0.6 * uc * q * q, ucc3 = 3.0 / 7.0 * uc * q * q * q;
+    const Pair sgn = {loc.sgna, loc.sgnaa};
+    const Pair f2 = radius * un.duds - ucc2, f3 = sgn * (radius * un.duds - ucc3);
+    const Pair f2dot = (radius * d2uds2 + 3.0 * ucc2 / r) * rdot;
+    const Pair f3dot = sgn * (radius * d2uds2 + 4.0 * ucc3 / r) * rdot;
+    const Multiples a = multiples(at(y, 4) - Pair {at(y, 15), at(y, 16)});
+    const Mask moving = moving_nuclei(loc.ipt);
+    for (int n = loc.nmin; n <= loc.nmax; ++n) {
+        double* v[2] = {y + mode_offset(1, n, nmo) - 1, y + mode_offset(2, n, nmo) - 1};
+        // Coordinate k and its momentum k + 1 from the deformation x and its
+        // rate xdot; sign -1 where dq/dt = -p/D.
+        auto set = [&](int k, Mask m, Pair x, Pair xdot, Pair d, double sign) {
+            const Pair qk = where(m, x), pk = where(m, sign * d * xdot);
+            for (int l = 0; l < 2; ++l) {
+                v[l][k] = qk[l];
+                v[l][k + 1] = pk[l];
+            }
+        };
+        const Pair c2 = load(&cd.c23(1, 2, n)), d2 = load(&cd.d23(1, 2, n));
+        const Mask quadrupole = moving & (d2 < mode_absent);
+        const double y20 = loc.y20, y22 = loc.y22, y31 = loc.y31, y33 = loc.y33;
+        set(1, quadrupole, y20 * f2 / c2, y20 * f2dot / c2, d2, 1.0);
+        set(3, quadrupole, y22 * f2 * a.c2 / c2, y22 * (f2dot * a.c2 - 2.0 * f2 * phidot * a.s2) / c2, d2, 1.0);
+        set(5, quadrupole, y22 * f2 * a.s2 / c2, y22 * (f2dot * a.s2 + 2.0 * f2 * phidot * a.c2) / c2, d2, -1.0);
+        const Pair c3 = load(&cd.c23(1, 3, n)), d3 = load(&cd.d23(1, 3, n));
+        const Mask octupole = moving & (d3 < mode_absent);
+        set(7, octupole, y31 * f3 * a.c1 / c3, y31 * (f3dot * a.c1 - f3 * phidot * a.s1) / c3, d3, 1.0);
+        set(9, octupole, y31 * f3 * a.s1 / c3, y31 * (f3dot * a.s1 + f3 * phidot * a.c1) / c3, d3, -1.0);
+        set(11, octupole, y33 * f3 * a.c3 / c3, y33 * (f3dot * a.c3 - 3.0 * f3 * phidot * a.s3) / c3, d3, 1.0);
+        set(13, octupole, y33 * f3 * a.s3 / c3, y33 * (f3dot * a.s3 + 3.0 * f3 * phidot * a.c3) / c3, d3, -1.0);
+    }
+}
+
+bool beyond_nuclear_reach(double r)
+{
+    const auto& p = model::rec.parm;
+    return (r - p.ra - p.raa) * p.ainv / 2.0 > nuclear_cut;
+}
+
 ModeState mode_state(const double* y, int o, int i, int lambda, int n)
 {
-    return mode_energies(y + o - 1, lambda, mode_constants(i, lambda, n));
+    const auto& cd = model::rec.cd;
+    ModeState m;
+    const double* v = y + o - 1;
+    mode_energies([v](int k) { return v[k]; }, lambda, cd.c23(i, lambda, n), cd.d23(i, lambda, n), m.hpot, m.hkin,
+                  m.alvib);
+    return m;
 }
 
 CoupledPotential coupled_potential(const double* y)
 {
     const Geometry g = geometry(y);
-    const double u = g.uc + g.un.u + g.ucc[2][2] * g.dr2[2] + g.ucc[2][3] * g.dr3[2] + g.ucc[1][2] * g.dr2[1]
-                     - g.ucc[1][3] * g.dr3[1];
+    const double u = g.uc + g.un.u + g.ucc2[1] * g.dr2[1] + g.ucc3[1] * g.dr3[1] + g.ucc2[0] * g.dr2[0]
+                     - g.ucc3[0] * g.dr3[0];
     const double coulomb =
-        g.uc + g.ucc[2][2] * g.dr2[2] + g.ucc[2][3] * g.dr3[2] + g.ucc[1][2] * g.dr2[1] - g.ucc[1][3] * g.dr3[1];
+        g.uc + g.ucc2[1] * g.dr2[1] + g.ucc3[1] * g.dr3[1] + g.ucc2[0] * g.dr2[0] - g.ucc3[0] * g.dr3[0];
     return {g.s, u, coulomb};
 }
 
-void funcap(double /*w*/, const double* __restrict y, double* __restrict f)
+namespace {
+
+// The right-hand side (funcap).
+FUNCAP_INLINE void evaluate(const double* __restrict y, double* __restrict f)
 {
     const auto& rec = model::rec;
     const auto& p = rec.parm;
+    const auto& cd = rec.cd;
     const double zz = physics::coulomb_strength();
     const double kk = rec.constant.hb2amu / loc.redmas;
     // The search's constants in locals: the stores into f below cannot
     // change them, so they are read once.
-    const int nmin = loc.nmin, nmax = loc.nmax, ipt = loc.ipt;
+    const int nmin = loc.nmin, nmax = loc.nmax;
     const int nmo = nmax - nmin + 1;
     const int neq1 = 28 * nmo + 17, neq2 = 36 * nmo + 16;
     const double y20 = loc.y20, y22 = loc.y22, y31 = loc.y31, y33 = loc.y33;
     const double anharm = loc.anharm, hbarv = loc.hbarv;
     const Damping damping {loc.gamma, loc.sdamp, loc.dampf};
-    auto F = [f](int k) -> double& { return f[k - 1]; };
+    const Mask moving = moving_nuclei(loc.ipt);
+    auto F = [f](int k) FUNCAP_LAMBDA -> double& { return f[k - 1]; };
 
     const double tau = at(y, 2) / hbarv;
     F(1) = tau;
     const Geometry g = geometry(y);
     const double r = at(y, 2);
+    const Multiples& a = g.ang;
 
-    // Per block (nucleus i, kind n) in one pass, every slot of the block
-    // written (0 for an absent mode, or the modes of a nucleus held still):
-    // mode energies, friction rates and their totals, the torque of the
-    // deformed nuclei on the orbit, and the vibrations driven by the
-    // interaction and damped by friction.
-    const double sgn[3] = {0.0, loc.sgna, loc.sgnaa};
-    double zdotcal[3] {}, zdotch[3] {};
-    double torque = 0.0;
-    for (int i = 1; i <= 2; ++i) {
-        const double f2 = g.rdudr[i] - g.ucc[i][2], f3 = g.rdudr[i] - g.ucc[i][3];
-        const Multiples& a = g.ang[i - 1];
-        const bool moving = ipt == 0 || ipt == i;
-        for (int n = nmin; n <= nmax; ++n) {
-            const int b = (i - 1) * nmo + (n - nmin);
-            const int o = 16 + 14 * b, m = neq1 + 4 * b;
-            const double* __restrict v = y + o - 1; // v[k]: mode slot k = 1..14 of the block
-            double* __restrict dv = f + o - 1;
-            const ModeConstants mc[4] = {{}, {}, mode_constants(i, 2, n), mode_constants(i, 3, n)};
-            double hpot[4] {}, gam[4] {};
-            for (int lam = 2; lam <= 3; ++lam) {
-                const ModeState ms = mode_energies(v, lam, mc[lam]);
-                hpot[lam] = ms.hpot;
-                gam[lam] = friction(i, lam, n, mc[lam], ms.hpot + ms.hkin, damping);
-                const double d = mc[lam].d;
-                if (d < mode_absent) {
-                    const double rate_l = gam[lam] / d * ms.alvib;
-                    const double rate_e = 2.0 * gam[lam] / d * ms.hkin;
-                    zdotcal[i] += rate_l;
-                    zdotch[i] += rate_e;
-                    F(m + lam - 2) = rate_l * tau;
-                    F(m + lam) = rate_e * tau;
-                } else {
-                    F(m + lam - 2) = 0.0;
-                    F(m + lam) = 0.0;
-                }
-            }
+    // Per pair of blocks (kind n of both nuclei), every slot written (0 for
+    // an absent mode, or the modes of a nucleus held still): mode energies,
+    // friction rates and their totals, the torque of the deformed nuclei on
+    // the orbit, and the vibrations driven by the interaction and damped by
+    // friction.
+    const Pair sgn = {loc.sgna, loc.sgnaa};
+    const Pair f2 = g.rdudr - g.ucc2, f3 = g.rdudr - g.ucc3;
+    Pair zdotcal {}, zdotch {};
+    Pair torque_n[2] {};
+    for (int n = nmin; n <= nmax; ++n) {
+        // Slot k of the blocks (1, n) and (2, n) at v1[k], v2[k], their
+        // derivatives at d1[k], d2[k]; their rate slots.
+        const int o1 = mode_offset(1, n, nmo), o2 = mode_offset(2, n, nmo);
+        const double* v1 = y + o1 - 1;
+        const double* v2 = y + o2 - 1;
+        double* d1 = f + o1 - 1;
+        double* d2 = f + o2 - 1;
+        double* r1 = f + neq1 + 4 * (n - nmin) - 1;
+        double* r2 = f + neq1 + 4 * (nmo + n - nmin) - 1;
+        auto slot = [&](int k) FUNCAP_LAMBDA { return Pair {v1[k], v2[k]}; };
+        auto put = [&](int k, Mask m, Pair x) FUNCAP_LAMBDA {
+            x = where(m, x);
+            d1[k] = x[0];
+            d2[k] = x[1];
+        };
+        // The friction of mode lambda and its rates (0 for an absent mode).
+        auto rates = [&](int lam, Pair c, Pair d, Pair hpot, Pair hkin, Pair alvib) FUNCAP_LAMBDA {
+            const Pair gam = friction(lam, n, c, d, hpot + hkin, damping);
+            const Mask active = d < mode_absent;
+            const Pair rate_l = where(active, gam / d * alvib);
+            const Pair rate_e = where(active, 2.0 * gam / d * hkin);
+            zdotcal += rate_l;
+            zdotch += rate_e;
+            const Pair fl = rate_l * tau, fe = rate_e * tau;
+            r1[lam - 2] = fl[0];
+            r2[lam - 2] = fl[1];
+            r1[lam] = fe[0];
+            r2[lam] = fe[1];
+            return gam;
+        };
 
-            torque += -4.0 * y22 * (a.s[2] * v[3] - a.c[2] * v[5]) * f2
-                      - sgn[i]
-                            * (2.0 * y31 * (a.s[1] * v[7] - a.c[1] * v[9])
-                               + 6.0 * y33 * (a.s[3] * v[11] - a.c[3] * v[13]))
-                            * f3;
-
-            const double d2 = mc[2].d;
-            if (moving && d2 < mode_absent) {
-                const double ce = mc[2].c + 2.0 * anharm * hpot[2];
-                const double fq = g.rdudr[i] - g.ucc[i][2];
-                // Velocities p/D and the friction force gamma p/D, one
-                // division for the mode.
-                const double inv_d = 1.0 / d2, tau_d = tau * inv_d, gm_d = gam[2] * inv_d;
-                dv[1] = v[2] * tau_d;
-                dv[3] = v[4] * tau_d;
-                dv[5] = -v[6] * tau_d;
-                dv[2] = (y20 * fq - ce * v[1] - gm_d * v[2]) * tau;
-                dv[4] = (y22 * fq * a.c[2] - ce * v[3] - gm_d * v[4]) * tau;
-                dv[6] = (ce * v[5] - y22 * fq * a.s[2] - gm_d * v[6]) * tau;
-            } else {
-                std::fill(dv + 1, dv + 7, 0.0);
-            }
-            const double d3 = mc[3].d;
-            if (moving && d3 < mode_absent) {
-                const double ce = mc[3].c + 2.0 * anharm * hpot[3];
-                const double fo = sgn[i] * (g.rdudr[i] - g.ucc[i][3]);
-                const double inv_d = 1.0 / d3, tau_d = tau * inv_d, gm_d = gam[3] * inv_d;
-                dv[7] = v[8] * tau_d;
-                dv[9] = -v[10] * tau_d;
-                dv[11] = v[12] * tau_d;
-                dv[13] = -v[14] * tau_d;
-                dv[8] = (y31 * fo * a.c[1] - ce * v[7] - gm_d * v[8]) * tau;
-                dv[10] = (ce * v[9] - y31 * fo * a.s[1] - gm_d * v[10]) * tau;
-                dv[12] = (y33 * fo * a.c[3] - ce * v[11] - gm_d * v[12]) * tau;
-                dv[14] = (ce * v[13] - y33 * fo * a.s[3] - gm_d * v[14]) * tau;
-            } else {
-                std::fill(dv + 7, dv + 15, 0.0);
-            }
+        // Quadrupole.  Velocities p/D and the friction force gamma p/D, one
+        // division for the mode.
+        Pair torque_q;
+        {
+            const Pair q20 = slot(1), p20 = slot(2), q22c = slot(3), p22c = slot(4), q22s = slot(5), p22s = slot(6);
+            const Pair c = load(&cd.c23(1, 2, n)), d = load(&cd.d23(1, 2, n));
+            Pair hpot, hkin, alvib;
+            mode_energies(slot, 2, c, d, hpot, hkin, alvib);
+            const Pair gam = rates(2, c, d, hpot, hkin, alvib);
+            torque_q = -4.0 * y22 * (a.s2 * q22c - a.c2 * q22s) * f2;
+            const Mask m = moving & (d < mode_absent);
+            const Pair ce = c + 2.0 * anharm * hpot;
+            const Pair inv_d = 1.0 / d, tau_d = tau * inv_d, gm_d = gam * inv_d;
+            put(1, m, p20 * tau_d);
+            put(3, m, p22c * tau_d);
+            put(5, m, -p22s * tau_d);
+            put(2, m, (y20 * f2 - ce * q20 - gm_d * p20) * tau);
+            put(4, m, (y22 * f2 * a.c2 - ce * q22c - gm_d * p22c) * tau);
+            put(6, m, (ce * q22s - y22 * f2 * a.s2 - gm_d * p22s) * tau);
+        }
+        // Octupole, with the sign of odd multipoles seen from each nucleus.
+        {
+            const Pair q31c = slot(7), p31c = slot(8), q31s = slot(9), p31s = slot(10);
+            const Pair q33c = slot(11), p33c = slot(12), q33s = slot(13), p33s = slot(14);
+            const Pair c = load(&cd.c23(1, 3, n)), d = load(&cd.d23(1, 3, n));
+            Pair hpot, hkin, alvib;
+            mode_energies(slot, 3, c, d, hpot, hkin, alvib);
+            const Pair gam = rates(3, c, d, hpot, hkin, alvib);
+            torque_n[n - nmin] =
+                torque_q - sgn * (2.0 * y31 * (a.s1 * q31c - a.c1 * q31s) + 6.0 * y33 * (a.s3 * q33c - a.c3 * q33s)) * f3;
+            const Mask m = moving & (d < mode_absent);
+            const Pair ce = c + 2.0 * anharm * hpot;
+            const Pair fo = sgn * f3;
+            const Pair inv_d = 1.0 / d, tau_d = tau * inv_d, gm_d = gam * inv_d;
+            put(7, m, p31c * tau_d);
+            put(9, m, -p31s * tau_d);
+            put(11, m, p33c * tau_d);
+            put(13, m, -p33s * tau_d);
+            put(8, m, (y31 * fo * a.c1 - ce * q31c - gm_d * p31c) * tau);
+            put(10, m, (ce * q31s - y31 * fo * a.s1 - gm_d * p31s) * tau);
+            put(12, m, (y33 * fo * a.c3 - ce * q33c - gm_d * p33c) * tau);
+            put(14, m, (ce * q33s - y33 * fo * a.s3 - gm_d * p33s) * tau);
         }
     }
+    // The torque summed block by block in the order of the blocks.
+    double torque = 0.0;
+    for (int l = 0; l < 2; ++l)
+        for (int n = 0; n < nmo; ++n) torque += torque_n[n][l];
 
     // Relative motion, with the torque of the deformed nuclei on the orbit.
-    const double dudr = g.un.duds
-                        - (g.uc + 3.0 * (g.ucc[1][2] * g.dr2[1] + g.ucc[2][2] * g.dr2[2])
-                           + 4.0 * (g.ucc[2][3] * g.dr3[2] - g.ucc[1][3] * g.dr3[1]))
-                              / r;
+    const double dudr =
+        g.un.duds - (g.uc + 3.0 * (g.ucc2[0] * g.dr2[0] + g.ucc2[1] * g.dr2[1]) + 4.0 * (g.ucc3[1] * g.dr3[1] - g.ucc3[0] * g.dr3[0])) / r;
     const double l = at(y, 5);
     F(2) = kk * at(y, 3) * tau;
     F(3) = (kk * l * l / (r * r * r) - dudr) * tau;
@@ -410,33 +517,32 @@ void funcap(double /*w*/, const double* __restrict y, double* __restrict f)
     F(10) = 0.0;
 
     // Friction bookkeeping and the rotation of the nuclei.
-    F(11) = zdotcal[1] * tau;
-    F(12) = zdotcal[2] * tau;
-    F(13) = zdotch[1] * tau;
-    F(14) = zdotch[2] * tau;
+    F(11) = zdotcal[0] * tau;
+    F(12) = zdotcal[1] * tau;
+    F(13) = zdotch[0] * tau;
+    F(14) = zdotch[1] * tau;
     F(15) = loc.spinsw * at(y, 11) * tau / loc.rigmoma;
     F(16) = loc.spinsw * at(y, 12) * tau / loc.rigmomaa;
 
-    // First-order amplitudes along the reference trajectory (0 while no
-    // snapshot is wanted, and for the modes of a nucleus held still).
+    // First-order amplitudes along the reference trajectory (not part of the
+    // system while no snapshot is wanted; 0 for the modes of a nucleus held
+    // still).
     const bool amplitudes = loc.ifinal != 0 || loc.iin != 0;
-    const auto& e23 = rec.ebe23.e23;
-    const double t = at(y, 1);
-    if (!amplitudes) std::fill(f + neq2, f + neq2 + 2 * 14 * nmo, 0.0); // every block at once
-    const Multiples phiu = amplitudes ? multiples(at(y, 9)) : Multiples {};
-    for (int i = 1; amplitudes && i <= 2; ++i) {
+    if (amplitudes) {
+        const auto& e23 = rec.ebe23.e23;
+        const double t = at(y, 1);
+        const Multiples phiu = multiples(both(at(y, 9)));
         for (int n = nmin; n <= nmax; ++n) {
-            const int a = neq2 + 14 * ((i - 1) * nmo + (n - nmin));
-            if (ipt != 0 && ipt != i) {
-                std::fill(f + a, f + a + 14, 0.0);
-                continue;
-            }
-            const Factors k = factors(i, n, g.ucc[i][2] - g.rdudr[i], g.ucc[i][3] - g.rdudr[i]);
-            const Phases ph = phases(e23(i, 2, n), e23(i, 3, n), t, phiu);
-            const double amp[8] = {0.0, k.a, k.b, k.a, -k.c3, -k.c1, k.c1, k.c3};
+            const int a1 = neq2 + 14 * (n - nmin), a2 = neq2 + 14 * (nmo + n - nmin);
+            const Factors k = factors(n, g.ucc2 - g.rdudr, g.ucc3 - g.rdudr);
+            const Phases ph = phases(load(&e23(1, 2, n)), load(&e23(1, 3, n)), t, phiu);
+            const Pair amp[8] = {Pair {}, k.a, k.b, k.a, -k.c3, -k.c1, k.c1, k.c3};
             for (int c = 1; c <= 7; ++c) {
-                F(a + 2 * c - 1) = amp[c] * ph.c[c] * tau;
-                F(a + 2 * c) = amp[c] * ph.s[c] * tau;
+                const Pair fc = where(moving, amp[c] * ph.c[c] * tau), fs = where(moving, amp[c] * ph.s[c] * tau);
+                F(a1 + 2 * c - 1) = fc[0];
+                F(a2 + 2 * c - 1) = fc[1];
+                F(a1 + 2 * c) = fs[0];
+                F(a2 + 2 * c) = fs[1];
             }
         }
     }
@@ -446,5 +552,34 @@ void funcap(double /*w*/, const double* __restrict y, double* __restrict f)
     if (g.s < loc.smin) loc.smin = g.s;
     if (g.s == loc.smin && loc.ifinal != 0 && loc.iin != 1) snapshot(y, g, tau, F(9), neq2);
 }
+
+// The right-hand side compiled for the baseline processor and for AVX (the
+// same rounded operations in the same order: AVX has no fused multiply-add,
+// only the encoding differs), one chosen at the first call.
+void evaluate_baseline(const double* y, double* f) { evaluate(y, f); }
+#if defined(__x86_64__) && !defined(__AVX__)
+[[gnu::target("avx")]] void evaluate_avx(const double* y, double* f) { evaluate(y, f); }
+#endif
+
+using Evaluation = void (*)(const double*, double*);
+Evaluation chosen_evaluation()
+{
+#if defined(__x86_64__) && !defined(__AVX__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx")) return evaluate_avx;
+#endif
+    return evaluate_baseline;
+}
+
+} // namespace
+
+void funcap(double /*w*/, const double* y, double* f)
+{
+    static const Evaluation evaluation = chosen_evaluation();
+    evaluation(y, f);
+}
+
+#undef FUNCAP_LAMBDA
+#undef FUNCAP_INLINE
 
 } // namespace reaction

@@ -46,8 +46,11 @@ inline constexpr double mode_absent = 50000.0;
 // Largest state vector of the capture search (the callers' arrays).
 inline constexpr int capture_state_size = 200;
 
-// Number of equations for nmo kinds of mode.
+// Number of equations for nmo kinds of mode; while no first-order amplitudes
+// are wanted (`ifinal` and `iin` 0) only the first ones, up to the amplitude
+// slots, form the system.
 constexpr int capture_neq(int nmo) { return 64 * nmo + 16; }
+constexpr int capture_neq_without_amplitudes(int nmo) { return 36 * nmo + 16; }
 
 struct Captureloc {
     double y20 {0.0};      // Y_20(pi/2, 0)
@@ -94,10 +97,30 @@ void reset_captureloc();
 void set_capture_options();
 
 // funcap: the derivatives dy/dw of the coupled system at state y (neq entries
-// by `nmin`, `nmax` of `captureloc`), into f.  Also follows the smallest
-// distance and surface distance and, on the final trajectory of a search,
-// takes the closest-approach snapshot.  Allocates nothing.
+// by `nmin`, `nmax` of `captureloc`), into f; while no first-order amplitudes
+// are wanted y and f hold only the system without the amplitude slots
+// (capture_neq_without_amplitudes), whose derivatives would all be 0.  Also
+// follows the smallest distance and surface distance and, on the final
+// trajectory of a search, takes the closest-approach snapshot.  Allocates
+// nothing.
 void funcap(double w, const double* y, double* f);
+
+// The modes of the state y (orbit and rotation angles set, every mode slot
+// 0) set to follow the interaction adiabatically: each coordinate at the
+// deformation where the interaction's force on it balances its stiffness,
+// each momentum carrying the rate at which that deformation changes along
+// the orbit.  A trajectory started so far out, where the interaction
+// changes slowly against the vibrations, starts without the free vibration
+// that a start at rest excites (of the size of that deformation); what
+// remains is of second order in the ratio of the two rates.  Modes that are
+// absent or held still stay 0; the anharmonicity is left out of the
+// stiffness (the deformations are tiny).
+void adiabatic_modes(double* y);
+
+// Whether the nuclei at distance r [fm] (undeformed) lie beyond the reach of
+// the nuclear potential, which the equations of motion take as exactly 0
+// there: only the slowly changing Coulomb couplings act on the modes.
+bool beyond_nuclear_reach(double r);
 
 // Energies and angular momentum of one mode from the state.
 struct ModeState {

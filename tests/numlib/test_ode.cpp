@@ -145,6 +145,92 @@ TEST(D02bbf, HookEndingTheIntegrationKeepsThePointReached)
     EXPECT_NEAR(y[1], -std::sin(1.2), 1e-7);
 }
 
+// The watch is asked after every accepted step, with the point reached and
+// the step to try next: a watch that lets everything pass leaves the
+// integration exactly as it is without one (every step at most the step
+// announced before it), and one that says stop ends the integration at that
+// point with code 5, silently in soft mode.
+TEST(D02bbf, WatchSeesEveryStepAndMayEndTheIntegration)
+{
+    struct Step {
+        double x, h;
+    };
+    std::vector<Step> steps;
+    auto record = [&](double x, double h) {
+        steps.push_back({x, h});
+        return false;
+    };
+    std::array<double, 2> plain {1.0, 0.0}, watched {1.0, 0.0};
+    std::array<double, 14> w {};
+    double x = 0.0, tol = 1e-8;
+    int ifail = nag::soft_silent;
+    nag::d02bbf(x, 5.0, 2, plain, tol, 0, oscillator, push_away, w, ifail);
+    ASSERT_EQ(ifail, 0);
+    x = 0.0;
+    ifail = nag::soft_silent;
+    nag::d02bbf(x, 5.0, 2, watched, tol, 0, oscillator, push_away, w, ifail, record);
+    ASSERT_EQ(ifail, 0);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(watched[0]), std::bit_cast<std::uint64_t>(plain[0]));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(watched[1]), std::bit_cast<std::uint64_t>(plain[1]));
+    ASSERT_GT(steps.size(), 5u);
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    EXPECT_EQ(steps.back().x, 5.0);
+    for (std::size_t k = 1; k < steps.size(); ++k) {
+        EXPECT_GT(steps[k].x, steps[k - 1].x);
+        // (the point reached is x + h, rounded)
+        EXPECT_LE(steps[k].x - steps[k - 1].x, steps[k - 1].h + 4.0 * eps * steps[k].x);
+    }
+
+    // Ended at the first step beyond 1.
+    double stopped_at = 0.0;
+    auto stop_beyond_one = [&](double xs, double) {
+        stopped_at = xs;
+        return xs > 1.0;
+    };
+    std::array<double, 2> y {1.0, 0.0};
+    x = 0.0;
+    ifail = nag::soft_silent;
+    std::string out;
+    rt::capture_stdout(&out);
+    nag::d02bbf(x, 5.0, 2, y, tol, 0, oscillator, push_away, w, ifail, stop_beyond_one);
+    rt::capture_stdout(nullptr);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(ifail, nag::d02bbf_watch_ended);
+    EXPECT_GT(x, 1.0);
+    EXPECT_EQ(x, stopped_at);
+    EXPECT_NEAR(y[0], std::cos(x), 1e-7);
+    EXPECT_NEAR(y[1], -std::sin(x), 1e-7);
+}
+
+// An integration in short calls that carry the step size from one to the
+// next is the one integration that passes the calls' ends as output points,
+// to the last bit; started with step 0 the first call is d02bbf's own.
+TEST(D02bbf, ContinuedCallsAreOneIntegrationThroughTheirEnds)
+{
+    double x = 0.0, tol = 1e-7;
+    std::array<double, 2> whole {1.0, 0.0}, pieces {1.0, 0.0}, first {1.0, 0.0};
+    std::array<double, 14> w {};
+    int ifail = nag::soft_silent;
+    auto every_half = [](double& xsol) { xsol += 0.5; };
+    nag::d02bbf(x, 3.0, 2, whole, tol, 0, oscillator, every_half, w, ifail);
+    ASSERT_EQ(ifail, 0);
+    double h = 0.0;
+    x = 0.0;
+    for (int k = 1; k <= 6; ++k) {
+        ifail = nag::hard;
+        nag::d02bbf_continued(x, 0.5 * k, 2, pieces, tol, 0, oscillator, push_away, w, ifail, h);
+        ASSERT_EQ(x, 0.5 * k);
+        ASSERT_GT(h, 0.0);
+        if (k == 1) {
+            double x1 = 0.0;
+            nag::d02bbf(x1, 0.5, 2, first, tol, 0, oscillator, push_away, w, ifail);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(first[0]), std::bit_cast<std::uint64_t>(pieces[0]));
+        }
+    }
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(whole[0]), std::bit_cast<std::uint64_t>(pieces[0]));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(whole[1]), std::bit_cast<std::uint64_t>(pieces[1]));
+}
+
 TEST(D02bbf, SingularRightHandSideFailsWithThePointReached)
 {
     // y' = 1/sqrt(1 - x), y(0) = 0: y = 2 (1 - sqrt(1 - x)); the derivative

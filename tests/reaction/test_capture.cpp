@@ -132,7 +132,7 @@ TEST_F(CaptureTest, WithoutModesTheOrbitIsRutherfords)
         std::array<double, 7 * rx::capture_state_size> work {};
         double tol = 1.0e-9;
         int ifail = nag::hard;
-        nag::d02bbf(w, 3.0, rx::capture_neq(1), std::span<double>(y), tol, nag::d02bbf_mixed, rx::funcap,
+        nag::d02bbf(w, 3.0, rx::capture_neq_without_amplitudes(1), std::span<double>(y), tol, nag::d02bbf_mixed, rx::funcap,
                     [](double& xs) { xs += 100.0; }, std::span<double>(work), ifail);
         EXPECT_NEAR(y[1], r_of(3.0), 1e-5 * r_of(3.0)) << "l = " << l;
         EXPECT_NEAR(y[0], t_of(3.0), 1e-5 * std::abs(t_of(3.0))) << "l = " << l;

@@ -86,33 +86,143 @@ Switches switches_at(double w)
             1.0 - physics::ierfc(0, 2.0 * (w - others_centre) / loc.delw) / 2.0};
 }
 
-// The outgoing integrands at w with the switches sw: the exit channel
-// blended in, on the nuclear potential of the entrance channel.  A negative
-// radial kinetic energy sets `idimacc` (the first time with a warning) and
-// gives 0.
-void outgoing_integrands(double w, Switches sw, double* dy)
+// A point of the outgoing branch with the switches sw: the exit channel
+// blended in, on the nuclear potential of the entrance channel.
+struct OutgoingPoint {
+    BranchPoint b;
+    double rho_w {0.0}; // impact parameter of the blended channel [fm]
+    double t {0.0};     // radial kinetic energy over the energy, (E_w - U_w)/E_w
+};
+OutgoingPoint outgoing_point(double w, Switches sw)
 {
-    auto& loc = model::rec.scatangleloc;
+    const auto& loc = model::rec.scatangleloc;
     const auto& za = model::rec.za;
     const auto& c = model::rec.constant;
     const double e_w = model::rec.ecm.ecm + sw.energy * loc.delecm;
     const double l_w = loc.al + sw.others * loc.dell;
     const model::Za z_w = physics::exit_partners(za, sw.others * loc.drifta, sw.others * loc.driftz);
     const double mu_w = z_w.aa * z_w.aaa / (z_w.aa + z_w.aaa); // reduced mass [u]
-    const double rho_w = l_w / std::sqrt(2.0 * mu_w * e_w / c.hb2amu);
-    const BranchPoint b = branch_point(w);
-    const double r = b.r;
+    OutgoingPoint p;
+    p.rho_w = l_w / std::sqrt(2.0 * mu_w * e_w / c.hb2amu);
+    p.b = branch_point(w);
+    const double r = p.b.r;
     int s = physics::constants_current;
     const double u_w = physics::unuc(r, s) + z_w.za * z_w.zaa * c.e2 / r + l_w * l_w * c.hb2amu / (2.0 * mu_w * r * r);
-    const double t = (e_w - u_w) / e_w;
-    if (!(t > 0.0)) {
+    p.t = (e_w - u_w) / e_w;
+    return p;
+}
+
+// Whether the orbit can pass a point with kinetic factor t: only where the
+// radial kinetic energy is positive (a NaN counts as not).
+bool passable(double t) { return t > 0.0; }
+
+// The outgoing integrands at w with the switches sw.  A negative radial
+// kinetic energy sets `idimacc` (the first time with a warning) and gives 0.
+void outgoing_integrands(double w, Switches sw, double* dy)
+{
+    auto& loc = model::rec.scatangleloc;
+    const OutgoingPoint p = outgoing_point(w, sw);
+    if (!passable(p.t)) {
         if (loc.idimacc == 0) say(" Warning: diminished accuracy in scatangleavx_s");
         loc.idimacc = 1;
         std::fill(dy, dy + n_state, 0.0);
         return;
     }
-    real_integrands(r, b.tangent, t, -std::sqrt(t), rho_w, loc.rho, dy);
+    real_integrands(p.b.r, p.b.tangent, p.t, -std::sqrt(p.t), p.rho_w, loc.rho, dy);
 }
+
+// Watches the integration of an outgoing branch that is only asked whether
+// it meets a zero of the radial kinetic energy (passes 1 to 10: such a pass
+// is repeated with a later switching point, and nothing else of it counts),
+// and ends it as soon as the answer is certain, instead of following the
+// integrator's ever smaller steps towards the zero, where the integrand
+// grows like t^(-3/2).
+//
+// The answer is certain once a sample has met the zero (`idimacc`), or once
+// the branch ahead holds a stretch [b, e] with t <= 0 at every point of a
+// fine grid that the integrator can no longer step over.  A Merson step of
+// length s samples its start and s/3, s/2 and s beyond it, so it passes a
+// stretch of width W without a sample in it only if s > 2 W.  From the
+// point x reached it tries no step longer than the one it will try next,
+// h, or five times the last step it took, which is at most 5 (b - x) while
+// it stays short of b.  Once max(h, 5 (b - x)) <= 2 W, a sample lands in
+// the stretch, or the integration never gets past b and gives up short of
+// its end: the branch meets the zero either way.  A stretch that reaches
+// the end of the integration is met by its last sample.
+//
+// The stretch is looked for only when the branch has taken more
+// evaluations than a branch that passes ever needs, and looked for again
+// at every doubling of them when none was found.  t_of(w) is the kinetic
+// factor that the integrands see at w.
+template <class Kinetic>
+class ZeroAhead {
+public:
+    ZeroAhead(Kinetic t_of, double end) : t_of_(t_of), end_(end) {}
+
+    // One evaluation of the integrands.
+    void evaluated() { ++evaluations_; }
+
+    // After a step to x, with h the step to try next: true when the branch
+    // certainly meets the zero.
+    bool operator()(double x, double h)
+    {
+        if (model::rec.scatangleloc.idimacc != 0) return true;
+        if (!found_) {
+            if (evaluations_ < next_search_) return false;
+            next_search_ = 2 * evaluations_;
+            found_ = find_stretch(x);
+            if (!found_) return false;
+        }
+        if (!(x < b_)) return false;
+        if (e_ == end_) return true;
+        return std::max(h, 5.0 * (b_ - x)) <= safety * 2.0 * (e_ - b_);
+    }
+
+private:
+    static constexpr long first_search = 400; // evaluations
+    static constexpr int scan_points = 64;    // over the branch ahead
+    static constexpr int bisections = 40;     // for the start of the stretch
+    static constexpr int grid_points = 64;    // over the stretch
+    static constexpr double safety = 0.75;    // of the bound 2 W
+    static constexpr double min_width = 1e-9; // of the branch ahead: no stretch narrower is used
+
+    // The first stretch with t <= 0 ahead of x, into b_ and e_: its start
+    // found by bisection, its end the last point of the scan with t <= 0
+    // in a row; false when the scan finds none or the grid a point with
+    // t > 0.
+    bool find_stretch(double x)
+    {
+        const double span = end_ - x;
+        if (!(span > 0.0)) return false;
+        auto at = [&](int k) { return k == scan_points ? end_ : x + span * k / scan_points; };
+        int k = 1;
+        while (k <= scan_points && passable(t_of_(at(k)))) ++k;
+        if (k > scan_points) return false;
+        // t(x) > 0: x is a point the integrator has sampled.
+        double a = at(k - 1), b = at(k);
+        for (int i = 0; i < bisections; ++i) {
+            const double m = 0.5 * (a + b);
+            (passable(t_of_(m)) ? a : b) = m;
+        }
+        int j = k;
+        while (j < scan_points && !passable(t_of_(at(j + 1)))) ++j;
+        const double e = at(j);
+        if (!(b < e) || !(b < end_ - min_width * span)) return false;
+        for (int i = 1; i < grid_points; ++i) {
+            if (passable(t_of_(b + (e - b) * i / grid_points))) return false;
+        }
+        b_ = b;
+        e_ = e;
+        return true;
+    }
+
+    Kinetic t_of_;
+    double end_;
+    long evaluations_ {0};
+    long next_search_ {first_search};
+    bool found_ {false};
+    double b_ {0.0}, e_ {0.0};
+};
 
 // w0 moved smoothly towards max(w0, w_turn): w0 + (delw/2) i1erfc((w0 - w_turn)/delw),
 // in the limit of a step where the switches are steps.
@@ -126,24 +236,38 @@ double moved_centre(double w0, double w_turn, double delw)
 // integrator (0 on success), y at the point reached.  Step switches are
 // integrated piece by piece between their jumps, each piece with its
 // constant switches, so that no step of the integrator straddles a jump.
-int outgoing_branch(State& y, double w_end, double tol, Work& work)
+// A branch that is only `asked` whether it meets a zero of the radial
+// kinetic energy ends as soon as it certainly does (ZeroAhead), with a
+// failure code.
+int outgoing_branch(State& y, double w_end, double tol, Work& work, bool asked)
 {
     const auto& loc = model::rec.scatangleloc;
     double x = 0.0;
-    auto run = [&](double end, auto&& rhs) {
+    // One integration to `end` with the switches sw_of(w).
+    auto run = [&](double end, auto sw_of) {
         double t = tol; // a fresh copy for every integration
         int ifail = nag::soft_silent;
-        nag::d02bbf(x, end, n_state, y, t, nag::d02bbf_mixed, rhs, physics::f_out4, work, ifail);
+        auto rhs = [sw_of](double w, const double*, double* dy) { outgoing_integrands(w, sw_of(w), dy); };
+        if (!asked) {
+            nag::d02bbf(x, end, n_state, y, t, nag::d02bbf_mixed, rhs, physics::f_out4, work, ifail);
+            return ifail;
+        }
+        ZeroAhead watch([sw_of](double w) { return outgoing_point(w, sw_of(w)).t; }, end);
+        auto counted = [&](double w, const double* v, double* dy) {
+            watch.evaluated();
+            rhs(w, v, dy);
+        };
+        nag::d02bbf(x, end, n_state, y, t, nag::d02bbf_mixed, counted, physics::f_out4, work, ifail, watch);
         return ifail;
     };
-    if (!step_switches(loc.delw)) return run(w_end, dxphidw2);
+    if (!step_switches(loc.delw)) return run(w_end, switches_at);
     std::array<double, 3> ends {loc.w0, loc.delw + loc.w0 / 10.0, w_end};
     std::sort(ends.begin(), ends.end() - 1);
     for (double end : ends) {
         end = std::min(end, w_end);
         if (end <= x) continue;
         const Switches sw = switches_at(0.5 * (x + end));
-        const int code = run(end, [sw](double w, const double*, double* dy) { outgoing_integrands(w, sw, dy); });
+        const int code = run(end, [sw](double) { return sw; });
         if (code != 0) return code;
     }
     return 0;
@@ -293,7 +417,7 @@ struct ExitAngle {
 // channel's Coulomb turning point is moved out (at most 30 times).  False
 // after its line when no Coulomb exit is reached.
 bool outgoing_passes(double l, const ExitChannel& x, double w0, double delw, double w_turn, const EntrancePath& p,
-                     const State& circle_end, Work& work, ExitAngle& out)
+                     const State& circle_end, Work& work, bool give_up_early, ExitAngle& out)
 {
     auto& rec = model::rec;
     auto& loc = rec.scatangleloc;
@@ -319,14 +443,18 @@ bool outgoing_passes(double l, const ExitChannel& x, double w0, double delw, dou
         const double r_fin = branch_r(w_end);
         if (!std::isfinite(r_fin)) break; // no Coulomb exit within reach
         State y = circle_end;
-        const int code = outgoing_branch(y, w_end, p.tol, work);
+        // Of passes 1 to 10 only whether they meet a zero of the radial
+        // kinetic energy counts; the eleventh is accepted as it ends.
+        const bool asked = give_up_early && passes <= max_further_passes;
+        const int code = outgoing_branch(y, w_end, p.tol, work, asked);
         if (code != 0 && loc.idimacc == 0) {
             // The branch stopped short of w_end.  It does so where the radial
             // kinetic energy of the blended channel falls to 0: the dPhi/drho
             // integrand grows like t^(-3/2) there, the steps shrink towards
             // the zero without ever sampling beyond it, and the state reached
             // holds a large part of a divergent integral.  That is the same
-            // event as a negative kinetic energy met on the branch.
+            // event as a negative kinetic energy met on the branch (and a
+            // branch given up because it certainly meets one).
             say(" Warning: diminished accuracy in scatangleavx_s");
             loc.idimacc = 1;
         }
@@ -378,7 +506,7 @@ void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit,
     const State circle_end = incoming_and_circle(p, work);
     const double w_turn = switching_point(rte, p.a);
     ExitAngle exit;
-    if (!outgoing_passes(l, x, w0, delw, w_turn, p, circle_end, work, exit)) return;
+    if (!outgoing_passes(l, x, w0, delw, w_turn, p, circle_end, work, path.give_up_failing_passes, exit)) return;
     phi = exit.phi;
     dphidrho = exit.dphidrho;
     rturn_exit = rte;

@@ -22,7 +22,9 @@
 // parts beyond both ends in closed form.  `w0` first moves smoothly towards
 // the point halfway between the turning points of the two channels; where
 // the outgoing branch meets a negative radial kinetic energy the switching
-// point moves further out, pass by pass (at most 11 passes).
+// point moves further out, pass by pass (at most 11 passes).  Of passes 1 to
+// 10 only whether they meet it counts: each is given up as soon as that is
+// certain.
 //
 // The right-hand sides read the trajectory from `rec.scatangleloc`; the
 // potential constants are those of the entrance channel throughout.
@@ -43,9 +45,14 @@ enum ScatangleavxStatus : int {
     scatangleavx_failed = 1, // no turning point, or no Coulomb exit: outputs not set
 };
 
-// The path of the orbit integral (the default is the program's).
+// The path of the orbit integral and the integration of its passes (the
+// default is the program's).
 struct AvxPath {
     double circle_diffuseness {0.5}; // largest radius of the circle [diffuseness a]
+    // A pass of 1 to 10 that certainly meets a zero of the radial kinetic
+    // energy is given up at once (false: integrated until the integrator
+    // gives up, the same decisions at far greater cost).
+    bool give_up_failing_passes {true};
 };
 
 // scatangleavx_s: Phi [rad], dPhi/drho [1/fm] and the outer turning point

@@ -360,6 +360,61 @@ TEST_F(ScatangleavxTest, OutgoingBranchRunningIntoAZeroOfTheKineticEnergyTakesAL
     EXPECT_NEAR(fine.dphi, a.dphi, 1e-2 * std::abs(fine.dphi));
 }
 
+// Of passes 1 to 10 of the outgoing branch only whether they meet a zero of
+// the radial kinetic energy counts, and one that certainly does is given up
+// at once.  The orbit comes out as the full integration of every pass gives
+// it (the reference): the same number of failing passes (one warning each),
+// the same moved switching point, the same angle, dPhi/drho and exit turning
+// point to the last bit, and the same lines of an accepted eleventh pass.
+// Orbits that fail 0, 1, several and 11 times, with the switching point
+// moving out or (the exit turning point within the circle's reach) staying
+// put, in 16O + 208Pb and 58Ni + 208Pb, smooth and step switches.
+TEST_F(ScatangleavxTest, GivingUpFailingPassesDecidesAsTheFullIntegration)
+{
+    struct Case {
+        const System* system;
+        double ecm, l;
+        Changes c;
+        double w0, delw;
+        int failing;      // passes that meet the zero
+        double w0_moved; // the switching point ends beyond this
+    };
+    const System ni58_pb208 {"58Ni+208Pb", 28, 58, 82, 208};
+    const Case cases[] = {
+        {&o16_pb208, 90.0, 50.0, {-3.0, 0.0, 0.3, 0.1}, 1.0, 0.5, 0, 1.0},
+        {&o16_pb208, 90.0, 36.0, {-6.0, 0.0, 0.3, 0.1}, 1.0, 0.5, 1, 1.2},
+        {&o16_pb208, 90.0, 34.0, {-5.0, -1.0, 0.3, 0.1}, 1.0, 0.5, 3, 2.5},
+        {&o16_pb208, 90.0, 36.0, {-6.0, -8.0, 0.3, 0.1}, 0.3, 0.5, 8, 0.5},
+        {&o16_pb208, 90.0, 40.0, {-8.0, -2.0, 1.0, 1.0}, 1.0, 0.5, 11, 3.5},
+        {&o16_pb208, 90.0, 38.0, {-6.0, -5.0, 1.0, 1.0}, 1.0, 0.5, 10, 3.0},
+        {&o16_pb208, 90.0, 28.0, {-5.0, -1.0, 0.3, 0.1}, 1.0, 0.5, 11, 1.0},
+        {&o16_pb208, 90.0, 300.0, {-5.0}, 0.5, 0.0, 5, 0.5},
+        {&ni58_pb208, 258.0, 140.0, {-3.0, 0.0, 0.3, 0.1}, 1.0, 0.5, 0, 1.0},
+        {&ni58_pb208, 258.0, 80.0, {-12.0, -8.0, 0.3, 0.1}, 0.3, 0.5, 5, 0.4},
+        {&ni58_pb208, 258.0, 60.0, {-4.0, -8.0, 0.3, 0.1}, 1.0, 0.5, 11, 1.0},
+    };
+    jobs::AvxPath reference;
+    reference.give_up_failing_passes = false;
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(std::string(cs.system->name) + " l = " + std::to_string(cs.l) + " dE = " + std::to_string(cs.c.de));
+        setup(*cs.system, cs.ecm);
+        take_output();
+        const Avx a = avx(cs.l, cs.c, cs.w0, cs.delw);
+        const std::string lines = take_output();
+        const Avx ref = avx(cs.l, cs.c, cs.w0, cs.delw, reference);
+        EXPECT_EQ(take_output(), lines);
+        EXPECT_EQ(test_support::count(lines, " Warning: diminished accuracy in scatangleavx_s\n"), cs.failing);
+        EXPECT_EQ(lines.find("nn>10") != std::string::npos, cs.failing == 11);
+        ASSERT_EQ(a.status, jobs::scatangleavx_ok);
+        EXPECT_GT(a.w0, cs.w0_moved);
+        EXPECT_EQ(ref.status, a.status);
+        EXPECT_EQ(ref.phi, a.phi);
+        EXPECT_EQ(ref.dphi, a.dphi);
+        EXPECT_EQ(ref.rturn2, a.rturn2);
+        EXPECT_EQ(ref.w0, a.w0);
+    }
+}
+
 // Where the outgoing energy is tiny the exit channel's Coulomb orbit turns
 // far out (some 10^5 and 10^10 fm here, about Z_a Z_A e^2/E'): the switching point and the end of
 // the outgoing branch are pushed out beyond it.  An outgoing branch whose end
