@@ -269,14 +269,16 @@ double cubic(double x) { return ((2.0 * x - 1.0) * x + 3.0) * x - 1.0; }
 // Antiderivative of the cubic above.
 double cubic_integral(double x) { return ((0.5 * x - 1.0 / 3.0) * x + 1.5) * x * x - x; }
 
+// Unequal steps, increasing and decreasing, four points and more.
+const std::vector<std::vector<double>> unequal_grids = {
+    {0.0, 0.3, 1.0, 1.1, 2.0, 3.7, 4.0},
+    {-1.0, -0.2, 0.5, 2.0},
+    {5.0, 4.1, 2.0, 1.9, -0.5},
+};
+
 TEST(D01gaf, ExactOnCubicsWithUnequalSpacingInBothDirections)
 {
-    const std::vector<std::vector<double>> grids = {
-        {0.0, 0.3, 1.0, 1.1, 2.0, 3.7, 4.0},
-        {-1.0, -0.2, 0.5, 2.0},
-        {5.0, 4.1, 2.0, 1.9, -0.5},
-    };
-    for (const auto& x : grids) {
+    for (const auto& x : unequal_grids) {
         std::vector<double> y;
         for (double t : x) y.push_back(cubic(t));
         double ans = 0.0, er = 0.0;
@@ -440,15 +442,11 @@ TEST(D01gafWeights, ReproduceD01gafOnRandomFineGridsAndIntegrands)
 }
 
 // Independent of d01gaf: the rule is exact for cubics, so the weights sum
-// to the length of the range (signed, as the grid runs) and integrate x^3.
+// to the length of the range (signed, as the grid runs) and integrate a
+// cubic.
 TEST(D01gafWeights, IntegrateOneAndCubicsExactly)
 {
-    const std::vector<std::vector<double>> grids = {
-        {0.0, 0.3, 1.0, 1.1, 2.0, 3.7, 4.0},
-        {-1.0, -0.2, 0.5, 2.0},
-        {5.0, 4.1, 2.0, 1.9, -0.5},
-    };
-    for (const auto& x : grids) {
+    for (const auto& x : unequal_grids) {
         std::vector<double> w(x.size());
         int ifail = nag::soft_silent;
         nag::d01gaf_weights(x, static_cast<int>(x.size()), w, ifail);
