@@ -1,40 +1,40 @@
-// Speed of the Wilczynski table against the numerical work it cannot avoid.
+// Speed of the Wilczynski table's smoothing: the cross section of every
+// loss bin folded with a Gaussian in angle and integrated over the bin's
+// fine r grid, at every grid angle.
 //
 // One table of the size job type 3 writes in its option 4: 40 trajectories,
 // 100 loss bins, a deflection function that sweeps 130 degrees, runs that
-// shorten with the loss.  The reference makes the same library calls on the
-// same points: per bin the monotone interpolation of angle and cross
-// section onto the same fine r grid (e01bef, e01bff twice each), and one
-// d01gaf integral over that grid per grid angle, on tabulated values
-// computed once per bin.  Both keep their storage outside the timed loop.
-// What wilsh_s adds is the Gaussian integrand per angle, the TKE
-// interpolation and writing the table.  Goal: within 1.5 times the bare
-// calls (median of back-to-back pairs, alternating which goes first).
-//
-// Note: the reference makes one d01gaf call per grid angle on the same fine
-// r grid of a bin, as wilsh_s does, though the rule is linear in the
-// integrand and its weights, once per bin, would give the same sums by a
-// dot product per angle: a reference with the same redundant work
-// flatters.  It is to be reworked with the change of wilsh_s's smoothing to
-// those weights (the reference then being the weights once per bin and the
-// dot products).
+// shorten with the loss.  Both ways start from the same fine r grids with
+// the angle and the cross section interpolated on them (made once, outside
+// the timing) and form the same integrand at every point and grid angle:
+//   - the reference integrates it by one d01gaf call per grid angle, as
+//     the table did before: each call rebuilds the cubics of the grid and
+//     an error estimate;
+//   - the table's way takes the weights of that rule once per bin
+//     (d01gaf_weights) and a dot product per grid angle.
+// The two must agree to rounding.  Goal: the weights within 0.15 of the
+// reference's time (median of back-to-back pairs, alternating which goes
+// first; some 0.09 on the machine it was written on, where the integrand's
+// exponential is most of what remains).  Also shown: one whole wilsh_s
+// call with its table written.
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "bench_reaction.hpp"
+#include "bench_timing.hpp"
 #include "jobs/job3/wilsh.hpp"
 #include "model/records.hpp"
 #include "numlib/ifail.hpp"
 #include "numlib/pchip.hpp"
 #include "numlib/quadrature.hpp"
+#include "physics/constants.hpp"
 #include "runtime/io.hpp"
 
 namespace {
@@ -42,11 +42,13 @@ namespace {
 constexpr double pi = std::numbers::pi;
 constexpr int n_traj = 40;
 constexpr int n_bins = 100;
-constexpr double e_cm = 300.0; // MeV
+constexpr double e_cm = 300.0;    // MeV
+constexpr double widang = 6.0;    // FWHM of the smoothing [degree]
+constexpr double gaussian_zero_z2 = 1500.0; // exp(-z^2/2) is exactly 0 in double beyond
 constexpr int table_unit = 57;
-constexpr int n_warm_up = 3;
 constexpr int n_pairs = 21;
-constexpr double goal = 1.5;
+constexpr double goal = 0.15;
+constexpr double agreement = 1e-13; // relative, on results in the normal range
 
 struct Tables {
     jobs::WilshTable theta_cm {}, theta_lab {}, dsigr {};
@@ -81,69 +83,119 @@ void fill(Tables& t)
     }
 }
 
-// The same library work on the same points, storage set once.
-struct Bare {
-    std::array<double, jobs::wilsh_trajectories> r {}, th {}, sig {}, d {};
-    std::array<double, jobs::wilsh_fine_points> rf {}, thf {}, sigf {}, y {};
-    long fine_points {0};
-    long d01gaf_calls {0};
-    int n_angles {0};
+// Every bin's fine r grid with angle and cross section on it, as the table
+// builds them, and the grid angles.
+struct FineGrid {
+    int kk {0};
+    std::array<double, jobs::wilsh_fine_points> r {}, theta {}, sigma {};
 };
 
-double bare_calls(const Tables& t, Bare& b)
+struct Smoothing {
+    std::array<FineGrid, n_bins> bins {};
+    std::array<double, jobs::wilsh_columns> grid_angle {}; // [rad]
+    int n_angles {0};
+    double sigma_theta {widang * pi / 180.0 / physics::phys::fwhm_per_sigma};
+    std::array<double, jobs::wilsh_fine_points> y {}, w {}; // integrand, weights
+    std::array<std::array<double, jobs::wilsh_columns>, n_bins> reference {}, weighted {};
+    long fine_points {0};
+};
+
+void make_fine_grids(const Tables& t, Smoothing& s)
 {
-    double sink = 0.0;
-    b.fine_points = 0;
-    b.d01gaf_calls = 0;
+    std::array<double, jobs::wilsh_trajectories> r {}, th {}, sig {}, d {};
     for (int m = 1; m <= n_bins; ++m) {
+        FineGrid& g = s.bins[m - 1];
         const int n = last_trajectory(m);
         for (int j = 0; j < n; ++j) {
-            b.r[j] = t.rstep(j + 1);
-            b.th[j] = t.theta_cm(m, j + 1);
-            b.sig[j] = t.dsigr(m, j + 1);
+            r[j] = t.rstep(j + 1);
+            th[j] = t.theta_cm(m, j + 1);
+            sig[j] = t.dsigr(m, j + 1);
         }
         int kk = 0;
-        b.rf[kk++] = b.r[0];
+        g.r[kk++] = r[0];
         for (int j = 1; j < n; ++j) {
-            const int mult = std::min(static_cast<int>(std::abs(b.th[j] - b.th[j - 1]) * 180.0 / pi + 1.0), 100);
-            const double h = (b.r[j] - b.r[j - 1]) / mult;
-            for (int s = 1; s < mult; ++s) b.rf[kk++] = b.r[j - 1] + s * h;
-            b.rf[kk++] = b.r[j];
+            const int mult = std::min(static_cast<int>(std::abs(th[j] - th[j - 1]) * 180.0 / pi + 1.0), 100);
+            const double h = (r[j] - r[j - 1]) / mult;
+            for (int k = 1; k < mult; ++k) g.r[kk++] = r[j - 1] + k * h;
+            g.r[kk++] = r[j];
         }
-        b.fine_points += kk;
-        const std::span<const double> rr(b.r.data(), n), rf(b.rf.data(), kk);
+        g.kk = kk;
+        s.fine_points += kk;
+        const std::span<const double> rr(r.data(), n), rf(g.r.data(), kk);
         int ifail = nag::soft_silent;
-        nag::e01bef(n, rr, b.th, b.d, ifail);
-        nag::e01bff(n, rr, b.th, b.d, kk, rf, b.thf, ifail);
-        nag::e01bef(n, rr, b.sig, b.d, ifail);
-        nag::e01bff(n, rr, b.sig, b.d, kk, rf, b.sigf, ifail);
-        for (int j = 0; j < kk; ++j) b.y[j] = std::abs(b.sigf[j]) * b.thf[j];
-        for (int ii = 0; ii < b.n_angles; ++ii) {
+        nag::e01bef(n, rr, th, d, ifail);
+        nag::e01bff(n, rr, th, d, kk, rf, g.theta, ifail);
+        nag::e01bef(n, rr, sig, d, ifail);
+        nag::e01bff(n, rr, sig, d, kk, rf, g.sigma, ifail);
+    }
+}
+
+// The smoothing integrand at fine point j of grid g and grid angle theta.
+double integrand(const FineGrid& g, int j, double theta, double sigma_theta)
+{
+    const double z = (theta - g.theta[j]) / sigma_theta;
+    const double z2 = z * z;
+    return z2 > gaussian_zero_z2 ? 0.0 : std::exp(-0.5 * z2) * std::abs(g.sigma[j]);
+}
+
+// The reference: one d01gaf call per bin and grid angle.
+double per_angle_d01gaf(Smoothing& s)
+{
+    double sink = 0.0;
+    for (int m = 0; m < n_bins; ++m) {
+        const FineGrid& g = s.bins[m];
+        const std::span<const double> rf(g.r.data(), g.kk);
+        for (int ii = 0; ii < s.n_angles; ++ii) {
+            for (int j = 0; j < g.kk; ++j) s.y[j] = integrand(g, j, s.grid_angle[ii], s.sigma_theta);
             double ans = 0.0, er = 0.0;
-            ifail = nag::soft_silent;
-            nag::d01gaf(rf, b.y, kk, ans, er, ifail);
+            int ifail = nag::soft_silent;
+            nag::d01gaf(rf, s.y, g.kk, ans, er, ifail);
+            s.reference[m][ii] = ans;
             sink += ans;
-            ++b.d01gaf_calls;
         }
     }
     return sink;
 }
 
+// The table's way: the rule's weights once per bin, a dot product per angle.
+double weights_once(Smoothing& s)
+{
+    double sink = 0.0;
+    for (int m = 0; m < n_bins; ++m) {
+        const FineGrid& g = s.bins[m];
+        int ifail = nag::soft_silent;
+        nag::d01gaf_weights(std::span<const double>(g.r.data(), g.kk), g.kk, s.w, ifail);
+        for (int ii = 0; ii < s.n_angles; ++ii) {
+            double ans = 0.0;
+            for (int j = 0; j < g.kk; ++j) ans += s.w[j] * integrand(g, j, s.grid_angle[ii], s.sigma_theta);
+            s.weighted[m][ii] = ans;
+            sink += ans;
+        }
+    }
+    return sink;
+}
+
+// Largest relative difference of the two over the results in the normal
+// range (below it a rounding is absolute).
+double largest_difference(const Smoothing& s)
+{
+    double worst = 0.0;
+    for (int m = 0; m < n_bins; ++m)
+        for (int ii = 0; ii < s.n_angles; ++ii) {
+            const double ref = s.reference[m][ii];
+            if (std::abs(ref) < std::numeric_limits<double>::min()) continue;
+            worst = std::max(worst, std::abs(s.weighted[m][ii] - ref) / std::abs(ref));
+        }
+    return worst;
+}
+
 double wilsh_call(Tables& t)
 {
     int status = jobs::wilsh_cm;
-    jobs::wilsh_s(t.theta_cm, t.theta_lab, t.dsigr, t.rstep, t.eloss, 6.0, 7.5, t.angtet, t.angdis, 0, table_unit,
-                  1, n_bins, n_traj, status);
+    jobs::wilsh_s(t.theta_cm, t.theta_lab, t.dsigr, t.rstep, t.eloss, widang, 7.5, t.angtet, t.angdis, 0,
+                  table_unit, 1, n_bins, n_traj, status);
     rt::close(table_unit); // the table reaches its file inside the timing
     return status == jobs::wilsh_done ? t.angdis(1) : -1.0;
-}
-
-template <class F>
-double ms(F&& f, double& sink)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    sink += f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 } // namespace
@@ -158,7 +210,7 @@ int main()
     rt::capture_stdout(&terminal);
 
     static Tables tables;
-    static Bare bare;
+    static Smoothing smoothing;
     fill(tables);
     double sink = wilsh_call(tables);
 
@@ -169,42 +221,33 @@ int main()
     const bool read = f && std::fscanf(f, "%lf %lf %lf %lf %lf %lf", &head[0], &head[1], &head[2], &head[3],
                                        &head[4], &head[5]) == 6;
     if (f) std::fclose(f);
-    if (!read || head[0] <= 0.0 || !terminal.empty()) {
+    if (!read || !terminal.empty()) {
         rt::capture_stdout(nullptr);
         std::printf("wilsh_s did not write the expected table:\n%s", terminal.c_str());
         return 1;
     }
-    bare.n_angles = static_cast<int>(std::lround((head[1] - head[0]) / head[2])) + 1;
+    Smoothing& s = smoothing;
+    s.n_angles = static_cast<int>(std::lround((head[1] - head[0]) / head[2])) + 1;
+    for (int ii = 0; ii < s.n_angles; ++ii) s.grid_angle[ii] = (head[0] + ii * head[2]) * pi / 180.0;
+    make_fine_grids(tables, s);
 
-    for (int rep = 0; rep < n_warm_up; ++rep) {
-        sink += wilsh_call(tables);
-        sink += bare_calls(tables, bare);
-    }
-    std::vector<double> ratios;
-    double best_wilsh = 1e300, best_bare = 1e300;
-    for (int rep = 0; rep < n_pairs; ++rep) {
-        double pair[2] {}; // [0] wilsh_s, [1] the bare calls
-        for (const bool wilsh_first : {rep % 2 == 0, rep % 2 != 0}) {
-            if (wilsh_first) {
-                pair[0] = ms([&] { return wilsh_call(tables); }, sink);
-            } else {
-                pair[1] = ms([&] { return bare_calls(tables, bare); }, sink);
-            }
-        }
-        best_wilsh = std::min(best_wilsh, pair[0]);
-        best_bare = std::min(best_bare, pair[1]);
-        ratios.push_back(pair[0] / pair[1]);
-    }
+    sink += per_angle_d01gaf(s) + weights_once(s); // warm-up, and the results to compare
+    const double difference = largest_difference(s);
+    const bench::PairTiming t =
+        bench::median_ratio(n_pairs, [&] { sink += weights_once(s); }, [&] { sink += per_angle_d01gaf(s); });
+    const double whole = bench::best_seconds(5, [&] { sink += wilsh_call(tables); });
     rt::capture_stdout(nullptr);
-    std::nth_element(ratios.begin(), ratios.begin() + n_pairs / 2, ratios.end());
-    const double ratio = ratios[n_pairs / 2];
 
-    std::printf("wilsh_s benchmark: %d trajectories, %d loss bins, %d grid angles, %ld TKE rows\n", n_traj, n_bins,
-                bare.n_angles, static_cast<long>((head[4] - head[3]) / head[5] + 1.001));
-    std::printf("  fine r points (all bins) %ld, d01gaf calls %ld\n", bare.fine_points, bare.d01gaf_calls);
-    std::printf("  bare e01bef/e01bff/d01gaf calls : %8.3f ms (best)\n", best_bare);
-    std::printf("  wilsh_s with its table written  : %8.3f ms (best)\n", best_wilsh);
-    std::printf("  median ratio of %d pairs %5.3f (goal <= %.1f): %s   (checksum %.6e)\n", n_pairs, ratio, goal,
-                ratio <= goal ? "met" : "MISSED", sink);
-    return ratio <= goal ? 0 : 1;
+    const bool agrees = difference <= agreement;
+    const bool met = t.ratio <= goal && agrees;
+    std::printf("wilsh_s smoothing benchmark: %d loss bins, %d grid angles, %ld fine r points (all bins)\n", n_bins,
+                s.n_angles, s.fine_points);
+    std::printf("  per grid angle d01gaf (reference) : %8.3f ms (best)\n", 1e3 * t.best_g);
+    std::printf("  weights once, a dot product each  : %8.3f ms (best)\n", 1e3 * t.best_f);
+    std::printf("  largest relative difference %.2e (allowed %.0e): %s\n", difference, agreement,
+                agrees ? "agree" : "DIFFER");
+    std::printf("  median ratio of %d pairs %5.3f (goal <= %.2f): %s   (checksum %.6e)\n", n_pairs, t.ratio, goal,
+                met ? "met" : "MISSED", sink);
+    std::printf("  one whole wilsh_s call with its table written: %8.3f ms (best)\n", 1e3 * whole);
+    return met ? 0 : 1;
 }

@@ -467,20 +467,38 @@ int d01asf_integrate(gsl_function* g, CallbackGuard& guard, double a, double ome
 
 namespace {
 
+constexpr int cubic_points = 4; // points of each cubic
+
 // Nodes of the two-point Gauss-Legendre rule on [-1/2, 1/2] (exact for cubics).
 constexpr double gauss_half_offset = 0.5 / std::numbers::sqrt3;
+
+// The two Gauss nodes of [lo, hi] and the weight of each, half its length.
+struct GaussPair {
+    double t1, t2, half;
+};
+
+GaussPair gauss_pair(double lo, double hi)
+{
+    const double h = hi - lo, mid = 0.5 * (lo + hi);
+    return {mid - gauss_half_offset * h, mid + gauss_half_offset * h, 0.5 * h};
+}
+
+// Value at t of the Lagrange basis cubic of the four points xs that is 1 at
+// xs[i] and 0 at the others.
+double basis_at(const double* xs, int i, double t)
+{
+    double w = 1.0;
+    for (int j = 0; j < cubic_points; ++j) {
+        if (j != i) w *= (t - xs[j]) / (xs[i] - xs[j]);
+    }
+    return w;
+}
 
 // Value at t of the cubic through the four points (xs[k], ys[k]).
 double cubic_at(const double* xs, const double* ys, double t)
 {
     double sum = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        double w = 1.0;
-        for (int j = 0; j < 4; ++j) {
-            if (j != i) w *= (t - xs[j]) / (xs[i] - xs[j]);
-        }
-        sum += w * ys[i];
-    }
+    for (int i = 0; i < cubic_points; ++i) sum += basis_at(xs, i, t) * ys[i];
     return sum;
 }
 
@@ -489,48 +507,72 @@ double cubic_integral(std::span<const double> x, std::span<const double> y, int 
 {
     const double* xs = x.data() + s;
     const double* ys = y.data() + s;
-    const double h = hi - lo, mid = 0.5 * (lo + hi);
-    return 0.5 * h * (cubic_at(xs, ys, mid - gauss_half_offset * h) + cubic_at(xs, ys, mid + gauss_half_offset * h));
+    const GaussPair g = gauss_pair(lo, hi);
+    return g.half * (cubic_at(xs, ys, g.t1) + cubic_at(xs, ys, g.t2));
 }
 
-} // namespace
+// First point of the cubic that integrates interval j (x[j] to x[j + 1]) of
+// n points: the cubic centred on the interval; at the ends the end cubics.
+int main_cubic(int j, int n) { return std::clamp(j - 1, 0, n - cubic_points); }
 
-void d01gaf(std::span<const double> x, std::span<const double> y, int n, double& ans, double& er, int& ifail)
+// n >= 4 points, as many values (or weights) and strictly monotonic
+// abscissae; otherwise d01gaf's failure.
+bool rule_usable(std::span<const double> x, std::size_t values, int n, int& ifail)
 {
-    constexpr int points = 4; // points of each cubic
-    ans = 0.0;
-    er = 0.0;
-    if (n < points || x.size() < static_cast<std::size_t>(n) || y.size() < static_cast<std::size_t>(n)) {
+    if (n < cubic_points || x.size() < static_cast<std::size_t>(n) || values < static_cast<std::size_t>(n)) {
         fail(ifail, d01gaf_too_few_points, "D01GAF", "On entry, N < 4");
-        return;
+        return false;
     }
     const bool increasing = x[1] > x[0];
     for (int i = 1; i < n; ++i) {
         const double step = x[static_cast<std::size_t>(i)] - x[static_cast<std::size_t>(i - 1)];
         if (!(increasing ? step > 0.0 : step < 0.0)) {
             fail(ifail, d01gaf_not_monotonic, "D01GAF", "On entry, X is neither strictly increasing nor strictly decreasing");
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+} // namespace
+
+void d01gaf(std::span<const double> x, std::span<const double> y, int n, double& ans, double& er, int& ifail)
+{
+    ans = 0.0;
+    er = 0.0;
+    if (!rule_usable(x, y.size(), n, ifail)) return;
 
     double sum = 0.0, err = 0.0;
     for (int j = 0; j + 1 < n; ++j) {
         const double lo = x[static_cast<std::size_t>(j)], hi = x[static_cast<std::size_t>(j + 1)];
-        // The cubic centred on the interval; at the ends the end cubics.
-        const int s = std::clamp(j - 1, 0, n - points);
+        const int s = main_cubic(j, n);
         const double main = cubic_integral(x, y, s, lo, hi);
         sum += main;
         // A neighbouring cubic that also spans the interval gives the error.
         int alt = -1;
         if (s - 1 >= std::max(j - 2, 0)) {
             alt = s - 1;
-        } else if (s + 1 <= std::min(j, n - points)) {
+        } else if (s + 1 <= std::min(j, n - cubic_points)) {
             alt = s + 1;
         }
         if (alt >= 0) err += std::abs(cubic_integral(x, y, alt, lo, hi) - main);
     }
     ans = sum;
     er = err;
+    succeed(ifail);
+}
+
+void d01gaf_weights(std::span<const double> x, int n, std::span<double> w, int& ifail)
+{
+    std::fill_n(w.begin(), std::min(static_cast<std::size_t>(std::max(n, 0)), w.size()), 0.0);
+    if (!rule_usable(x, w.size(), n, ifail)) return;
+    for (int j = 0; j + 1 < n; ++j) {
+        const int s = main_cubic(j, n);
+        const double* xs = x.data() + s;
+        const GaussPair g = gauss_pair(x[static_cast<std::size_t>(j)], x[static_cast<std::size_t>(j + 1)]);
+        for (int i = 0; i < cubic_points; ++i)
+            w[static_cast<std::size_t>(s + i)] += g.half * (basis_at(xs, i, g.t1) + basis_at(xs, i, g.t2));
+    }
     succeed(ifail);
 }
 

@@ -4,7 +4,8 @@
 //   d01asf  Fourier cosine or sine integral over [a, infinity) (QUADPACK
 //           QAWFE: the integral over each cycle of the oscillation by QAWO,
 //           from GSL, and the epsilon algorithm on the series of cycles).
-//   d01gaf  integral of tabulated data (Gill-Miller four-point method).
+//   d01gaf  integral of tabulated data (Gill-Miller four-point method),
+//           and the weights of its rule on a grid (d01gaf_weights).
 //
 // Each ends with `ifail` (numlib/ifail.hpp).  The integrands are callables
 // f(t) of one real argument (by value or by reference) and may stop the
@@ -131,5 +132,13 @@ void d01asf(G&& g, double a, double omega, int key, double epsabs, double& resul
 // exact for cubics; er estimates the error from the differences between
 // neighbouring cubics.  On failure ans = er = 0.
 void d01gaf(std::span<const double> x, std::span<const double> y, int n, double& ans, double& er, int& ifail);
+
+// The weights w[0..n-1] of d01gaf's rule on the abscissae x (its answer is
+// linear in the tabulated values): w[0] y[0] + ... + w[n-1] y[n-1], summed
+// in that order from 0, gives d01gaf's integral to rounding, so that many
+// integrands tabulated on one grid cost one dot product each.  The same
+// conditions on n and x and the same error codes as d01gaf (w must hold n
+// weights); on failure the first n weights (as many as w holds) are 0.
+void d01gaf_weights(std::span<const double> x, int n, std::span<double> w, int& ifail);
 
 } // namespace nag

@@ -1,13 +1,16 @@
 // Quadrature: QAGI (d01amf), Fourier integrals (d01asf) and tabulated data
-// (d01gaf).
+// (d01gaf and the weights of its rule).
 #include <gtest/gtest.h>
 
 #include <gsl/gsl_sf_dawson.h>
 #include <gsl/gsl_sf_expint.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "numlib/quadrature.hpp"
@@ -266,14 +269,16 @@ double cubic(double x) { return ((2.0 * x - 1.0) * x + 3.0) * x - 1.0; }
 // Antiderivative of the cubic above.
 double cubic_integral(double x) { return ((0.5 * x - 1.0 / 3.0) * x + 1.5) * x * x - x; }
 
+// Unequal steps, increasing and decreasing, four points and more.
+const std::vector<std::vector<double>> unequal_grids = {
+    {0.0, 0.3, 1.0, 1.1, 2.0, 3.7, 4.0},
+    {-1.0, -0.2, 0.5, 2.0},
+    {5.0, 4.1, 2.0, 1.9, -0.5},
+};
+
 TEST(D01gaf, ExactOnCubicsWithUnequalSpacingInBothDirections)
 {
-    const std::vector<std::vector<double>> grids = {
-        {0.0, 0.3, 1.0, 1.1, 2.0, 3.7, 4.0},
-        {-1.0, -0.2, 0.5, 2.0},
-        {5.0, 4.1, 2.0, 1.9, -0.5},
-    };
-    for (const auto& x : grids) {
+    for (const auto& x : unequal_grids) {
         std::vector<double> y;
         for (double t : x) y.push_back(cubic(t));
         double ans = 0.0, er = 0.0;
@@ -317,6 +322,163 @@ TEST(D01gaf, FailsBelowFourPointsAndOnUnorderedAbscissae)
     ifail = nag::soft_silent;
     nag::d01gaf(xu, yu, 5, ans, er, ifail);
     EXPECT_EQ(ifail, nag::d01gaf_not_monotonic);
+}
+
+// ---- the weights of d01gaf's rule ---------------------------------------------
+
+// sum w[k] y[k] in the order of k, from 0.
+double dot(const std::vector<double>& w, const std::vector<double>& y)
+{
+    double sum = 0.0;
+    for (std::size_t k = 0; k < y.size(); ++k) sum += w[k] * y[k];
+    return sum;
+}
+
+// The size of the rounding of the rule on y, either way it is summed: the
+// rule with every term of every cubic taken by its modulus, sum over the
+// intervals of h/2 (|L_i(t1)| + |L_i(t2)|) |y_i| with the Lagrange basis
+// L_i of the interval's cubic at its two Gauss nodes.  On grids whose steps
+// change sharply the basis values are large and cancel, in the weights
+// and in d01gaf's sums alike.
+double rounding_scale(const std::vector<double>& x, const std::vector<double>& y)
+{
+    const int n = static_cast<int>(x.size());
+    double scale = 0.0;
+    for (int j = 0; j + 1 < n; ++j) {
+        const int s = std::clamp(j - 1, 0, n - 4);
+        const double h = x[j + 1] - x[j], mid = 0.5 * (x[j] + x[j + 1]);
+        for (const double t : {mid - h / (2.0 * std::sqrt(3.0)), mid + h / (2.0 * std::sqrt(3.0))}) {
+            for (int i = s; i < s + 4; ++i) {
+                double l = 1.0;
+                for (int k = s; k < s + 4; ++k)
+                    if (k != i) l *= (t - x[k]) / (x[i] - x[k]);
+                scale += std::abs(0.5 * h * l * y[i]);
+            }
+        }
+    }
+    return scale;
+}
+
+// Fine grids as the Wilczynski smoothing builds them: points r_k with
+// random gaps, each gap cut into 1 to 100 equal steps, up to 1000 points;
+// every fourth grid is run backwards.
+std::vector<double> random_fine_grid(std::mt19937_64& rng, int index)
+{
+    std::uniform_real_distribution<double> gap(0.01, 0.8);
+    std::uniform_int_distribution<int> steps(1, 100), coarse(3, 40);
+    std::vector<double> x;
+    for (;;) {
+        x = {8.0 + gap(rng)};
+        const int points = coarse(rng);
+        for (int k = 1; k < points; ++k) {
+            const double from = x.back(), h = gap(rng);
+            const int mult = index % 3 == 0 ? 1 : steps(rng);
+            for (int s = 1; s < mult; ++s) x.push_back(from + s * (h / mult));
+            x.push_back(from + h);
+        }
+        if (x.size() >= 4 && x.size() <= 1000) break;
+    }
+    if (index % 4 == 3) std::reverse(x.begin(), x.end());
+    return x;
+}
+
+// Integrands on a grid: the smoothing's Gaussian in an angle that falls
+// with r times a cross section that is positive; random values of both
+// signs; values spread over 300 decades.
+std::vector<double> random_integrand(std::mt19937_64& rng, const std::vector<double>& x, int kind)
+{
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<double> y(x.size());
+    const double theta0 = 180.0 * u(rng), fall = 5.0 + 60.0 * u(rng), width = 1.0 + 5.0 * u(rng);
+    const double grid_angle = 180.0 * u(rng), r0 = x.front();
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        switch (kind) {
+        case 0: {
+            const double z = (grid_angle - theta0 * std::exp(-(x[k] - r0) / fall * 10.0)) / width;
+            y[k] = std::exp(-0.5 * z * z) * (0.1 + 10.0 * u(rng));
+            break;
+        }
+        case 1: y[k] = 2.0 * u(rng) - 1.0; break;
+        default: y[k] = std::exp(-690.0 * u(rng)); break;
+        }
+    }
+    return y;
+}
+
+// d01gaf itself is the reference: on random fine grids and integrands the
+// weighted sums give its integral to rounding: both sum some n terms in
+// turn, so the difference grows like sqrt(n) units of eps times the rule on
+// |y| with every term by its modulus (observed at most 0.58 sqrt(n) of them
+// over these 1800 integrals, 2 sqrt(n) allowed).
+TEST(D01gafWeights, ReproduceD01gafOnRandomFineGridsAndIntegrands)
+{
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    constexpr double allowed = 2.0; // sqrt(n) units of eps * rounding_scale
+    constexpr double tiny = std::numeric_limits<double>::denorm_min();
+    std::mt19937_64 rng(20261214);
+    std::vector<double> w;
+    for (int index = 0; index < 600; ++index) {
+        const std::vector<double> x = random_fine_grid(rng, index);
+        const int n = static_cast<int>(x.size());
+        w.assign(x.size() + 3, -1.0);
+        int ifail = nag::soft_silent;
+        nag::d01gaf_weights(x, n, w, ifail);
+        ASSERT_EQ(ifail, 0);
+        EXPECT_EQ(w[x.size()], -1.0) << "beyond the n weights nothing is written";
+        for (int kind = 0; kind < 3; ++kind) {
+            const std::vector<double> y = random_integrand(rng, x, kind);
+            double ans = 0.0, er = 0.0;
+            ifail = nag::soft_silent;
+            nag::d01gaf(x, y, n, ans, er, ifail);
+            ASSERT_EQ(ifail, 0);
+            // Below the normal range a rounding is absolute, at most half
+            // the smallest subnormal; some 8n roundings in either sum.
+            const double sum = dot(w, y);
+            const double bound = allowed * std::sqrt(n) * eps * rounding_scale(x, y) + 8.0 * n * tiny;
+            EXPECT_LE(std::abs(sum - ans), bound)
+                << "grid " << index << " (" << n << " points), integrand " << kind << ": " << sum << " against " << ans;
+        }
+    }
+}
+
+// Independent of d01gaf: the rule is exact for cubics, so the weights sum
+// to the length of the range (signed, as the grid runs) and integrate a
+// cubic.
+TEST(D01gafWeights, IntegrateOneAndCubicsExactly)
+{
+    for (const auto& x : unequal_grids) {
+        std::vector<double> w(x.size());
+        int ifail = nag::soft_silent;
+        nag::d01gaf_weights(x, static_cast<int>(x.size()), w, ifail);
+        ASSERT_EQ(ifail, 0);
+        std::vector<double> one(x.size(), 1.0), y;
+        for (double t : x) y.push_back(cubic(t));
+        EXPECT_NEAR(dot(w, one), x.back() - x.front(), 1e-14);
+        const double ref = cubic_integral(x.back()) - cubic_integral(x.front());
+        EXPECT_NEAR(dot(w, y), ref, 1e-12 * std::max(1.0, std::abs(ref)));
+    }
+}
+
+TEST(D01gafWeights, FailAsD01gafWithZeroWeights)
+{
+    std::vector<double> w(5, 7.0);
+    int ifail = nag::soft_silent;
+    nag::d01gaf_weights(std::vector<double> {0.0, 1.0, 2.0}, 3, w, ifail);
+    EXPECT_EQ(ifail, nag::d01gaf_too_few_points);
+    EXPECT_EQ(w, (std::vector<double> {0.0, 0.0, 0.0, 7.0, 7.0}));
+
+    w.assign(5, 7.0);
+    ifail = nag::soft_silent;
+    nag::d01gaf_weights(std::vector<double> {0.0, 1.0, 1.0, 2.0, 3.0}, 5, w, ifail);
+    EXPECT_EQ(ifail, nag::d01gaf_not_monotonic);
+    EXPECT_EQ(w, std::vector<double>(5, 0.0));
+
+    std::vector<double> short_w(4, 7.0);
+    ifail = nag::soft_silent;
+    nag::d01gaf_weights(std::vector<double> {0.0, 1.0, 2.0, 3.0, 4.0}, 5, short_w, ifail);
+    EXPECT_EQ(ifail, nag::d01gaf_too_few_points) << "room for fewer than n weights";
+    EXPECT_EQ(short_w, std::vector<double>(4, 0.0));
+
 }
 
 } // namespace

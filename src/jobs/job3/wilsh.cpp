@@ -86,7 +86,7 @@ struct Work {
     rt::FArray<double, wilsh_fine_points> rfine;               // the fine r grid [fm]
     rt::FArray<double, wilsh_fine_points> thfine;              // angle on it [rad]
     rt::FArray<double, wilsh_fine_points> sigfine;             // cross section per unit r on it
-    rt::FArray<double, wilsh_fine_points> integrand;           // smoothing integrand at one grid angle
+    rt::FArray<double, wilsh_fine_points> weights;             // quadrature weights of the fine grid
     rt::FArray<double, wilsh_bins, wilsh_columns> sigsmooth;   // per bin and grid angle [per rad]
     rt::FArray<double, wilsh_bins> tke_bin;                    // TKE of the bins, increasing [MeV]
     rt::FArray<double, wilsh_bins> sig_bin;                    // their smoothed values at one angle
@@ -327,22 +327,25 @@ bool smooth_stretch(const Input& in, int m, int first, int last, double loss, co
     ifail = nag::soft_silent;
     nag::e01bff(n, r_run, all(w.sigrun), all(w.drun), kk, r_fine, all(w.sigfine), ifail);
 
+    // The integral over the fine grid is linear in the integrand: its
+    // weights serve every grid angle.
+    ifail = nag::soft_silent;
+    nag::d01gaf_weights(r_fine, kk, all(w.weights), ifail);
+    if (ifail != 0) {
+        for (int ii = 1; ii <= g.nre; ++ii) {
+            rt::write_free(model::unit_terminal, {" trouble in wilsh_s, ifail = ", ifail});
+            rt::write_free(model::unit_terminal, {" kkmax = ", kk, "(mm,ii) =", m, ii});
+        }
+        return true; // this stretch adds nothing
+    }
     const double norm = physics::math::inv_sqrt_2pi / sigma_theta;
     for (int ii = 1; ii <= g.nre; ++ii) {
         const double theta = g.angle(ii) / deg;
+        double ans = 0.0;
         for (int j = 1; j <= kk; ++j) {
             const double z = (theta - w.thfine(j)) / sigma_theta;
             const double z2 = z * z;
-            w.integrand(j) = z2 > gaussian_zero_z2 ? 0.0 : std::exp(-0.5 * z2) * std::abs(w.sigfine(j));
-        }
-        double ans = 0.0;
-        double er = 0.0;
-        ifail = nag::soft_silent;
-        nag::d01gaf(r_fine, all(w.integrand), kk, ans, er, ifail);
-        if (ifail != 0) {
-            rt::write_free(model::unit_terminal, {" trouble in wilsh_s, ifail = ", ifail});
-            rt::write_free(model::unit_terminal, {" kkmax = ", kk, "(mm,ii) =", m, ii});
-            continue; // this stretch adds nothing at this angle
+            ans += w.weights(j) * (z2 > gaussian_zero_z2 ? 0.0 : std::exp(-0.5 * z2) * std::abs(w.sigfine(j)));
         }
         w.sigsmooth(m, ii) += ans * norm;
     }
