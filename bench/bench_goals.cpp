@@ -110,8 +110,6 @@ struct Case {
     const char* what;
 };
 
-constexpr const char* smoothing = "the Wilczynski smoothing";
-
 // Instructions per energy: at fbeb5a4 made by `bench_goals --table` with the
 // build of fbeb5a4; at 55a5070 by make_goals_table.sh with the build of
 // 55a5070 (the earlier order's table).
@@ -126,15 +124,15 @@ const Case cases[] = {
      "job type 2, partitions (0 0) (1 0) (0 -1) (-1 0) (0 1) (2 0)"},
     {"job3_option4", "job3_option4", unchanged, 5, 920437797, 33363051556, {}, {0.25},
      "job type 3, option 4, resolution 2 MeV"},
-    {"job3_opt4_res1", "job3_option4", replace_after("4", {"1"}, 1), 5, 995897173, 0, {0.6, smoothing}, {},
+    {"job3_opt4_res1", "job3_option4", replace_after("4", {"1"}, 1), 5, 995897173, 0, {0.6}, {},
      "the same with resolution 1 MeV"},
-    {"ni_job3_opt4_res1", "ni_job3_option4", replace_after("4", {"1"}, 1), 6, 3326699881, 0, {0.6, smoothing}, {},
+    {"ni_job3_opt4_res1", "ni_job3_option4", replace_after("4", {"1"}, 1), 6, 3326699881, 0, {0.6}, {},
      "the same, 58Ni + 208Pb at E_lab 330 MeV"},
     {"subjob1_f1", "subjob1_f1", unchanged, 5, 146604552, 292065242, {}, {0.7}, "job type 4, sub-job 1 (ejectiles)"},
     {"subjob2_f1", "subjob2_f1", unchanged, 5, 149897166, 296765348, {}, {0.7}, "job type 4, sub-job 2 (ejectiles)"},
-    {"subjob4", "subjob4", unchanged, 5, 4452919056, 71627388669, {0.5, smoothing}, {0.3},
+    {"subjob4", "subjob4", unchanged, 5, 4452919056, 71627388669, {0.5}, {0.3},
      "job type 4, sub-job 4, three partitions"},
-    {"ni_subjob4", "ni_subjob4", unchanged, 6, 8571224037, 204744926185, {0.65, smoothing}, {0.3},
+    {"ni_subjob4", "ni_subjob4", unchanged, 6, 8571224037, 204744926185, {0.65}, {0.3},
      "the same, 58Ni + 208Pb at E_lab 330 MeV"},
 };
 
