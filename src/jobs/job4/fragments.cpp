@@ -118,12 +118,9 @@ bool start_fragment_energy(FragmentRun& f)
 
 void add_fragment_sums(FragmentRun& f, double ws)
 {
-    const auto& l4 = rec.leg4;
-    const int n0 = rec.tot.irangen, m0 = rec.tot.irangep;
     f.sigtar += ws * (rec.ex.pela - rec.ex.pel);
     f.sigproj += ws * (rec.ex.pelaa - rec.ex.pel);
-    for (int m = l4.zmin4 + m0; m <= l4.zmax4 + m0; ++m)
-        for (int n = l4.nmin4 + n0; n <= l4.nmax4 + n0; ++n) f.sigcor(n, m) += ws * f.corrected.pnzcor(n, m);
+    trajectory_partitions().for_each_slot([&](int n, int m) { f.sigcor(n, m) += ws * f.corrected.pnzcor(n, m); });
 }
 
 } // namespace jobs
