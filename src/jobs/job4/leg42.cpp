@@ -41,8 +41,7 @@ bool evaporated_trajectory(Leg42State& s)
     if (corrected_trajectory(s.masses, c, s.ievap) == enzcor_failed) return false;
     // The mass correction has taken s.ievap as a fragment.
     int evap_status = evap_ok;
-    evap_s(s.masses, s.ievap.value(), rec.tot.irangen, rec.tot.irangep, rec.leg4.ranges(), s.pnzevap,
-           c.delex, c.evapdis, evap_status);
+    evap_s(s.masses, s.ievap.value(), trajectory_partitions(), s.pnzevap, c.delex, c.evapdis, evap_status);
     return true;
 }
 
