@@ -38,31 +38,30 @@ void free_for_r() { rt::write_free(unit_terminal, {"     for r = ", rec.leg.r});
 // A value that may not reach a table or a sum unless finite.
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
 
-// The bin walk over mmmin..mmmax of the mean angular-momentum loss: the
-// means per bin, and the range trimmed at unreliable bins (a bin below the
+// The bin walk over `bins` of the mean angular-momentum loss: the means
+// per bin, and the bins kept, trimmed at unreliable bins (a bin below the
 // partition's mean loss eavp moves the start past it, one above it ends
 // the range below it).
-void trim_by_angular_momentum(PartitionResults& p, const GridArray& eloss, const GridArray& avmtdis, double abserr,
-                              double eavp, int& mmmin, int& mmmax)
+BinRange trim_by_angular_momentum(PartitionResults& p, const GridArray& eloss, const GridArray& avmtdis,
+                                  double abserr, double eavp, BinRange bins)
 {
     const double al = rec.leg.al;
-    int start = mmmin;
-    const int last = mmmax;
-    for (int m = mmmin; m <= last; ++m) {
+    BinRange kept = bins;
+    for (int m = bins.first; m <= bins.last; ++m) {
         if (p.pnzeall(m) == 0.0) continue;
         p.avmnztdis(m) = avmtdis(m) / p.pnzeall(m);
         const bool unreliable = al - p.avmnztdis(m) < min_l_left || p.pnzeall(m) < abserr / (al + 1.0);
         if (!unreliable) continue;
         if (eloss(m) < eavp) {
             for (int k = 1; k <= m; ++k) p.avmnztdis(k) = 0.0;
-            start = m + 1;
+            kept.first = m + 1;
         } else if (eloss(m) > eavp) {
-            mmmax = m - 1;
+            kept.last = m - 1;
             for (int k = m; k <= leg44_bins; ++k) p.avmnztdis(k) = 0.0;
             break;
         }
     }
-    mmmin = start;
+    return kept;
 }
 
 } // namespace
@@ -74,7 +73,7 @@ double partition_grid_step(double acc, double wid2, double delta)
     return (static_cast<int>(10.0 * deleloss) + 1) / 10.0;
 }
 
-void leg44_angles(Leg44State& s, int l, int mmmin, int mmmax)
+void leg44_angles(Leg44State& s, int l, BinRange bins)
 {
     PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
     const PartitionSlots slots = selected_partition_slots(l);
@@ -87,7 +86,7 @@ void leg44_angles(Leg44State& s, int l, int mmmin, int mmmax)
     rt::write_free(unit_terminal, {" calculating scattering angle for each energy"});
     // What the last bin's call returned: a failed call keeps it.
     double ph = 0.0, dph = 0.0;
-    for (int m = mmmin; m <= mmmax; ++m) {
+    for (int m = bins.first; m <= bins.last; ++m) {
         const double de = -p.tnzloss(m);
         const double dl = -p.avmnztdis(m);
         double ph_bin = 0.0, dph_bin = 0.0;
@@ -118,7 +117,7 @@ void leg44_angles(Leg44State& s, int l, int mmmin, int mmmax)
     }
 }
 
-bool leg44_partition(Leg44State& s, int l)
+void leg44_partition(Leg44State& s, int l)
 {
     PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
     const auto& leg = rec.leg;
@@ -126,7 +125,7 @@ bool leg44_partition(Leg44State& s, int l)
     const double acc = rec.vdr.accur;
     const double t1 = nag::x05baf();
     bool computed = false;
-    int mmmin = 1, mmmax = 0;
+    BinRange bins; // the bins of the radial cross section, then of the angles
 
     if (p.irstmax >= istep) {
         const PartitionSlots slots = selected_partition_slots(l);
@@ -160,7 +159,8 @@ bool leg44_partition(Leg44State& s, int l)
             const double dele = p.delel;
             int imm = p.iml;
             int st = 0;
-            nztdis_s(delta, dele, acc, imm, mmmax, mmmin, dn, dz, eloss, ppe, st);
+            BinRange numerical;
+            nztdis_s(delta, dele, acc, imm, numerical.last, numerical.first, dn, dz, eloss, ppe, st);
             ++s.inversions;
             p.iml = imm;
             if (st >= dist_warned) warn_for_r();
@@ -171,24 +171,24 @@ bool leg44_partition(Leg44State& s, int l)
                 wid2 = nz.wid2dist00;
                 p0 = rec.ex.p0tr;
             }
-            const int numerical_min = mmmin, numerical_max = mmmax;
             // The approximate law of all events fixes the range of the
             // radial cross section, the angular momenta and the angles.
+            bins = numerical;
             st = 0;
-            edistapp_s(fragments_both, delta, eav, wid2, p0, dele, acc, imm, mmmax, mmmin, eloss, ppapp, st);
+            edistapp_s(fragments_both, delta, eav, wid2, p0, dele, acc, imm, bins.last, bins.first, eloss, ppapp, st);
             if (st >= dist_warned) free_for_r();
             // Its column describes the events of the numerical one: for (0,0),
             // where those are taken without the elastic events, the law without
             // its events in which nothing happens (the same ones).
             const double elastic = zero ? nztdis_elastic_fraction(delta, acc) : 0.0;
-            int approximate_min = mmmin, approximate_max = mmmax;
+            BinRange approximate = bins;
             if (elastic > 0.0) {
                 st = 0;
-                edistapp_without_elastic_s(fragments_both, delta, eav, wid2, p0, dele, acc, imm, approximate_max,
-                                           approximate_min, eloss, ppapp, st);
+                edistapp_without_elastic_s(fragments_both, delta, eav, wid2, p0, dele, acc, imm, approximate.last,
+                                           approximate.first, eloss, ppapp, st);
                 if (st >= dist_warned) free_for_r();
             }
-            for (int m = mmmin; m <= mmmax; ++m)
+            for (int m = bins.first; m <= bins.last; ++m)
                 rt::write(unit_terminal, "(a,f8.3,2(a,f7.5))",
                           {" eloss = ", eloss(m), " ppe = ", ppe(m), " ppapp = ", ppapp(m)});
 
@@ -203,47 +203,41 @@ bool leg44_partition(Leg44State& s, int l)
                     elastic > 0.0 ? nztdis_with_elastic(ppe(m), elastic, delta, acc, dele, eloss(m)) : ppe(m);
                 p.pnzeapp(m) = ppapp(m);
             }
-            for (int m = mmmin; m <= mmmax; ++m) p.pscat(m, istep) = p.pnzeall(m) * prob * leg.ppscat;
+            for (int m = bins.first; m <= bins.last; ++m) p.pscat(m, istep) = p.pnzeall(m) * prob * leg.ppscat;
             // The energy sums take every bin of either column; the trim
             // below concerns the angular momenta and angles alone.
-            p.sum_min = std::min(mmmin, approximate_min);
-            p.sum_max = std::max(mmmax, approximate_max);
-            if (numerical_min <= numerical_max) {
-                p.sum_min = std::min(p.sum_min, numerical_min);
-                p.sum_max = std::max(p.sum_max, numerical_max);
-            }
-            p.sum_maxmax = std::max(p.sum_maxmax, p.sum_max);
-            p.sum_minmin = std::min(p.sum_minmin, p.sum_min);
+            p.sum_bins = range_union(range_union(bins, approximate), numerical);
+            p.total_rows = range_union(p.total_rows, p.sum_bins);
 
             if (s.mavtout || s.scatout) {
                 rt::write_free(unit_terminal, {" calculating mean angular momentum for each energy"});
                 double abserr = 0.0;
                 st = 0;
-                mavnzdis_s(delta, dele, acc, imm, mmmax, mmmin, dn, dz, eloss, avmtdis, abserr, st);
+                mavnzdis_s(delta, dele, acc, imm, bins.last, bins.first, dn, dz, eloss, avmtdis, abserr, st);
                 ++s.inversions;
                 if (st >= dist_warned) warn_for_r();
                 const double eavp = rec.inel.eavina + nz.eavdist(slots.n, slots.m) + rec.inel.eavinaa;
-                trim_by_angular_momentum(p, eloss, avmtdis, abserr, eavp, mmmin, mmmax);
+                bins = trim_by_angular_momentum(p, eloss, avmtdis, abserr, eavp, bins);
             }
-            if (s.scatout) leg44_angles(s, l, mmmin, mmmax);
+            if (s.scatout) leg44_angles(s, l, bins);
         }
     }
     if (computed) {
-        p.mnzmin = mmmin;
-        p.mnzmax = mmmax;
-        p.mmaxmax = std::max(p.mmaxmax, mmmax);
-        p.mminmin = std::min(p.mminmin, mmmin);
-    } else if (p.irstmax < istep) {
+        p.mnzmin = bins.first;
+        p.mnzmax = bins.last;
+        // The widest range takes the lowest first and the highest last bin
+        // of every trajectory's, of one that the trim left empty too.
+        p.mmaxmax = std::max(p.mmaxmax, bins.last);
+        p.mminmin = std::min(p.mminmin, bins.first);
+    } else {
         // Stopped: its bins stay cleared and receive nothing more.
         p.mnzmin = 1;
         p.mnzmax = 0;
-        p.sum_min = 1;
-        p.sum_max = 0;
+        p.sum_bins = {};
     }
     rt::write(unit_terminal, "(a,i3,a,f7.2,a/a,i3,a)",
               {" CPU time for", l, ". energy distribution =", nag::x05baf() - t1, " sec.", "   You ordered",
                s.lnzmax, " distributions"});
-    return true;
 }
 
 } // namespace jobs

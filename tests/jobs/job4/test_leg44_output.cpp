@@ -139,8 +139,9 @@ protected:
         jobs::leg44_start_energy(s);
         for (int l = 1; l <= n; ++l) {
             jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
-            p.mminmin = p.sum_minmin = 1;
-            p.mmaxmax = p.sum_maxmax = 5;
+            p.mminmin = 1;
+            p.mmaxmax = 5;
+            p.total_rows = {1, 5};
             for (int m = 1; m <= 5; ++m) p.tnzloss(m) = m - 1.0;
         }
         return s;
@@ -301,7 +302,7 @@ TEST_F(Leg44Output, PartitionOutsideTheArraysOrBelowTheThresholdComputesAndAddsN
     jobs::leg44_start_energy(s);
     rec.leg.istep = 1;
     rec.leg.ppscat = 1.0;
-    for (int l = 1; l <= 2; ++l) ASSERT_TRUE(jobs::leg44_partition(s, l));
+    for (int l = 1; l <= 2; ++l) jobs::leg44_partition(s, l);
     jobs::leg44_sums(s, 10.0);
     for (int l = 1; l <= 2; ++l) {
         const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
