@@ -158,8 +158,25 @@ DialogueOutcome leg44_dialogue(Leg44State& s);
 void leg44_start_energy(Leg44State& s);
 
 // The partition step for partition l at the current trajectory, with its
-// timing line.
+// timing line: while the partition contributes, its densities on its grid
+// (for (0,0) without the elastic events, and of all events), the radial
+// cross section of its bins, and as asked the mean angular-momentum losses
+// with the bins trimmed where they are unreliable and the angles of the
+// bins kept; where its probability falls below acc^2 (or its slots lie
+// outside the arrays) it stops contributing for the rest of the energy.
 void leg44_partition(Leg44State& s, int l);
+
+// The trim of the bins of partition p by their mean angular-momentum loss:
+// the mean avmtdis/pnzeall of every bin with a density into avmnztdis, and
+// the bins kept.  A bin is unreliable where its mean leaves the orbit less
+// than 0.1 hbar of the trajectory's l, or where its density is below
+// abserr/(l + 1) (abserr, the deviation of the integral of avmtdis);
+// below the partition's mean excitation eavp [MeV] (its grid energy eloss)
+// it moves the first bin kept past it, above eavp it ends the bins kept
+// below it; the means of the bins it leaves out read 0.  The range kept may
+// be empty.
+BinRange trim_by_angular_momentum(PartitionResults& p, const GridArray& eloss, const GridArray& avmtdis,
+                                  double abserr, double eavp, BinRange bins);
 
 // The angles and double-differential cross sections of the bins of
 // partition l at the current trajectory.
