@@ -27,7 +27,8 @@
 //   - the four one-nucleon transfer channels always come in the order
 //     ns, np, ps, pp (neutron stripping, neutron pick-up, proton stripping,
 //     proton pick-up);
-//   - partition arrays: slot n = dN + irangen, m = dZ + irangep (see Tot).
+//   - partition arrays: slot n = dN + irangen, m = dZ + irangep (see Tot
+//     and PartitionWindow).
 // Units: energies MeV, lengths fm, angular momenta hbar, cross sections mb,
 // angles radians unless the name ends in `dg` (degrees).
 #pragma once
@@ -187,6 +188,33 @@ struct TransferRanges {
     int zmax {0};
 };
 
+// The partitions (dN, dZ) of ranges as slots of the 50-slot partition
+// arrays: (dN, dZ) lies at slot (dN + n0, dZ + m0), the origins n0 =
+// irangen, m0 = irangep of the energy (`Tot`) being the slots of (0, 0).
+struct PartitionWindow {
+    int n0 {0};              // slot of dN = 0
+    int m0 {0};              // slot of dZ = 0
+    TransferRanges range {}; // dN = nmin..nmax, dZ = zmin..zmax
+
+    int slot_n(int dn) const { return dn + n0; }
+    int slot_m(int dz) const { return dz + m0; }
+    // True at the slots of (0, 0).
+    bool origin(int n, int m) const { return n == n0 && m == m0; }
+    // The same origins, each range widened by `margin` partitions on both sides.
+    PartitionWindow widened(int margin) const
+    {
+        return {n0, m0, {range.nmin - margin, range.nmax + margin, range.zmin - margin, range.zmax + margin}};
+    }
+    // f(n, m) at the slots of every partition of the ranges, n fastest (the
+    // order of the arrays in memory).
+    template <class F>
+    void for_each_slot(F&& f) const
+    {
+        for (int m = slot_m(range.zmin); m <= slot_m(range.zmax); ++m)
+            for (int n = slot_n(range.nmin); n <= slot_n(range.nmax); ++n) f(n, m);
+    }
+};
+
 struct Tot {
     int irangen {0}; // slot offset of the net neutron transfer in the 50-slot arrays
     int irangep {0}; // slot offset of the net proton transfer
@@ -196,6 +224,8 @@ struct Tot {
     int izmax {0};   // highest net proton transfer of the energy
 
     void set_ranges(const TransferRanges& r) { inmin = r.nmin, inmax = r.nmax, izmin = r.zmin, izmax = r.zmax; }
+    // The partitions of the ranges r (the energy's or a trajectory's) at this energy's origins.
+    PartitionWindow window(const TransferRanges& r) const { return {irangen, irangep, r}; }
 };
 
 // ---- Per-trajectory records ---------------------------------------------------

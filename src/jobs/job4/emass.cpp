@@ -39,13 +39,13 @@ using Filled = OffsetArray<bool, partition_slots, partition_slots>;
 // the record limit ends the search first; an unreadable record (after
 // " Error in reading mass table in emass_s") and a table that ends before
 // the search stop the program.
-bool search_table(const FragmentSide& f, PartitionArray& exact, Filled& filled, int irangen, int irangep, int inmi,
-                  int inma, int izmi, int izma)
+bool search_table(const FragmentSide& f, PartitionArray& exact, Filled& filled, const model::PartitionWindow& w)
 {
+    const model::TransferRanges& r = w.range;
     std::vector<physics::TableQuery> queries;
-    for (int dz = izmi; dz <= izma; ++dz)
-        for (int dn = inmi; dn <= inma; ++dn) queries.push_back({f.charge(dz), f.neutrons(dn)});
-    const int z_top = f.recoil() ? f.charge(izmi) : f.charge(izma);
+    for (int dz = r.zmin; dz <= r.zmax; ++dz)
+        for (int dn = r.nmin; dn <= r.nmax; ++dn) queries.push_back({f.charge(dz), f.neutrons(dn)});
+    const int z_top = f.recoil() ? f.charge(r.zmin) : f.charge(r.zmax);
     const physics::TableSearch search =
         physics::table_search(z_top, queries, emass_max_records, excess_decimals, routine);
     switch (search.end) {
@@ -58,7 +58,7 @@ bool search_table(const FragmentSide& f, PartitionArray& exact, Filled& filled, 
     }
     for (const physics::TableQuery& q : queries) {
         if (!q.found) continue;
-        const int slot_n = f.dn_of(q.in) + irangen, slot_m = f.dz_of(q.iz) + irangep;
+        const int slot_n = w.slot_n(f.dn_of(q.in)), slot_m = w.slot_m(f.dz_of(q.iz));
         exact(slot_n, slot_m) = minus_binding(q.excess, q.iz, q.in);
         filled(slot_n, slot_m) = true;
     }
@@ -68,29 +68,30 @@ bool search_table(const FragmentSide& f, PartitionArray& exact, Filled& filled, 
 // Fragments of the range that the calculated table lacks take the mass of
 // the experimental file, with the reaction
 // set-up's notice.
-void experimental_stand_ins(const FragmentSide& f, PartitionArray& exact, const Filled& filled, int irangen,
-                            int irangep, int inmi, int inma, int izmi, int izma)
+void experimental_stand_ins(const FragmentSide& f, PartitionArray& exact, const Filled& filled,
+                            const model::PartitionWindow& w)
 {
+    const model::TransferRanges& r = w.range;
     std::vector<physics::ExperimentalQuery> missing;
-    for (int dz = izmi; dz <= izma; ++dz) {
-        for (int dn = inmi; dn <= inma; ++dn) {
+    for (int dz = r.zmin; dz <= r.zmax; ++dz) {
+        for (int dn = r.nmin; dn <= r.nmax; ++dn) {
             const int z = f.charge(dz), n = f.neutrons(dn);
-            if (filled(dn + irangen, dz + irangep) || n < 0) continue;
+            if (filled(w.slot_n(dn), w.slot_m(dz)) || n < 0) continue;
             missing.push_back({z, z + n});
         }
     }
     physics::experimental_masses(missing);
     for (const physics::ExperimentalQuery& q : missing) {
         if (!q.found) continue;
-        exact(f.dn_of(q.ia - q.iz) + irangen, f.dz_of(q.iz) + irangep) = minus_binding(q.xmass, q.iz, q.ia - q.iz);
+        exact(w.slot_n(f.dn_of(q.ia - q.iz)), w.slot_m(f.dz_of(q.iz))) = minus_binding(q.xmass, q.iz, q.ia - q.iz);
         physics::calculated_mass_notice(q.iz, q.ia);
     }
 }
 
 // The linear approximation over the range (see emass.hpp).
-void approximate_table(const FragmentSide& f, PartitionArray& approx, int irangen, int irangep, int inmi,
-                       int inma, int izmi, int izma)
+void approximate_table(const FragmentSide& f, PartitionArray& approx, const model::PartitionWindow& w)
 {
+    const model::TransferRanges& r = w.range;
     const auto& em = rec.emas;
     const bool recoil = f.recoil();
     // Mass-excess change per nucleon gained (dN, dZ > 0) or lost (< 0) by
@@ -100,11 +101,11 @@ void approximate_table(const FragmentSide& f, PartitionArray& approx, int irange
     const double dp_gain = recoil ? -em.daapp : -em.dapp;
     const double dp_loss = recoil ? em.daaps : em.daps;
     const double emcor = recoil ? em.emcoraa : em.emcora;
-    for (int dz = izmi; dz <= izma; ++dz) {
+    for (int dz = r.zmin; dz <= r.zmax; ++dz) {
         const double dp = dz > 0 ? dp_gain : dp_loss;
-        for (int dn = inmi; dn <= inma; ++dn) {
+        for (int dn = r.nmin; dn <= r.nmax; ++dn) {
             const double dn_step = dn > 0 ? dn_gain : dn_loss;
-            approx(dn + irangen, dz + irangep) =
+            approx(w.slot_n(dn), w.slot_m(dz)) =
                 dz * dp + dn * dn_step + emcor - f.neutrons(dn) * em.dmn - f.charge(dz) * em.dmh;
         }
     }
@@ -112,9 +113,11 @@ void approximate_table(const FragmentSide& f, PartitionArray& approx, int irange
 
 } // namespace
 
-void emass_s(Fragment fragment, PartitionArray& exact, PartitionArray& approx, int irangen, int irangep, int inmi,
-             int inma, int& izmi, int& izma, int& status)
+void emass_s(Fragment fragment, PartitionArray& exact, PartitionArray& approx, model::PartitionWindow& tables,
+             int& status)
 {
+    int& izmi = tables.range.zmin;
+    int& izma = tables.range.zmax;
     const FragmentSide f(fragment);
     const bool recoil = f.recoil();
     physics::check_calculated_table(routine);
@@ -139,13 +142,13 @@ void emass_s(Fragment fragment, PartitionArray& exact, PartitionArray& approx, i
 
     exact.fill(0.0);
     Filled filled {};
-    if (!search_table(f, exact, filled, irangen, irangep, inmi, inma, izmi, izma)) {
+    if (!search_table(f, exact, filled, tables)) {
         rt::say(" Error in reading mass table in emass_s");
         status = emass_failed;
         return;
     }
-    experimental_stand_ins(f, exact, filled, irangen, irangep, inmi, inma, izmi, izma);
-    approximate_table(f, approx, irangen, irangep, inmi, inma, izmi, izma);
+    experimental_stand_ins(f, exact, filled, tables);
+    approximate_table(f, approx, tables);
     status = narrowed ? emass_narrowed : emass_ok;
 }
 

@@ -47,11 +47,12 @@ inline constexpr int min_fragment_charge = 6;
 // Records of the calculated table that one search reads at most.
 inline constexpr long emass_max_records = 10000;
 
-// emass_s: the exact and approximate tables of `fragment` over dN =
-// inmi..inma and dZ = izmi..izma.  The exact table is cleared first; the
-// approximate one is written over the range only.  The ejectile call raises
-// izmi, the recoil call lowers izma, when a fragment charge would fall
-// below 6 (a free-format warning, status emass_narrowed).  A partner of
+// emass_s: the exact and approximate tables of `fragment` over the
+// partitions of `tables`, dN = inmi..inma and dZ = izmi..izma.  The exact
+// table is cleared first; the approximate one is written over the range
+// only.  The ejectile call raises izmi, the recoil call lowers izma (the
+// charge range of `tables`), when a fragment charge would fall below 6 (a
+// free-format warning, status emass_narrowed).  A partner of
 // charge 6 or less, or a search that the record limit cuts short: the line
 // of the failure and emass_failed.  A missing file, a record that cannot be
 // read (after " Error in reading mass table in emass_s") and a file that
@@ -61,7 +62,7 @@ inline constexpr long emass_max_records = 10000;
 // `emass_max_records` records), a record's mass excess with three implied
 // decimals where it has no point; of several records of one fragment the
 // last counts.
-void emass_s(Fragment fragment, PartitionArray& exact, PartitionArray& approx, int irangen, int irangep, int inmi,
-             int inma, int& izmi, int& izma, int& status);
+void emass_s(Fragment fragment, PartitionArray& exact, PartitionArray& approx, model::PartitionWindow& tables,
+             int& status);
 
 } // namespace jobs

@@ -76,11 +76,10 @@ bool tail(const Excitation& x, double e, int n, int m, double& p)
 // the chosen fragment.
 struct Correction {
     const FragmentMasses& masses;
-    Fragment fragment;           // the chosen fragment
-    int n0, m0;                  // slot origins
-    model::TransferRanges range; // the trajectory's ranges
-    double pe;                   // the chosen fragment's ground-state share without transfer
-    double pc;                   // threshold of the partitions corrected
+    Fragment fragment;                 // the chosen fragment
+    model::PartitionWindow partitions; // the trajectory's
+    double pe;                         // the chosen fragment's ground-state share without transfer
+    double pc;                         // threshold of the partitions corrected
 
     Excitation& chosen(PartitionExcitation& x) const { return fragment == Fragment::recoil ? x.recoil : x.ejectile; }
     // The chosen fragment's exact minus approximate mass [MeV].
@@ -91,8 +90,7 @@ struct Correction {
 template <class F>
 void for_partitions(const Correction& c, F&& f)
 {
-    for (int m = c.range.zmin + c.m0; m <= c.range.zmax + c.m0; ++m)
-        for (int n = c.range.nmin + c.n0; n <= c.range.nmax + c.n0; ++n) f(n, m, n == c.n0 && m == c.m0);
+    c.partitions.for_each_slot([&](int n, int m) { f(n, m, c.partitions.origin(n, m)); });
 }
 
 // enzcor_bins: the bins [1/MeV] of a fragment whose approximate excitation
@@ -178,10 +176,10 @@ bool survival(const Correction& c, EnzcorState& s, PartitionArray& pnzcor, doubl
 // the outermost partitions toward (0,0).
 void move_inward(const Correction& c, const EnzcorState& s, PartitionArray& pnzcor)
 {
-    const int n0 = c.n0, m0 = c.m0;
-    const int nmin4 = c.range.nmin, nmax4 = c.range.nmax, zmin4 = c.range.zmin, zmax4 = c.range.zmax;
+    const model::PartitionWindow& w = c.partitions;
+    const model::TransferRanges& r = w.range;
     const auto off_axis = [&](int dn, int dz) {
-        const int n = dn + n0, m = dz + m0;
+        const int n = w.slot_n(dn), m = w.slot_m(dz);
         double& p = pnzcor(n, m);
         if (!(p > c.pc)) return;
         const int n_in = n + (dn < 0 ? 1 : -1), m_in = m + (dz < 0 ? 1 : -1);
@@ -194,20 +192,22 @@ void move_inward(const Correction& c, const EnzcorState& s, PartitionArray& pnzc
         p *= s.ppc(n, m);
     };
     const auto column = [&](int dn) {
-        for (int dz = zmin4; dz <= -1; ++dz) off_axis(dn, dz);
-        for (int dz = zmax4; dz >= 1; --dz) off_axis(dn, dz);
+        for (int dz = r.zmin; dz <= -1; ++dz) off_axis(dn, dz);
+        for (int dz = r.zmax; dz >= 1; --dz) off_axis(dn, dz);
     };
-    for (int dn = nmin4; dn <= -1; ++dn) column(dn);
-    for (int dn = nmax4; dn >= 1; --dn) column(dn);
-    // On the axes every partition moves, whatever its probability.
-    const auto on_axis = [&](int n, int m, int n_in, int m_in) {
-        pnzcor(n_in, m_in) += (1.0 - s.ppc(n, m)) * pnzcor(n, m);
+    for (int dn = r.nmin; dn <= -1; ++dn) column(dn);
+    for (int dn = r.nmax; dn >= 1; --dn) column(dn);
+    // On the axes every partition moves, whatever its probability, to its
+    // neighbour (dn_in, dz_in).
+    const auto on_axis = [&](int dn, int dz, int dn_in, int dz_in) {
+        const int n = w.slot_n(dn), m = w.slot_m(dz);
+        pnzcor(w.slot_n(dn_in), w.slot_m(dz_in)) += (1.0 - s.ppc(n, m)) * pnzcor(n, m);
         pnzcor(n, m) *= s.ppc(n, m);
     };
-    for (int dn = nmin4; dn <= -1; ++dn) on_axis(dn + n0, m0, dn + 1 + n0, m0);
-    for (int dn = nmax4; dn >= 1; --dn) on_axis(dn + n0, m0, dn - 1 + n0, m0);
-    for (int dz = zmin4; dz <= -1; ++dz) on_axis(n0, dz + m0, n0, dz + 1 + m0);
-    for (int dz = zmax4; dz >= 1; --dz) on_axis(n0, dz + m0, n0, dz - 1 + m0);
+    for (int dn = r.nmin; dn <= -1; ++dn) on_axis(dn, 0, dn + 1, 0);
+    for (int dn = r.nmax; dn >= 1; --dn) on_axis(dn, 0, dn - 1, 0);
+    for (int dz = r.zmin; dz <= -1; ++dz) on_axis(0, dz, 0, dz + 1);
+    for (int dz = r.zmax; dz >= 1; --dz) on_axis(0, dz, 0, dz - 1);
 }
 
 // Step 3: the bin width of the energy, when not fixed yet: twice the widest
@@ -250,7 +250,8 @@ bool fill_bins(const Correction& c, const PartitionArray& pnzcor, double dele, E
         // Into the partition's bins, side by side in the array.
         if (!enzcor_bins(x.mean, x.var, c.mass_difference(n, m), p, dele,
                          std::span<double, n_energy_bins>(&evapdis(n, m, 1), n_energy_bins))) {
-            rt::write_free(model::unit_terminal, {" For in,im = ", n - c.n0, m - c.m0, " in enzcor_s"});
+            rt::write_free(model::unit_terminal,
+                           {" For in,im = ", n - c.partitions.n0, m - c.partitions.m0, " in enzcor_s"});
             failed = true;
             return;
         }
@@ -280,6 +281,11 @@ int checked_totals(const CorrectedTotals& totals, double acc)
 
 } // namespace
 
+SlotBox SlotBox::of(const model::PartitionWindow& w)
+{
+    return {w.slot_n(w.range.nmin), w.slot_n(w.range.nmax), w.slot_m(w.range.zmin), w.slot_m(w.range.zmax)};
+}
+
 SlotBox SlotBox::joined(const SlotBox& b) const
 {
     if (empty()) return b;
@@ -298,22 +304,20 @@ void EnergyBins::clear()
 
 EnzcorState& enzcor_state() { return model::job_state<EnzcorState>(); }
 
-void enzcor_s(const FragmentMasses& masses, Fragment fragment, int irangen, int irangep,
-              const model::TransferRanges& range, PartitionArray& pnzcor, double& delex, EnergyBins& evapdis,
-              int& status)
+void enzcor_s(const FragmentMasses& masses, Fragment fragment, const model::PartitionWindow& partitions,
+              PartitionArray& pnzcor, double& delex, EnergyBins& evapdis, int& status)
 {
     const double acc = rec.vdr.accur;
+    const model::TransferRanges& range = partitions.range;
     const Correction c {masses,
                         fragment,
-                        irangen,
-                        irangep,
-                        range,
+                        partitions,
                         fragment == Fragment::recoil ? rec.ex.pelaa : rec.ex.pela,
                         threshold_share * acc / std::max(1, (range.zmax - range.zmin) * (range.nmax - range.nmin))};
     EnzcorState& s = enzcor_state();
     pnzcor.fill(0.0);
     evapdis.clear();
-    evapdis.mark_written({range.nmin + irangen, range.nmax + irangen, range.zmin + irangep, range.zmax + irangep});
+    evapdis.mark_written(SlotBox::of(partitions));
 
     double widest = 0.0;
     if (!survival(c, s, pnzcor, widest)) {

@@ -49,6 +49,9 @@ struct SlotBox {
     int n_lo {1}, n_hi {0};
     int m_lo {1}, m_hi {0};
 
+    // The slots of the partitions of w.
+    static SlotBox of(const model::PartitionWindow& w);
+
     bool empty() const { return n_lo > n_hi || m_lo > m_hi; }
     // The smallest rectangle holding both.
     SlotBox joined(const SlotBox& b) const;
@@ -112,9 +115,8 @@ EnzcorState& enzcor_state();
 // enzcor_s: the corrected partition probabilities `pnzcor` and the bins
 // `evapdis` of the chosen `fragment` for the current trajectory (both
 // cleared first, `evapdis` where it was written) over the trajectory's
-// ranges `range` (narrowed to the energy's) at the slot origins irangen,
-// irangep, from rec.nzdis, rec.inel
-// and rec.ex and the mass tables of both fragments.  In its steps:
+// `partitions` (its ranges narrowed to the energy's), from rec.nzdis,
+// rec.inel and rec.ex and the mass tables of both fragments.  In its steps:
 //   1. the survival of every partition above the threshold;
 //   2. the flux that does not survive moved inward;
 //   3. `delex` below min_bin_width fixed from the widest corrected fragment
@@ -124,8 +126,7 @@ EnzcorState& enzcor_state();
 //   4. the bins of every corrected partition;
 //   5. the check sums.
 // Messages in free format on the terminal; status out: EnzcorStatus.
-void enzcor_s(const FragmentMasses& masses, Fragment fragment, int irangen, int irangep,
-              const model::TransferRanges& range, PartitionArray& pnzcor, double& delex, EnergyBins& evapdis,
-              int& status);
+void enzcor_s(const FragmentMasses& masses, Fragment fragment, const model::PartitionWindow& partitions,
+              PartitionArray& pnzcor, double& delex, EnergyBins& evapdis, int& status);
 
 } // namespace jobs

@@ -100,16 +100,15 @@ int evaporation_shift(double sn, double delex)
     return rt::checked_int(sn / delex + 1.0, n_energy_bins + 1);
 }
 
-void evap_s(const FragmentMasses& masses, Fragment fragment, int irangen, int irangep,
-            const model::TransferRanges& range, PartitionArray& pnzevap, double delex, EnergyBins& evapdis, int& status)
+void evap_s(const FragmentMasses& masses, Fragment fragment, const model::PartitionWindow& partitions,
+            PartitionArray& pnzevap, double delex, EnergyBins& evapdis, int& status)
 {
     const Side side {masses.of(fragment), FragmentSide(fragment)};
     const bool recoil = side.fragment.recoil();
     const double dele = bin_width(delex);
-    const int n0 = irangen, m0 = irangep;
-    const int nmin4 = range.nmin, nmax4 = range.nmax, zmin4 = range.zmin, zmax4 = range.zmax;
-    for (int m = zmin4 - clear_margin + m0; m <= zmax4 + clear_margin + m0; ++m)
-        for (int n = nmin4 - clear_margin + n0; n <= nmax4 + clear_margin + n0; ++n) pnzevap(n, m) = 0.0;
+    partitions.widened(clear_margin).for_each_slot([&](int n, int m) { pnzevap(n, m) = 0.0; });
+    const int nmin4 = partitions.range.nmin, nmax4 = partitions.range.nmax;
+    const int zmin4 = partitions.range.zmin, zmax4 = partitions.range.zmax;
 
     // Ejectiles lose neutrons toward lower dN, recoils toward higher dN: the
     // sweep starts at the far end and ends at the fragment that only
@@ -119,16 +118,16 @@ void evap_s(const FragmentMasses& masses, Fragment fragment, int irangen, int ir
     const int first = recoil ? nmin4 : nmax4, dz_first = recoil ? zmin4 : zmax4;
     double total = 0.0; // every fragment's probability after evaporation
     // The fragments of a charge, the one that only receives included.
-    const int lo = (recoil ? nmin4 : nmin4 - 1) + n0, hi = (recoil ? nmax4 + 1 : nmax4) + n0;
+    const int lo = partitions.slot_n(recoil ? nmin4 : nmin4 - 1), hi = partitions.slot_n(recoil ? nmax4 + 1 : nmax4);
     const int n_end = recoil ? hi : lo;
     for (int iz = 0; iz <= zmax4 - zmin4; ++iz) {
-        const int dz = dz_first + step * iz, m = dz + m0;
+        const int dz = dz_first + step * iz, m = partitions.slot_m(dz);
         double s = 0.0; // this charge's
         if (nmin4 <= nmax4) {
             evapdis.mark_written({lo, hi, m, m});
             ChargeBins bins(evapdis, m);
             for (int in = 0; in <= nmax4 - nmin4; ++in) {
-                const int dn = first + step * in, n = dn + n0, nd = n + step;
+                const int dn = first + step * in, n = partitions.slot_n(dn), nd = n + step;
                 const double sn = separation_energy(side, n, nd, m, dn, dz);
                 pnzevap(n, m) = evaporate(bins, n, nd, evaporation_shift(sn, dele)) * dele;
                 s += pnzevap(n, m);

@@ -46,9 +46,9 @@ enum EvapStatus : int {
 // saturated (a NaN counts as beyond the bins: no evaporation).
 int evaporation_shift(double sn, double delex);
 
-// evap_s: the cascade of the chosen `fragment` of the trajectory over the
-// ranges `range` (the trajectory's, narrowed to the energy's) at the slot
-// origins irangen, irangep, with the mass tables of that fragment, on the
+// evap_s: the cascade of the chosen `fragment` of the trajectory over its
+// `partitions` (its ranges narrowed to the energy's), with the mass tables
+// of that fragment, on the
 // bins `evapdis` (moved in place, among the fragments of the ranges and the
 // one beyond that only receives, whose slots it marks written) of width
 // bin_width(delex) (enzcor.hpp).
@@ -58,7 +58,7 @@ int evaporation_shift(double sn, double delex);
 // check sum (every fragment's probability plus the chosen fragment's
 // unexcited no-transfer share, p0tr p0ina or p0tr p0inaa) more than 20 acc
 // from 1: " Warning: pnzevaptot = " and evap_warning.
-void evap_s(const FragmentMasses& masses, Fragment fragment, int irangen, int irangep,
-            const model::TransferRanges& range, PartitionArray& pnzevap, double delex, EnergyBins& evapdis, int& status);
+void evap_s(const FragmentMasses& masses, Fragment fragment, const model::PartitionWindow& partitions,
+            PartitionArray& pnzevap, double delex, EnergyBins& evapdis, int& status);
 
 } // namespace jobs

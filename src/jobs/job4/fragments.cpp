@@ -65,24 +65,22 @@ int energy_mass_tables(FragmentMasses& t)
 {
     auto& l4 = rec.leg4;
     auto& tot = rec.tot;
-    const int inmi = l4.nmin4 - range_margin, inma = l4.nmax4 + range_margin;
-    int izmi = l4.zmin4 - range_margin, izma = l4.zmax4 + range_margin;
+    model::PartitionWindow tables = trajectory_partitions().widened(range_margin);
+    const model::TransferRanges& r = tables.range; // the charge range as the calls narrow it
 
     int status = emass_ok;
-    emass_s(Fragment::ejectile, t.ejectile.exact, t.ejectile.approx, tot.irangen, tot.irangep, inmi, inma, izmi, izma,
-            status);
+    emass_s(Fragment::ejectile, t.ejectile.exact, t.ejectile.approx, tables, status);
     if (status == emass_failed) return emass_failed;
     if (status == emass_narrowed) {
-        tot.izmin = std::max(tot.izmin, izmi);
-        l4.zmin4 = std::max(l4.zmin4, izmi);
+        tot.izmin = std::max(tot.izmin, r.zmin);
+        l4.zmin4 = std::max(l4.zmin4, r.zmin);
     }
 
-    emass_s(Fragment::recoil, t.recoil.exact, t.recoil.approx, tot.irangen, tot.irangep, inmi, inma, izmi, izma,
-            status);
+    emass_s(Fragment::recoil, t.recoil.exact, t.recoil.approx, tables, status);
     if (status == emass_failed) return emass_failed;
     if (status == emass_narrowed) {
-        tot.izmax = std::min(tot.izmax, izma);
-        l4.zmax4 = std::min(l4.zmax4, izma);
+        tot.izmax = std::min(tot.izmax, r.zmax);
+        l4.zmax4 = std::min(l4.zmax4, r.zmax);
     }
     return emass_ok;
 }
@@ -102,7 +100,7 @@ int corrected_trajectory(const FragmentMasses& t, CorrectedPartitions& c, std::o
         return enzcor_failed;
     }
     int status = enzcor_ok;
-    enzcor_s(t, *ievap, tot.irangen, tot.irangep, l4.ranges(), c.pnzcor, c.delex, c.evapdis, status);
+    enzcor_s(t, *ievap, trajectory_partitions(), c.pnzcor, c.delex, c.evapdis, status);
     return status;
 }
 
@@ -118,12 +116,9 @@ bool start_fragment_energy(FragmentRun& f)
 
 void add_fragment_sums(FragmentRun& f, double ws)
 {
-    const auto& l4 = rec.leg4;
-    const int n0 = rec.tot.irangen, m0 = rec.tot.irangep;
     f.sigtar += ws * (rec.ex.pela - rec.ex.pel);
     f.sigproj += ws * (rec.ex.pelaa - rec.ex.pel);
-    for (int m = l4.zmin4 + m0; m <= l4.zmax4 + m0; ++m)
-        for (int n = l4.nmin4 + n0; n <= l4.nmax4 + n0; ++n) f.sigcor(n, m) += ws * f.corrected.pnzcor(n, m);
+    trajectory_partitions().for_each_slot([&](int n, int m) { f.sigcor(n, m) += ws * f.corrected.pnzcor(n, m); });
 }
 
 } // namespace jobs

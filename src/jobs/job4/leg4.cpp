@@ -11,6 +11,7 @@
 #include "jobs/job4/leg43.hpp"
 #include "jobs/job4/leg44.hpp"
 #include "jobs/job4/leg45.hpp"
+#include "jobs/job4/partition_array.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -139,13 +140,12 @@ void leg4_partitions()
 {
     auto& l4 = rec.leg4;
     const auto& nz = rec.nzdis;
-    const int n0 = rec.tot.irangen, m0 = rec.tot.irangep;
+    const model::PartitionWindow w = trajectory_partitions();
     const double acc = rec.vdr.accur;
     l4.pnz.fill(0.0);
-    for (int m = l4.zmin4 + m0; m <= l4.zmax4 + m0; ++m)
-        for (int n = l4.nmin4 + n0; n <= l4.nmax4 + n0; ++n) l4.pnz(n, m) = nz.P0n(n) * nz.P0z(m);
+    w.for_each_slot([&](int n, int m) { l4.pnz(n, m) = nz.P0n(n) * nz.P0z(m); });
     // The elastic events belong to no transfer and no excitation.
-    double& p00 = l4.pnz(n0, m0);
+    double& p00 = l4.pnz(w.n0, w.m0);
     p00 -= rec.ex.pel;
     if (p00 < acc * acc) p00 = 0.0;
 }
@@ -195,18 +195,15 @@ void leg4_moments00()
 void leg4_cross_sections()
 {
     auto& l4 = rec.leg4;
-    const int n0 = rec.tot.irangen, m0 = rec.tot.irangep;
     const double dsigcl = rec.leg.dsigcl, dsigcllab = rec.leg.dsigcllab;
     l4.spare1.fill(0.0);
     l4.spare2.fill(0.0);
     l4.dsig.fill(0.0);
     l4.dsiglab.fill(0.0);
-    for (int m = l4.zmin4 + m0; m <= l4.zmax4 + m0; ++m) {
-        for (int n = l4.nmin4 + n0; n <= l4.nmax4 + n0; ++n) {
-            l4.dsig(n, m) = l4.pnz(n, m) * dsigcl;
-            l4.dsiglab(n, m) = l4.pnz(n, m) * dsigcllab;
-        }
-    }
+    trajectory_partitions().for_each_slot([&](int n, int m) {
+        l4.dsig(n, m) = l4.pnz(n, m) * dsigcl;
+        l4.dsiglab(n, m) = l4.pnz(n, m) * dsigcllab;
+    });
 }
 
 void leg4_before_energy(int nestep)

@@ -8,6 +8,7 @@
 #include "jobs/job4/emass.hpp"
 #include "jobs/job4/enzcor.hpp"
 #include "jobs/job4/leg4.hpp"
+#include "jobs/job4/partition_array.hpp"
 #include "jobs/job4/subjob_end.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
@@ -30,10 +31,8 @@ void out(std::string_view fmt, rt::Items items) { rt::write_to({terminal, model:
 // The trajectory's share of the uncorrected sums, ws = w ppscat [mb].
 void add_uncorrected(Leg41State& s, double ws)
 {
-    const auto& l4 = rec.leg4;
-    const int n0 = rec.tot.irangen, m0 = rec.tot.irangep;
-    for (int m = l4.zmin4 + m0; m <= l4.zmax4 + m0; ++m)
-        for (int n = l4.nmin4 + n0; n <= l4.nmax4 + n0; ++n) s.sig(n, m) += ws * l4.pnz(n, m);
+    const auto& pnz = rec.leg4.pnz;
+    trajectory_partitions().for_each_slot([&](int n, int m) { s.sig(n, m) += ws * pnz(n, m); });
 }
 
 // Sub-job 1 in the sequence of a job-type routine.  A dialogue given up

@@ -9,6 +9,7 @@
 #include "jobs/job4/enzcor.hpp"
 #include "jobs/job4/evap.hpp"
 #include "jobs/job4/leg4.hpp"
+#include "jobs/job4/partition_array.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -27,11 +28,9 @@ constexpr int evaporation_margin = 2;
 // [mb], over the ranges widened by the partitions evaporation fills.
 void add_evaporated(Leg42State& s, double ws)
 {
-    const auto& l4 = rec.leg4;
-    const int n0 = rec.tot.irangen, m0 = rec.tot.irangep;
-    for (int m = l4.zmin4 - evaporation_margin + m0; m <= l4.zmax4 + evaporation_margin + m0; ++m)
-        for (int n = l4.nmin4 - evaporation_margin + n0; n <= l4.nmax4 + evaporation_margin + n0; ++n)
-            s.sigevap(n, m) += ws * s.pnzevap(n, m);
+    trajectory_partitions().widened(evaporation_margin).for_each_slot([&](int n, int m) {
+        s.sigevap(n, m) += ws * s.pnzevap(n, m);
+    });
 }
 
 // The mass correction and the evaporation cascade of the trajectory; false
@@ -42,8 +41,7 @@ bool evaporated_trajectory(Leg42State& s)
     if (corrected_trajectory(s.masses, c, s.ievap) == enzcor_failed) return false;
     // The mass correction has taken s.ievap as a fragment.
     int evap_status = evap_ok;
-    evap_s(s.masses, s.ievap.value(), rec.tot.irangen, rec.tot.irangep, rec.leg4.ranges(), s.pnzevap,
-           c.delex, c.evapdis, evap_status);
+    evap_s(s.masses, s.ievap.value(), trajectory_partitions(), s.pnzevap, c.delex, c.evapdis, evap_status);
     return true;
 }
 

@@ -51,8 +51,7 @@ struct Leg44Steps : SubjobSteps<Leg44State> {
         }
         note_trajectory(s.radial, s.dsigdr);
         rt::write(model::unit_terminal, "(a,f7.2,a)", {"  Calculating for r = ", leg.r, " fm"});
-        for (int l = 1; l <= s.lnzmax; ++l)
-            if (!leg44_partition(s, l)) return false;
+        for (int l = 1; l <= s.lnzmax; ++l) leg44_partition(s, l);
         if (s.leg4out > 0) leg44_printout(s);
         if (s.ntab) leg44_tabulate(s);
         return true;
@@ -95,10 +94,8 @@ void leg44_start_energy(Leg44State& s)
         p.mminmin = leg44_bins;
         p.mnzmin = 1;
         p.mnzmax = 0;
-        p.sum_maxmax = 1;
-        p.sum_minmin = leg44_bins;
-        p.sum_min = 1;
-        p.sum_max = 0;
+        p.sum_bins = {};
+        p.total_rows = {};
         p.iml = 0;
         p.pscat.fill(0.0);
         p.thetnz.fill(0.0);
@@ -129,7 +126,7 @@ void leg44_sums(Leg44State& s, double factor)
         PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
         const double w = factor * rec.leg4.pnz(slots.n, slots.m);
         p.sig += ppscat * w;
-        for (int m = p.sum_min; m <= p.sum_max; ++m) {
+        for (int m = p.sum_bins.first; m <= p.sum_bins.last; ++m) {
             p.signzetot(m) += w * p.pnze(m) * ppscat;
             p.signzeapptot(m) += w * p.pnzeapp(m) * ppscat;
         }

@@ -35,6 +35,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/leg_sequence.hpp"
+#include "jobs/job3/distgrid.hpp"
 #include "jobs/job3/quantity_names.hpp"
 #include "jobs/job3/radial_measure.hpp"
 #include "jobs/job3/trajtable.hpp"
@@ -68,10 +69,9 @@ struct PartitionResults {
     int mnzmax {0};
     int mminmin {leg44_bins}; // widest bin range of the energy
     int mmaxmax {1};
-    int sum_min {1};         // bin range of both densities of the current trajectory, before the
-    int sum_max {0};         // angular-momentum trim: the energy sums
-    int sum_minmin {leg44_bins}; // widest such range of the energy: the rows of the totals
-    int sum_maxmax {1};
+    BinRange sum_bins {};    // bins of both densities of the current trajectory, before the
+                             // angular-momentum trim: the energy sums
+    BinRange total_rows {};  // every such bin of the energy: the rows of the totals
     BinArray tnzloss {};     // kinetic-energy loss of each bin [MeV]
     BinArray pnze {};        // density from the numerical inversion [1/MeV]; (0,0) without elastic events
     BinArray pnzeall {};     // the same of all events, for (0,0) with the elastic ones: the radial
@@ -158,12 +158,29 @@ DialogueOutcome leg44_dialogue(Leg44State& s);
 void leg44_start_energy(Leg44State& s);
 
 // The partition step for partition l at the current trajectory, with its
-// timing line.  False on a fatal failure.
-bool leg44_partition(Leg44State& s, int l);
+// timing line: while the partition contributes, its densities on its grid
+// (for (0,0) without the elastic events, and of all events), the radial
+// cross section of its bins, and as asked the mean angular-momentum losses
+// with the bins trimmed where they are unreliable and the angles of the
+// bins kept; where its probability falls below acc^2 (or its slots lie
+// outside the arrays) it stops contributing for the rest of the energy.
+void leg44_partition(Leg44State& s, int l);
 
-// The angles and double-differential cross sections of the bins
-// mmmin..mmmax of partition l at the current trajectory.
-void leg44_angles(Leg44State& s, int l, int mmmin, int mmmax);
+// The trim of the bins of partition p by their mean angular-momentum loss:
+// the mean avmtdis/pnzeall of every bin with a density into avmnztdis, and
+// the bins kept.  A bin is unreliable where its mean leaves the orbit less
+// than 0.1 hbar of the trajectory's l, or where its density is below
+// abserr/(l + 1) (abserr, the deviation of the integral of avmtdis);
+// below the partition's mean excitation eavp [MeV] (its grid energy eloss)
+// it moves the first bin kept past it, above eavp it ends the bins kept
+// below it; the means of the bins it leaves out read 0.  The range kept may
+// be empty.
+BinRange trim_by_angular_momentum(PartitionResults& p, const GridArray& eloss, const GridArray& avmtdis,
+                                  double abserr, double eavp, BinRange bins);
+
+// The angles and double-differential cross sections of the bins of
+// partition l at the current trajectory.
+void leg44_angles(Leg44State& s, int l, BinRange bins);
 
 // The trajectory's share of the sums of every partition, with the weight
 // factor [mb].

@@ -126,7 +126,7 @@ void partition_totals(const Leg44State& s, int l)
     if (dn == 0 && dz == 0)
         model::write_main_and_terminal("(a,f8.2,a)",
                                        {"     and scattering angles larger than ", s.scatmin, " degrees"});
-    for (int m = p.sum_minmin; m <= p.sum_maxmax; ++m)
+    for (int m = p.total_rows.first; m <= p.total_rows.last; ++m)
         if (p.signzetot(m) > 0.0 || p.signzeapptot(m) > 0.0)
             write_partition_row({model::unit_energy_totals, unit_main, unit_terminal}, p.tnzloss(m), p.signzetot(m),
                                 p.signzeapptot(m));

@@ -38,31 +38,180 @@ void free_for_r() { rt::write_free(unit_terminal, {"     for r = ", rec.leg.r});
 // A value that may not reach a table or a sum unless finite.
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
 
-// The bin walk over mmmin..mmmax of the mean angular-momentum loss: the
-// means per bin, and the range trimmed at unreliable bins (a bin below the
-// partition's mean loss eavp moves the start past it, one above it ends
-// the range below it).
-void trim_by_angular_momentum(PartitionResults& p, const GridArray& eloss, const GridArray& avmtdis, double abserr,
-                              double eavp, int& mmmin, int& mmmax)
+// The elastic events of the trajectory, which belong to the partition
+// (0,0) alone.  Its probability pnz and its numerical density (nztdis_s)
+// are taken without them, and so are its approximate column and the
+// energy sums; the radial cross section, the angles and their range take
+// them back: the probability pnz + pel and the density pnzeall of all
+// events, for the Wilczynski table keeps the elastic ridge.
+struct ElasticEvents {
+    double probability {0.0}; // pel, added back to pnz
+    double fraction {0.0};    // their part of the events of P0n(0) P0z(0) that nztdis_s takes out
+
+    // True where the densities are taken without them.
+    bool taken_out() const { return fraction > 0.0; }
+};
+
+ElasticEvents elastic_events(const PartitionSlots& slots, double delta, double acc)
 {
-    const double al = rec.leg.al;
-    int start = mmmin;
-    const int last = mmmax;
-    for (int m = mmmin; m <= last; ++m) {
-        if (p.pnzeall(m) == 0.0) continue;
-        p.avmnztdis(m) = avmtdis(m) / p.pnzeall(m);
-        const bool unreliable = al - p.avmnztdis(m) < min_l_left || p.pnzeall(m) < abserr / (al + 1.0);
-        if (!unreliable) continue;
-        if (eloss(m) < eavp) {
-            for (int k = 1; k <= m; ++k) p.avmnztdis(k) = 0.0;
-            start = m + 1;
-        } else if (eloss(m) > eavp) {
-            mmmax = m - 1;
-            for (int k = m; k <= leg44_bins; ++k) p.avmnztdis(k) = 0.0;
-            break;
-        }
+    if (slots.dn != 0 || slots.dz != 0) return {};
+    return {rec.ex.pel, nztdis_elastic_fraction(delta, acc)};
+}
+
+// The densities of a partition at the trajectory, on its grid.
+struct PartitionDensities {
+    GridArray eloss {};   // the grid's energies [MeV]
+    int centre {0};       // the grid's centre as the last distribution left it
+    BinRange numerical;   // the bins of the numerical density (nztdis_s)
+    BinRange all;         // the bins of the approximate law of all events: those of the radial
+                          // cross section, the angular momenta and the angles
+    BinRange approximate; // the bins of the approximate column (all, or for (0,0) without the
+                          // elastic events)
+};
+
+// The approximate law of the partition's events: the mean [MeV] and
+// variance [MeV^2] of its excitation, and the probability of no transfer;
+// for (0,0) the moments without the events of no transfer, and their
+// probability p0tr.
+struct ApproximateLaw {
+    double eav {0.0};
+    double wid2 {0.0};
+    double p0 {0.0};
+};
+
+ApproximateLaw approximate_law(const PartitionSlots& slots)
+{
+    const auto& nz = rec.nzdis;
+    if (slots.dn == 0 && slots.dz == 0) return {nz.eavdist00, nz.wid2dist00, rec.ex.p0tr};
+    return {nz.eavdist(slots.n, slots.m), nz.wid2edist(slots.n, slots.m), 0.0};
+}
+
+// The densities of the partition on its grid (its step fixed at the first
+// trajectory of the energy), numerical (nztdis_s) and by the approximate
+// law, with their lines; into p the loss of every bin and the three
+// columns: pnze and pnzeapp of the events of pnz, pnzeall of all events.
+PartitionDensities partition_densities(Leg44State& s, PartitionResults& p, const PartitionSlots& slots, double delta,
+                                       const ElasticEvents& elastic)
+{
+    const double acc = rec.vdr.accur;
+    const int dn = slots.dn, dz = slots.dz;
+    if (rec.leg.istep == 1) {
+        p.delel = partition_grid_step(acc, rec.nzdis.wid2eadist(slots.n, slots.m), delta);
+        p.iml = 0;
     }
-    mmmin = start;
+    const double dele = p.delel;
+    PartitionDensities d;
+    GridArray ppe {}, ppapp {};
+    int imm = p.iml, st = 0;
+    nztdis_s(delta, dele, acc, imm, d.numerical.last, d.numerical.first, dn, dz, d.eloss, ppe, st);
+    ++s.inversions;
+    p.iml = imm;
+    if (st >= dist_warned) warn_for_r();
+
+    // The approximate law of all events fixes the range of the radial cross
+    // section, the angular momenta and the angles.
+    const ApproximateLaw law = approximate_law(slots);
+    d.all = d.numerical;
+    st = 0;
+    edistapp_s(fragments_both, delta, law.eav, law.wid2, law.p0, dele, acc, imm, d.all.last, d.all.first, d.eloss,
+               ppapp, st);
+    if (st >= dist_warned) free_for_r();
+    // Its column describes the events of the numerical one: where those are
+    // without the elastic events, the law without them (the same events).
+    d.approximate = d.all;
+    if (elastic.taken_out()) {
+        st = 0;
+        edistapp_without_elastic_s(fragments_both, delta, law.eav, law.wid2, law.p0, dele, acc, imm,
+                                   d.approximate.last, d.approximate.first, d.eloss, ppapp, st);
+        if (st >= dist_warned) free_for_r();
+    }
+    d.centre = imm;
+    for (int m = d.all.first; m <= d.all.last; ++m)
+        rt::write(unit_terminal, "(a,f8.3,2(a,f7.5))",
+                  {" eloss = ", d.eloss(m), " ppe = ", ppe(m), " ppapp = ", ppapp(m)});
+
+    // The kinetic-energy loss is the excitation plus the partition's
+    // Q-value (each fragment's separation energies).
+    const auto& q = rec.q;
+    const double eqns = dn <= 0 ? q.qns : -q.qnp;
+    const double eqps = dz <= 0 ? q.qps : -q.qpp;
+    for (int m = 1; m <= leg44_bins; ++m) {
+        p.tnzloss(m) = d.eloss(m) + dn * eqns + dz * eqps;
+        p.pnze(m) = ppe(m);
+        p.pnzeall(m) = elastic.taken_out()
+                           ? nztdis_with_elastic(ppe(m), elastic.fraction, delta, acc, dele, d.eloss(m))
+                           : ppe(m);
+        p.pnzeapp(m) = ppapp(m);
+    }
+    return d;
+}
+
+// The radial cross section of the bins of the trajectory: the density of
+// all events times the partition's probability prob and the probability
+// not to be captured.
+void radial_cross_section(PartitionResults& p, BinRange bins, double prob)
+{
+    const int i = rec.leg.istep;
+    for (int m = bins.first; m <= bins.last; ++m) p.pscat(m, i) = p.pnzeall(m) * prob * rec.leg.ppscat;
+}
+
+// The mean angular-momentum loss of every bin on the partition's grid
+// (mavnzdis_s), and the bins of the angles: those of the densities,
+// trimmed where the mean is unreliable.
+BinRange mean_angular_momenta(Leg44State& s, PartitionResults& p, const PartitionSlots& slots, double delta,
+                              const PartitionDensities& d)
+{
+    rt::write_free(unit_terminal, {" calculating mean angular momentum for each energy"});
+    GridArray eloss = d.eloss, avmtdis {};
+    double abserr = 0.0;
+    int st = 0;
+    mavnzdis_s(delta, p.delel, rec.vdr.accur, d.centre, d.all.last, d.all.first, slots.dn, slots.dz, eloss, avmtdis,
+               abserr, st);
+    ++s.inversions;
+    if (st >= dist_warned) warn_for_r();
+    const double eavp = rec.inel.eavina + rec.nzdis.eavdist(slots.n, slots.m) + rec.inel.eavinaa;
+    return trim_by_angular_momentum(p, eloss, avmtdis, abserr, eavp, d.all);
+}
+
+// The partition's step at a trajectory to which it still contributes; it
+// stops contributing (irstmax) where its probability falls below acc^2.
+void partition_at_trajectory(Leg44State& s, int l, PartitionResults& p)
+{
+    const int istep = rec.leg.istep;
+    const double acc = rec.vdr.accur;
+    const PartitionSlots slots = selected_partition_slots(l);
+    rt::write(unit_terminal, "(a,i3,a,i3)",
+              {"    distribution in energy for deln = ", slots.dn, " and delz = ", slots.dz});
+    const double delta = partition_resolution(s, l) / fwhm_per_sigma;
+    for (BinArray* a : {&p.pnze, &p.pnzeall, &p.pnzeapp, &p.avmnztdis, &p.dsignz, &p.dsignzlab}) a->fill(0.0);
+    for (int m = 1; m <= leg44_bins; ++m) {
+        p.pscat(m, istep) = 0.0;
+        p.thetnz(m, istep) = 0.0;
+        p.thetnzlab(m, istep) = 0.0;
+    }
+
+    const ElasticEvents elastic = elastic_events(slots, delta, acc);
+    const double prob = (slots.inside ? rec.leg4.pnz(slots.n, slots.m) : 0.0) + elastic.probability;
+    if (!slots.inside || prob < acc * acc) {
+        p.irstmax = istep - 1; // contributes no more in this energy
+        return;
+    }
+    const PartitionDensities d = partition_densities(s, p, slots, delta, elastic);
+    radial_cross_section(p, d.all, prob);
+    // The energy sums take every bin of either column; the trim concerns
+    // the angular momenta and the angles alone.
+    p.sum_bins = range_union(range_union(d.all, d.approximate), d.numerical);
+    p.total_rows = range_union(p.total_rows, p.sum_bins);
+
+    BinRange bins = d.all;
+    if (s.mavtout || s.scatout) bins = mean_angular_momenta(s, p, slots, delta, d);
+    if (s.scatout) leg44_angles(s, l, bins);
+    p.mnzmin = bins.first;
+    p.mnzmax = bins.last;
+    // The widest range takes the lowest first and the highest last bin of
+    // every trajectory's, of one that the trim left empty too.
+    p.mminmin = std::min(p.mminmin, bins.first);
+    p.mmaxmax = std::max(p.mmaxmax, bins.last);
 }
 
 } // namespace
@@ -74,7 +223,29 @@ double partition_grid_step(double acc, double wid2, double delta)
     return (static_cast<int>(10.0 * deleloss) + 1) / 10.0;
 }
 
-void leg44_angles(Leg44State& s, int l, int mmmin, int mmmax)
+BinRange trim_by_angular_momentum(PartitionResults& p, const GridArray& eloss, const GridArray& avmtdis,
+                                  double abserr, double eavp, BinRange bins)
+{
+    const double al = rec.leg.al;
+    BinRange kept = bins;
+    for (int m = bins.first; m <= bins.last; ++m) {
+        if (p.pnzeall(m) == 0.0) continue;
+        p.avmnztdis(m) = avmtdis(m) / p.pnzeall(m);
+        const bool unreliable = al - p.avmnztdis(m) < min_l_left || p.pnzeall(m) < abserr / (al + 1.0);
+        if (!unreliable) continue;
+        if (eloss(m) < eavp) {
+            for (int k = 1; k <= m; ++k) p.avmnztdis(k) = 0.0;
+            kept.first = m + 1;
+        } else if (eloss(m) > eavp) {
+            kept.last = m - 1;
+            for (int k = m; k <= leg44_bins; ++k) p.avmnztdis(k) = 0.0;
+            break;
+        }
+    }
+    return kept;
+}
+
+void leg44_angles(Leg44State& s, int l, BinRange bins)
 {
     PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
     const PartitionSlots slots = selected_partition_slots(l);
@@ -87,7 +258,7 @@ void leg44_angles(Leg44State& s, int l, int mmmin, int mmmax)
     rt::write_free(unit_terminal, {" calculating scattering angle for each energy"});
     // What the last bin's call returned: a failed call keeps it.
     double ph = 0.0, dph = 0.0;
-    for (int m = mmmin; m <= mmmax; ++m) {
+    for (int m = bins.first; m <= bins.last; ++m) {
         const double de = -p.tnzloss(m);
         const double dl = -p.avmnztdis(m);
         double ph_bin = 0.0, dph_bin = 0.0;
@@ -118,132 +289,21 @@ void leg44_angles(Leg44State& s, int l, int mmmin, int mmmax)
     }
 }
 
-bool leg44_partition(Leg44State& s, int l)
+void leg44_partition(Leg44State& s, int l)
 {
     PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
-    const auto& leg = rec.leg;
-    const int istep = leg.istep;
-    const double acc = rec.vdr.accur;
+    const int istep = rec.leg.istep;
     const double t1 = nag::x05baf();
-    bool computed = false;
-    int mmmin = 1, mmmax = 0;
-
-    if (p.irstmax >= istep) {
-        const PartitionSlots slots = selected_partition_slots(l);
-        const int dn = slots.dn, dz = slots.dz;
-        const auto& q = rec.q;
-        const double eqns = dn <= 0 ? q.qns : -q.qnp;
-        const double eqps = dz <= 0 ? q.qps : -q.qpp;
-        rt::write(unit_terminal, "(a,i3,a,i3)", {"    distribution in energy for deln = ", dn, " and delz = ", dz});
-        const double delta = partition_resolution(s, l) / fwhm_per_sigma;
-
-        GridArray eloss {}, ppe {}, ppapp {}, avmtdis {};
-        for (BinArray* a : {&p.pnze, &p.pnzeall, &p.pnzeapp, &p.avmnztdis, &p.dsignz, &p.dsignzlab}) a->fill(0.0);
-        for (int m = 1; m <= leg44_bins; ++m) {
-            p.pscat(m, istep) = 0.0;
-            p.thetnz(m, istep) = 0.0;
-            p.thetnzlab(m, istep) = 0.0;
-        }
-
-        const bool zero = dn == 0 && dz == 0;
-        double prob = slots.inside ? rec.leg4.pnz(slots.n, slots.m) : 0.0;
-        if (zero) prob += rec.ex.pel;
-        if (!slots.inside || prob < acc * acc) {
-            p.irstmax = istep - 1; // contributes no more in this energy
-        } else {
-            computed = true;
-            const auto& nz = rec.nzdis;
-            if (istep == 1) {
-                p.delel = partition_grid_step(acc, nz.wid2eadist(slots.n, slots.m), delta);
-                p.iml = 0;
-            }
-            const double dele = p.delel;
-            int imm = p.iml;
-            int st = 0;
-            nztdis_s(delta, dele, acc, imm, mmmax, mmmin, dn, dz, eloss, ppe, st);
-            ++s.inversions;
-            p.iml = imm;
-            if (st >= dist_warned) warn_for_r();
-
-            double eav = nz.eavdist(slots.n, slots.m), wid2 = nz.wid2edist(slots.n, slots.m), p0 = 0.0;
-            if (zero) {
-                eav = nz.eavdist00;
-                wid2 = nz.wid2dist00;
-                p0 = rec.ex.p0tr;
-            }
-            const int numerical_min = mmmin, numerical_max = mmmax;
-            // The approximate law of all events fixes the range of the
-            // radial cross section, the angular momenta and the angles.
-            st = 0;
-            edistapp_s(fragments_both, delta, eav, wid2, p0, dele, acc, imm, mmmax, mmmin, eloss, ppapp, st);
-            if (st >= dist_warned) free_for_r();
-            // Its column describes the events of the numerical one: for (0,0),
-            // where those are taken without the elastic events, the law without
-            // its events in which nothing happens (the same ones).
-            const double elastic = zero ? nztdis_elastic_fraction(delta, acc) : 0.0;
-            int approximate_min = mmmin, approximate_max = mmmax;
-            if (elastic > 0.0) {
-                st = 0;
-                edistapp_without_elastic_s(fragments_both, delta, eav, wid2, p0, dele, acc, imm, approximate_max,
-                                           approximate_min, eloss, ppapp, st);
-                if (st >= dist_warned) free_for_r();
-            }
-            for (int m = mmmin; m <= mmmax; ++m)
-                rt::write(unit_terminal, "(a,f8.3,2(a,f7.5))",
-                          {" eloss = ", eloss(m), " ppe = ", ppe(m), " ppapp = ", ppapp(m)});
-
-            // The density without the elastic events of (0,0) goes with its
-            // probability pnz into the sums; that of all its events with
-            // pnz + pel into the Wilczynski table (which keeps the elastic
-            // ridge) and the angles.
-            for (int m = 1; m <= leg44_bins; ++m) {
-                p.tnzloss(m) = eloss(m) + dn * eqns + dz * eqps;
-                p.pnze(m) = ppe(m);
-                p.pnzeall(m) =
-                    elastic > 0.0 ? nztdis_with_elastic(ppe(m), elastic, delta, acc, dele, eloss(m)) : ppe(m);
-                p.pnzeapp(m) = ppapp(m);
-            }
-            for (int m = mmmin; m <= mmmax; ++m) p.pscat(m, istep) = p.pnzeall(m) * prob * leg.ppscat;
-            // The energy sums take every bin of either column; the trim
-            // below concerns the angular momenta and angles alone.
-            p.sum_min = std::min(mmmin, approximate_min);
-            p.sum_max = std::max(mmmax, approximate_max);
-            if (numerical_min <= numerical_max) {
-                p.sum_min = std::min(p.sum_min, numerical_min);
-                p.sum_max = std::max(p.sum_max, numerical_max);
-            }
-            p.sum_maxmax = std::max(p.sum_maxmax, p.sum_max);
-            p.sum_minmin = std::min(p.sum_minmin, p.sum_min);
-
-            if (s.mavtout || s.scatout) {
-                rt::write_free(unit_terminal, {" calculating mean angular momentum for each energy"});
-                double abserr = 0.0;
-                st = 0;
-                mavnzdis_s(delta, dele, acc, imm, mmmax, mmmin, dn, dz, eloss, avmtdis, abserr, st);
-                ++s.inversions;
-                if (st >= dist_warned) warn_for_r();
-                const double eavp = rec.inel.eavina + nz.eavdist(slots.n, slots.m) + rec.inel.eavinaa;
-                trim_by_angular_momentum(p, eloss, avmtdis, abserr, eavp, mmmin, mmmax);
-            }
-            if (s.scatout) leg44_angles(s, l, mmmin, mmmax);
-        }
-    }
-    if (computed) {
-        p.mnzmin = mmmin;
-        p.mnzmax = mmmax;
-        p.mmaxmax = std::max(p.mmaxmax, mmmax);
-        p.mminmin = std::min(p.mminmin, mmmin);
-    } else if (p.irstmax < istep) {
+    if (p.irstmax >= istep) partition_at_trajectory(s, l, p);
+    if (p.irstmax < istep) {
         // Stopped: its bins stay cleared and receive nothing more.
         p.mnzmin = 1;
         p.mnzmax = 0;
-        p.sum_min = 1;
-        p.sum_max = 0;
+        p.sum_bins = {};
     }
     rt::write(unit_terminal, "(a,i3,a,f7.2,a/a,i3,a)",
               {" CPU time for", l, ". energy distribution =", nag::x05baf() - t1, " sec.", "   You ordered",
                s.lnzmax, " distributions"});
-    return true;
 }
 
 } // namespace jobs

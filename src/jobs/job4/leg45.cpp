@@ -12,6 +12,7 @@
 #include "jobs/common/trajweight.hpp"
 #include "jobs/common/plot_matrix.hpp"
 #include "jobs/job4/leg4.hpp"
+#include "jobs/job4/partition_array.hpp"
 #include "jobs/job4/subjob_end.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
@@ -221,8 +222,8 @@ EnergyStart leg45_energy_start()
 bool leg45_rows()
 {
     Leg45State& s = leg45_state();
-    const auto& l4 = rec.leg4;
-    const int n0 = rec.tot.irangen, m0 = rec.tot.irangep;
+    const auto& pnz = rec.leg4.pnz;
+    const model::PartitionWindow w = trajectory_partitions();
     s.tdista.fill(0.0);
     s.tdistz.fill(0.0);
     s.ppz.fill(0.0);
@@ -234,11 +235,11 @@ bool leg45_rows()
         if (!is_mass_row(na)) continue;
         s.ppa[na] = 0.0;
         s.dista[na] = 0.0;
-        for (int dn = l4.nmin4; dn <= l4.nmax4; ++dn) {
+        for (int dn = w.range.nmin; dn <= w.range.nmax; ++dn) {
             const int dz = da - dn;
-            if (dz < l4.zmin4 || dz > l4.zmax4) continue;
-            const int n = dn + n0, m = dz + m0;
-            const double pp = l4.pnz(n, m);
+            if (dz < w.range.zmin || dz > w.range.zmax) continue;
+            const int n = w.slot_n(dn), m = w.slot_m(dz);
+            const double pp = pnz(n, m);
             const double ppp = pp * rec.leg.ppscat;
             if (ppp < s.threshold) continue;
             s.ppa[na] += ppp;
@@ -260,7 +261,7 @@ bool leg45_rows()
         s.dista[na] += sum;
         if (!sensible(s.dista[na])) strange_row(" Error: dista strange for isa = ", da);
     }
-    for (int dz = l4.zmin4; dz <= l4.zmax4; ++dz) {
+    for (int dz = w.range.zmin; dz <= w.range.zmax; ++dz) {
         const int m = charge_row(dz);
         double sum = dz == 0 ? s.probdel : 0.0;
         for (int l = 1; l <= n_tke; ++l) sum += delt * s.tdistz(m, l);

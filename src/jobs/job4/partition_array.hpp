@@ -2,15 +2,16 @@
 // of job type 4.
 //
 // A partition (dN, dZ) lies at slot (n, m) = (dN + irangen, dZ + irangep) of
-// the 50-slot arrays of the shared records; `nzdistri_s` keeps the ranges of
-// a trajectory within slots 1..48.  The mass tables, the corrected and
-// evaporated partition probabilities and their sums reach two slots beyond
-// a range on each side, down to slot -1 for an energy whose range starts at
-// slot 1, and up to slot 50.  Their arrays therefore run over slots
-// -1..50 in each direction, and the margins read 0 until written:
+// the 50-slot arrays of the shared records (model::PartitionWindow);
+// `nzdistri_s` keeps the ranges of a trajectory within slots 1..48.  The
+// mass tables, the corrected and evaporated partition probabilities and
+// their sums reach two slots beyond a range on each side, down to slot -1
+// for an energy whose range starts at slot 1, and up to slot 50.  Their
+// arrays therefore run over slots -1..50 in each direction, and the margins
+// read 0 until written:
 //
 //     jobs::PartitionArray sig {};                 // slots (-1..50, -1..50)
-//     sig(dn + rec.tot.irangen, dz + rec.tot.irangep) += w * pnz;
+//     trajectory_partitions().widened(2).for_each_slot([&](int n, int m) { sig(n, m) += w * p(n, m); });
 //     jobs::OffsetArray<double, jobs::Bounds {1, 100}, jobs::partition_slots,
 //                       jobs::partition_slots> evapdis {};  // 100 energy bins
 //
@@ -80,5 +81,9 @@ inline constexpr Bounds partition_slots {-1, model::n_slots};
 
 // A per-partition array of the sub-jobs: slots (-1..50, -1..50).
 using PartitionArray = OffsetArray<double, partition_slots, partition_slots>;
+
+// The partitions of the current trajectory: its ranges (rec.leg4, narrowed
+// to the energy's where a sub-job narrows them) at the energy's origins.
+inline model::PartitionWindow trajectory_partitions() { return model::rec.tot.window(model::rec.leg4.ranges()); }
 
 } // namespace jobs

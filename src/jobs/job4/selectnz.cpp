@@ -7,6 +7,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "dialogue/questions.hpp"
+#include "jobs/job4/partition_array.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -49,15 +50,15 @@ struct Listed {
 // then dZ ascending) among equal values; 0 when there is none.
 std::array<Listed, listed_per_pass + 2> largest_below(double ceiling)
 {
-    const auto& l4 = rec.leg4;
-    const int n0 = rec.tot.irangen, m0 = rec.tot.irangep;
+    const auto& dsig = rec.leg4.dsig;
+    const model::PartitionWindow w = trajectory_partitions();
     std::array<Listed, listed_per_pass + 2> slot {};
     slot[listed_per_pass + 1].value = ceiling;
     for (int k = listed_per_pass; k >= 1; --k) {
         Listed best;
-        for (int dn = l4.nmin4; dn <= l4.nmax4; ++dn) {
-            for (int dz = l4.zmin4; dz <= l4.zmax4; ++dz) {
-                const double v = std::fabs(l4.dsig(dn + n0, dz + m0));
+        for (int dn = w.range.nmin; dn <= w.range.nmax; ++dn) {
+            for (int dz = w.range.zmin; dz <= w.range.zmax; ++dz) {
+                const double v = std::fabs(dsig(w.slot_n(dn), w.slot_m(dz)));
                 if (v < slot[k + 1].value && v > best.value) best = {v, dn, dz};
             }
         }
@@ -78,14 +79,13 @@ void listing(double threshold)
                            "  cross sections, yes or no!"},
                           answer, "", nullptr))
         return;
-    const int n0 = rec.tot.irangen, m0 = rec.tot.irangep;
     for (double ceiling = first_ceiling;;) {
         const auto slot = largest_below(ceiling);
         for (int k = listed_per_pass; k >= 1; --k) {
             if (!(slot[k].value > threshold)) return;
+            const PartitionSlots listed = slots_of_partition(slot[k].dn, slot[k].dz);
             rt::write(unit_terminal, "(a,2i3,a,f8.3,a)",
-                      {" dsig(", slot[k].dn, slot[k].dz, ") = ", rec.leg4.dsig(slot[k].dn + n0, slot[k].dz + m0),
-                       " mbarn/sterad"});
+                      {" dsig(", slot[k].dn, slot[k].dz, ") = ", rec.leg4.dsig(listed.n, listed.m), " mbarn/sterad"});
         }
         if (!dialogue::yes_no(listing_question, "(a/a/a/a)",
                               {" You might want to see the next five largest cross sections,", " yes or no"}, answer,
@@ -112,14 +112,6 @@ Asked number_question(SelectnzState& s, int& n)
     }
 }
 
-// True when the partition's slots lie in the 50 by 50 arrays with the
-// energy's origins.
-bool inside_arrays(int dn, int dz)
-{
-    const int n = dn + rec.tot.irangen, m = dz + rec.tot.irangep;
-    return n >= 1 && n <= model::n_slots && m >= 1 && m <= model::n_slots;
-}
-
 // The pair of partition l; recorded as read, then checked.
 Asked pair_question(SelectnzState& s, int l, int& dn, int& dz)
 {
@@ -132,7 +124,7 @@ Asked pair_question(SelectnzState& s, int l, int& dn, int& dz)
         case Reading::read: break;
         }
         dialogue::record_numbers("(2i4,a)", {dn, dz}, comment);
-        if (inside_arrays(dn, dz)) return Asked::read;
+        if (slots_of_partition(dn, dz).inside) return Asked::read;
         rt::write_free(unit_terminal, {" Partition outside the 50 by 50 arrays, try again"});
     }
 }

@@ -59,7 +59,10 @@ protected:
     int call(jobs::Fragment fragment, int inmi, int inma, int& izmi, int& izma)
     {
         int status = jobs::emass_ok;
-        jobs::emass_s(fragment, exact, approx, n0, m0, inmi, inma, izmi, izma, status);
+        model::PartitionWindow tables {n0, m0, {inmi, inma, izmi, izma}};
+        jobs::emass_s(fragment, exact, approx, tables, status);
+        izmi = tables.range.zmin;
+        izma = tables.range.zmax;
         return status;
     }
     double ex(int dn, int dz) const { return exact(dn + n0, dz + m0); }

@@ -37,8 +37,8 @@ constexpr int n0 = 20, m0 = 25; // slot origins of the tests
 // one fragment's tables are not both fragments', the ranges are one object.
 static_assert(!std::is_convertible_v<int, jobs::Fragment>);
 static_assert(!std::is_convertible_v<const jobs::MassTables&, const jobs::FragmentMasses&>);
-static_assert(!std::is_invocable_v<decltype(&jobs::enzcor_s), const jobs::FragmentMasses&, int, int, int,
-                                   const model::TransferRanges&, PartitionArray&, double&, EnergyBins&, int&>);
+static_assert(!std::is_invocable_v<decltype(&jobs::enzcor_s), const jobs::FragmentMasses&, int,
+                                   const model::PartitionWindow&, PartitionArray&, double&, EnergyBins&, int&>);
 constexpr double acc = 1e-4;
 
 class Enzcor : public leg4_test::ScratchJob {
@@ -73,7 +73,7 @@ protected:
     int call(int fragment)
     {
         int status = jobs::enzcor_ok;
-        jobs::enzcor_s(masses, jobs::fragment_of(fragment).value(), n0, m0, {nmin4, nmax4, zmin4, zmax4}, pnzcor,
+        jobs::enzcor_s(masses, jobs::fragment_of(fragment).value(), {n0, m0, {nmin4, nmax4, zmin4, zmax4}}, pnzcor,
                        delex, evapdis, status);
         return status;
     }
@@ -316,7 +316,7 @@ TEST_F(Enzcor, ATrajectoryLeavesNoBinsOfTheTrajectoriesBefore)
     call(ejectile);
     const auto pnzevap = std::make_unique<PartitionArray>();
     int status = jobs::evap_ok;
-    jobs::evap_s(masses, jobs::Fragment::ejectile, n0, m0, {nmin4, nmax4, zmin4, zmax4}, *pnzevap, delex, evapdis,
+    jobs::evap_s(masses, jobs::Fragment::ejectile, {n0, m0, {nmin4, nmax4, zmin4, zmax4}}, *pnzevap, delex, evapdis,
                  status);
     double received = 0.0;
     for (int k = 1; k <= jobs::n_energy_bins; ++k) received += bin(-3, 0, k);
@@ -327,7 +327,7 @@ TEST_F(Enzcor, ATrajectoryLeavesNoBinsOfTheTrajectoriesBefore)
     const auto fresh = std::make_unique<EnergyBins>();
     const auto fresh_p = std::make_unique<PartitionArray>();
     double fresh_delex = delex;
-    jobs::enzcor_s(masses, jobs::Fragment::ejectile, n0, m0, {0, 1, 0, 0}, *fresh_p, fresh_delex, *fresh, status);
+    jobs::enzcor_s(masses, jobs::Fragment::ejectile, {n0, m0, {0, 1, 0, 0}}, *fresh_p, fresh_delex, *fresh, status);
     int differing = 0;
     for (int k = 1; k <= jobs::n_energy_bins; ++k)
         for (int m = jobs::partition_slots.lo; m <= jobs::partition_slots.hi; ++m)

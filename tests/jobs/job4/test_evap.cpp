@@ -51,7 +51,7 @@ struct Tables {
     int run(int fragment, int nmin4, int nmax4, int zmin4, int zmax4, double delex)
     {
         int status = jobs::evap_ok;
-        jobs::evap_s(*masses, jobs::fragment_of(fragment).value(), n0, m0, {nmin4, nmax4, zmin4, zmax4}, *pnzevap,
+        jobs::evap_s(*masses, jobs::fragment_of(fragment).value(), {n0, m0, {nmin4, nmax4, zmin4, zmax4}}, *pnzevap,
                      delex, *evapdis, status);
         return status;
     }

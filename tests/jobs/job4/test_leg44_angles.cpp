@@ -83,7 +83,7 @@ TEST_F(Leg44Angles, NoAngleForAnyBinLeavesTheBinsWithoutAngleAndCrossSection)
 
     // The same bins with the default switching interval: an angle each.
     const long calls = s.angle_calls;
-    jobs::leg44_angles(s, 1, 1, 3);
+    jobs::leg44_angles(s, 1, {1, 3});
     EXPECT_EQ(s.angle_calls - calls, 3);
     EXPECT_TRUE(error_losses(take_output()).empty());
     for (int m = 1; m <= 3; ++m) {
@@ -95,7 +95,7 @@ TEST_F(Leg44Angles, NoAngleForAnyBinLeavesTheBinsWithoutAngleAndCrossSection)
 
     clear_angles();
     rec.scatang.delw = 1e3;
-    jobs::leg44_angles(s, 1, 1, 3);
+    jobs::leg44_angles(s, 1, {1, 3});
     EXPECT_EQ(s.angle_calls - calls, 6) << "every bin tried";
     const std::string out = take_output();
     EXPECT_EQ(error_losses(out), std::vector<double>(std::begin(losses), std::end(losses)));

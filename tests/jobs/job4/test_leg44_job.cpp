@@ -97,7 +97,7 @@ TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
     const std::string totals = test_support::read_file(dir_ / "FOR095.DAT");
     int rows = 0;
     for (const jobs::PartitionResults& p : s.part)
-        for (int m = p.sum_minmin; m <= p.sum_maxmax; ++m)
+        for (int m = p.total_rows.first; m <= p.total_rows.last; ++m)
             rows += p.signzetot(m) > 0.0 || p.signzeapptot(m) > 0.0 ? 1 : 0;
     EXPECT_EQ(count(totals, "\n"), rows);
 }
@@ -132,7 +132,7 @@ TEST_F(Leg44Job, BothColumnsHoldTheSameEventsWithAnglesAsked)
         for (int m = 1; m <= jobs::leg44_bins; ++m) {
             const bool filled = p.signzetot(m) > 0.0 || p.signzeapptot(m) > 0.0;
             if (filled) {
-                EXPECT_TRUE(m >= p.sum_minmin && m <= p.sum_maxmax) << m;
+                EXPECT_TRUE(m >= p.total_rows.first && m <= p.total_rows.last) << m;
             }
             if (std::fabs(p.tnzloss(m)) > 1.0) continue;
             numerical_near_zero = std::max(numerical_near_zero, p.signzetot(m));

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "jobs/job4/leg44.hpp"
 #include "model/job.hpp"
@@ -103,6 +105,72 @@ TEST(Leg44Rules, ResolutionOfEachPartition)
     EXPECT_DOUBLE_EQ(jobs::partition_grid_step(1e-4, -1.0, 1.0 / 2.35482), 0.1); // negative variance: w = 0
 }
 
+// The trim of a partition's bins by their mean angular-momentum loss, on
+// ten bins at losses 1..10 MeV of a trajectory with l = 10: a bin whose
+// mean leaves the orbit less than 0.1 hbar, or whose density is below
+// abserr/(l + 1), is unreliable; below the partition's mean excitation it
+// moves the first bin kept past it, above it ends the bins kept below it,
+// at the mean itself it does neither; bins without density are passed
+// over.  The means of the bins left out read 0.
+TEST(Leg44Rules, TrimByAngularMomentum)
+{
+    struct Bin {
+        int m;
+        double avm;     // mean angular-momentum loss [hbar]
+        double density; // pnzeall [1/MeV]
+    };
+    struct Case {
+        const char* what;
+        double eavp;     // the partition's mean excitation [MeV]
+        double abserr;
+        std::vector<Bin> changed; // bins other than avm 1, density 1
+        jobs::BinRange kept;
+    };
+    const Case cases[] = {
+        {"all reliable", 5.0, 0.0, {}, {1, 10}},
+        {"one below the mean", 5.0, 0.0, {{2, 9.95, 1.0}}, {3, 10}},
+        {"one above the mean", 5.0, 0.0, {{8, 9.95, 1.0}}, {1, 7}},
+        {"one at the mean", 5.0, 0.0, {{5, 9.95, 1.0}}, {1, 10}},
+        {"a density below abserr/(l + 1)", 5.0, 1.1, {{9, 1.0, 0.05}}, {1, 8}},
+        {"no density: passed over", 5.0, 0.0, {{3, 9.95, 0.0}}, {1, 10}},
+        {"every bin: none kept", 5.5, 0.0,
+         {{1, 9.95, 1.0}, {2, 9.95, 1.0}, {3, 9.95, 1.0}, {4, 9.95, 1.0}, {5, 9.95, 1.0}, {6, 9.95, 1.0}},
+         {6, 5}},
+    };
+    const double saved_al = rec.leg.al;
+    rec.leg.al = 10.0;
+    const auto p = std::make_unique<jobs::PartitionResults>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        jobs::GridArray eloss {}, avmtdis {};
+        p->pnzeall.fill(0.0);
+        p->avmnztdis.fill(-1.0);
+        std::vector<double> avm(11, 1.0);
+        for (int m = 1; m <= 10; ++m) {
+            eloss(m) = m;
+            p->pnzeall(m) = 1.0;
+        }
+        for (const Bin& b : c.changed) {
+            avm[static_cast<std::size_t>(b.m)] = b.avm;
+            p->pnzeall(b.m) = b.density;
+        }
+        for (int m = 1; m <= 10; ++m) avmtdis(m) = avm[static_cast<std::size_t>(m)] * p->pnzeall(m);
+        const jobs::BinRange kept = jobs::trim_by_angular_momentum(*p, eloss, avmtdis, c.abserr, c.eavp, {1, 10});
+        EXPECT_EQ(kept.first, c.kept.first);
+        EXPECT_EQ(kept.last, c.kept.last);
+        for (int m = 1; m <= 10; ++m) {
+            if (p->pnzeall(m) == 0.0) continue;
+            const bool in = m >= kept.first && m <= kept.last;
+            if (in) {
+                EXPECT_DOUBLE_EQ(p->avmnztdis(m), avm[static_cast<std::size_t>(m)]) << m;
+            } else {
+                EXPECT_EQ(p->avmnztdis(m), 0.0) << m;
+            }
+        }
+    }
+    rec.leg.al = saved_al;
+}
+
 class Leg44Output : public ::testing::Test {
 protected:
     void SetUp() override
@@ -139,8 +207,9 @@ protected:
         jobs::leg44_start_energy(s);
         for (int l = 1; l <= n; ++l) {
             jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
-            p.mminmin = p.sum_minmin = 1;
-            p.mmaxmax = p.sum_maxmax = 5;
+            p.mminmin = 1;
+            p.mmaxmax = 5;
+            p.total_rows = {1, 5};
             for (int m = 1; m <= 5; ++m) p.tnzloss(m) = m - 1.0;
         }
         return s;
@@ -301,7 +370,7 @@ TEST_F(Leg44Output, PartitionOutsideTheArraysOrBelowTheThresholdComputesAndAddsN
     jobs::leg44_start_energy(s);
     rec.leg.istep = 1;
     rec.leg.ppscat = 1.0;
-    for (int l = 1; l <= 2; ++l) ASSERT_TRUE(jobs::leg44_partition(s, l));
+    for (int l = 1; l <= 2; ++l) jobs::leg44_partition(s, l);
     jobs::leg44_sums(s, 10.0);
     for (int l = 1; l <= 2; ++l) {
         const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
