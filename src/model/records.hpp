@@ -68,8 +68,11 @@ struct VelmoraFiles {
 };
 
 struct Capt {
-    double ebar {0.0};         // height of the l = 0 barrier (or U at the sum of radii when none) [MeV]
+    double ebar {0.0};         // height of the l = 0 barrier (or U at the sum of radii when none) [MeV];
+                               // the l stepping rewrites it with the barrier of each l step's shifted potential
     double rbar {0.0};         // its radius (or the sum of the radii) [fm]
+    double ebar_nominal {0.0}; // the energy's nominal Coulomb barrier: ebar of the unshifted potential at the
+                               // energy's start, kept through the stepping [MeV]
     int iread {0};             // unit of all dialogue answers (5, standard input)
     rt::FText<5> runmode {};   // dialogue mode "inter" or "auto "
 };

@@ -440,6 +440,10 @@ EnergyExit energy_sequence()
     int status = status_current;
     physics::ebar_s(rec.capt.ebar, rec.capt.rbar, status);
     if (status == physics::ebar_error) end_job_failed();
+    // The energy's nominal barrier, kept apart from ebar, which every l step
+    // rewrites with the barrier of its shifted potential: the job types
+    // count from it at the end of the energy.
+    rec.capt.ebar_nominal = rec.capt.ebar;
     status = status_current;
     physics::ecrit_s(v.ecr, v.alc, v.rcrit, status);
     if (status == physics::ecrit_error) end_job_failed();

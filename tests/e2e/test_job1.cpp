@@ -256,6 +256,51 @@ TEST(Job1, ExcitationFunctionAddsOneSummaryRecordPerEnergyAndTablesHoldTheLast)
     EXPECT_NEAR(std::stod(m[1]), std::stod(first[1]) + 10.0, 0.011);
 }
 
+// FOR012.DAT's second column is E_cm minus the energy's nominal barrier,
+// whichever trajectory ended the energy: job type 1 with a minimum angle ends
+// its energies in the l steps, each of whose potentials takes a radius shift
+// of its own, job type 2 ends them in the r steps of the unshifted potential.
+// At E_lab/A = 5 MeV the energy's mean-field reduction is 1, that of the
+// run's " Height of nominal Coulomb barrier" line; at 6 MeV/A it weakens the
+// nuclear attraction and raises the energy's barrier a little.
+TEST(Job1, SummaryRecordsCountFromTheEnergysNominalBarrierInJobTypesOneAndTwo)
+{
+    const std::string lead = Script().opening().partners().standard().no_output().inelastic(1).energy_per_nucleon("5");
+    const std::string job1 = lead + Script()
+                                        .job_type(1)
+                                        .excitation("1 6")
+                                        .allowed_time()
+                                        .results_system()
+                                        .job1_resolution("2 10")
+                                        .job1_minimum_angle("-5")
+                                        .job1_no_names()
+                                        .end();
+    const std::string job2 =
+        lead + Script().job_type(2).excitation("1 6").allowed_time().results_system().line("0.01").line("no").end();
+    // The second column of every record, as printed.
+    const auto columns = [](const std::string& summary) {
+        std::vector<std::string> out;
+        for (const std::string& line : split_lines(summary)) out.push_back(line.substr(10, 10));
+        return out;
+    };
+    e2e::Workdir w1("summary_barrier_job1"), w2("summary_barrier_job2");
+    const e2e::Result r1 = w1.run(job1), r2 = w2.run(job2);
+    ASSERT_EQ(r1.status, 0) << r1.err;
+    ASSERT_EQ(r2.status, 0) << r2.err;
+    const auto s = summaries(w1.file("FOR012.DAT"));
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(columns(w1.file("FOR012.DAT")), columns(w2.file("FOR012.DAT")));
+
+    const std::regex nominal(R"( Height of nominal Coulomb barrier = +([0-9.]+) MeV)");
+    std::smatch m;
+    const std::string main = w1.file("FOR098.DAT");
+    ASSERT_TRUE(std::regex_search(main, m, nominal));
+    const double barrier = std::stod(m[1]); // printed to 0.01 MeV
+    EXPECT_NEAR(s[0].above_barrier, s[0].ecm - barrier, 0.0051) << "E_lab/A = 5 MeV";
+    EXPECT_LT(s[1].above_barrier, s[1].ecm - barrier + 0.005) << "E_lab/A = 6 MeV";
+    EXPECT_GT(s[1].above_barrier, s[1].ecm - barrier - 0.2) << "E_lab/A = 6 MeV";
+}
+
 // The time limit of an excitation function is the user's, not a failure:
 // the job ends after the first energy with a status of its own (3) and a
 // line saying how far it got, also when replayed.

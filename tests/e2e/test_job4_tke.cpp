@@ -93,13 +93,16 @@ TEST(JobTypeFourSubjobFive, TablesByMassAndChargeReplayAlike)
               std::string::npos)
         << p.rerun;
     // Header, then 100 TKE bins of the eleven mass rows (two records each)
-    // and of the six charge rows (one record each).
+    // and of the six charge rows (one record each).  The bins run from
+    // 10 int(0.065 E_B) = 40 MeV, E_B = 76.55 MeV the energy's nominal
+    // barrier (not the barrier of the first l step's shifted potential,
+    // 77.5 MeV, from which they would start at 50 MeV), to 100 MeV.
     const std::string& a = p.files_inter.at("FOR093.DAT");
     const std::string& z = p.files_inter.at("FOR094.DAT");
     EXPECT_EQ(count(a, "\n"), 1 + 100 * 2);
     EXPECT_EQ(count(z, "\n"), 1 + 100);
-    EXPECT_EQ(a.substr(0, 74), "   0.1100E+02  0.2100E+02  0.1000E+01  0.5000E+02  0.1000E+03  0.5051E+00\n");
-    EXPECT_EQ(z.substr(0, 74), "   0.4000E+01  0.9000E+01  0.1000E+01  0.5000E+02  0.1000E+03  0.5051E+00\n");
+    EXPECT_EQ(a.substr(0, 74), "   0.1100E+02  0.2100E+02  0.1000E+01  0.4000E+02  0.1000E+03  0.6061E+00\n");
+    EXPECT_EQ(z.substr(0, 74), "   0.4000E+01  0.9000E+01  0.1000E+01  0.4000E+02  0.1000E+03  0.6061E+00\n");
     const std::string& main = p.main_inter;
     EXPECT_EQ(count(main, " Table of log_10(sig) as function of TKE versus A\n is stored in FOR093. Coulomb barrier in FOR018\n"), 1);
     EXPECT_EQ(count(main, " Table of log_10(sig) as function of TKE versus Z\n is stored in FOR094. Coulomb barrier in FOR017\n"), 1);
@@ -150,11 +153,11 @@ TEST(JobTypeFourSubjobFive, ExcitationFunctionRewritesTheMassTableAndAppendsChar
     EXPECT_EQ(count(p.main_inter, "     A     sig(mb)   sumsig(mb)\n"), 3);
     // The charge table of every energy, the mass table of the last one.
     const std::string& z = p.files_inter.at("FOR094.DAT");
-    EXPECT_EQ(count(z, "  0.1000E+01  0.5000E+02  0.1100E+03  0.6061E+00\n"), 1) << "100 MeV: tkemax 110";
-    EXPECT_EQ(count(z, "  0.1000E+01  0.5000E+02  0.1000E+03  0.5051E+00\n"), 2) << "90 and 95 MeV: tkemax 100";
-    EXPECT_EQ(count(z, "  0.1000E+01  0.5000E+02  "), 3);
-    EXPECT_EQ(count(p.files_inter.at("FOR093.DAT"), "  0.1000E+01  0.5000E+02  "), 1);
-    EXPECT_EQ(count(p.files_inter.at("FOR093.DAT"), "  0.5000E+02  0.1100E+03  0.6061E+00\n"), 1);
+    EXPECT_EQ(count(z, "  0.1000E+01  0.4000E+02  0.1100E+03  0.7071E+00\n"), 1) << "100 MeV: tkemax 110";
+    EXPECT_EQ(count(z, "  0.1000E+01  0.4000E+02  0.1000E+03  0.6061E+00\n"), 2) << "90 and 95 MeV: tkemax 100";
+    EXPECT_EQ(count(z, "  0.1000E+01  0.4000E+02  "), 3) << "tkemin 40 from every energy's nominal barrier";
+    EXPECT_EQ(count(p.files_inter.at("FOR093.DAT"), "  0.1000E+01  0.4000E+02  "), 1);
+    EXPECT_EQ(count(p.files_inter.at("FOR093.DAT"), "  0.4000E+02  0.1100E+03  0.7071E+00\n"), 1);
 }
 
 } // namespace

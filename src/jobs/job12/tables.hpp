@@ -18,7 +18,8 @@ inline constexpr std::size_t table_name_length = 34;
 rt::FText<table_name_length> table_file_name(int unit);
 
 // One record of the excitation-function summary file: E_cm, E_cm minus the
-// nominal Coulomb barrier (`capt.ebar`), then the cross sections of the
+// energy's nominal Coulomb barrier (`capt.ebar_nominal`, which the l stepping
+// leaves as the energy's start set it), then the cross sections of the
 // energy [mb], layout (2f10.4,1pNe12.4) for N cross sections (job type 1:
 // reaction sum, capture, total; job type 2 adds the transfer cross section
 // before the total).

@@ -202,7 +202,7 @@ EnergyStart leg45_energy_start()
     s.sigtdistz.fill(0.0);
 
     const double e = rec.ecm.ecm;
-    s.grid = tke_grid(e, rec.capt.ebar);
+    s.grid = tke_grid(e, rec.capt.ebar_nominal);
     if (!s.grid.usable()) {
         // Far below the barrier the TKE of the grid's top lies below its
         // bottom: no bin to fill.  The energy ends as one without classical

@@ -108,7 +108,7 @@ protected:
         rt::reset_units();
         rec.iza = {8, 16, 82, 208};
         rec.ecm.ecm = 90.0;
-        rec.capt.ebar = 76.5;
+        rec.capt.ebar_nominal = 76.5;
         rt::capture_stdout(&terminal_);
     }
     void TearDown() override

@@ -82,7 +82,7 @@ protected:
         auto& r = model::rec;
         r.vdr.accur = 1e-4;
         r.ecm.ecm = 250.0;
-        r.capt.ebar = 200.0;
+        r.capt.ebar_nominal = 200.0;
         r.tot = {25, 25, -2, 2, -2, 1};
         r.q = {-1.5, -7.0, -4.25, -9.5};
         r.iza = {8, 16, 82, 208};
@@ -202,9 +202,11 @@ TEST_F(Leg45Rows, FarBelowTheBarrierTheEnergyEndsWithoutGrid)
 {
     // No grid is nothing to compute at the energy, not a failure of the
     // job: the energy ends with its line, on the terminal and in the main
-    // output, and the run goes on.
+    // output, and the run goes on.  The grid starts from the energy's
+    // nominal barrier, not from the barrier of the first l step's shifted
+    // potential (here 2 MeV higher, which would start it at 50 MeV).
     struct Case {
-        double e, ebar;
+        double e, ebar_nominal;
         jobs::EnergyStart start;
         const char* line; // or none
     };
@@ -219,7 +221,8 @@ TEST_F(Leg45Rows, FarBelowTheBarrierTheEnergyEndsWithoutGrid)
         SCOPED_TRACE(c.e);
         terminal_.clear();
         model::rec.ecm.ecm = c.e;
-        model::rec.capt.ebar = c.ebar;
+        model::rec.capt.ebar_nominal = c.ebar_nominal;
+        model::rec.capt.ebar = c.ebar_nominal + 2.0;
         EXPECT_EQ(jobs::leg45_energy_start(), c.start);
         EXPECT_EQ(count(terminal_, " No TKE grid"), c.line ? 1 : 0) << terminal_;
         if (c.line) {
