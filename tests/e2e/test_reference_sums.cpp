@@ -11,6 +11,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "expected.hpp"
@@ -192,6 +193,44 @@ TEST(ReferenceSums, PartitionRidgesHaveNoEmptyRow)
         for (std::size_t m = ridge.front(); m <= ridge.back(); ++m)
             EXPECT_GT(rows[m], 1e-3 * largest) << "TKE " << table.tkemin + static_cast<double>(m) * table.tke_step;
     }
+}
+
+// Every Wilczynski table of the reference jobs with a column at 0 or 180
+// degrees, where sin(theta) vanishes: that column holds a cross section per
+// steradian of the size of its neighbour's (the cap of half a step around
+// the pole, over which a flat value per degree gives four times the
+// neighbour's), not one inflated without bound.
+TEST(ReferenceSums, PoleColumnsHoldACrossSectionPerSteradian)
+{
+    struct Table {
+        const char* job;
+        const char* file;
+    };
+    int poles = 0;
+    for (const Table t : {Table {"ni_job3_option4", "FOR057.DAT"}, Table {"ni_job3_option4", "FOR058.DAT"},
+                          Table {"subjob4", "FOR084.DAT"}, Table {"subjob4", "FOR085.DAT"},
+                          Table {"ni_subjob4", "FOR080.DAT"}, Table {"ni_subjob4", "FOR085.DAT"}}) {
+        SCOPED_TRACE(std::string(t.job) + "/" + t.file);
+        const Wilczynski table(stored(t.job, t.file));
+        std::vector<std::pair<int, int>> pole_and_neighbour;
+        if (table.first == 0.0) pole_and_neighbour.emplace_back(0, 1);
+        if (table.last == 180.0) pole_and_neighbour.emplace_back(table.columns - 1, table.columns - 2);
+        ASSERT_FALSE(pole_and_neighbour.empty());
+        const std::size_t rows = table.values.size() / static_cast<std::size_t>(table.columns);
+        for (const auto& [pole, neighbour] : pole_and_neighbour) {
+            int compared = 0;
+            for (std::size_t m = 0; m < rows; ++m) {
+                const std::size_t row = m * static_cast<std::size_t>(table.columns);
+                const double next = table.values[row + static_cast<std::size_t>(neighbour)];
+                if (next < 1e-20) continue; // the table's floor
+                const double at_pole = table.values[row + static_cast<std::size_t>(pole)];
+                EXPECT_LE(at_pole, 10.0 * next) << "row " << m << ", column " << pole;
+                ++compared;
+            }
+            poles += compared > 0;
+        }
+    }
+    EXPECT_GE(poles, 5);
 }
 
 // ---- double differential cross sections of sub-job 4 ----------------------------------

@@ -398,6 +398,16 @@ TkeGrid tke_grid(double e, double loss_first, double loss_last)
 
 // ---- step 6: the table -----------------------------------------------------------
 
+// The factor that turns the smoothed value at a pole of the angle grid into
+// the cross section per steradian of the cap of half a step (step [rad])
+// around it.
+double pole_cap_factor(double step)
+{
+    const double h = 0.5 * step;
+    const double half = std::sin(0.5 * h);
+    return h / (2.0 * half * half); // 1 - cos h without its cancellation
+}
+
 // Carries every grid angle's smoothed values from the loss bins (TKE
 // E - loss, increasing) over to the TKE rows by monotone interpolation, as a
 // cross section per steradian or per radian, into the table and the angular
@@ -429,8 +439,13 @@ bool fill_table(const WilshLosses& eloss, double ecut, int la, int mfirst, int m
         }
         double ffsig = 2.0 * pi;
         if (la <= wilsh_per_steradian_max) {
+            // Per steradian: 1/sin(theta).  At 0 and 180 degrees, where
+            // sin(theta) vanishes (no other grid angle has it below acc),
+            // the column holds the mean over the polar cap of half a step,
+            // the smoothed value taken as flat across it: its cross section
+            // 2 pi h sig over the cap's solid angle 2 pi (1 - cos h).
             const double s = std::abs(std::sin(g.angle(n) * pi / 180.0));
-            ffsig = 1.0 / (s < acc ? acc * acc : s);
+            ffsig = s < acc ? pole_cap_factor(g.deltdg * pi / 180.0) : 1.0 / s;
         }
         for (int m = 1; m <= t.me; ++m) {
             double v = ffsig * w.sig_row(m);

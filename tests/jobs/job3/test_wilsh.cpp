@@ -371,7 +371,9 @@ TEST_F(WilshTest, ConstantAngleGivesTheGaussianOfTheResolution)
 
 // Folded grid from -180 to 180 degrees in steps of 2 (k0 = 91): a run at
 // -10 degrees adds into the column of +10; per steradian 1/sin, and at 0 and
-// 180 degrees 1/acc^2; an empty entry reads 1e-30 in the column at 0 and
+// 180 degrees the mean over the polar cap of half a step (h = 1 degree): the
+// value per radian over 2 pi, flat across the cap, gives the cap 2 pi h
+// times it, over its solid angle 2 pi (1 - cos h); an empty entry reads 1e-30 in the column at 0 and
 // 2e-30 in the columns fed from both sides.
 TEST_F(WilshTest, FoldedColumnsAndTheSteradianFactor)
 {
@@ -392,10 +394,11 @@ TEST_F(WilshTest, FoldedColumnsAndTheSteradianFactor)
     EXPECT_NEAR(at_380[5] / ((gaussian(0.0, 6.0) + gaussian(20.0, 6.0)) * integral / std::sin(rad(10.0))), 1.0,
                 relative); // column 6: +10 degrees, fed by -10 and +10
     EXPECT_LT(at_380[15], 1e-3 * at_380[5]);  // +30: nothing near
+    const double cap = rad(1.0) / (1.0 - std::cos(rad(1.0)));
     const auto& at_370 = r.rows.at(20);
-    EXPECT_NEAR(at_370[0] / (gaussian(1.0, 6.0) * integral / (acc * acc)), 1.0, relative); // 0 degrees
+    EXPECT_NEAR(at_370[0] / (gaussian(1.0, 6.0) * integral * cap), 1.0, relative); // 0 degrees
     const auto& at_360 = r.rows.at(10);
-    EXPECT_NEAR(at_360[90] / (gaussian(1.0, 6.0) * integral / (acc * acc)), 1.0, relative); // 180 degrees
+    EXPECT_NEAR(at_360[90] / (gaussian(1.0, 6.0) * integral * cap), 1.0, relative); // 180 degrees
 
     const auto& at_350 = r.rows.at(0); // the last bin's TKE: empty
     EXPECT_EQ(at_350[0], 1e-30);
