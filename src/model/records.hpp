@@ -392,7 +392,8 @@ struct Leg {
     double changer {0.0};      // mean change of the distance of closest approach [fm]
     double changer2 {0.0};     // second estimate of that change (energy terms only) [fm]
     double ppscat {0.0};       // probability of not being captured, max(0, 1 - ppcapt)
-    double sig_merg {0.0};     // full-capture cross section below the first trajectory [mb]
+    double sig_merg {0.0};     // full-capture cross section below the first trajectory [mb]; -1e-20
+                               // marks that not even l = 0 is captured whole
     double dthetadrho {0.0};   // derivative of the deflection angle by the impact parameter [1/fm]
     double sigdrut {0.0};      // elastic cross section over the Rutherford cross section
     double dsigreacl {0.0};    // reaction cross section per unit l [mb]
@@ -406,6 +407,11 @@ struct Leg {
     int ireg {0};              // energy regime: 1 normal, 2 below barrier, 3 above critical, 4/5 no barrier
     int irstep {0};            // r-step counter: 0 while stepping in l (limit 800)
     int ilab {0};              // results in c.m. (0), laboratory (1) or both (2)
+
+    // The cross section of the partial waves captured whole, as the start of
+    // the energy's capture sum and as printed: 0 where sig_merg holds the
+    // mark of no full capture, which is not a cross section.
+    double full_capture() const { return sig_merg > 0.0 ? sig_merg : 0.0; }
 };
 
 // ---- Physics library: constants, potential, deflection function ----------------

@@ -390,7 +390,7 @@ void full_capture_scan()
     }
     rt::write_free(terminal, {" al ==", leg.al});
     full_capture_region();
-    rec.leg2.sigcapt = leg.sig_merg;
+    rec.leg2.sigcapt = leg.full_capture();
     leg.irstep = 0;
     leg.istep = 1;
     rec.pop.rpop = 0.0;

@@ -356,6 +356,32 @@ TEST(Job1, EveryEnergyOfAnExcitationFunctionPassesItsCaptureRegionAsASingleRunDo
     }
 }
 
+// Below the barrier (E_cm 74 MeV, rainbow angle 180 degrees), a minimum
+// angle 5 degrees below the rainbow ends the energy at its first
+// trajectory, before any trajectory adds its capture, and not even l = 0 is
+// captured whole: the totals are 0, not the mark of no full capture.
+TEST(Job1, NoTrajectoryAddingCaptureGivesTotalsOfZero)
+{
+    e2e::Workdir w("job1_below_barrier");
+    const e2e::Result r = w.run(Script().opening() + oxygen_lead("74")
+                                                           .job_type(1)
+                                                           .excitation()
+                                                           .results_system()
+                                                           .job1_resolution("2 10")
+                                                           .job1_minimum_angle("-5")
+                                                           .job1_no_names()
+                                                           .keep_energy()
+                                                           .end());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("for scattering angles larger than  175.0 degrees"), std::string::npos);
+    EXPECT_NE(r.out.find(" Total capture cross section =   0.0000E+00 mbarn"), std::string::npos);
+    EXPECT_NE(r.out.find(" Total reaction cross section =   0.0000E+00 mbarn"), std::string::npos);
+    const auto s = summaries(w.file("FOR012.DAT"));
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].sigcapt, 0.0);
+    EXPECT_EQ(s[0].sigtot, 0.0);
+}
+
 TEST(Job1, TotalReactionCrossSectionNearTheGrazingDisc)
 {
     // Without inelastic modes the total reaction cross section against the

@@ -60,7 +60,7 @@ void leg1_start_of_energy()
     Leg1State& v = leg1_state();
     rec.leg.sig_reac = 0.0;
     v.crossres = 0.0;
-    rec.leg2.sigcapt = rec.leg.sig_merg;
+    rec.leg2.sigcapt = rec.leg.full_capture();
     v.counts = {};
     // Each energy's minimum angle from its own rainbow angle.
     Leg1Answers& a = v.answers;

@@ -205,10 +205,10 @@ void leg42_totals()
     if (e.recoil())
         out("(4(a,f10.3,a/))", {" Grand total: sigcor = ", grand.sigcor, " mb", "  target elastic (projectile excitation) = ",
                                 s.sigproj, " mb", "  sigevap = ", grand.sigevap, " mb", " sig_merg = ",
-                                rec.leg.sig_merg, " mb"});
+                                rec.leg.full_capture(), " mb"});
     else
         out("(4(a,f10.3,a/))", {" Grand total: sigcor = ", grand.sigcor, " mb", " projectile elastic (target excitation) = ",
-                                s.sigtar, " mb", " sigevap = ", grand.sigevap, " mb", " sig_merg = ", rec.leg.sig_merg,
+                                s.sigtar, " mb", " sigevap = ", grand.sigevap, " mb", " sig_merg = ", rec.leg.full_capture(),
                                 " mb"});
 
     // The yields after evaporation summed over the other index, over the
