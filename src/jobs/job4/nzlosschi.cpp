@@ -1,7 +1,5 @@
 #include "jobs/job4/nzlosschi.hpp"
 
-#include <bit>
-#include <cstdint>
 
 #include "model/units.hpp"
 #include "runtime/io.hpp"
@@ -55,18 +53,10 @@ bool same_shared_context(const MavnzdisLoc& a, const MavnzdisLoc& b)
 
 void FavnzMemo::bind(const MavnzdisLoc& loc)
 {
-    if (generation_ != 0 && same_shared_context(loc, context_)) return;
+    if (bound_ && same_shared_context(loc, context_)) return;
     context_ = loc;
-    if (++generation_ == 0) { // after 2^32 contexts: every entry is dropped by hand
-        for (Entry& e : entries_) e.generation = 0;
-        generation_ = 1;
-    }
-}
-
-std::size_t FavnzMemo::slot(double t)
-{
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(t) * 0x9e3779b97f4a7c15ULL;
-    return static_cast<std::size_t>(bits >> (64 - slot_bits));
+    bound_ = true;
+    values_.renew();
 }
 
 FavnzMemo& favnz_memo()

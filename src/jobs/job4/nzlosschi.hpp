@@ -60,6 +60,7 @@
 #include <cmath>
 #include <complex>
 
+#include "jobs/common/t_memo.hpp"
 #include "jobs/job3/edistchi.hpp"
 #include "physics/besseldist.hpp"
 
@@ -209,35 +210,16 @@ struct FavnzShared {
 // the generating functions (accuracy, resolution, channels, phonons): the
 // partitions of a trajectory sample their characteristic functions at the
 // same t, and a point's real and imaginary integrands are asked at the same
-// t.  A direct-mapped table in static storage; binding it to another
-// context drops every entry.
+// t.  Binding it to another context drops every entry.
 class FavnzMemo {
 public:
     void bind(const MavnzdisLoc& loc);
-    const FavnzShared* find(double t) const
-    {
-        const Entry& e = entries_[slot(t)];
-        return e.generation == generation_ && e.t == t ? &e.shared : nullptr;
-    }
-    void keep(double t, const FavnzShared& shared)
-    {
-        Entry& e = entries_[slot(t)];
-        e.t = t;
-        e.generation = generation_;
-        e.shared = shared;
-    }
+    const FavnzShared* find(double t) const { return values_.find(t); }
+    void keep(double t, const FavnzShared& shared) { values_.keep(t, shared); }
 
 private:
-    static constexpr int slot_bits = 13;
-    struct Entry {
-        double t {0.0};
-        unsigned generation {0}; // 0: never valid
-        FavnzShared shared;
-    };
-    static std::size_t slot(double t);
-
-    std::array<Entry, std::size_t {1} << slot_bits> entries_ {};
-    unsigned generation_ {0};
+    TMemo<FavnzShared, 13> values_;
+    bool bound_ {false};
     MavnzdisLoc context_ {};
 };
 
