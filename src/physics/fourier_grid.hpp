@@ -132,6 +132,20 @@ public:
         for (int k = 0; k <= n_; ++k) g_[static_cast<std::size_t>(k)] = g(k * h_);
     }
 
+    // Samples two characteristic functions at once where one evaluation
+    // gives both: g2(t, ga, gb) sets ga into a's samples and gb into b's,
+    // at t = k h, k = 0 .. n, of the plan.
+    template <class G2>
+    static void sample_pair(const FourierPlan& plan, SampledFourier& a, SampledFourier& b, G2&& g2)
+    {
+        a.h_ = b.h_ = plan.h;
+        a.n_ = b.n_ = plan.n;
+        for (int k = 0; k <= plan.n; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            g2(k * plan.h, a.g_[i], b.g_[i]);
+        }
+    }
+
     // The largest |g| among the last two samples: where the tail was cut.
     double tail() const
     {

@@ -449,6 +449,184 @@ std::string edit_e(double v, int w, int d, int scale, char letter)
     return fit(std::move(out), w);
 }
 
+// ---- the fields of the usual sizes on the stack ---------------------------------
+
+namespace {
+
+// A field of the formatted writer built on the stack: widths up to
+// fast_width and digits up to fast_digits, scale factors up to fast_scale,
+// finite values.  Every other field takes the editors above.  The steps are
+// those of the editors, on characters instead of strings.
+constexpr int fast_width = 64;
+constexpr int fast_digits = 40;
+constexpr int fast_scale = 20;
+constexpr std::size_t fast_capacity = 128;
+
+struct FastField {
+    std::array<char, fast_capacity> c;
+    std::size_t n {0};
+
+    void push(char ch) { c[n++] = ch; }
+    void append(const char* p, std::size_t k)
+    {
+        std::memcpy(c.data() + n, p, k);
+        n += k;
+    }
+    void fill(char ch, std::size_t k)
+    {
+        std::memset(c.data() + n, ch, k);
+        n += k;
+    }
+    void erase_at(std::size_t i)
+    {
+        std::memmove(c.data() + i, c.data() + i + 1, n - i - 1);
+        --n;
+    }
+    std::string_view view() const { return {c.data(), n}; }
+};
+
+bool fast_sizes(int w, int d, int scale)
+{
+    return w >= 0 && w <= fast_width && d >= 0 && d <= fast_digits && scale >= -fast_scale && scale <= fast_scale;
+}
+
+// The field `body` right-justified in w columns into `out` (w = 0: as it
+// stands), asterisks when it does not fit.
+void fit_into(FastField& out, const FastField& body, int w)
+{
+    out.n = 0;
+    if (w == 0) {
+        out = body;
+        return;
+    }
+    const auto uw = static_cast<std::size_t>(w);
+    if (body.n > uw) {
+        out.fill('*', uw);
+        return;
+    }
+    out.fill(' ', uw - body.n);
+    out.append(body.c.data(), body.n);
+}
+
+// Ew.d (Dw.d) with scale factor scale, as edit_e; false when the field is
+// not one of the usual sizes.
+bool fast_e(FastField& out, double v, int w, int d, int scale, char letter)
+{
+    if (!fast_sizes(w, d, scale) || !std::isfinite(v)) return false;
+    out.n = 0;
+    const int nsig = scale > 0 ? d + 1 : d + scale;
+    if (nsig <= 0 || scale > d + 1) {
+        out.fill('*', static_cast<std::size_t>(w));
+        return true;
+    }
+    const double a = std::fabs(v);
+    std::array<char, fast_digits + 16> digits;
+    int exp10 = 0;
+    if (a == 0.0) {
+        std::memset(digits.data(), '0', static_cast<std::size_t>(nsig));
+    } else {
+        // d.ddd...e+xx: the first digit, the others after the point.
+        std::array<char, fast_digits + 16> buf;
+        const auto res =
+            std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::scientific, nsig - 1);
+        const char* e = std::find(buf.data(), res.ptr, 'e');
+        std::size_t k = 0;
+        for (const char* p = buf.data(); p != e; ++p)
+            if (*p != '.') digits[k++] = *p;
+        int x = 0;
+        const char* p = e + 1;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+') ++p;
+        for (; p != res.ptr; ++p) x = 10 * x + (*p - '0');
+        exp10 = (negative ? -x : x) + 1 - scale;
+    }
+    const int ae = std::abs(exp10);
+    if (ae > 999) {
+        out.fill('*', static_cast<std::size_t>(w));
+        return true;
+    }
+    FastField body;
+    if (std::signbit(v)) body.push('-');
+    const std::size_t lead = body.n;
+    const auto unsig = static_cast<std::size_t>(nsig);
+    if (scale > 0) {
+        const auto us = static_cast<std::size_t>(scale);
+        body.append(digits.data(), us);
+        body.push('.');
+        body.append(digits.data() + us, unsig - us);
+    } else {
+        body.push('0');
+        body.push('.');
+        body.fill('0', static_cast<std::size_t>(-scale));
+        body.append(digits.data(), unsig);
+    }
+    if (ae <= 99) {
+        body.push(letter);
+        body.push(exp10 < 0 ? '-' : '+');
+        body.push(static_cast<char>('0' + ae / 10));
+        body.push(static_cast<char>('0' + ae % 10));
+    } else {
+        body.push(exp10 < 0 ? '-' : '+');
+        body.push(static_cast<char>('0' + ae / 100));
+        body.push(static_cast<char>('0' + ae / 10 % 10));
+        body.push(static_cast<char>('0' + ae % 10));
+    }
+    if (scale <= 0 && w > 0 && body.n > static_cast<std::size_t>(w)) body.erase_at(lead);
+    fit_into(out, body, w);
+    return true;
+}
+
+// Fw.d with scale factor scale, as edit_f; false when the field is not one
+// of the usual sizes or rounds left of the units.
+bool fast_f(FastField& out, double v, int w, int d, int scale)
+{
+    if (!fast_sizes(w, d, scale) || !std::isfinite(v) || d + scale < 0) return false;
+    // round(|v| * 10^scale, d decimals) as digits, converted once.
+    std::array<char, fast_capacity> buf;
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v), std::chars_format::fixed, d + scale);
+    if (res.ec != std::errc {}) return false;
+    std::array<char, fast_capacity> digits;
+    std::size_t k = 0;
+    bool leading = true;
+    for (const char* p = buf.data(); p != res.ptr; ++p) {
+        if (*p == '.' || (leading && *p == '0')) continue;
+        leading = false;
+        digits[k++] = *p;
+    }
+    if (k == 0) digits[k++] = '0';
+    const auto ud = static_cast<std::size_t>(d);
+    FastField body;
+    if (std::signbit(v)) body.push('-');
+    const std::size_t lead = body.n;
+    // At least d + 1 digits: zeros in front.
+    const std::size_t zeros = k < ud + 1 ? ud + 1 - k : 0;
+    const std::size_t total = k + zeros;
+    if (lead + total + 1 > fast_capacity) return false;
+    std::array<char, fast_capacity> all;
+    std::memset(all.data(), '0', zeros);
+    std::memcpy(all.data() + zeros, digits.data(), k);
+    body.append(all.data(), total - ud);
+    body.push('.');
+    body.append(all.data() + total - ud, ud);
+    if (w > 0 && ud > 0 && body.n > static_cast<std::size_t>(w) && body.c[lead] == '0' && body.c[lead + 1] == '.')
+        body.erase_at(lead);
+    fit_into(out, body, w);
+    return true;
+}
+
+// Iw without a minimum of digits, as edit_i.
+bool fast_i(FastField& out, long v, int w)
+{
+    if (w < 0 || w > fast_width) return false;
+    FastField body;
+    const auto res = std::to_chars(body.c.data(), body.c.data() + body.c.size(), v);
+    body.n = static_cast<std::size_t>(res.ptr - body.c.data());
+    fit_into(out, body, w);
+    return true;
+}
+
+} // namespace
+
 // ---- formatted output -------------------------------------------------------
 
 namespace {
@@ -509,10 +687,43 @@ private:
         }
         for (int r = 0; r < n.repeat; ++r) {
             if (next_ == items_.size()) return false;
-            put(edit(n, items_[next_]));
+            put_field(n, items_[next_]);
             ++next_;
         }
         return true;
+    }
+
+    // Writes the field of one item: the usual fields from the stack, the
+    // others through edit().
+    void put_field(const FormatNode& n, const Item& item)
+    {
+        const Item::Kind kind = item.kind();
+        if (n.op == Op::a && kind == Item::Kind::text) {
+            const std::string_view s = item.text();
+            const auto w = static_cast<std::size_t>(n.w);
+            if (n.w == 0) {
+                put(s);
+            } else if (s.size() >= w) {
+                put(s.substr(0, w));
+            } else {
+                put_blanks(w - s.size());
+                put(s);
+            }
+            return;
+        }
+        FastField f;
+        bool done = false;
+        if (n.op == Op::i && kind == Item::Kind::integer && n.m < 0) {
+            done = fast_i(f, item.integer(), n.w);
+        } else if ((n.op == Op::f || n.op == Op::e || n.op == Op::d) && kind != Item::Kind::text) {
+            const double v = kind == Item::Kind::real ? item.real() : static_cast<double>(item.integer());
+            done = n.op == Op::f ? fast_f(f, v, n.w, n.d, scale_)
+                                 : fast_e(f, v, n.w, n.d, scale_, n.op == Op::e ? 'E' : 'D');
+        }
+        if (done)
+            put(f.view());
+        else
+            put(edit(n, item));
     }
 
     // The field of one item under a data descriptor.
@@ -550,9 +761,25 @@ private:
     // now, so nX at the end of a record writes nothing.
     void put(std::string_view s)
     {
+        if (pos_ == record_.size()) {
+            record_.append(s);
+            pos_ += s.size();
+            return;
+        }
         if (pos_ > record_.size()) record_.append(pos_ - record_.size(), ' ');
         record_.replace(pos_, std::min(s.size(), record_.size() - pos_), s);
         pos_ += s.size();
+    }
+
+    // k blanks at the current column, as put() of k blanks.
+    void put_blanks(std::size_t k)
+    {
+        if (pos_ == record_.size()) {
+            record_.append(k, ' ');
+            pos_ += k;
+            return;
+        }
+        put(std::string(k, ' '));
     }
 
     void end_record()
@@ -610,10 +837,40 @@ std::string free_real(double v)
 
 } // namespace
 
+namespace {
+
+// The parsed forms of the format texts met last: a program writes the same
+// few formats over and over.  Keyed by the text itself; the oldest entry
+// makes room.
+constexpr std::size_t parsed_cache_size = 32;
+
+struct ParsedEntry {
+    std::string text;
+    detail::ParsedFormat pf;
+    bool used {false};
+};
+
+const detail::ParsedFormat& parsed(std::string_view fmt)
+{
+    thread_local std::array<ParsedEntry, parsed_cache_size> cache;
+    thread_local std::size_t next = 0;
+    for (const ParsedEntry& e : cache)
+        if (e.used && e.text == fmt) return e.pf;
+    // Parsed first: a format that fails to parse leaves the cache as it was.
+    detail::ParsedFormat pf = detail::parse_format(fmt);
+    ParsedEntry& e = cache[next];
+    next = (next + 1) % parsed_cache_size;
+    e.text.assign(fmt);
+    e.pf = std::move(pf);
+    e.used = true;
+    return e.pf;
+}
+
+} // namespace
+
 std::vector<std::string> format_records(std::string_view fmt, std::span<const Item> items)
 {
-    const detail::ParsedFormat pf = detail::parse_format(fmt);
-    return FormatWriter(fmt, items).run(pf);
+    return FormatWriter(fmt, items).run(parsed(fmt));
 }
 
 std::string format_free(std::span<const Item> items)

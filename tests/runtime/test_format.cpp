@@ -176,6 +176,51 @@ TEST(EditDescriptors, ManyDigitsKeepTheWholeExponent)
     EXPECT_THROW(rt::edit_f(1.0, 1001, 2), std::invalid_argument);
 }
 
+// The writer builds the fields of the usual sizes on the stack and takes
+// the single editors for the others: every field it writes must be the
+// editor's, over values of every kind (zeros of both signs, ties, values
+// that round up a digit, subnormals, huge ones, non-finite ones) and every
+// kind of descriptor, scale factor and width, those beyond the stack's
+// sizes included.
+TEST(FormatText, FieldsOfTheWriterAreThoseOfTheSingleEditors)
+{
+    std::vector<double> values {0.0, -0.0, 0.5, -0.5, 0.125, 2.5, 9.9995, 99.95, -0.00049, 1.0e-5, 123456.789,
+                                9.99999e99, 1.0e100, 1.0e-100, 4.9e-324, 1.7e308, -2.2e-308, 0.015625,
+                                std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+    for (int k = 0; k < 400; ++k) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double mantissa = static_cast<double>(state >> 11) / 9007199254740992.0;
+        const int exponent = static_cast<int>((state >> 3) % 41) - 20;
+        values.push_back((k % 2 ? -1.0 : 1.0) * mantissa * std::pow(10.0, exponent));
+    }
+    struct Descriptor {
+        char op;
+        int w, d, scale;
+    };
+    const Descriptor descriptors[] = {
+        {'e', 12, 4, 0},  {'e', 11, 3, 1},  {'e', 9, 2, 0},    {'e', 14, 5, -2}, {'d', 12, 4, 0},  {'e', 0, 3, 0},
+        {'e', 8, 4, 0},   {'e', 30, 17, 0}, {'e', 12, 4, 3},   {'e', 12, 4, 6},  {'e', 70, 50, 0}, {'e', 10, 2, -3},
+        {'f', 8, 3, 0},   {'f', 10, 2, 2},  {'f', 5, 0, 0},    {'f', 6, 4, 0},   {'f', 0, 3, 0},   {'f', 12, 3, -2},
+        {'f', 10, 1, -3}, {'f', 25, 10, 0}, {'f', 80, 45, 0},  {'f', 4, 2, 0},   {'f', 3, 1, 0}};
+    for (const Descriptor& ds : descriptors) {
+        char fmt[40];
+        std::snprintf(fmt, sizeof fmt, "(%dp%c%d.%d)", ds.scale, ds.op, ds.w, ds.d);
+        for (const double v : values) {
+            const std::string expected = ds.op == 'f' ? rt::edit_f(v, ds.w, ds.d, ds.scale)
+                                                      : rt::edit_e(v, ds.w, ds.d, ds.scale, ds.op == 'd' ? 'D' : 'E');
+            const auto recs = rt::format_records(fmt, {v});
+            ASSERT_EQ(recs.size(), 1u);
+            EXPECT_EQ(recs[0], expected) << fmt << " of " << v;
+        }
+    }
+    for (const long v : {0L, 7L, -7L, 12345L, -12345L, 2147483647L, -2147483648L, 9223372036854775807L})
+        for (const int w : {0, 1, 3, 5, 12, 21, 70}) {
+            const std::string fmt = "(i" + std::to_string(w) + ")";
+            EXPECT_EQ(rt::format_records(fmt, {v})[0], rt::edit_i(v, w)) << fmt << " of " << v;
+        }
+}
+
 TEST(FormatText, FormatsBeyondTheLimitsAreRefusedAndThoseAtThemAccepted)
 {
     // Widths and digits up to 1000, repeat counts up to 10000, groups nested

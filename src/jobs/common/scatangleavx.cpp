@@ -490,6 +490,73 @@ bool outgoing_passes(double l, const ExitChannel& x, double w0, double delw, dou
 void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit, double de, double dl, double da,
                     double dz, double& w0, double delw, int& status, const AvxPath& path)
 {
+    AvxEntrance entrance;
+    scatangleavx_s(l, phi, dphidrho, rturn_exit, de, dl, da, dz, w0, delw, status, entrance, path);
+}
+
+namespace {
+
+static_assert(std::tuple_size_v<decltype(AvxEntrance::work)> == std::tuple_size_v<Work>);
+static_assert(std::tuple_size_v<decltype(AvxEntrance::circle_end)> == n_state);
+
+// The entrance channel's part of the orbit at l (phases 1 and 2), worked out
+// into `entrance` or taken from it; false after its line when the turning
+// point cannot be found.
+// Copies the shared part between the record kept and the values the
+// later phases use, into the record (keep) or out of it.
+template <class T>
+void carry(T& kept, T& used, bool keep)
+{
+    if (keep)
+        kept = used;
+    else
+        used = kept;
+}
+void carry_entrance(AvxEntrance& e, EntrancePath& p, State& circle_end, Work& work, bool keep)
+{
+    auto& loc = model::rec.scatangleloc;
+    carry(e.rturn, loc.rturn, keep);
+    carry(e.rad, loc.rad, keep);
+    carry(e.a, p.a, keep);
+    carry(e.big_l, p.big_l, keep);
+    carry(e.w_up, p.w_up, keep);
+    carry(e.tol, p.tol, keep);
+    carry(e.circle_end, circle_end, keep);
+    carry(e.work, work, keep);
+}
+
+bool entrance_part(double l, const AvxPath& path, AvxEntrance& entrance, EntrancePath& p, State& circle_end,
+                   Work& work)
+{
+    auto& loc = model::rec.scatangleloc;
+    if (entrance.filled && entrance.l == l && entrance.circle_diffuseness == path.circle_diffuseness) {
+        loc.al = l;
+        loc.rho = entrance.rho;
+        if (!entrance.ok) {
+            say(" error in second turnp in scatangle");
+            return false;
+        }
+        carry_entrance(entrance, p, circle_end, work, false);
+        return true;
+    }
+    entrance = AvxEntrance {};
+    entrance.filled = true;
+    entrance.l = l;
+    entrance.circle_diffuseness = path.circle_diffuseness;
+    const bool found = entrance_path(l, path, p);
+    entrance.rho = loc.rho;
+    if (!found) return false;
+    circle_end = incoming_and_circle(p, work);
+    entrance.ok = true;
+    carry_entrance(entrance, p, circle_end, work, true);
+    return true;
+}
+
+} // namespace
+
+void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit, double de, double dl, double da,
+                    double dz, double& w0, double delw, int& status, AvxEntrance& entrance, const AvxPath& path)
+{
     auto& loc = model::rec.scatangleloc;
     loc.delecm = de;
     loc.dell = dl;
@@ -501,9 +568,9 @@ void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit,
     double rte = 0.0;
     if (!exit_turning_point(l, x, rte)) return;
     EntrancePath p;
-    if (!entrance_path(l, path, p)) return;
+    State circle_end {};
     Work work {};
-    const State circle_end = incoming_and_circle(p, work);
+    if (!entrance_part(l, path, entrance, p, circle_end, work)) return;
     const double w_turn = switching_point(rte, p.a);
     ExitAngle exit;
     if (!outgoing_passes(l, x, w0, delw, w_turn, p, circle_end, work, path.give_up_failing_passes, exit)) return;

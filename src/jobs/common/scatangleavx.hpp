@@ -37,6 +37,8 @@
 //   R. H. Merson (1957): Runge-Kutta-Merson integration (numlib/ode.hpp).
 #pragma once
 
+#include <array>
+
 namespace jobs {
 
 // Status of scatangleavx_s.
@@ -66,6 +68,31 @@ struct AvxPath {
 // outgoing integration is silent.  Status out: ScatangleavxStatus.
 void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit, double de, double dl, double da,
                     double dz, double& w0, double delw, int& status, const AvxPath& path = {});
+
+// The entrance channel's part of the orbits of one angular momentum, which
+// every exit channel of that l shares: the turning point, the circle's
+// radius, the path's ends and tolerance, and the state and working storage
+// of the integration at the end of the circle.  A caller that asks for the
+// angles of many exit channels at one l, with nothing in between that
+// changes the entrance channel (energy, partners, potential, accuracy),
+// hands one AvxEntrance to all of those calls: the first one works that
+// part out, the others take it as it came out (the same numbers, the same
+// message when it failed).  A fresh one, or one of another l or another
+// path, works it out anew.
+struct AvxEntrance {
+    bool filled {false};
+    bool ok {false};
+    double l {0.0};
+    double circle_diffuseness {0.0};
+    double a {0.0}, big_l {0.0}, w_up {0.0}, tol {0.0}; // the path
+    double rho {0.0}, rturn {0.0}, rad {0.0};           // of the orbit and the circle
+    std::array<double, 4> circle_end {};                // the state after the circle
+    std::array<double, 28> work {};                     // the integrator's storage then
+};
+
+void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit, double de, double dl, double da,
+                    double dz, double& w0, double delw, int& status, AvxEntrance& entrance,
+                    const AvxPath& path = {});
 
 // Right-hand sides of the three phases (independent variable, Re and Im of
 // Phi and dPhi/drho, their derivatives).  The first two stop the program

@@ -248,16 +248,46 @@ inline std::complex<double> chi_t_exponent(const TdisLoc& loc, double t,
 // chi_T(t) times the prefactor that `Prefactor` selects.
 enum class TdisPrefactor { none, neutron_drift, proton_drift };
 
+// chi_T(t) and the channel values g it was made of.
+inline std::complex<double> chi_t_with(const TdisLoc& loc, double t, const GuardTexts& texts,
+                                       std::array<std::complex<double>, n_transfer>& g)
+{
+    std::array<std::complex<double>, n_transfer> eq;
+    channel_g1(loc.ch, t, loc.accgn, texts, g);
+    return std::exp(chi_t_exponent(loc, t, g, phonon_term(loc.ph, t), eq));
+}
+
+// The drift prefactors of the neutrons (c1np g_np - c1ns g_ns) and of the
+// protons (c1pp g_pp - c1ps g_ps).
+inline std::complex<double> neutron_drift_factor(const TdisLoc& loc, const std::array<std::complex<double>, n_transfer>& g)
+{
+    return loc.ch.c1[tr_np] * g[tr_np] - loc.ch.c1[tr_ns] * g[tr_ns];
+}
+inline std::complex<double> proton_drift_factor(const TdisLoc& loc, const std::array<std::complex<double>, n_transfer>& g)
+{
+    return loc.ch.c1[tr_pp] * g[tr_pp] - loc.ch.c1[tr_ps] * g[tr_ps];
+}
+
 template <TdisPrefactor K>
 std::complex<double> chi_t_times(const TdisLoc& loc, double t, const GuardTexts& texts)
 {
-    std::array<std::complex<double>, n_transfer> g, eq;
-    channel_g1(loc.ch, t, loc.accgn, texts, g);
-    const std::complex<double> chi = std::exp(chi_t_exponent(loc, t, g, phonon_term(loc.ph, t), eq));
-    const auto& c1 = loc.ch.c1;
-    if constexpr (K == TdisPrefactor::neutron_drift) return (c1[tr_np] * g[tr_np] - c1[tr_ns] * g[tr_ns]) * chi;
-    if constexpr (K == TdisPrefactor::proton_drift) return (c1[tr_pp] * g[tr_pp] - c1[tr_ps] * g[tr_ps]) * chi;
+    std::array<std::complex<double>, n_transfer> g;
+    const std::complex<double> chi = chi_t_with(loc, t, texts, g);
+    if constexpr (K == TdisPrefactor::neutron_drift) return neutron_drift_factor(loc, g) * chi;
+    if constexpr (K == TdisPrefactor::proton_drift) return proton_drift_factor(loc, g) * chi;
     return chi;
+}
+
+// Both drift densities' characteristic functions of one evaluation of
+// chi_T(t): chi_T times the neutron and the proton prefactor, as
+// chi_t_times gives each.
+inline void chi_t_drifts(const TdisLoc& loc, double t, const GuardTexts& texts, std::complex<double>& neutron,
+                         std::complex<double>& proton)
+{
+    std::array<std::complex<double>, n_transfer> g;
+    const std::complex<double> chi = chi_t_with(loc, t, texts, g);
+    neutron = neutron_drift_factor(loc, g) * chi;
+    proton = proton_drift_factor(loc, g) * chi;
 }
 
 namespace guards {

@@ -1,6 +1,7 @@
 #include "jobs/job3/edistloss.hpp"
 
 #include <cmath>
+#include <complex>
 
 #include "jobs/job3/edistchi.hpp"
 #include "jobs/job3/gridinversion.hpp"
@@ -44,6 +45,12 @@ void driftnztdis_s(double delta, double deleloss, double accur, int imm, int mmm
     const physics::DensitySupport sup =
         loss_support(LossForm::kinetic, loc.ch, loc.ph, loc.f0tot, delta, weighted_support_share * pol.accc_first);
     GridInversion ngrid(invert, delta, sup), zgrid(invert, delta, sup);
+    // Both drifts come out of one evaluation of chi_T: the neutrons' grid
+    // samples the protons' with its own.
+    const auto both = [&loc](double t, std::complex<double>& n, std::complex<double>& z) {
+        chi_t_drifts(loc, t, guards::fdntre, n, z);
+    };
+    ngrid.lead(zgrid, both);
     bool warned = false;
     double sumn = 0.0, sumz = 0.0;
     GridArray grid = eloss; // the energies stay as tdistri_s left them

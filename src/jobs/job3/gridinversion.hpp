@@ -122,6 +122,26 @@ public:
               eps, status);
     }
 
+    // Leads `twin`, a grid of the same resolution and support whose
+    // characteristic function comes out of the same evaluation as this
+    // one's: both(t, mine, twins) gives both values at t.  When this grid
+    // samples first, it samples the twin's function with its own, and the
+    // twin takes those samples when it first needs them (counted then, as
+    // its own sampling would count them); a twin that samples first samples
+    // alone, and so does this grid then.  `both` must outlive the grids'
+    // use.
+    template <class Both>
+    void lead(GridInversion& twin, const Both& both)
+    {
+        if (twin.plan_.ok != plan_.ok || twin.plan_.h != plan_.h || twin.plan_.n != plan_.n) return;
+        twin_ = &twin;
+        both_ = &both;
+        sample_both_ = [](const void* f, const physics::FourierPlan& plan, physics::SampledFourier& mine,
+                          physics::SampledFourier& twins) {
+            physics::SampledFourier::sample_pair(plan, mine, twins, *static_cast<const Both*>(f));
+        };
+    }
+
 private:
     // |g| allowed at the end of the samples.
     static constexpr double tail_max = 1e-13;
@@ -132,7 +152,14 @@ private:
     bool sample(const Re& re)
     {
         if (!sampled_) {
-            samples_.sample(plan_, [&re](double t) { return re.whole(t); });
+            if (presampled_) {
+                // the leader's samples are already ours
+            } else if (twin_ && !twin_->sampled_ && !twin_->presampled_) {
+                sample_both_(both_, plan_, samples_, twin_->samples_);
+                twin_->presampled_ = true;
+            } else {
+                samples_.sample(plan_, [&re](double t) { return re.whole(t); });
+            }
             sampled_ = true;
             base_.count_samples(samples_.samples());
             if (!(samples_.tail() <= tail_max)) plan_.ok = false;
@@ -148,6 +175,11 @@ private:
     DistInversion& base_;
     physics::FourierPlan plan_;
     bool sampled_ {false};
+    bool presampled_ {false}; // a leading twin has sampled for this grid
+    GridInversion* twin_ {nullptr};
+    const void* both_ {nullptr};
+    void (*sample_both_)(const void*, const physics::FourierPlan&, physics::SampledFourier&,
+                         physics::SampledFourier&) {nullptr};
     physics::SampledFourier samples_;
 };
 

@@ -14,6 +14,8 @@
 // no state between calls: every call writes its context record afresh.
 #pragma once
 
+#include <type_traits>
+
 #include "jobs/job3/distgrid.hpp"
 #include "jobs/job3/gridinversion.hpp"
 #include "jobs/job4/nzlosschi.hpp"
@@ -97,8 +99,15 @@ void mavnzdis_with(GnCs gn_cs, double delta, double deleloss, double accur, int 
         return;
     }
     const MavnzdisLoc loc = mavnzdisloc(delta, accur, in, ip);
-    const FavnzPart<Reim::re, GnCs> re {loc, gn_cs};
-    const FavnzPart<Reim::im, GnCs> im {loc, gn_cs};
+    // The program's own service keeps the partitions' shared parts in the
+    // memo: the partitions of a trajectory ask them at the same t.
+    FavnzMemo* memo = nullptr;
+    if constexpr (std::is_same_v<GnCs, GnCsService>) {
+        memo = &favnz_memo();
+        memo->bind(loc);
+    }
+    const FavnzPart<Reim::re, GnCs> re {loc, gn_cs, memo};
+    const FavnzPart<Reim::im, GnCs> im {loc, gn_cs, memo};
     GridInversion grid(invert, loc.delta,
                        loss_support(LossForm::excitation, loc.ch, loc.ph, loc.f0tot, loc.delta,
                                     weighted_support_share * pol.accc_first));

@@ -1,5 +1,6 @@
 #include "jobs/job4/nzlosschi.hpp"
 
+
 #include "model/units.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -29,6 +30,39 @@ Nzedis nzedis(double delta, double accur, int in, int ip, double pppnz, bool wit
     Nzedis loc {delta, accur / 100.0, phonon_total(1, 2), pppnz, in, ip, transfer_channels(), phonon_lines(1, 2)};
     if (without_elastic) take_out_elastic(loc);
     return loc;
+}
+
+namespace {
+
+// Whether the shared parts of O(t) M_nz(t) of two contexts are the same
+// functions of t: every value they read is the same.
+bool same_shared_context(const MavnzdisLoc& a, const MavnzdisLoc& b)
+{
+    if (a.delta != b.delta || a.accgn != b.accgn || a.f0tot != b.f0tot || a.ch.ej != b.ch.ej || a.ch.c1 != b.ch.c1
+        || a.ch.bhomn != b.ch.bhomn || a.ch.bhomp != b.ch.bhomp || a.ch.f0sum != b.ch.f0sum || a.ph.n != b.ph.n)
+        return false;
+    for (int k = 0; k < a.ph.n; ++k) {
+        const PhononLine& x = a.ph.line[static_cast<std::size_t>(k)];
+        const PhononLine& y = b.ph.line[static_cast<std::size_t>(k)];
+        if (x.f != y.f || x.fmu != y.fmu || x.e != y.e || x.sig != y.sig) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void FavnzMemo::bind(const MavnzdisLoc& loc)
+{
+    if (bound_ && same_shared_context(loc, context_)) return;
+    context_ = loc;
+    bound_ = true;
+    values_.renew();
+}
+
+FavnzMemo& favnz_memo()
+{
+    static FavnzMemo memo;
+    return memo;
 }
 
 MavnzdisLoc mavnzdisloc(double delta, double accur, int in, int ip)

@@ -60,6 +60,7 @@
 #include <cmath>
 #include <complex>
 
+#include "jobs/common/t_memo.hpp"
 #include "jobs/job3/edistchi.hpp"
 #include "physics/besseldist.hpp"
 
@@ -198,33 +199,75 @@ struct MavnzdisLoc {
 // (below 1e-20 or not a number: 1e-20) and the accuracy accur.
 MavnzdisLoc mavnzdisloc(double delta, double accur, int in, int ip);
 
+// The part of O(t) M_nz(t) that every partition of a trajectory shares: the
+// channels' g_1, g_2 and c1 g_1, the phonon term F_mu and O(t) itself.
+struct FavnzShared {
+    std::array<std::complex<double>, n_transfer> g {}, h {}, f {};
+    std::complex<double> phon_mu {}, o {};
+};
+
+// The shared parts at the t where they were worked out, for one context of
+// the generating functions (accuracy, resolution, channels, phonons): the
+// partitions of a trajectory sample their characteristic functions at the
+// same t, and a point's real and imaginary integrands are asked at the same
+// t.  Binding it to another context drops every entry.
+class FavnzMemo {
+public:
+    void bind(const MavnzdisLoc& loc);
+    const FavnzShared* find(double t) const { return values_.find(t); }
+    void keep(double t, const FavnzShared& shared) { values_.keep(t, shared); }
+
+private:
+    TMemo<FavnzShared, 13> values_;
+    bool bound_ {false};
+    MavnzdisLoc context_ {};
+};
+
+// The memo of the program's own g_0..g_2 service.
+FavnzMemo& favnz_memo();
+
 // favnzre, favnzim: Re and Im of O(t) M_nz(t); exactly 0 for |t| >
 // 100/delta, where the resolution factor is below exp(-5000).  `GnCs` is
 // the g_0..g_2 service (physics::gn_cs); a channel it has no value for takes
-// g_1 and g_2 from gncmplx (channel_g1_g2).
+// g_1 and g_2 from gncmplx (channel_g1_g2).  With a memo (bound to the
+// context), the shared part comes from it where it holds the t.
 template <Reim P, class GnCs>
 struct FavnzPart {
     const MavnzdisLoc& loc;
     GnCs gn_cs;
+    FavnzMemo* memo {nullptr};
     double operator()(double t) const { return part_of<P>(whole(t)); }
+
+    void shared_part(double t, FavnzShared& s) const
+    {
+        constexpr bool re = P == Reim::re;
+        const GuardTexts& texts = re ? guards::favnzre : guards::favnzim;
+        std::complex<double> fsum = 0.0;
+        for (int c = 0; c < n_transfer; ++c) {
+            if (loc.ch.c1[c] == 0.0) continue;
+            channel_g1_g2(gn_cs, loc.ch.ej[c], loc.ch.xi(c, t), loc.accgn, texts[c], s.g[c], s.h[c]);
+            s.f[c] = loc.ch.c1[c] * s.g[c];
+            fsum += s.f[c];
+        }
+        std::complex<double> phon;
+        phonon_terms(loc.ph, t, phon, s.phon_mu);
+        s.o = std::exp(fsum + phon - loc.ch.f0sum - loc.f0tot - 0.5 * loc.delta * loc.delta * t * t);
+    }
+
     std::complex<double> whole(double t) const
     {
         if (std::fabs(t) > 100.0 / loc.delta) return 0.0;
         constexpr bool re = P == Reim::re;
-        const GuardTexts& texts = re ? guards::favnzre : guards::favnzim;
-        std::array<std::complex<double>, n_transfer> g {}, h {}, f {};
-        std::complex<double> fsum = 0.0;
-        for (int c = 0; c < n_transfer; ++c) {
-            if (loc.ch.c1[c] == 0.0) continue;
-            channel_g1_g2(gn_cs, loc.ch.ej[c], loc.ch.xi(c, t), loc.accgn, texts[c], g[c], h[c]);
-            f[c] = loc.ch.c1[c] * g[c];
-            fsum += f[c];
+        FavnzShared own;
+        const FavnzShared* s = memo ? memo->find(t) : nullptr;
+        if (!s) {
+            shared_part(t, own);
+            if (memo) memo->keep(t, own);
+            s = &own;
         }
-        std::complex<double> phon, phon_mu;
-        phonon_terms(loc.ph, t, phon, phon_mu);
-        const std::complex<double> o =
-            std::exp(fsum + phon - loc.ch.f0sum - loc.f0tot - 0.5 * loc.delta * loc.delta * t * t);
+        const std::complex<double> o = s->o;
         if (o == 0.0) return 0.0; // the resolution factor underflows: 0 whatever the prefactor
+        const auto& f = s->f;
         // The partition and its four neighbours in the two tables.
         physics::DistTableC pn, pz;
         int status = physics::besseldist_done;
@@ -240,11 +283,11 @@ struct FavnzPart {
         const auto z_at = [&pz](int k) { return pz(physics::dist_entry(k)); };
 
         std::array<std::complex<double>, n_transfer> w;
-        for (int c = 0; c < n_transfer; ++c) w[c] = loc.avmcoef.cmav1[c] * g[c] + loc.avmcoef.cmav2[c] * h[c];
+        for (int c = 0; c < n_transfer; ++c) w[c] = loc.avmcoef.cmav1[c] * s->g[c] + loc.avmcoef.cmav2[c] * s->h[c];
         const int in = loc.in, ip = loc.ip;
         const std::complex<double> m = w[tr_np] * n_at(in - 1) * z_at(ip) + w[tr_ns] * n_at(in + 1) * z_at(ip) +
                                        w[tr_pp] * n_at(in) * z_at(ip - 1) + w[tr_ps] * n_at(in) * z_at(ip + 1) +
-                                       phon_mu;
+                                       s->phon_mu;
         return o * m;
     }
 };

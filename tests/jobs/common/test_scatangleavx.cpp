@@ -444,6 +444,48 @@ TEST_F(ScatangleavxTest, CoulombExitFarOutOrNotAtAll)
     expect_same(channel(), before);
 }
 
+// One entrance part shared by the exit channels of one l gives every
+// channel's angle, dPhi/drho, exit turning point, moved w0, status and
+// lines exactly as a call of its own: channels with and without losses and
+// transfer, one whose outgoing branch meets a zero of the kinetic energy,
+// one without a Coulomb exit; and an entrance part handed on to another l
+// is worked out anew for it.
+TEST_F(ScatangleavxTest, SharedEntrancePartGivesEveryChannelItsOwnCall)
+{
+    setup(o16_pb208, 90.0);
+    struct Channel {
+        Changes c;
+        double delw;
+    };
+    const Channel channels[] = {{{}, delw_default},
+                                {{-10.0, -5.0, 0.0, 0.0}, delw_default},
+                                {{-15.0, -8.0, 2.0, 1.0}, delw_default},
+                                {{-0.01, -0.005, 0.0, 0.0}, 0.1},
+                                {{-60.0, -20.0, 0.0, 0.0}, delw_default},
+                                {{-10.0}, 1e3},
+                                {{-89.99}, delw_default}};
+    const auto same = [](const Avx& a, const Avx& b) {
+        EXPECT_EQ(a.status, b.status);
+        EXPECT_EQ(a.phi, b.phi);
+        EXPECT_EQ(a.dphi, b.dphi);
+        EXPECT_EQ(a.rturn2, b.rturn2);
+        EXPECT_EQ(a.w0, b.w0);
+    };
+    jobs::AvxEntrance entrance;
+    for (double l : {20.0, 50.0, 50.0, 80.0, 20.0}) {
+        for (const Channel& ch : channels) {
+            SCOPED_TRACE("l = " + std::to_string(l) + ", dE = " + std::to_string(ch.c.de));
+            const Avx own = avx(l, ch.c, w0_default, ch.delw);
+            const std::string own_lines = take_output();
+            Avx shared;
+            jobs::scatangleavx_s(l, shared.phi, shared.dphi, shared.rturn2, ch.c.de, ch.c.dl, ch.c.da, ch.c.dz,
+                                 shared.w0, ch.delw, shared.status, entrance);
+            EXPECT_EQ(take_output(), own_lines);
+            same(shared, own);
+        }
+    }
+}
+
 // The exit channel is open when the energy after the loss and all four
 // fragment numbers are positive; anything else, NaN included, is closed and
 // the angle is not to be computed.

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "edist_support.hpp"
 #include "jobs/job3/distgrid.hpp"
+#include "jobs/job3/gridinversion.hpp"
 #include "support/count.hpp"
 #include "support/files.hpp"
 
@@ -449,6 +451,75 @@ TEST_F(DistTest, FixedGridPointsRetryAndNeglect)
     jobs::fixed_point(drift, failing, no_integrand, no_integrand, -1.5, true, warned);
     EXPECT_EQ(failing.counts().inversions, 2);
     EXPECT_EQ(terminal, "");
+}
+
+// A grid that leads its twin samples both characteristic functions from one
+// evaluation: both grids then give every density, and count every sample,
+// to the bit as each sampling alone does, whichever of the two is asked
+// first; the twin's function is not evaluated on its own.  The pair: two
+// Gaussians of sigma 1 MeV about 5 and -3 MeV, the second times 2.
+TEST(DistGrid, LedTwinGivesTheDensitiesOfItsOwnSampling)
+{
+    constexpr double delta = 1.0;
+    const physics::DensitySupport sup {-12.0, 14.0, true};
+    const auto g = [](double t, double mu, double f) {
+        return f * std::exp(std::complex<double>(-0.5 * delta * delta * t * t, mu * t));
+    };
+    struct Part {
+        double mu, f;
+        int* calls;
+        std::complex<double> whole(double t) const
+        {
+            ++*calls;
+            return f * std::exp(std::complex<double>(-0.5 * delta * delta * t * t, mu * t));
+        }
+        double operator()(double t) const { return whole(t).real(); }
+    };
+    int calls_a = 0, calls_b = 0, calls_both = 0;
+    const Part a {5.0, 1.0, &calls_a}, b {-3.0, 2.0, &calls_b};
+    const auto both = [&](double t, std::complex<double>& ga, std::complex<double>& gb) {
+        ++calls_both;
+        ga = g(t, 5.0, 1.0);
+        gb = g(t, -3.0, 2.0);
+    };
+    const double energies[] = {-4.0, -3.0, 0.5, 5.0, 7.25};
+    for (const bool twin_first : {false, true}) {
+        SCOPED_TRACE(twin_first ? "twin asked first" : "leader asked first");
+        jobs::DistInversion alone_inv, pair_inv;
+        jobs::GridInversion alone_a(alone_inv, delta, sup), alone_b(alone_inv, delta, sup);
+        jobs::GridInversion lead_a(pair_inv, delta, sup), twin_b(pair_inv, delta, sup);
+        lead_a.lead(twin_b, both);
+        calls_a = calls_b = calls_both = 0;
+        for (const double e : energies) {
+            double pa = 0.0, pb = 0.0, qa = 0.0, qb = 0.0;
+            int st = 0;
+            if (twin_first) {
+                twin_b(qb, b, b, e, 1e-6, st);
+                lead_a(qa, a, a, e, 1e-6, st);
+            } else {
+                lead_a(qa, a, a, e, 1e-6, st);
+                twin_b(qb, b, b, e, 1e-6, st);
+            }
+            alone_a(pa, a, a, e, 1e-6, st);
+            alone_b(pb, b, b, e, 1e-6, st);
+            EXPECT_EQ(st, physics::fourier_done);
+            EXPECT_EQ(qa, pa) << e;
+            EXPECT_EQ(qb, pb) << e;
+            EXPECT_NEAR(pb, 2.0 * std::exp(-0.5 * (e + 3.0) * (e + 3.0)) / std::sqrt(2.0 * M_PI), 1e-12) << e;
+        }
+        EXPECT_EQ(pair_inv.counts().integrand_calls, alone_inv.counts().integrand_calls);
+        EXPECT_EQ(pair_inv.counts().inversions, alone_inv.counts().inversions);
+        const int samples = static_cast<int>(alone_inv.counts().integrand_calls / 2);
+        if (twin_first) {
+            EXPECT_EQ(calls_both, 0);
+            EXPECT_EQ(calls_a, 2 * samples);
+            EXPECT_EQ(calls_b, 2 * samples);
+        } else {
+            EXPECT_EQ(calls_both, samples);
+            EXPECT_EQ(calls_a, samples);
+            EXPECT_EQ(calls_b, samples);
+        }
+    }
 }
 
 } // namespace

@@ -290,4 +290,32 @@ TEST_F(PartitionLawTest, AngularMomentumPairIsCutBeyond100OverDelta)
     }
 }
 
+// The memo of the shared parts gives every partition's angular-momentum
+// pair to the bit as its own evaluation, asked in the order of the job
+// (the partitions of one trajectory one after another, each part at the same
+// t) and again after another context (another resolution, then the first
+// again): a memo bound to a context holds nothing of another.
+TEST_F(PartitionLawTest, SharedPartsFromTheMemoGiveEveryPartitionsOwnValues)
+{
+    phonons();
+    channel(jobs::tr_np, 0.2, 0.6);
+    channel(jobs::tr_ps, 0.15, 0.4);
+    transfer_distributions(f1 + f2);
+    jobs::FavnzMemo& memo = jobs::favnz_memo();
+    const double ts[] = {0.0, 0.37, -1.25, 2.0, 0.37, 7.5};
+    for (const double d : {delta, 0.5, delta}) {
+        for (const auto& [in, ip] : {std::pair {0, 0}, std::pair {1, 0}, std::pair {0, -1}, std::pair {-1, 1}}) {
+            SCOPED_TRACE("delta " + std::to_string(d) + ", partition " + std::to_string(in) + " " + std::to_string(ip));
+            const jobs::MavnzdisLoc loc = jobs::mavnzdisloc(d, accur, in, ip);
+            memo.bind(loc);
+            const jobs::favnzre re_memo {loc, {}, &memo}, re_own {loc, {}};
+            const jobs::favnzim im_memo {loc, {}, &memo}, im_own {loc, {}};
+            for (const double t : ts) {
+                EXPECT_EQ(re_memo(t), re_own(t)) << t;
+                EXPECT_EQ(im_memo(t), im_own(t)) << t;
+            }
+        }
+    }
+}
+
 } // namespace
