@@ -45,7 +45,10 @@ run: program
 	done
 	cd $(RUNDIR) && VELMORA_DIR="$$(pwd)/data" ../$(BUILD)/velmora_9
 
+# The benchmarks are compiled too (not run), so that a change of an
+# interface they use shows here and not first in `make bench`.
 test: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Rewrites the stored expected files of the reference jobs

@@ -95,7 +95,7 @@ int main()
     // The first trajectory of the energy: mass tables, cleared sums, the
     // bin width.
     jobs::Leg42State& s = jobs::leg42_state();
-    s.ievap = 1;
+    s.ievap = jobs::Fragment::ejectile;
     r.leg.istep = 1;
     int nestep = 2;
     status = 0;
