@@ -230,7 +230,8 @@ double smoothing_margin(double sigma_deg, double acc)
 // [degree]) spills no more than acc of a trajectory's cross section below
 // it, and not below 0: near the grazing angle, just above the smallest
 // angle, lies most of the cross section.  The last lies as far above the
-// largest angle, unless it is 180.
+// largest angle, unless it is 180 (the smoothing folds back what it carries
+// beyond).
 AngleGrid angle_grid(AngleRange range, double pi, double acc, double sigma_deg)
 {
     const double deg = 180.0 / pi;
@@ -338,14 +339,34 @@ bool smooth_stretch(const Input& in, int m, int first, int last, double loss, co
         }
         return true; // this stretch adds nothing
     }
+    // What the Gaussian carries past 180 degrees comes back at 360 degrees
+    // less the angle, and on a grid without negative angles what it carries
+    // below 0 comes back at minus the angle: the smoothing of each
+    // trajectory adds its mirror images at the ends the grid reaches.
+    const bool mirror_at_180 = g.tdgmax() == last_angle;
+    const bool mirror_at_0 = !g.folded && g.tdgmin == 0.0;
     const double norm = physics::math::inv_sqrt_2pi / sigma_theta;
+    const auto gaussian = [](double z) {
+        const double z2 = z * z;
+        return z2 > gaussian_zero_z2 ? 0.0 : std::exp(-0.5 * z2);
+    };
+    // A mirror image adds only within the Gaussian's reach of its grid angle.
+    const double reach = std::sqrt(gaussian_zero_z2) * sigma_theta;
+    double th_lo = w.thfine(1), th_hi = w.thfine(1);
+    for (int j = 2; j <= kk; ++j) {
+        th_lo = std::min(th_lo, w.thfine(j));
+        th_hi = std::max(th_hi, w.thfine(j));
+    }
     for (int ii = 1; ii <= g.nre; ++ii) {
         const double theta = g.angle(ii) / deg;
+        const bool image_180 = mirror_at_180 && theta + th_hi >= 2.0 * pi - reach;
+        const bool image_0 = mirror_at_0 && theta + th_lo <= reach;
         double ans = 0.0;
         for (int j = 1; j <= kk; ++j) {
-            const double z = (theta - w.thfine(j)) / sigma_theta;
-            const double z2 = z * z;
-            ans += w.weights(j) * (z2 > gaussian_zero_z2 ? 0.0 : std::exp(-0.5 * z2) * std::abs(w.sigfine(j)));
+            double gsum = gaussian((theta - w.thfine(j)) / sigma_theta);
+            if (image_180) gsum += gaussian((theta - (2.0 * pi - w.thfine(j))) / sigma_theta);
+            if (image_0) gsum += gaussian((theta + w.thfine(j)) / sigma_theta);
+            ans += w.weights(j) * (gsum == 0.0 ? 0.0 : gsum * std::abs(w.sigfine(j)));
         }
         w.sigsmooth(m, ii) += ans * norm;
     }
@@ -447,6 +468,9 @@ bool fill_table(const WilshLosses& eloss, double ecut, int la, int mfirst, int m
             const double s = std::abs(std::sin(g.angle(n) * pi / 180.0));
             ffsig = s < acc ? pole_cap_factor(g.deltdg * pi / 180.0) : 1.0 / s;
         }
+        // A folded grid adds the angles -theta and theta into one column;
+        // at 0 both are the same grid angle, which counts twice.
+        if (g.folded && n == g.k0) ffsig *= 2.0;
         for (int m = 1; m <= t.me; ++m) {
             double v = ffsig * w.sig_row(m);
             if (v < negligible_entry) v = empty_entry;

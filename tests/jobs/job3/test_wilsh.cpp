@@ -304,7 +304,8 @@ TEST_F(WilshTest, PerRadianTableIntegratesToTwoPiTimesTheCrossSection)
 // 40Ca + 208Pb at 210 MeV and 58Ni + 208Pb at 330 MeV, where the first
 // column at the multiple of 10 just below them lost part of the Gaussian of
 // the trajectories next to it; a resolution of 20 degrees reaches past 10
-// degrees at both ends.
+// degrees at both ends.  Angles up to 179 and from 1 degree: what the
+// smoothing carries past 180 and below 0 degrees comes back into the grid.
 TEST_F(WilshTest, SmoothingKeepsTheFluxOfEveryBin)
 {
     struct EdgeCase {
@@ -315,6 +316,7 @@ TEST_F(WilshTest, SmoothingKeepsTheFluxOfEveryBin)
     const EdgeCase cases[] = {
         {"16O + 208Pb, c.m.", 67.88, 6.0},  {"40Ca + 208Pb, c.m.", 82.42, 6.0}, {"40Ca + 208Pb, lab", 71.75, 6.0},
         {"58Ni + 208Pb, c.m.", 113.05, 6.0}, {"58Ni + 208Pb, lab", 94.41, 6.0}, {"a resolution of 20 degrees", 45.0, 20.0},
+        {"backward, up to 179 degrees", 149.0, 6.0}, {"forward, from 1 degree", 1.0, 6.0},
     };
     for (const EdgeCase& e : cases) {
         SCOPED_TRACE(e.what);
@@ -325,8 +327,14 @@ TEST_F(WilshTest, SmoothingKeepsTheFluxOfEveryBin)
         c->widang = e.widang;
         const Result r = run(*c);
         ASSERT_EQ(r.status, wilsh_done);
+        // The trapezoid rule over the columns: a column at 0 or 180
+        // degrees, where the grid folds, counts half.
         double sum = 0.0;
-        for (double v : r.rows.at(10)) sum += v;
+        const std::vector<double>& row = r.rows.at(10);
+        for (std::size_t col = 0; col < row.size(); ++col) {
+            const double angle = r.header[0] + static_cast<double>(col) * r.header[2];
+            sum += (angle == 0.0 || angle == 180.0 ? 0.5 : 1.0) * row[col];
+        }
         EXPECT_NEAR(sum * rad(r.header[2]) / (2.0 * pi), 2.0 * 5.0, 1e-3 * 10.0) << "columns from " << r.header[0];
     }
 }
@@ -373,7 +381,9 @@ TEST_F(WilshTest, ConstantAngleGivesTheGaussianOfTheResolution)
 // -10 degrees adds into the column of +10; per steradian 1/sin, and at 0 and
 // 180 degrees the mean over the polar cap of half a step (h = 1 degree): the
 // value per radian over 2 pi, flat across the cap, gives the cap 2 pi h
-// times it, over its solid angle 2 pi (1 - cos h); an empty entry reads 1e-30 in the column at 0 and
+// times it, over its solid angle 2 pi (1 - cos h); there the trajectory at
+// 1 (179) degrees counts with its mirror image at -1 (181) degrees, twice
+// its Gaussian; an empty entry reads 1e-30 in the column at 0 and
 // 2e-30 in the columns fed from both sides.
 TEST_F(WilshTest, FoldedColumnsAndTheSteradianFactor)
 {
@@ -396,9 +406,9 @@ TEST_F(WilshTest, FoldedColumnsAndTheSteradianFactor)
     EXPECT_LT(at_380[15], 1e-3 * at_380[5]);  // +30: nothing near
     const double cap = rad(1.0) / (1.0 - std::cos(rad(1.0)));
     const auto& at_370 = r.rows.at(20);
-    EXPECT_NEAR(at_370[0] / (gaussian(1.0, 6.0) * integral * cap), 1.0, relative); // 0 degrees
+    EXPECT_NEAR(at_370[0] / (2.0 * gaussian(1.0, 6.0) * integral * cap), 1.0, relative); // 0 degrees
     const auto& at_360 = r.rows.at(10);
-    EXPECT_NEAR(at_360[90] / (gaussian(1.0, 6.0) * integral * cap), 1.0, relative); // 180 degrees
+    EXPECT_NEAR(at_360[90] / (2.0 * gaussian(1.0, 6.0) * integral * cap), 1.0, relative); // 180 degrees
 
     const auto& at_350 = r.rows.at(0); // the last bin's TKE: empty
     EXPECT_EQ(at_350[0], 1e-30);
