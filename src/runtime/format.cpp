@@ -346,21 +346,6 @@ std::string scaled_integer(double a, int n)
     return nz == std::string::npos ? "0" : digits.substr(nz);
 }
 
-// Exponent of an E or D field: letter, sign and two digits within -99..99,
-// sign and three digits without letter up to 999; empty when it cannot be
-// written.
-std::string exponent_text(int e, char letter)
-{
-    const int ae = std::abs(e);
-    if (ae > 999) return {};
-    char buf[8];
-    if (ae <= 99)
-        std::snprintf(buf, sizeof buf, "%c%c%02d", letter, e < 0 ? '-' : '+', ae);
-    else
-        std::snprintf(buf, sizeof buf, "%c%03d", e < 0 ? '-' : '+', ae);
-    return buf;
-}
-
 [[noreturn]] void bad_field(const char* what, int w, int d)
 {
     throw std::invalid_argument(std::string("Error in edit descriptor: ") + what + " (w = " + std::to_string(w) +
@@ -369,6 +354,84 @@ std::string exponent_text(int e, char letter)
 
 // Widths and digit counts the editors accept: those the format parser accepts.
 bool field_ok(int w, int d) { return w >= 0 && d >= 0 && w <= detail::max_width && d <= detail::max_width; }
+
+// The body of an F field (sign, digits, point) from the digits of
+// round(|v| 10^scale, d decimals), without leading zeros ("0" for zero):
+// at least d + 1 digits, the point before the last d, the zero before the
+// point dropped only when the field is too narrow and never when it is the
+// only digit (Fw.0: "." alone is no number).  `Buf` is std::string or a
+// buffer with the same members.
+template <class Buf>
+void f_body(Buf& out, bool negative, std::string_view digits, int d, int w)
+{
+    const auto ud = static_cast<std::size_t>(d);
+    const std::size_t zeros = digits.size() < ud + 1 ? ud + 1 - digits.size() : 0;
+    const std::size_t total = digits.size() + zeros;
+    const auto at = [&](std::size_t i) { return i < zeros ? '0' : digits[i - zeros]; };
+    if (negative) out.push_back('-');
+    const std::size_t lead = out.size();
+    for (std::size_t i = 0; i < total - ud; ++i) out.push_back(at(i));
+    out.push_back('.');
+    for (std::size_t i = total - ud; i < total; ++i) out.push_back(at(i));
+    if (w > 0 && ud > 0 && out.size() > static_cast<std::size_t>(w) && out[lead] == '0' && out[lead + 1] == '.')
+        out.erase(lead, 1);
+}
+
+// The body of an E (D) field from its nsig significant digits and the
+// exponent shown: k = scale digits before the point with k > 0, else 0.,
+// |k| zeros and the digits; then the exponent, letter, sign and two digits
+// within -99..99, sign and three digits without letter up to 999.  False
+// when the exponent cannot be written.
+template <class Buf>
+bool e_body(Buf& out, bool negative, std::string_view digits, int exp10, int scale, char letter, int w)
+{
+    const int ae = std::abs(exp10);
+    if (ae > 999) return false;
+    if (negative) out.push_back('-');
+    const std::size_t lead = out.size();
+    if (scale > 0) {
+        const auto us = static_cast<std::size_t>(scale);
+        out.append(digits.substr(0, us));
+        out.push_back('.');
+        out.append(digits.substr(us));
+    } else {
+        out.append(std::string_view("0."));
+        out.append(static_cast<std::size_t>(-scale), '0');
+        out.append(digits);
+    }
+    if (ae <= 99) out.push_back(letter);
+    out.push_back(exp10 < 0 ? '-' : '+');
+    if (ae > 99) out.push_back(static_cast<char>('0' + ae / 100));
+    out.push_back(static_cast<char>('0' + ae / 10 % 10));
+    out.push_back(static_cast<char>('0' + ae % 10));
+    if (scale <= 0 && w > 0 && out.size() > static_cast<std::size_t>(w)) out.erase(lead, 1);
+    return true;
+}
+
+// The nsig significant digits of a > 0 into `digits` (cleared first, room
+// for nsig + 8 characters) and the exponent shown with scale factor scale:
+// a as d.ddd...e+x (printf's %.*e), i.e. 0.dddd 10^(x+1), k digits before
+// the point lowering the exponent by k.
+template <class Buf>
+int e_digits(Buf& digits, double a, int nsig, int scale)
+{
+    digits.clear();
+    digits.append(static_cast<std::size_t>(nsig) + 8, '\0');
+    const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), a, std::chars_format::scientific, nsig - 1);
+    const std::string_view text(digits.data(), static_cast<std::size_t>(res.ptr - digits.data()));
+    const std::size_t e = text.find('e');
+    int x = 0;
+    std::size_t p = e + 1;
+    const bool negative = text[p] == '-';
+    if (text[p] == '-' || text[p] == '+') ++p;
+    for (; p < text.size(); ++p) x = 10 * x + (text[p] - '0');
+    // The digits in place: the point after the first goes.
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] != '.') digits[k++] = text[i];
+    digits.erase(k, digits.size() - k);
+    return (negative ? -x : x) + 1 - scale;
+}
 
 } // namespace
 
@@ -388,20 +451,8 @@ std::string edit_f(double v, int w, int d, int scale)
 {
     if (!field_ok(w, d)) bad_field("width or decimals of F negative or above 1000", w, d);
     if (!std::isfinite(v)) return edit_nonfinite(v, w);
-    // round(|v| * 10^scale, d decimals) as an integer of digits; the point
-    // goes before its last d digits.
-    std::string digits = scaled_integer(std::fabs(v), d + scale);
-    const auto ud = static_cast<std::size_t>(d);
-    if (digits.size() < ud + 1) digits.insert(0, ud + 1 - digits.size(), '0');
-    std::string out = std::signbit(v) ? "-" : "";
-    const std::size_t lead = out.size();
-    out.append(digits, 0, digits.size() - ud);
-    out.push_back('.');
-    out.append(digits, digits.size() - ud, ud);
-    // The zero before the point is dropped only when the field is too narrow,
-    // and never when it is the only digit (Fw.0: "." alone is no number).
-    if (w > 0 && ud > 0 && out.size() > static_cast<std::size_t>(w) && out.compare(lead, 2, "0.") == 0)
-        out.erase(lead, 1);
+    std::string out;
+    f_body(out, std::signbit(v), scaled_integer(std::fabs(v), d + scale), d, w);
     return fit(std::move(out), w);
 }
 
@@ -414,38 +465,10 @@ std::string edit_e(double v, int w, int d, int scale, char letter)
     const int nsig = scale > 0 ? d + 1 : d + scale;
     if (nsig <= 0 || scale > d + 1) return stars(w);
     const double a = std::fabs(v);
-    std::string digits;
-    int exp10 = 0; // exponent shown
-    if (a == 0.0) {
-        digits.assign(static_cast<std::size_t>(nsig), '0');
-    } else {
-        // d.ddd...e+xxx (as printf's %.*e): the digits, point, letter, sign
-        // and up to three exponent digits.
-        std::string buf(static_cast<std::size_t>(nsig) + 8, '\0');
-        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::scientific, nsig - 1);
-        buf.resize(static_cast<std::size_t>(res.ptr - buf.data()));
-        const char* e = std::strchr(buf.c_str(), 'e');
-        for (const char* p = buf.c_str(); p != e; ++p)
-            if (*p != '.') digits.push_back(*p);
-        // buf is m.mmm * 10^x, i.e. 0.mmmm * 10^(x+1); k digits before the
-        // point lower the exponent by k.
-        exp10 = std::atoi(e + 1) + 1 - scale;
-    }
-    const std::string expo = exponent_text(exp10, letter);
-    if (expo.empty()) return stars(w);
-    std::string out = std::signbit(v) ? "-" : "";
-    const std::size_t lead = out.size();
-    if (scale > 0) {
-        out.append(digits, 0, static_cast<std::size_t>(scale));
-        out.push_back('.');
-        out.append(digits, static_cast<std::size_t>(scale));
-    } else {
-        out.append("0.");
-        out.append(static_cast<std::size_t>(-scale), '0');
-        out.append(digits);
-    }
-    out.append(expo);
-    if (scale <= 0 && w > 0 && out.size() > static_cast<std::size_t>(w)) out.erase(lead, 1);
+    std::string digits(static_cast<std::size_t>(nsig), '0');
+    const int exp10 = a == 0.0 ? 0 : e_digits(digits, a, nsig, scale);
+    std::string out;
+    if (!e_body(out, std::signbit(v), digits, exp10, scale, letter, w)) return stars(w);
     return fit(std::move(out), w);
 }
 
@@ -466,21 +489,27 @@ struct FastField {
     std::array<char, fast_capacity> c;
     std::size_t n {0};
 
-    void push(char ch) { c[n++] = ch; }
-    void append(const char* p, std::size_t k)
+    // The members of std::string that the field bodies use.
+    std::size_t size() const { return n; }
+    char* data() { return c.data(); }
+    char& operator[](std::size_t i) { return c[i]; }
+    char operator[](std::size_t i) const { return c[i]; }
+    void clear() { n = 0; }
+    void push_back(char ch) { c[n++] = ch; }
+    void append(std::string_view s)
     {
-        std::memcpy(c.data() + n, p, k);
-        n += k;
+        std::memcpy(c.data() + n, s.data(), s.size());
+        n += s.size();
     }
-    void fill(char ch, std::size_t k)
+    void append(std::size_t k, char ch)
     {
         std::memset(c.data() + n, ch, k);
         n += k;
     }
-    void erase_at(std::size_t i)
+    void erase(std::size_t i, std::size_t k)
     {
-        std::memmove(c.data() + i, c.data() + i + 1, n - i - 1);
-        --n;
+        std::memmove(c.data() + i, c.data() + i + k, n - i - k);
+        n -= k;
     }
     std::string_view view() const { return {c.data(), n}; }
 };
@@ -491,21 +520,21 @@ bool fast_sizes(int w, int d, int scale)
 }
 
 // The field `body` right-justified in w columns into `out` (w = 0: as it
-// stands), asterisks when it does not fit.
+// stands), asterisks when it does not fit: fit() on the stack.
 void fit_into(FastField& out, const FastField& body, int w)
 {
-    out.n = 0;
+    out.clear();
     if (w == 0) {
         out = body;
         return;
     }
     const auto uw = static_cast<std::size_t>(w);
-    if (body.n > uw) {
-        out.fill('*', uw);
+    if (body.size() > uw) {
+        out.append(uw, '*');
         return;
     }
-    out.fill(' ', uw - body.n);
-    out.append(body.c.data(), body.n);
+    out.append(uw - body.size(), ' ');
+    out.append(body.view());
 }
 
 // Ew.d (Dw.d) with scale factor scale, as edit_e; false when the field is
@@ -513,65 +542,21 @@ void fit_into(FastField& out, const FastField& body, int w)
 bool fast_e(FastField& out, double v, int w, int d, int scale, char letter)
 {
     if (!fast_sizes(w, d, scale) || !std::isfinite(v)) return false;
-    out.n = 0;
+    out.clear();
     const int nsig = scale > 0 ? d + 1 : d + scale;
     if (nsig <= 0 || scale > d + 1) {
-        out.fill('*', static_cast<std::size_t>(w));
+        out.append(static_cast<std::size_t>(w), '*');
         return true;
     }
     const double a = std::fabs(v);
-    std::array<char, fast_digits + 16> digits;
-    int exp10 = 0;
-    if (a == 0.0) {
-        std::memset(digits.data(), '0', static_cast<std::size_t>(nsig));
-    } else {
-        // d.ddd...e+xx: the first digit, the others after the point.
-        std::array<char, fast_digits + 16> buf;
-        const auto res =
-            std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::scientific, nsig - 1);
-        const char* e = std::find(buf.data(), res.ptr, 'e');
-        std::size_t k = 0;
-        for (const char* p = buf.data(); p != e; ++p)
-            if (*p != '.') digits[k++] = *p;
-        int x = 0;
-        const char* p = e + 1;
-        const bool negative = *p == '-';
-        if (*p == '-' || *p == '+') ++p;
-        for (; p != res.ptr; ++p) x = 10 * x + (*p - '0');
-        exp10 = (negative ? -x : x) + 1 - scale;
-    }
-    const int ae = std::abs(exp10);
-    if (ae > 999) {
-        out.fill('*', static_cast<std::size_t>(w));
+    FastField digits;
+    digits.append(static_cast<std::size_t>(nsig), '0');
+    const int exp10 = a == 0.0 ? 0 : e_digits(digits, a, nsig, scale);
+    FastField body;
+    if (!e_body(body, std::signbit(v), digits.view(), exp10, scale, letter, w)) {
+        out.append(static_cast<std::size_t>(w), '*');
         return true;
     }
-    FastField body;
-    if (std::signbit(v)) body.push('-');
-    const std::size_t lead = body.n;
-    const auto unsig = static_cast<std::size_t>(nsig);
-    if (scale > 0) {
-        const auto us = static_cast<std::size_t>(scale);
-        body.append(digits.data(), us);
-        body.push('.');
-        body.append(digits.data() + us, unsig - us);
-    } else {
-        body.push('0');
-        body.push('.');
-        body.fill('0', static_cast<std::size_t>(-scale));
-        body.append(digits.data(), unsig);
-    }
-    if (ae <= 99) {
-        body.push(letter);
-        body.push(exp10 < 0 ? '-' : '+');
-        body.push(static_cast<char>('0' + ae / 10));
-        body.push(static_cast<char>('0' + ae % 10));
-    } else {
-        body.push(exp10 < 0 ? '-' : '+');
-        body.push(static_cast<char>('0' + ae / 100));
-        body.push(static_cast<char>('0' + ae / 10 % 10));
-        body.push(static_cast<char>('0' + ae % 10));
-    }
-    if (scale <= 0 && w > 0 && body.n > static_cast<std::size_t>(w)) body.erase_at(lead);
     fit_into(out, body, w);
     return true;
 }
@@ -585,31 +570,14 @@ bool fast_f(FastField& out, double v, int w, int d, int scale)
     std::array<char, fast_capacity> buf;
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v), std::chars_format::fixed, d + scale);
     if (res.ec != std::errc {}) return false;
-    std::array<char, fast_capacity> digits;
-    std::size_t k = 0;
-    bool leading = true;
-    for (const char* p = buf.data(); p != res.ptr; ++p) {
-        if (*p == '.' || (leading && *p == '0')) continue;
-        leading = false;
-        digits[k++] = *p;
-    }
-    if (k == 0) digits[k++] = '0';
-    const auto ud = static_cast<std::size_t>(d);
+    FastField digits;
+    for (const char* p = buf.data(); p != res.ptr; ++p)
+        if (*p != '.' && (digits.size() > 0 || *p != '0')) digits.push_back(*p);
+    if (digits.size() == 0) digits.push_back('0');
+    if (std::signbit(v) + std::max<std::size_t>(digits.size(), static_cast<std::size_t>(d) + 1) + 1 > fast_capacity)
+        return false;
     FastField body;
-    if (std::signbit(v)) body.push('-');
-    const std::size_t lead = body.n;
-    // At least d + 1 digits: zeros in front.
-    const std::size_t zeros = k < ud + 1 ? ud + 1 - k : 0;
-    const std::size_t total = k + zeros;
-    if (lead + total + 1 > fast_capacity) return false;
-    std::array<char, fast_capacity> all;
-    std::memset(all.data(), '0', zeros);
-    std::memcpy(all.data() + zeros, digits.data(), k);
-    body.append(all.data(), total - ud);
-    body.push('.');
-    body.append(all.data() + total - ud, ud);
-    if (w > 0 && ud > 0 && body.n > static_cast<std::size_t>(w) && body.c[lead] == '0' && body.c[lead + 1] == '.')
-        body.erase_at(lead);
+    f_body(body, std::signbit(v), digits.view(), d, w);
     fit_into(out, body, w);
     return true;
 }
