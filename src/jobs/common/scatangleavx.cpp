@@ -499,9 +499,6 @@ namespace {
 static_assert(std::tuple_size_v<decltype(AvxEntrance::work)> == std::tuple_size_v<Work>);
 static_assert(std::tuple_size_v<decltype(AvxEntrance::circle_end)> == n_state);
 
-// The entrance channel's part of the orbit at l (phases 1 and 2), worked out
-// into `entrance` or taken from it; false after its line when the turning
-// point cannot be found.
 // Copies the shared part between the record kept and the values the
 // later phases use, into the record (keep) or out of it.
 template <class T>
@@ -525,6 +522,9 @@ void carry_entrance(AvxEntrance& e, EntrancePath& p, State& circle_end, Work& wo
     carry(e.work, work, keep);
 }
 
+// The entrance channel's part of the orbit at l (phases 1 and 2), worked out
+// into `entrance` or taken from it; false after its line when the turning
+// point cannot be found.
 bool entrance_part(double l, const AvxPath& path, AvxEntrance& entrance, EntrancePath& p, State& circle_end,
                    Work& work)
 {
