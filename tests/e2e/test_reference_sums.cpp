@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "expected.hpp"
+#include "support/wilczynski_table.hpp"
 
 namespace {
 
 namespace ex = e2e::expected;
+using test_support::numbers;
 using test_support::split_lines;
 
 constexpr double pi = std::numbers::pi;
@@ -30,63 +32,9 @@ std::string stored(const std::string& job, const std::string& file)
     return text;
 }
 
-// The numbers of a line (a D exponent read as E); empty when a word of it
-// is not a number.
-std::vector<double> numbers(std::string line)
-{
-    std::replace(line.begin(), line.end(), 'D', 'E');
-    std::istringstream in(line);
-    std::vector<double> v;
-    for (std::string word; in >> word;) {
-        char* end = nullptr;
-        const double x = std::strtod(word.c_str(), &end);
-        if (end == word.c_str() || *end != '\0') return {};
-        v.push_back(x);
-    }
-    return v;
-}
-
 // ---- Wilczynski tables of job type 3 ------------------------------------------------------
 
-// A Wilczynski table file: its header and its values, row by row.
-struct Wilczynski {
-    double first {0.0}, last {0.0}, step {0.0};  // column angles [degree]
-    double tkemin {0.0}, tkemax {0.0}, tke_step {0.0}; // rows [MeV]
-    int columns {0};
-    std::vector<double> values; // row after row
-
-    explicit Wilczynski(const std::string& text)
-    {
-        std::vector<double> all;
-        for (const std::string& line : split_lines(text))
-            for (double x : numbers(line)) all.push_back(x);
-        first = all.at(0), last = all.at(1), step = all.at(2);
-        tkemin = all.at(3), tkemax = all.at(4), tke_step = all.at(5);
-        columns = static_cast<int>(std::lround((last - first) / step)) + 1;
-        values.assign(all.begin() + 6, all.end());
-    }
-
-    // The cross section of the table per steradian integrated over solid
-    // angle, per TKE row: the sum of 2 pi sin(theta) dtheta v [mb/MeV].
-    std::vector<double> rows() const
-    {
-        const double dtheta = step * pi / 180.0;
-        std::vector<double> row(values.size() / static_cast<std::size_t>(columns), 0.0);
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const double theta = (first + static_cast<double>(i % columns) * step) * pi / 180.0;
-            row[i / static_cast<std::size_t>(columns)] += 2.0 * pi * std::sin(theta) * dtheta * values[i];
-        }
-        return row;
-    }
-
-    // The same integrated over TKE [mb].
-    double integral() const
-    {
-        double sum = 0.0;
-        for (double r : rows()) sum += tke_step * r;
-        return sum;
-    }
-};
+using Wilczynski = test_support::WilczynskiTable;
 
 // The energy totals of job type 3, option 4 (FOR095.DAT of one energy):
 // the cross section per MeV integrated over the loss by the trapezoid rule

@@ -25,6 +25,7 @@
 #include "numlib/ifail.hpp"
 #include "numlib/pchip.hpp"
 #include "support/files.hpp"
+#include "support/wilczynski_table.hpp"
 
 namespace {
 
@@ -117,37 +118,10 @@ TEST_F(RadialMeasure, LStepsSpanTheirStripsRStepsKeepTheirJacobian)
 
 using WilczynskiFlux = leg3_energy::Leg3Energy;
 
-// The numbers of a line; empty when a word is not a number (D read as E).
-std::vector<double> numbers(std::string line)
-{
-    for (char& c : line)
-        if (c == 'D') c = 'E';
-    std::istringstream in(line);
-    std::vector<double> v;
-    for (std::string w; in >> w;) {
-        char* end = nullptr;
-        const double x = std::strtod(w.c_str(), &end);
-        if (end == w.c_str() || *end != '\0') return {};
-        v.push_back(x);
-    }
-    return v;
-}
+using test_support::numbers;
 
 // A Wilczynski table per steradian integrated over solid angle and TKE [mb].
-double table_integral(const std::string& text)
-{
-    std::vector<double> v;
-    for (const std::string& line : test_support::split_lines(text))
-        for (double x : numbers(line)) v.push_back(x);
-    const double first = v.at(0), step = v.at(2), tke_step = v.at(5);
-    const auto columns = static_cast<std::size_t>(std::lround((v.at(1) - first) / step)) + 1;
-    double sum = 0.0;
-    for (std::size_t i = 6; i < v.size(); ++i) {
-        const double theta = (first + static_cast<double>((i - 6) % columns) * step) * pi / 180.0;
-        sum += 2.0 * pi * std::sin(theta) * step * pi / 180.0 * tke_step * v[i];
-    }
-    return sum;
-}
+double table_integral(const std::string& text) { return test_support::WilczynskiTable(text).integral(); }
 
 // The capture probability of every trajectory, from its printout.
 std::vector<double> capture_probabilities(const std::string& main)
