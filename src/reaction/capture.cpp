@@ -15,6 +15,7 @@
 #include "physics/potential.hpp"
 #include "physics/spherical.hpp"
 #include "reaction/capture_search.hpp"
+#include "reaction/coulomb_leg.hpp"
 #include "reaction/qvaletc.hpp"
 #include "runtime/io.hpp"
 #include "runtime/process.hpp"
@@ -31,10 +32,10 @@ constexpr double sreflect = 1.0;    // growth of s beyond its minimum that means
 constexpr double coulomb_r0 = 1.2;  // Coulomb radius parameter [fm]
 constexpr double lookahead = 1.0;   // distance added to rdel for the l step of the bracketing [fm]
 constexpr double start_extreme = 100.0; // start value of the smallest distances of a search [fm]
-constexpr double start_accuracy = 1.0e-4; // the standard accuracy, of the start distance
 constexpr double fresh_steps_surface = 10.0; // surface distance within which a closest approach is sampled [fm]
 
 CaptureBounds bounds {};
+CaptureStart start_options {};
 CaptureCounts counts {};
 
 // Evaluations of the equations of motion between two looks at the signal
@@ -133,8 +134,11 @@ void step_balance(const Call& c, double w, double ef)
 }
 
 // Start of a trajectory at energy ecm1 and l = captureloc().al on the
-// incoming branch of its Rutherford orbit.  False when the potential refuses
-// the start.
+// incoming branch of its Rutherford orbit, at rest: the modes undeformed and
+// still.  A trajectory of the search without amplitudes is then carried in
+// closed form (coulomb_leg.hpp) to the last step of w before the reach of the
+// nuclear potential, and winit becomes that step.  False when the potential
+// refuses the start.
 bool start_trajectory(Call& c, double ecm1, double& winit)
 {
     c.ecm1 = ecm1;
@@ -143,22 +147,12 @@ bool start_trajectory(Call& c, double ecm1, double& winit)
     const double zz = physics::coulomb_strength();
     const double al = loc.al;
     loc.hbarv = std::sqrt(2.0 * ecm1 * rec.constant.hb2amu / loc.redmas);
+    const RutherfordOrbit orbit(zz, ecm1, al, loc.hbarv);
     const double eta = zz / loc.hbarv;
-    const double eps = std::sqrt(1.0 + (al / eta) * (al / eta));
-    const double a = zz / (2.0 * ecm1);
     // The start lies so far out that starting there, rather than further
-    // out, changes the trajectory by less than the accuracy.  Beyond the
-    // reach of the nuclear potential the modes start in the state that
-    // follows the Coulomb couplings adiabatically, which leaves a remainder
-    // of second order; so a trajectory without amplitudes needs no start
-    // farther out than the standard accuracy's.  One with amplitudes keeps
-    // its own: they are integrated from the start and would miss the part
-    // before it.
-    const bool amplitudes = loc.ifinal != 0 || loc.iin != 0;
-    double r0 = std::sqrt(eta / c.acc) / 10.0;
-    const double r_standard = std::sqrt(eta / start_accuracy) / 10.0;
-    if (!amplitudes && r_standard < r0 && beyond_nuclear_reach(r_standard)) r0 = r_standard;
-    const double y = ((r0 - a) / a) / eps;
+    // out, changes the trajectory by less than the accuracy.
+    const double r0 = std::sqrt(eta / c.acc) / 10.0;
+    const double y = ((r0 - orbit.a) / orbit.a) / orbit.eps;
     // At very low energies the whole orbit may lie beyond r0 (y not above
     // 1): the start is then the first step before the turning point, still
     // on the incoming branch, where the nuclei are farther apart than r0.
@@ -170,23 +164,32 @@ bool start_trajectory(Call& c, double ecm1, double& winit)
     }
     // The state starts on the orbit at winit (at or beyond r0), so that
     // distance, time and angle belong to one point of the orbit.
-    const double se = std::sqrt(std::max(eps * eps - 1.0, 0.0));
-    c.rinit = a * (eps * std::cosh(winit) + 1.0);
-    const double t0 = (eps * std::sinh(winit) + winit) * a / loc.hbarv;
-    const double phi0 = std::asin(std::sinh(winit) * se / (eps * std::cosh(winit) + 1.0)) + std::asin(se / eps);
+    c.rinit = orbit.r(winit);
     int st = physics::constants_current;
     const double u = physics::ueff(al, c.rinit, st);
     if (st == 1) return false;
+    const double kk = rec.constant.hb2amu / loc.redmas;
     const double k0 = std::sqrt(std::max((ecm1 - u) * 2.0 * loc.redmas / rec.constant.hb2amu, 0.0));
     std::fill(z.begin(), z.end(), 0.0);
-    z[0] = z[5] = t0;
+    z[0] = z[5] = orbit.t(winit);
     z[1] = z[6] = c.rinit;
     z[2] = z[7] = -k0;
-    z[3] = z[8] = phi0;
+    z[3] = z[8] = orbit.phi(winit);
     z[4] = z[9] = al;
-    if (beyond_nuclear_reach(c.rinit)) adiabatic_modes(z.data());
     loc.rmin = c.rinit;
     loc.smin = c.rinit - rec.parm.ra - rec.parm.raa;
+
+    const bool amplitudes = loc.ifinal != 0 || loc.iin != 0;
+    if (amplitudes || !start_options.closed_form_leg || !coulomb_leg_holds()) return true;
+    // The steps of w as the integration would take them, up to the last one
+    // whose end still lies beyond the nuclear reach on the incoming branch.
+    double w1 = winit;
+    for (double w = winit + delw; w < 0.0 && beyond_nuclear_reach(orbit.r(w)); w += delw) w1 = w;
+    if (w1 == winit) return true;
+    coulomb_leg(orbit, kk, winit, w1, z.data());
+    winit = w1;
+    loc.rmin = z[1];
+    loc.smin = coupled_potential(z.data()).s;
     return true;
 }
 
@@ -316,12 +319,15 @@ double final_deflection(double ef)
 
 CaptureBounds& capture_bounds() { return bounds; }
 
+CaptureStart& capture_start() { return start_options; }
+
 const CaptureCounts& capture_counts() { return counts; }
 
 void reset_captureloc()
 {
     captureloc() = Captureloc {};
     bounds = CaptureBounds {};
+    start_options = CaptureStart {};
 }
 
 void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, double& rmin, double& ala,

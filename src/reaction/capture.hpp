@@ -3,8 +3,14 @@
 // of 0.2 of the orbit parameter w from far out on the incoming Rutherford
 // orbit of their energy and angular momentum.
 //
-// Beyond the reach of the nuclear potential the modes start in the state
-// that follows the Coulomb couplings adiabatically (funcap.hpp).
+// Every trajectory starts at rest, the modes undeformed and still, at a
+// distance that grows as the accuracy is refined (sqrt(eta/acc)/10 fm).  A
+// trajectory of the search that records no amplitudes is carried from there
+// in closed form up to the reach of the nuclear potential: the Rutherford
+// orbit with each mode's linear response to its Coulomb coupling and the
+// conservation of energy and angular momentum (coulomb_leg.hpp), which gives
+// what the integration from the start would give, for slow modes as for
+// fast ones.
 //
 // Search mode: the orbital angular momentum that separates captured from
 // reflected trajectories at the current energy (bracketing in steps of
@@ -72,6 +78,15 @@ struct CaptureBounds {
 };
 // The bounds in use; tests may lower them (reset_captureloc restores them).
 CaptureBounds& capture_bounds();
+
+// How the search's trajectories start: carried in closed form up to the
+// nuclear reach (the default), or integrated all the way from the start
+// (for tests, which hold the two against each other).  reset_captureloc
+// restores the default.
+struct CaptureStart {
+    bool closed_form_leg {true};
+};
+CaptureStart& capture_start();
 
 // capture_s: the capture search (mode capture_search) or one coupled
 // trajectory (capture_single).

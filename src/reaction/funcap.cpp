@@ -297,62 +297,6 @@ void set_capture_options()
     loc.spinsw = 1.0;
 }
 
-void adiabatic_modes(double* y)
-{
-    const auto& rec = model::rec;
-    const auto& p = rec.parm;
-    const auto& cd = rec.cd;
-    const int nmo = loc.nmax - loc.nmin + 1;
-    const double kk = rec.constant.hb2amu / loc.redmas;
-    const double r = at(y, 2);
-    // The orbit: dr/dt and dphi/dt in the frames of the nuclei (which do not
-    // turn yet).
-    const double rdot = kk * at(y, 3), phidot = kk * at(y, 5) / (r * r);
-    // The forces on the deformations of the undeformed pair and their rates:
-    // R_i dU_N/ds - ucc(i, lambda), ucc(i, 2) ~ r^-3, ucc(i, 3) ~ r^-4.
-    const double s = r - p.ra - p.raa;
-    const Nuclear un = nuclear(s);
-    double d2uds2 = 0.0;
-    if (s * p.ainv / 2.0 <= nuclear_cut) {
-        const double e = std::exp(s * p.ainv / 2.0), ie = 1.0 / e;
-        d2uds2 = -p.vdepth * p.ainv * p.ainv * (e - ie) / ((e + ie) * (e + ie) * (e + ie));
-    }
-    const double uc = physics::coulomb_strength() / r;
-    const Pair radius = {p.ra, p.raa};
-    const Pair q = Pair {loc.rca, loc.rcaa} / r;
-    const Pair ucc2 = 0.6 * uc * q * q, ucc3 = 3.0 / 7.0 * uc * q * q * q;
-    const Pair sgn = {loc.sgna, loc.sgnaa};
-    const Pair f2 = radius * un.duds - ucc2, f3 = sgn * (radius * un.duds - ucc3);
-    const Pair f2dot = (radius * d2uds2 + 3.0 * ucc2 / r) * rdot;
-    const Pair f3dot = sgn * (radius * d2uds2 + 4.0 * ucc3 / r) * rdot;
-    const Multiples a = multiples(at(y, 4) - Pair {at(y, 15), at(y, 16)});
-    const Mask moving = moving_nuclei(loc.ipt);
-    for (int n = loc.nmin; n <= loc.nmax; ++n) {
-        double* v[2] = {y + mode_offset(1, n, nmo) - 1, y + mode_offset(2, n, nmo) - 1};
-        // Coordinate k and its momentum k + 1 from the deformation x and its
-        // rate xdot; sign -1 where dq/dt = -p/D.
-        auto set = [&](int k, Mask m, Pair x, Pair xdot, Pair d, double sign) {
-            const Pair qk = where(m, x), pk = where(m, sign * d * xdot);
-            for (int l = 0; l < 2; ++l) {
-                v[l][k] = qk[l];
-                v[l][k + 1] = pk[l];
-            }
-        };
-        const Pair c2 = load(&cd.c23(1, 2, n)), d2 = load(&cd.d23(1, 2, n));
-        const Mask quadrupole = moving & (d2 < mode_absent);
-        const double y20 = loc.y20, y22 = loc.y22, y31 = loc.y31, y33 = loc.y33;
-        set(1, quadrupole, y20 * f2 / c2, y20 * f2dot / c2, d2, 1.0);
-        set(3, quadrupole, y22 * f2 * a.c2 / c2, y22 * (f2dot * a.c2 - 2.0 * f2 * phidot * a.s2) / c2, d2, 1.0);
-        set(5, quadrupole, y22 * f2 * a.s2 / c2, y22 * (f2dot * a.s2 + 2.0 * f2 * phidot * a.c2) / c2, d2, -1.0);
-        const Pair c3 = load(&cd.c23(1, 3, n)), d3 = load(&cd.d23(1, 3, n));
-        const Mask octupole = moving & (d3 < mode_absent);
-        set(7, octupole, y31 * f3 * a.c1 / c3, y31 * (f3dot * a.c1 - f3 * phidot * a.s1) / c3, d3, 1.0);
-        set(9, octupole, y31 * f3 * a.s1 / c3, y31 * (f3dot * a.s1 + f3 * phidot * a.c1) / c3, d3, -1.0);
-        set(11, octupole, y33 * f3 * a.c3 / c3, y33 * (f3dot * a.c3 - 3.0 * f3 * phidot * a.s3) / c3, d3, 1.0);
-        set(13, octupole, y33 * f3 * a.s3 / c3, y33 * (f3dot * a.s3 + 3.0 * f3 * phidot * a.c3) / c3, d3, -1.0);
-    }
-}
-
 bool beyond_nuclear_reach(double r)
 {
     const auto& p = model::rec.parm;

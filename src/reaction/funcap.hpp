@@ -105,21 +105,9 @@ void set_capture_options();
 // nothing.
 void funcap(double w, const double* y, double* f);
 
-// The modes of the state y (orbit and rotation angles set, every mode slot
-// 0) set to follow the interaction adiabatically: each coordinate at the
-// deformation where the interaction's force on it balances its stiffness,
-// each momentum carrying the rate at which that deformation changes along
-// the orbit.  A trajectory started so far out, where the interaction
-// changes slowly against the vibrations, starts without the free vibration
-// that a start at rest excites (of the size of that deformation); what
-// remains is of second order in the ratio of the two rates.  Modes that are
-// absent or held still stay 0; the anharmonicity is left out of the
-// stiffness (the deformations are tiny).
-void adiabatic_modes(double* y);
-
 // Whether the nuclei at distance r [fm] (undeformed) lie beyond the reach of
 // the nuclear potential, which the equations of motion take as exactly 0
-// there: only the slowly changing Coulomb couplings act on the modes.
+// there: only the Coulomb couplings act on the modes.
 bool beyond_nuclear_reach(double r);
 
 // Energies and angular momentum of one mode from the state.

@@ -1,8 +1,7 @@
 // The right-hand side of the coupled equations of motion against the
 // equations written out plainly, one nucleus, kind and multipolarity after
 // the other (the reference below, with the library's sine and cosine), on
-// states of every size the trajectories pass through; and the adiabatic
-// start of the modes far out.
+// states of every size the trajectories pass through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -340,64 +339,6 @@ TEST_F(FuncapTest, DampingOptions)
         const bool contradictory = o.gamma != 0.0 && o.sdamp != 0.0;
         EXPECT_EQ(test_support::count(lines, "Error gamma.ne.0..and.sdamp.ne.0.\n"), contradictory ? 4 : 0);
     }
-}
-
-// Far out, where only the Coulomb couplings act, a mode started in the
-// adiabatic state follows the deformation at which the couplings balance its
-// stiffness, q = Y F/C, as the orbit comes in from 800 to 200 fm (where the
-// deformation is 64 times that at the start), within a percent (the
-// remainder, of second order in the rate of the couplings over the
-// frequency, largest at the end); a mode started at rest swings about it
-// with the deformation at the start.
-TEST_F(FuncapTest, ModesStartedAdiabaticallyFollowTheCouplings)
-{
-    set_up(reaction::inel_low);
-    auto& loc = rx::captureloc();
-    const double e = 90.0, al = 40.0;
-    const double zz = physics::coulomb_strength(), kk = model::rec.constant.hb2amu / loc.redmas;
-    loc.hbarv = std::sqrt(2.0 * e * kk);
-    loc.spinsw = 0.0; // the nuclei do not turn: the angles are the orbit's
-    const double eta = zz / loc.hbarv, eps = std::sqrt(1.0 + (al / eta) * (al / eta)), a = zz / (2.0 * e);
-    const double se = std::sqrt(eps * eps - 1.0);
-    auto w_at = [&](double r) { return -std::acosh((r / a - 1.0) / eps); };
-    auto start = [&](bool adiabatic) {
-        State y {};
-        const double w = w_at(800.0);
-        const double r = a * (eps * std::cosh(w) + 1.0);
-        y[0] = y[5] = (eps * std::sinh(w) + w) * a / loc.hbarv;
-        y[1] = y[6] = r;
-        y[2] = y[7] = -std::sqrt(2.0 * (e - zz / r) / kk - (al / r) * (al / r));
-        y[3] = y[8] = std::asin(std::sinh(w) * se / (eps * std::cosh(w) + 1.0)) + std::asin(se / eps);
-        y[4] = y[9] = al;
-        EXPECT_TRUE(rx::beyond_nuclear_reach(r));
-        if (adiabatic) rx::adiabatic_modes(y.data());
-        return y;
-    };
-    // q20 of the target's quadrupole (block 2) against Y20 F/C.
-    const int q20 = 16 + 14 + 1;
-    auto balance = [&](const double* y) {
-        const double r = y[1], q = loc.rcaa / r;
-        return loc.y20 * (-0.6 * zz / r * q * q) / model::rec.cd.c23(2, 2, 1);
-    };
-    // The largest deviation from the balance along the way in, relative to
-    // the balance there, looked at every 0.01 in w.
-    auto largest_deviation = [&](State y) {
-        std::array<double, 7 * rx::capture_state_size> work {};
-        double w = w_at(800.0), tol = 1e-9, largest = 0.0;
-        int ifail = nag::hard;
-        auto look = [&](double& xs, const double* v) {
-            largest = std::max(largest, std::abs(v[q20 - 1] / balance(v) - 1.0));
-            xs += 0.01;
-        };
-        nag::d02bbf(w, w_at(200.0), rx::capture_neq_without_amplitudes(1), std::span<double>(y), tol,
-                    nag::d02bbf_mixed, rx::funcap, look, std::span<double>(work), ifail);
-        EXPECT_GT(std::abs(balance(y.data())), 50.0 * std::abs(balance(start(false).data())));
-        return largest;
-    };
-    const State at_start = start(true);
-    EXPECT_NEAR(at_start[q20 - 1], balance(at_start.data()), 1e-12 * std::abs(balance(at_start.data())));
-    EXPECT_LT(largest_deviation(at_start), 0.01);
-    EXPECT_GT(largest_deviation(start(false)), 0.5);
 }
 
 } // namespace

@@ -1,0 +1,88 @@
+// The far incoming leg of a capture trajectory in closed form.
+//
+// A trajectory of the capture search starts at rest far out on the incoming
+// branch of its Rutherford orbit (capture.hpp).  Until the nuclei come within
+// the reach of the nuclear potential, which the equations of motion take as
+// exactly 0 beyond it (funcap.hpp), only the Coulomb couplings act on the
+// modes, and the state of the coupled system follows from the orbit alone:
+//   - the reference trajectory is the Rutherford orbit itself;
+//   - each mode component is a driven oscillator, D q'' + gamma q' + C q =
+//     F(t), forced by its Coulomb coupling along that orbit, F ~ r^-3 (the
+//     quadrupole) or r^-4 (the octupole) times cos or sin of m phi; started at
+//     rest, its coordinate and momentum are Duhamel integrals of F with the
+//     oscillator's response function.  This holds for modes of any frequency
+//     against the rate at which the coupling changes: a fast mode comes out
+//     following the coupling with the free vibration that the start at rest
+//     excites, a slow one with the impulse the coupling has given it;
+//   - the coupled orbit passes the same point at the same w, with the
+//     angular momentum and the energy that the modes have taken up given back
+//     by the conservation of both (what the modes take is of second order in
+//     the couplings, and so is the shift of the orbit's position it causes;
+//     friction, of the size of the vibrational energy, and the rotation it
+//     drives are of higher order still and stay 0).
+// The integrals are taken piece by piece (pieces of 0.2 in w), the smooth
+// factor of each integrand replaced by its interpolating polynomial in time
+// and its product with the mode's exponential integrated exactly, so that
+// their cost does not grow with the number of vibrations a fast mode makes
+// on the way: some hundred evaluations of the orbit at the finest
+// accuracies, where the integrator would evaluate the equations of motion
+// some thousands of times to follow the same vibrations.
+//
+// Holds for the damping laws of the capture search whose friction far out is
+// linear in the mode's momentum with a constant coefficient (the giant
+// resonances' widths, a constant or critical-fraction friction) or of the
+// size of the vibrational energy (the standard law of the low-lying states);
+// for contradictory options the leg is left to the integrator.
+//
+// References: the response of a driven damped oscillator, e.g. L. D. Landau
+// and E. M. Lifshitz, Mechanics (3rd ed., 1976), sections 22 and 26;
+// L. N. G. Filon, Proc. R. Soc. Edinburgh 49 (1928) 38, for the integrals.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace reaction {
+
+// The Rutherford orbit of energy e [MeV] and angular momentum al [hbar] in
+// the Coulomb field of strength zz = Z_a Z_A e^2 [MeV fm], at hbar v [MeV fm]:
+// r = a (eps cosh w + 1), t = (a/hbar v)(eps sinh w + w) [hbar/MeV], with w
+// negative on the incoming branch.
+struct RutherfordOrbit {
+    double e {0.0};     // energy of relative motion [MeV]
+    double al {0.0};    // angular momentum [hbar]
+    double hbarv {0.0}; // hbar times the asymptotic velocity [MeV fm]
+    double a {0.0};     // zz/(2e) [fm]
+    double eps {0.0};   // eccentricity sqrt(1 + (al/eta)^2)
+    double se {0.0};    // sqrt(eps^2 - 1)
+
+    RutherfordOrbit(double zz, double e_, double al_, double hbarv_)
+        : e(e_), al(al_), hbarv(hbarv_), a(zz / (2.0 * e_))
+    {
+        const double eta = zz / hbarv; // Sommerfeld parameter
+        eps = std::sqrt(1.0 + (al / eta) * (al / eta));
+        se = std::sqrt(std::max(eps * eps - 1.0, 0.0));
+    }
+
+    double r(double w) const { return a * (eps * std::cosh(w) + 1.0); }
+    double t(double w) const { return (eps * std::sinh(w) + w) * a / hbarv; }
+    // The orbit angle, from the incoming asymptote.
+    double phi(double w) const
+    {
+        return std::asin(std::sinh(w) * se / (eps * std::cosh(w) + 1.0)) + std::asin(se / eps);
+    }
+};
+
+// Whether the incoming leg between two points of the orbit can be carried in
+// closed form under the damping options of the search in use.
+bool coulomb_leg_holds();
+
+// The state y of the capture search (funcap.hpp, without the amplitude
+// slots), started at rest at w0 on the orbit (t, r, phi of the orbit there,
+// radial wave number of its kinetic energy, every other slot 0), carried to
+// w1 (w0 < w1 < 0), where the undeformed nuclei still lie beyond the reach of
+// the nuclear potential.  kk = hbar^2/(amu times the reduced mass number)
+// [MeV fm^2].
+void coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1, double* y);
+
+} // namespace reaction
