@@ -42,10 +42,9 @@ CaptureCounts counts {};
 // flag: a trajectory the integrator crawls along still ends within a
 // fraction of a second when the job is told to stop.
 constexpr long signal_check_interval = 1024;
-// The evaluation count at which the current trajectory reaches its bound.
-long evaluation_limit = 0;
-// Thrown by the right-hand side at that bound; caught where the trajectory
-// is integrated (no C frame lies in between).
+// Thrown by the right-hand side when the evaluations of a trajectory reach
+// their bound; caught where the trajectory is integrated (no C frame lies in
+// between).
 struct EvaluationBound {};
 
 // The Coulomb energy of two positive charge distributions is positive.  The
@@ -65,7 +64,6 @@ struct EvaluationBound {};
 // out.)  Checked within the larger charge radius only: outside it the
 // Coulomb energy turns negative only if the surfaces move by about a whole
 // nuclear radius.  With point charges (R_C = 0) there are no couplings.
-double coulomb_core = 0.0; // the larger Coulomb radius of the call [fm] (0 for point charges)
 struct CoulombReversed {};
 
 // Integration arrays of one trajectory.
@@ -89,6 +87,7 @@ struct Call {
     double acc {0.0};
     double rinit {0.0}; // start distance of the current trajectory [fm]
     double ecm1 {0.0};  // energy of the current trajectory [MeV]
+    double coulomb_core {0.0}; // the larger Coulomb radius [fm] (0 for point charges): see CoulombReversed
     model::ModeArray* almode {nullptr};
     model::ModeArray* emode {nullptr};
 };
@@ -202,7 +201,8 @@ Trajectory run_trajectory(Call& c, double winit)
     Trajectory tr;
     double w = winit;
     double smin_traj = c.rinit - model::rec.parm.ra - model::rec.parm.raa;
-    auto rhs = [](double x, const double* y, double* f) {
+    const long evaluation_limit = counts.rhs_calls + bounds.max_evaluations;
+    auto rhs = [evaluation_limit, coulomb_core = c.coulomb_core](double x, const double* y, double* f) {
         if (++counts.rhs_calls % signal_check_interval == 0) rt::stop_if_signalled();
         if (counts.rhs_calls > evaluation_limit) throw EvaluationBound {};
         if (y[1] < coulomb_core && !(coupled_potential(y).coulomb > 0.0)) throw CoulombReversed {};
@@ -214,7 +214,6 @@ Trajectory run_trajectory(Call& c, double winit)
     // left out of the integration.
     const bool amplitudes = loc.ifinal != 0 || loc.iin != 0;
     const int neq = amplitudes ? c.neq : capture_neq_without_amplitudes(loc.nmax - loc.nmin + 1);
-    evaluation_limit = counts.rhs_calls + bounds.max_evaluations;
     // Each step of delw is one integration, and the integrator's step size
     // goes on from one to the next; except near the nuclei on a trajectory
     // whose closest approach is wanted (one with amplitudes: a single
@@ -392,7 +391,6 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
 
     loc.rca = factor * rec.parm.aa13;
     loc.rcaa = factor * rec.parm.aaa13;
-    coulomb_core = std::max(loc.rca, loc.rcaa);
     loc.rigmomaa = 0.4 * rec.za.aaa * rec.parm.raa * rec.parm.raa / rec.constant.hb2amu;
     loc.rigmoma = 0.4 * rec.za.aa * rec.parm.ra * rec.parm.ra / rec.constant.hb2amu;
     search.ecm1 = rec.ecm.ecm;
@@ -420,6 +418,7 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
     c.inelas = inelas;
     c.neq = capture_neq(loc.nmax - loc.nmin + 1);
     c.acc = search.acc;
+    c.coulomb_core = std::max(loc.rca, loc.rcaa);
     c.almode = &almode;
     c.emode = &emode;
     const bool single = mode == capture_single;
