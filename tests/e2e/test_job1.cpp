@@ -329,7 +329,7 @@ TEST(Job1, TimeLimitEndsTheExcitationFunctionWithAStatusOfItsOwn)
     EXPECT_EQ(count(p.inter.out, " The job will presumably exceed the time alloted\n"), 1);
     EXPECT_EQ(summaries(file(p, "FOR012.DAT")).size(), 1u) << "the first energy is complete";
     EXPECT_EQ(p.replay.status, 3) << p.replay.err;
-    EXPECT_EQ(p.replay.err.rfind(line + " (at record ", 0), 0u) << p.replay.err;
+    EXPECT_EQ(p.replay.err, line + "\n") << "the clock stopped the job, not an answer";
 }
 
 // An allowance of 0, a negative one, one below a hundredth of a minute (the
