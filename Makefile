@@ -4,8 +4,9 @@
 SHELL := /bin/bash
 BUILD ?= build
 JOBS ?= $(shell nproc)
-# python3-numpy: the test that runs README's recipes for reading the files.
-PACKAGES := g++ cmake make libgsl-dev libgtest-dev libgmock-dev python3-numpy
+# python3-numpy and gnuplot-nox: the tests that run README's recipes for
+# reading the files and draw its gnuplot lines.
+PACKAGES := g++ cmake make libgsl-dev libgtest-dev libgmock-dev python3-numpy gnuplot-nox
 RUNDIR ?= run
 
 .PHONY: deps bench-deps configure program build run test test-sanitize bench baseline expected clean

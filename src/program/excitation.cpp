@@ -40,14 +40,31 @@ void step_and_end()
                    "(2f9.4,a)", comments[k]);
 }
 
-// The processor time the user allows for the run [min]; recorded.
+// The allowance of processor time a run may take [min]: from a hundredth of
+// a minute, the least its rerun record shows, to about a week.  Below it (0
+// or a negative value too) the first energy alone would exceed the limit
+// and end the job; above it the value is no limit but a slip.
+constexpr double least_allowed_time = 0.01;
+constexpr double most_allowed_time = 10000.0;
+
+// The processor time the user allows for the run [min]: recorded as read,
+// then asked again while outside its range (a replay refuses it alike).
 void allowed_time()
 {
     RunVars& v = run_vars();
-    v.timemax = menu_real("(/a/a)",
-                          {" Warning: For some options this may take excessive CPU time",
-                           " Indicate the maximum CPU time you allow (timemax) in minutes"},
-                          v.timemax, "(f6.2,a)", "      ! Allowed time in min. Delete line if Step is 0.");
+    for (Refusals refused;; refused.count()) {
+        prompt("(/a/a)", {" Warning: For some options this may take excessive CPU time",
+                          " Indicate the maximum CPU time you allow (timemax) in minutes"});
+        double t = v.timemax;
+        if (!read_numbers({t}, not_a_number)) continue;
+        record_numbers("(f6.2,a)", {t}, comment60("      ! Allowed time in min. Delete line if Step is 0."));
+        if (!(t >= least_allowed_time && t <= most_allowed_time)) {
+            rt::write_free(unit_terminal, {" The allowed time must lie from 0.01 to 10000 min. Try again"});
+            continue;
+        }
+        v.timemax = t;
+        return;
+    }
 }
 
 // True unless a function stepping down (de < 0) would reach an energy of 0

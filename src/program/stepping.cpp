@@ -217,9 +217,21 @@ void r_step()
     rec.vdr.vdr = run_vars().vdr0;
     leg.r += leg.delr;
     leg.al = l_of_r(leg.r, status_recompute);
-    // Ends without a line on the terminal; standard error says why.
-    if (leg.al > max_l)
-        end_job_because(rt::exit_failed, bound_reason("l = 3111", leg.al, leg.r));
+    // Ends without a line on the terminal; standard error says why.  Job
+    // types 1, 3 and 4 end an energy once its elastic angle falls below
+    // their minimum scattering angle; a small positive one lets a heavy
+    // system step out to large r first (208Pb + 208Pb at E_cm = 700 MeV, job
+    // type 3 option 4: every angle up to 15 degrees), so the line says what
+    // to change.
+    if (leg.al > max_l) {
+        const int jobtype = run_vars().jobtype;
+        const bool has_angle = jobtype == 1 || jobtype == 3 || jobtype == 4;
+        end_job_because(rt::exit_failed,
+                        bound_reason("l = 3111", leg.al, leg.r) +
+                            (has_angle ? "; where the job has a minimum scattering angle, raise it, or enter -5 to "
+                                         "measure it from the rainbow angle"
+                                       : ""));
+    }
     CappedAccuracy capped;
     capture_probability(leg.al, leg.ppcapt, "al");
 }

@@ -280,9 +280,15 @@ int velmora_9()
         }
     }
     // One line on standard error says why a job ended with a non-zero
-    // status: the ending's own reason, else the last terminal line.
-    if (status != rt::exit_chosen)
-        std::fprintf(stderr, "%s\n", reason ? (reason + input_position()).c_str() : failure_reason().c_str());
+    // status: the ending's own reason, else the last terminal line.  The
+    // time limit ends the job by the clock, wherever the input stands, so
+    // its line names no place in the input.
+    if (status != rt::exit_chosen) {
+        const std::string line = !reason                           ? failure_reason()
+                                 : status == rt::exit_time_limit ? std::string(reason)
+                                                                  : reason + input_position();
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
     end_block();
     return status;
 }

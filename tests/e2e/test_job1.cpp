@@ -303,25 +303,60 @@ TEST(Job1, SummaryRecordsCountFromTheEnergysNominalBarrierInJobTypesOneAndTwo)
 
 // The time limit of an excitation function is the user's, not a failure:
 // the job ends after the first energy with a status of its own (3) and a
-// line saying how far it got, also when replayed.
+// line saying how far it got, also when replayed.  The least allowance, a
+// hundredth of a minute, against fifty energies at the accuracy 1e-6, where
+// the first energy takes some 0.3 s (the limit is 0.7 of the allowance over
+// fifty energies: 8.4 ms for the first).
 TEST(Job1, TimeLimitEndsTheExcitationFunctionWithAStatusOfItsOwn)
 {
-    const std::string answers = oxygen_lead("90")
+    const std::string answers = Script()
+                                    .partners()
+                                    .accuracy("1e-6")
+                                    .no_output()
+                                    .inelastic(1)
+                                    .energy("90")
                                     .job_type(1)
-                                    .excitation("5 100")
-                                    .allowed_time("0")
+                                    .excitation("1 139")
+                                    .allowed_time("0.01")
                                     .results_system()
                                     .job1_resolution("0 0")
                                     .job1_no_names()
                                     .end();
     const Pair p = e2e::interactive_and_replay(answers);
-    const std::string line = "velmora_9: stopped at the time limit you set: 1 energy of 3 done";
+    const std::string line = "velmora_9: stopped at the time limit you set: 1 energy of 50 done";
     EXPECT_EQ(p.inter.status, 3) << p.inter.err;
     EXPECT_EQ(p.inter.err, line + "\n");
     EXPECT_EQ(count(p.inter.out, " The job will presumably exceed the time alloted\n"), 1);
     EXPECT_EQ(summaries(file(p, "FOR012.DAT")).size(), 1u) << "the first energy is complete";
     EXPECT_EQ(p.replay.status, 3) << p.replay.err;
-    EXPECT_EQ(p.replay.err.rfind(line + " (at record ", 0), 0u) << p.replay.err;
+    EXPECT_EQ(p.replay.err, line + "\n") << "the clock stopped the job, not an answer";
+}
+
+// An allowance of 0, a negative one, one below a hundredth of a minute (the
+// first energy alone would pass it and end the job) or one beyond a week is
+// refused and asked again; each is recorded before its check, so that the
+// replay refuses the same answers and reads the next record for the time,
+// and both runs compute every energy.
+TEST(Job1, AllowedTimesOutsideTheirRangeAreAskedAgainInTheReplayToo)
+{
+    const std::string refused = " The allowed time must lie from 0.01 to 10000 min. Try again\n";
+    const Pair p = completed_and_replayed(oxygen_lead("90")
+                                              .job_type(1)
+                                              .excitation("5 95")
+                                              .allowed_time("0")
+                                              .allowed_time("-10")
+                                              .allowed_time("0.001")
+                                              .allowed_time("1e6")
+                                              .allowed_time("30")
+                                              .results_system()
+                                              .job1_resolution("0 0")
+                                              .job1_no_names()
+                                              .end());
+    EXPECT_EQ(count(p.inter.out, refused), 4) << p.inter.out;
+    EXPECT_EQ(count(p.replay.out, refused), 4) << p.replay.out;
+    EXPECT_EQ(count(p.rerun, "! Allowed time in min."), 5) << p.rerun;
+    EXPECT_EQ(count(p.inter.out, " The job will presumably exceed the time alloted"), 0);
+    EXPECT_EQ(summaries(file(p, "FOR012.DAT")).size(), 2u) << "90 and 95 MeV";
 }
 
 TEST(Job1, EveryEnergyOfAnExcitationFunctionPassesItsCaptureRegionAsASingleRunDoes)

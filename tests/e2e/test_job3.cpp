@@ -277,6 +277,32 @@ TEST(Job3, MinimumAngleAtOrBelowZeroLeavesTheEnergyToTheElasticRule)
     }
 }
 
+// 208Pb + 208Pb at E_cm = 700 MeV (eta about 400), option 4: a minimum
+// angle of 15 degrees lies below the elastic angles up to l = 3111, where
+// the stepping ends the job, and the line says what to change; 16 degrees,
+// and -5 measured from the rainbow angle, end the energy.
+TEST(Job3, SmallMinimumAngleOfAHeavySystemEndsAtTheLBoundWithAdvice)
+{
+    const auto run = [](const std::string& angle) {
+        Script s;
+        s.partners("82 208 82 208").standard().no_output().inelastic(1).energy("700").job_type(3).excitation();
+        s.results_system("cm").leg3(4, "2", angle);
+        e2e::Workdir w("lead_lead");
+        return w.run(Script().opening() + s.leg3_names().keep_energy().end().text());
+    };
+    const e2e::Result small = run("15");
+    EXPECT_EQ(small.status, 1);
+    EXPECT_EQ(small.err.rfind("velmora_9: the job failed: the stepping of the energy passed l = 3111 ", 0), 0u) << small.err;
+    EXPECT_NE(small.err.find(" fm); where the job has a minimum scattering angle, raise it, or enter -5 to measure it "
+                             "from the rainbow angle\n"),
+              std::string::npos)
+        << small.err;
+    for (const char* angle : {"16", "-5"}) {
+        const e2e::Result r = run(angle);
+        EXPECT_EQ(r.status, 0) << angle << "\n" << r.err;
+    }
+}
+
 TEST(Job3, DialogueGivenUpEndsEveryEnergyOfTheRunWithoutOutput)
 {
     // Six unreadable resolutions: the first energy ends at its first

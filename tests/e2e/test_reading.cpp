@@ -1,27 +1,32 @@
-// The recipes of README.md's section "Reading the files", run as README
-// shows them on the stored files of the reference jobs (tests/e2e/expected/,
-// which the reference-job tests hold equal to what the program writes), so
-// that they stay true.  Each recipe runs in the folder of a job that wrote
-// its file, after the section's helper; then checks of its results follow,
+// The recipes of README.md's section "Files", run as README shows them on
+// the stored files of the reference jobs (tests/e2e/expected/, which the
+// reference-job tests hold equal to what the program writes), so that they
+// stay true.  Each Python recipe runs in the folder of a job that wrote its
+// file, after the section's helper; then checks of its results follow,
 // against relations the recipe does not use: a plot matrix of logarithms
 // against the matrix itself, the rows of a matrix against the mass and
 // charge distributions or the per-charge files of the same job, transfer
 // probabilities that sum to at most one, an index that names files the job
 // wrote, a capture l-distribution against the capture cross section, the
-// trajectories of one table against those of another job's.  A check may
-// run its recipe again on files it makes (`run_recipe_in(folder)`, which
-// returns the recipe's variables): several energies one after the other,
-// a field of stars.
+// trajectories of one table against those of another job's, the blocks of
+// a file against the lines the main output prints of them, the rows of a
+// table against the totals printed under it.  A check may run its recipe
+// again on files it makes (`run_recipe_in(folder)`, which returns the
+// recipe's variables): several energies or runs one after the other, a
+// field of stars.  The section's gnuplot lines are drawn on the same files
+// (dumb terminal) and must draw without a word on standard error.
 //
 // The recipes need Python 3 with numpy: python3 on the PATH, else Debian's
 // interpreter (/usr/bin/python3, where the package python3-numpy installs
-// numpy; `make deps` installs it).  Without either the test is skipped.
+// numpy; `make deps` installs it, and gnuplot-nox for the gnuplot lines).
+// Without them the tests are skipped.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -44,14 +49,20 @@ std::optional<std::string> python_with_numpy()
     return std::nullopt;
 }
 
-// The Python blocks of README's section "Reading the files", in order.
-std::vector<std::string> recipes()
+// README's section "Files", up to the next section.
+std::string files_section()
 {
     const std::string readme = test_support::read_file(fs::path(VELMORA_SOURCE_DIR) / "README.md");
-    const std::size_t start = readme.find("\n## Reading the files\n");
+    const std::size_t start = readme.find("\n## Files\n");
     if (start == std::string::npos) return {};
     const std::size_t end = readme.find("\n## ", start + 1);
-    const std::string section = readme.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return readme.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The Python blocks of README's section "Files", in order.
+std::vector<std::string> recipes()
+{
+    const std::string section = files_section();
     static const std::regex block("```python\n([^`]*)```");
     std::vector<std::string> found;
     for (std::sregex_iterator it(section.begin(), section.end(), block), stop; it != stop; ++it)
@@ -65,6 +76,24 @@ std::string file_of(const std::string& recipe)
     static const std::regex name("\"(FOR0[0-9][0-9]\\.DAT)\"");
     std::smatch m;
     return std::regex_search(recipe, m, name) ? m[1].str() : "";
+}
+
+// The gnuplot lines of the section: the indented lines that plot a file.
+std::vector<std::string> gnuplot_lines()
+{
+    std::vector<std::string> found;
+    std::istringstream in(files_section());
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("    ", 0) == 0 && line.find("plot \"") != std::string::npos) found.push_back(line.substr(4));
+    return found;
+}
+
+// The file a gnuplot line draws: the first FOR0NN.DAT it names.
+std::string plotted_file(const std::string& line)
+{
+    static const std::regex name("FOR0[0-9][0-9]\\.DAT");
+    std::smatch m;
+    return std::regex_search(line, m, name) ? m[0].str() : "";
 }
 
 struct Check {
@@ -232,6 +261,56 @@ for table in (neutrons, protons):
     assert np.all(np.isnan(table).sum(axis=1) < 9) and np.isnan(table).any()
     assert np.nanmax(np.nansum(table[:, 1:], axis=1)) < 1.0005
 )"}},
+        // Job type 0 from 90 to 100 MeV: one table, at the highest energy,
+        // whose last yrast energy lies some 1.15 times above that energy's
+        // E_ex (53.52 MeV), the neutron threshold (7.46 MeV) and the proton
+        // barrier (17.71 MeV) added on every row; a second run's header and
+        // table after it (job type 0 at 90 MeV) give a second table.
+        {"FOR088.DAT", {"job0_excitation", R"(
+assert len(yrast) == 1 and yrast[0].shape == (31, 4), [t.shape for t in yrast]
+[t] = yrast
+assert t[0, 0] == 0 and np.all(np.diff(t[:, 0]) > 0) and abs(t[-1, 1] / 53.52 - 1.15) < 0.01, t[-1]
+assert np.allclose(t[:, 2] - t[:, 1], 7.46, atol=0.011) and np.allclose(t[:, 3] - t[:, 1], 17.71, atol=0.011)
+import tempfile
+with tempfile.TemporaryDirectory() as tmp:
+    open(os.path.join(tmp, "FOR088.DAT"), "w").write(open("FOR088.DAT").read() + open(stored("job0_single", "FOR088.DAT")).read())
+    both = run_recipe_in(tmp)["yrast"]
+assert len(both) == 2 and np.array_equal(both[0], t) and abs(both[1][-1, 1] / 43.52 - 1.15) < 0.01, both[1][-1]
+)"}},
+        // Sub-job 4, both systems, three partitions: six blocks, each the
+        // rows FOR098.DAT prints under its angular distribution, c.m. before
+        // laboratory; 58Ni + 208Pb alike.
+        {"FOR096.DAT", {"subjob4", R"(
+for job in ("subjob4", "ni_subjob4"):
+    found = run_recipe_in(stored(job, ""))["blocks"]
+    printed = open(stored(job, "FOR098.DAT")).read().split(" Angular distribution integrated over energy loss >")[1:]
+    assert len(found) == len(printed) == 6, (job, len(found), len(printed))
+    for k, (block, text) in enumerate(zip(found, printed)):
+        lines = text.split(" Total cross section")[0].split("\n")
+        assert ("theta_cm" if k % 2 == 0 else "theta_lab") in lines[2], (job, k, lines[2])
+        assert np.array_equal(block, np.array([numbers(l) for l in lines[3:] if l.strip()])), (job, k)
+assert len(blocks) == 6
+)"}},
+        // Sub-job 1, ejectiles and recoils: the rows of every charge sum to
+        // its printed totals, all rows to the grand total; sub-job 2's rows
+        // are its per-charge files.
+        {"FOR098.DAT", {"subjob1_f1", R"(
+assert len(charge_tables("FOR098.DAT")) == 1 and masses.shape == (48, 4), masses.shape
+text = open("FOR098.DAT").read()
+totals = [line.split() for line in text.splitlines() if line.startswith(" Total for Z =")]
+totals = [(t[4], t[7], t[10]) for t in totals]
+assert len(totals) == 4
+for z, sig, sigcor in totals:
+    rows = masses[masses[:, 0] == int(z)]
+    assert abs(rows[:, 2].sum() - float(sig)) < 0.01 and abs(rows[:, 3].sum() - float(sigcor)) < 0.01, z
+assert abs(masses[:, 3].sum() - 169.801) < 0.01
+[recoils] = charge_tables(stored("subjob1_f2", "FOR098.DAT"))
+assert abs(recoils[:, 3].sum() - 167.745) < 0.01
+[evap] = charge_tables(stored("subjob2_f1", "FOR098.DAT"))
+for z in sorted(set(evap[:, 0])):
+    charge = np.loadtxt(stored("subjob2_f1", "16O208Pb_Z%d_96.dat" % z), ndmin=2)
+    assert np.array_equal(evap[evap[:, 0] == z][:, 1:], charge), z
+)"}},
         // Sub-job 4 (both fragments): five quantities of three partitions,
         // each table in a file the job wrote; sub-job 3 names one fragment.
         {"FOR015.DAT", {"subjob4", R"(
@@ -251,7 +330,7 @@ TEST(ReadingTheFiles, EveryRecipeReadsTheFilesOfARealJob)
     const auto python = python_with_numpy();
     if (!python) GTEST_SKIP() << "python3 with numpy is absent (Debian package python3-numpy)";
     const std::vector<std::string> blocks = recipes();
-    ASSERT_GE(blocks.size(), 2u) << "README.md has no section \"Reading the files\" with Python recipes";
+    ASSERT_GE(blocks.size(), 2u) << "README.md has no section \"Files\" with Python recipes";
     const std::string& helper = blocks.front();
     ASSERT_EQ(file_of(helper), "") << "the first block is the helper of every recipe";
 
@@ -290,6 +369,31 @@ TEST(ReadingTheFiles, EveryRecipeReadsTheFilesOfARealJob)
     }
     // Every file the checks know has its recipe.
     for (const auto& [file, check] : checks()) EXPECT_EQ(run[file], 1) << file;
+}
+
+TEST(ReadingTheFiles, EveryGnuplotLineDrawsTheFileOfARealJob)
+{
+    if (std::system("gnuplot --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gnuplot is absent (Debian package gnuplot-nox)";
+    const std::vector<std::string> lines = gnuplot_lines();
+    ASSERT_GE(lines.size(), 3u) << "README.md's section \"Files\" has no gnuplot lines";
+    test_support::ScratchDir scratch("gnuplot");
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string file = plotted_file(lines[k]);
+        const auto it = checks().find(file);
+        ASSERT_NE(it, checks().end()) << "no stored job for the file of the gnuplot line " << lines[k];
+        const fs::path script = scratch.path() / ("plot" + std::to_string(k) + ".gp");
+        test_support::write_file(script, "set terminal dumb 80 24\n" + lines[k] + "\n");
+        const fs::path err = scratch.path() / "stderr.txt";
+        const std::string cmd = "cd '" + (e2e::expected::root() / it->second.job).string() + "' && gnuplot '" +
+                                script.string() + "' > /dev/null 2> '" + err.string() + "'";
+        const int rc = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << lines[k] << "\n" << test_support::read_file(err);
+        // A stored job of one energy gives FOR012.DAT one point, whose
+        // ranges gnuplot widens with a warning: no fault of the line.
+        static const std::regex single_point("Warning: empty [xy] range [^\n]*\n");
+        EXPECT_EQ(std::regex_replace(test_support::read_file(err), single_point, ""), "") << lines[k];
+    }
 }
 
 } // namespace

@@ -621,4 +621,18 @@ TEST(Reliability, ReplayNamesTheRecordOfTheAnswerThatEndedIt)
     }
 }
 
+// The time limit stops a job by the clock, wherever its input stands: the
+// line of a replay says that and no more, also when the last answer it
+// refused was the allowance itself (0, asked again).  16O + 208Pb at the
+// accuracy 1e-6, whose first energy of job type 1 takes some 0.3 s, against
+// fifty energies and the least allowance, 0.01 min (0.7 of it is 0.42 s).
+TEST(Reliability, TimeLimitLineOfAReplayNamesNoPlaceInTheInput)
+{
+    Workdir w("time_limit_replay");
+    const auto r = w.run("auto\n8 16 82 208\na\n1e-6\nno\n1\n90\n1\n1 139\n0\n0.01\ncm\n0 0\nno\nno\n");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(count(r.out, " The allowed time must lie from 0.01 to 10000 min. Try again\n"), 1);
+    EXPECT_EQ(r.err, "velmora_9: stopped at the time limit you set: 1 energy of 50 done\n");
+}
+
 } // namespace

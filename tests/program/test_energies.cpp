@@ -202,6 +202,33 @@ TEST_F(FrameTest, TrajectoryJobsBoundTheNumberOfEnergiesAndAskForTheTime)
         << rerun;
 }
 
+// The allowance lies from a hundredth of a minute to 10000 min: 0, a
+// negative value, less than the least and more than the most (NaN cannot
+// be typed) are refused with one line each and asked again; every answer is
+// recorded before its check, the refused ones too, so that a replay meets
+// them in the same order.
+TEST_F(FrameTest, AllowedTimeOutsideItsRangeIsAskedAgain)
+{
+    oxygen_on_lead(100.0);
+    const std::string rerun = ask(2, "5 120\n0\n-5\n0.004\n10000.5\n1e300\n0.01\n", terminal_);
+    EXPECT_EQ(count(terminal_, " The allowed time must lie from 0.01 to 10000 min. Try again\n"), 5) << terminal_;
+    EXPECT_EQ(count(terminal_, " Indicate the maximum CPU time you allow (timemax) in minutes\n"), 6);
+    EXPECT_EQ(program::run_vars().timemax, 0.01);
+    std::string order;
+    for (const char* t : {"  0.00", " -5.00", "0.004", "10000.5", "1e+300", "  0.01"}) {
+        const std::size_t at = rerun.find(std::string("\n") + t + dialogue::comment60("      ! Allowed time in min. Delete line if Step is 0."));
+        order += at == std::string::npos ? "-" : "+";
+    }
+    EXPECT_EQ(order, "++++++") << rerun;
+    for (const char* t : {"10000\n", "30\n"}) {
+        oxygen_on_lead(100.0);
+        terminal_.clear();
+        ask(2, std::string("5 120\n") + t, terminal_);
+        EXPECT_EQ(program::run_vars().timemax, std::stod(t));
+        EXPECT_EQ(count(terminal_, "Try again"), 0) << t;
+    }
+}
+
 TEST_F(FrameTest, JobTypeZeroNeitherBoundsNorAsksForTime)
 {
     oxygen_on_lead(100.0);
@@ -246,7 +273,8 @@ TEST_F(FrameTest, AllowedTimesThatWouldNotReadBackAreRecordedInFull)
 {
     for (const char* t : {"1000", "0.004"}) {
         oxygen_on_lead(100.0);
-        const std::string rerun = ask(3, std::string("5 120\n") + t + "\n", terminal_);
+        // (0.004 is refused and asked again: 10 answers it.)
+        const std::string rerun = ask(3, std::string("5 120\n") + t + "\n10\n", terminal_);
         EXPECT_NE(rerun.find(std::string("\n") + t + dialogue::comment60("      ! Allowed time in min. Delete line if Step is 0.")),
                   std::string::npos)
             << rerun;

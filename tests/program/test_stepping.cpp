@@ -191,7 +191,11 @@ TEST_F(SteppingTest, BoundsAndBadStatusesEndTheJob)
         if (b.reason) {
             EXPECT_EQ(err.rfind(passed + b.reason + before, 0), 0u) << err;
             EXPECT_EQ(count(err, "\n"), 1) << err;
-            EXPECT_NE(err.find(" fm)\n"), std::string::npos) << err;
+            // Job type 1 has a minimum angle: the l bound says what to change.
+            const bool l_bound = b.script.delr_at_r_step > 0.0;
+            const std::string advice = "; where the job has a minimum scattering angle, raise it, or enter -5 to "
+                                       "measure it from the rainbow angle";
+            EXPECT_NE(err.find(l_bound ? " fm)" + advice + "\n" : " fm)\n"), std::string::npos) << err;
         } else {
             EXPECT_EQ(err.find("the stepping of the energy passed"), std::string::npos) << err;
         }

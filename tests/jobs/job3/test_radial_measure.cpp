@@ -158,7 +158,7 @@ struct System {
 // 20 pi l/k^2 within 0.5 %, and the laboratory table the same within 1e-3.
 // With a resolution of 2 MeV the table's TKE rows of 1 MeV sample the
 // elastic peak finely enough; at 1 MeV (sigma 0.42 MeV) their sum misses
-// its integral by up to some 4 % (see the README).
+// its integral by up to some 4 % (see MODEL-NOTES.md).
 TEST_F(WilczynskiFlux, TablesHoldTheFluxOfTheLSteps)
 {
     const System systems[] = {

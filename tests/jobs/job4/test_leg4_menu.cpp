@@ -159,4 +159,32 @@ TEST_F(Leg4Menu, AnswersAreRecordedAndReplayedAlike)
     }
 }
 
+// Six unreadable answers at the menu of the first energy of a replayed
+// excitation function, then the time limit after that energy (a clock of
+// 1 s per reading against an allowance of 0.01 min): the line on standard
+// error says what stopped the job and names no place in the input, where
+// it named the unreadable answers as if they had ended it.
+TEST_F(Leg4Menu, TimeLimitAfterAnAbandonedMenuNamesNoPlaceInTheInput)
+{
+    Subjobs subjobs({1, 2, 3, 4, 5});
+    const std::string answers = "auto\n" + Script()
+                                               .partners()
+                                               .standard()
+                                               .no_output()
+                                               .inelastic()
+                                               .energy("100")
+                                               .job_type(4)
+                                               .excitation("1 149")
+                                               .allowed_time("0.01")
+                                               .results_system() +
+                                lines("x", 6) + Script().end();
+    SteppingClock clock(1.0);
+    testing::internal::CaptureStderr();
+    const int status = job(answers, clock);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, rt::exit_time_limit) << terminal_.substr(terminal_.size() - std::min<std::size_t>(1500, terminal_.size()));
+    EXPECT_EQ(count(terminal_, " you must provide a number\n"), 6);
+    EXPECT_EQ(err, "velmora_9: stopped at the time limit you set: 1 energy of 50 done\n");
+}
+
 } // namespace
