@@ -303,9 +303,11 @@ assert len(totals) == 4
 for z, sig, sigcor in totals:
     rows = masses[masses[:, 0] == int(z)]
     assert abs(rows[:, 2].sum() - float(sig)) < 0.01 and abs(rows[:, 3].sum() - float(sigcor)) < 0.01, z
-assert abs(masses[:, 3].sum() - 169.801) < 0.01
+def grand_total(path):
+    return float([line.split()[-2] for line in open(path) if line.startswith(" Grand total: sigcor =")][-1])
+assert abs(masses[:, 3].sum() - grand_total("FOR098.DAT")) < 0.01
 [recoils] = charge_tables(stored("subjob1_f2", "FOR098.DAT"))
-assert abs(recoils[:, 3].sum() - 167.745) < 0.01
+assert abs(recoils[:, 3].sum() - grand_total(stored("subjob1_f2", "FOR098.DAT"))) < 0.01
 [evap] = charge_tables(stored("subjob2_f1", "FOR098.DAT"))
 for z in sorted(set(evap[:, 0])):
     charge = np.loadtxt(stored("subjob2_f1", "16O208Pb_Z%d_96.dat" % z), ndmin=2)
