@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edistchi.hpp"
-#include "jobs/job3/edistloss.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/edistchi.hpp"
+#include "jobs/distributions/edistloss.hpp"
 #include "model/records.hpp"
 #include "runtime/io.hpp"
 

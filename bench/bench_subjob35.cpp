@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <string>
 
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/edista.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/edista.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg45.hpp"
 #include "jobs/job4/nzedisa.hpp"

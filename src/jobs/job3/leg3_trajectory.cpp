@@ -17,8 +17,8 @@
 
 #include "jobs/common/exit_channel.hpp"
 #include "jobs/common/scatangleavx.hpp"
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edistloss.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/edistloss.hpp"
 #include "jobs/job3/leg3_detail.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"

@@ -11,7 +11,7 @@
 #include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/common/trajweight.hpp"
-#include "jobs/job3/edista.hpp"
+#include "jobs/distributions/edista.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/nzedisa.hpp"
 #include "jobs/job4/selectnz.hpp"

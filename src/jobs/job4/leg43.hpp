@@ -30,7 +30,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/leg_sequence.hpp"
-#include "jobs/job3/distgrid.hpp"
+#include "jobs/distributions/distgrid.hpp"
 #include "model/records.hpp"
 #include "runtime/fixed.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "dialogue/questions.hpp"
-#include "jobs/job3/quantity_names.hpp"
+#include "jobs/distributions/quantity_names.hpp"
 #include "jobs/job3/shared_pieces.hpp"
 #include "jobs/job4/leg44.hpp"
 #include "model/records.hpp"

@@ -10,7 +10,7 @@
 
 #include "jobs/common/exit_channel.hpp"
 #include "jobs/common/scatangleavx.hpp"
-#include "jobs/job3/edista.hpp"
+#include "jobs/distributions/edista.hpp"
 #include "jobs/job4/leg44.hpp"
 #include "jobs/job4/nzloss.hpp"
 #include "model/records.hpp"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/gridinversion.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/gridinversion.hpp"
 #include "model/records.hpp"
 
 namespace jobs {

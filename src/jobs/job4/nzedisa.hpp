@@ -1,6 +1,6 @@
 // Excitation energy of one fragment in one partition (dN, dZ) of the
 // current trajectory: `nzedisa_s`, a searching member of the distribution
-// grid (jobs/job3/distgrid.hpp), and its integrand pair `fnzare`, `fnzaim`.
+// grid (jobs/distributions/distgrid.hpp), and its integrand pair `fnzare`, `fnzaim`.
 //
 // The characteristic function of the fragment's excitation energy,
 // restricted to the events with the net transfers dN and dZ and divided by
@@ -40,8 +40,8 @@
 #include <array>
 #include <complex>
 
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/edistchi.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/edistchi.hpp"
 #include "jobs/job4/nzlosschi.hpp"
 
 namespace jobs {

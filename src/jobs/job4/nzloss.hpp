@@ -1,5 +1,5 @@
 // Distributions of one neutron-proton partition of the current trajectory
-// on the distribution grid (jobs/job3/distgrid.hpp), for sub-job 4 of job
+// on the distribution grid (jobs/distributions/distgrid.hpp), for sub-job 4 of job
 // type 4: `nztdis_s` fixes the grid and gives the density of the total
 // excitation energy of both fragments within the partition (the caller
 // shifts it by the partition's Q-value into the kinetic-energy loss);
@@ -16,8 +16,8 @@
 
 #include <type_traits>
 
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/gridinversion.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/gridinversion.hpp"
 #include "jobs/job4/nzlosschi.hpp"
 
 namespace jobs {

@@ -2,9 +2,9 @@
 // partition (net neutron transfer in, net proton transfer ip to the
 // projectile-like fragment) and their integrand pairs (real part "re",
 // imaginary part "im", callables of one real t [1/MeV]) for the Fourier
-// inversion of the distribution grid (jobs/job3/distgrid.hpp).
+// inversion of the distribution grid (jobs/distributions/distgrid.hpp).
 //
-// The transfer model is that of the whole trajectory (jobs/job3/edistchi.hpp):
+// The transfer model is that of the whole trajectory (jobs/distributions/edistchi.hpp):
 // channel c (ns, np, ps, pp) makes a Poisson number of one-nucleon
 // transfers, one event carrying the excitation whose characteristic function
 // is g_1(J_c + i xi_c)/g_1(J_c), xi_c = -t hbar omega B/2; the amplitude of
@@ -31,7 +31,7 @@
 //
 // The angular-momentum density of the partition (favnz pair) weighs each
 // transfer event by its angular momentum, a linear function of its energy
-// (channel weights of jobs/job3/edistchi.hpp): an event of channel c leaves
+// (channel weights of jobs/distributions/edistchi.hpp): an event of channel c leaves
 // the partition one step away from this one, so
 //
 //   M_nz(t) = w_np P_N(in - 1) P_Z(ip) + w_ns P_N(in + 1) P_Z(ip)
@@ -61,7 +61,7 @@
 #include <complex>
 
 #include "jobs/common/t_memo.hpp"
-#include "jobs/job3/edistchi.hpp"
+#include "jobs/distributions/edistchi.hpp"
 #include "physics/besseldist.hpp"
 
 namespace jobs {

@@ -15,11 +15,11 @@
 #include <string>
 
 #include "../../program/trajectory_support.hpp"
-#include "../job3/edist_support.hpp"
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edistchi.hpp"
-#include "jobs/job3/edistloss.hpp"
+#include "../distributions/edist_support.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/edistchi.hpp"
+#include "jobs/distributions/edistloss.hpp"
 #include "jobs/job4/nzedisa.hpp"
 #include "jobs/job4/nzloss.hpp"
 #include "physics/angularmom.hpp"

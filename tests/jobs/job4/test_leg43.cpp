@@ -11,7 +11,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/legs.hpp"
-#include "jobs/job3/edist_support.hpp"
+#include "jobs/distributions/edist_support.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg43.hpp"
 #include "model/records.hpp"

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <string>
 
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edist_support.hpp"
+#include "jobs/distributions/edist_support.hpp"
+#include "jobs/distributions/edista.hpp"
 #include "jobs/job4/nzedisa.hpp"
 #include "model/records.hpp"
 #include "reaction/nzdistri.hpp"

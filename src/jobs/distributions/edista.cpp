@@ -1,10 +1,10 @@
-#include "jobs/job3/edista.hpp"
+#include "jobs/distributions/edista.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "jobs/job3/edistchi.hpp"
-#include "jobs/job3/gridinversion.hpp"
+#include "jobs/distributions/edistchi.hpp"
+#include "jobs/distributions/gridinversion.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "runtime/io.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "../../program/trajectory_support.hpp"
-#include "jobs/job3/distgrid.hpp"
+#include "jobs/distributions/distgrid.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "program/trajectory.hpp"

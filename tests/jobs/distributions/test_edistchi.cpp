@@ -9,8 +9,8 @@
 #include <complex>
 
 #include "edist_support.hpp"
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edistchi.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/edistchi.hpp"
 
 namespace {
 

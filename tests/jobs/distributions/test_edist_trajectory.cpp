@@ -11,8 +11,8 @@
 #include <string>
 
 #include "edist_support.hpp"
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edistloss.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/edistloss.hpp"
 #include "support/count.hpp"
 
 namespace {

@@ -40,7 +40,7 @@
 #include <complex>
 
 #include "jobs/common/transfer_channels.hpp"
-#include "jobs/job3/distgrid.hpp"
+#include "jobs/distributions/distgrid.hpp"
 #include "physics/genfun.hpp"
 
 namespace jobs {

@@ -1,4 +1,4 @@
-#include "jobs/job3/edistchi.hpp"
+#include "jobs/distributions/edistchi.hpp"
 
 #include <limits>
 

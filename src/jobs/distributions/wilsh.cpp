@@ -10,7 +10,7 @@
 //     (the monotone interpolation in r and in TKE).
 //   P. E. Gill and G. F. Miller, Comput. J. 15 (1972) 80 (the integral over
 //     the fine r grid).
-#include "jobs/job3/wilsh.hpp"
+#include "jobs/distributions/wilsh.hpp"
 
 #include <algorithm>
 #include <array>

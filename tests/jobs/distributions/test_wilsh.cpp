@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/job3/wilsh.hpp"
+#include "jobs/distributions/wilsh.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "runtime/io.hpp"

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "edist_support.hpp"
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edistchi.hpp"
-#include "jobs/job3/edistloss.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/edistchi.hpp"
+#include "jobs/distributions/edistloss.hpp"
 #include "physics/genfun.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 // fixed by its mean and variance alone (job types 3 and 4).
 #pragma once
 
-#include "jobs/job3/distgrid.hpp"
+#include "jobs/distributions/distgrid.hpp"
 
 namespace jobs {
 
