@@ -107,7 +107,7 @@ bool leg3_angles(Leg3State& s, double acc)
         s.thetavlab(m, i) = 0.0;
     }
     // Every bin's orbit has the trajectory's l: one entrance part for all.
-    AvxEntrance entrance;
+    OrbitEntrance entrance(leg.al);
     for (int m = s.mmmin; m <= s.mmmax; ++m) {
         const double de = -s.eloss(m);
         const double dl = -s.avmtdis(m);
@@ -117,7 +117,7 @@ bool leg3_angles(Leg3State& s, double acc)
         if (exit_channel_open(de, da, dz)) { // E - loss > 0, every fragment number positive
             double w0 = rec.scatang.w0, rturn_exit = 0.0;
             int st = 0;
-            scatangleavx_s(leg.al, ph, dph, rturn_exit, de, dl, da, dz, w0, rec.scatang.delw, st, entrance);
+            scatangleavx_s(entrance, {de, dl, da, dz}, ph, dph, rturn_exit, w0, rec.scatang.delw, st);
             ++s.angle_calls;
             if (st == scatangleavx_failed) return false;
             if (!angle_usable(ph, dph)) ph = 0.0;

@@ -259,7 +259,7 @@ void leg44_angles(Leg44State& s, int l, BinRange bins)
     // What the last bin's call returned: a failed call keeps it.
     double ph = 0.0, dph = 0.0;
     // Every bin's orbit has the trajectory's l: one entrance part for all.
-    AvxEntrance entrance;
+    OrbitEntrance entrance(leg.al);
     for (int m = bins.first; m <= bins.last; ++m) {
         const double de = -p.tnzloss(m);
         const double dl = -p.avmnztdis(m);
@@ -267,7 +267,7 @@ void leg44_angles(Leg44State& s, int l, BinRange bins)
         if (exit_channel_open(de, da, dz)) {
             double w0 = rec.scatang.w0, delw = rec.scatang.delw, rex = 0.0;
             int st = 0;
-            scatangleavx_s(leg.al, ph, dph, rex, de, dl, da, dz, w0, delw, st, entrance);
+            scatangleavx_s(entrance, {de, dl, da, dz}, ph, dph, rex, w0, delw, st);
             ++s.angle_calls;
             if (st == scatangleavx_failed) rt::write_free(unit_terminal, {"  Error for tloss = ", p.tnzloss(m)});
             if (angle_usable(ph, dph)) {
