@@ -66,6 +66,8 @@ struct ChannelLoc : TransferChannels {
 
     // xi of channel c at t: -t hbar omega B/2 of its kind of nucleon.
     double xi(int c, double t) const { return -t * (c < tr_ps ? bhomn : bhomp) / 2.0; }
+
+    bool operator==(const ChannelLoc&) const = default;
 };
 
 // The channels of the trajectory in the shared records (ej, c1, q, bhom, f0).
@@ -159,6 +161,8 @@ struct PhononLine {
     double fmu {0.0}; // mean angular momentum it carries [hbar]
     double e {0.0};   // phonon energy [MeV]
     double sig {0.0}; // Gaussian sigma of the line, 0 for a low-lying state [MeV]
+
+    bool operator==(const PhononLine&) const = default;
 };
 
 inline constexpr int n_phonon_lines = 8; // 2 nuclei, lambda = 2, 3, 2 kinds
@@ -166,6 +170,8 @@ inline constexpr int n_phonon_lines = 8; // 2 nuclei, lambda = 2, 3, 2 kinds
 struct PhononLines {
     std::array<PhononLine, n_phonon_lines> line {};
     int n {0};
+
+    bool operator==(const PhononLines&) const = default;
 };
 
 // The modes of nuclei i1..i2 (1 projectile, 2 target) that carry phonons or

@@ -104,12 +104,13 @@ void mavnzdis_with(GnCs gn_cs, double delta, double deleloss, double accur, int 
     FavnzMemo* memo = nullptr;
     if constexpr (std::is_same_v<GnCs, GnCsService>) {
         memo = &favnz_memo();
-        memo->bind(loc);
+        memo->bind(loc.shared);
     }
     const FavnzPart<Reim::re, GnCs> re {loc, gn_cs, memo};
     const FavnzPart<Reim::im, GnCs> im {loc, gn_cs, memo};
-    GridInversion grid(invert, loc.delta,
-                       loss_support(LossForm::excitation, loc.ch, loc.ph, loc.f0tot, loc.delta,
+    const FavnzContext& c = loc.shared;
+    GridInversion grid(invert, c.delta,
+                       loss_support(LossForm::excitation, c.ch, c.ph, c.f0tot, c.delta,
                                     weighted_support_share * pol.accc_first));
     // For (0,0) without its elastic events the means over the cells, as
     // nztdis_s holds them.
