@@ -113,11 +113,11 @@ int main()
     jobs::DistInversion& inv = jobs::dist_inversion();
     const auto nzedisa = [&] {
         imm = 0;
-        jobs::nzedisa_s(1, delta, step, accur, imm, mmmax, mmmin, 1, 0, eloss, ppe, status);
+        jobs::nzedisa_s(jobs::Fragment::ejectile, delta, step, accur, imm, mmmax, mmmin, 1, 0, eloss, ppe, status);
     };
     const auto edista = [&] {
         imm = 0;
-        jobs::edista_s(1, delta, step, accur, imm, mmmax, mmmin, eloss, ppe, status);
+        jobs::edista_s(jobs::Fragment::ejectile, delta, step, accur, imm, mmmax, mmmin, eloss, ppe, status);
     };
     inv.reset_counts();
     nzedisa();

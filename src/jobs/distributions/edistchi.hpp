@@ -41,6 +41,7 @@
 
 #include "jobs/common/transfer_channels.hpp"
 #include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/fragment_choice.hpp"
 #include "physics/genfun.hpp"
 
 namespace jobs {
@@ -402,13 +403,13 @@ struct EdisLoc {
     double accgn {0.0};     // accuracy of the generating functions
     double xi_switch {0.0}; // accgn^0.3333: below it H_c takes its midpoint form
     double f0tot {0.0};     // mean phonon numbers of the fragment's nucleus
-    int iq {0};             // 1 projectile-like, 2 target-like fragment
+    Fragment fragment {Fragment::ejectile};
     ChannelLoc ch {};
     PhononLines ph {};                        // the fragment's own modes
     std::array<double, n_transfer> g0_at_j {}; // real g_0(J_c) of the open channels
 };
 
-EdisLoc edisloc(int iq, double accgn, double delta);
+EdisLoc edisloc(Fragment fragment, double accgn, double delta);
 
 // fare, faim: Re and Im of chi_A(t) = exp(sum_c c1_c H_c + F_iq(t) - F_0
 // - f0tot - delta^2 t^2/2): no Q-value phase, the fragment's own phonons.
@@ -483,14 +484,15 @@ struct EdisAppLoc {
     double nothing {0.0}; // weight of the elastic events, taken out (0: kept)
 };
 
-// The context of the approximate law for the fragments of `selector` (0
-// both, 1 projectile-like, 2 target-like), the resolution delta [MeV], the
+// The context of the approximate law for `fragments` (both_fragments or
+// one of the two), the resolution delta [MeV], the
 // transfer mean eavap [MeV], variance wid2ap [MeV^2] and no-transfer
 // probability p0ap, phonon numbers at or below accur/10 left out.  The
 // transfer part is the gamma law where eavap and wid2ap make one (shape
 // eavap^2/wid2ap, scale eavap/shape), the sharp line at eavap for wid2ap <= 0,
 // and 1 for eavap = 0 or not finite or a variance that is NaN or infinite.
-EdisAppLoc edisapploc(int selector, double delta, double eavap, double wid2ap, double p0ap, double accur);
+EdisAppLoc edisapploc(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
+                      double accur);
 
 // fapre, fapim: Re and Im of chi_app(t) = exp(-(delta t)^2/2) T(t)
 // exp(F(t) - f0tot), T the transfer part of the law; with the elastic

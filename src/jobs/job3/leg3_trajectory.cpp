@@ -169,7 +169,7 @@ void excitation_branch(Leg3State& s)
 {
     const auto& leg = rec.leg;
     const double acc = rec.vdr.accur;
-    const int iq = s.option == leg3_projectile_excitation ? fragment_projectile : fragment_target;
+    const Fragment fragment = s.option == leg3_projectile_excitation ? Fragment::ejectile : Fragment::recoil;
     // One step for the run: the grid is shared by every trajectory of an
     // energy, and with a tenth of the resolution its centre stays well
     // inside the grid at any accuracy.
@@ -178,7 +178,7 @@ void excitation_branch(Leg3State& s)
     const double delta = s.tres / fwhm_per_sigma; // sigma of the resolution [MeV]
 
     int st = 0;
-    edista_s(iq, delta, s.deleloss, acc, s.imm, s.mmmax, s.mmmin, s.eloss, s.ppe, st);
+    edista_s(fragment, delta, s.deleloss, acc, s.imm, s.mmmax, s.mmmin, s.eloss, s.ppe, st);
     if (st >= dist_warned) rt::write_free(unit_terminal, {"     for r = ", leg.r});
 
     const double p0tr = rec.ex.p0tr;
@@ -190,7 +190,7 @@ void excitation_branch(Leg3State& s)
     }
     int amin = 1, amax = 0;
     st = 0;
-    edistapp_s(iq, delta, eavap, wid2ap, p0ap, s.deleloss, acc, s.imm, amax, amin, s.eloss, s.ppapp, st);
+    edistapp_s(fragment, delta, eavap, wid2ap, p0ap, s.deleloss, acc, s.imm, amax, amin, s.eloss, s.ppapp, st);
     if (st >= dist_warned) rt::write_free(unit_terminal, {"     for r = ", leg.r});
     const BinRange both = range_union({s.mmmin, s.mmmax}, {amin, amax});
     s.mmmin = both.first;

@@ -113,7 +113,7 @@ PartitionDensities partition_densities(Leg44State& s, PartitionResults& p, const
     const ApproximateLaw law = approximate_law(slots);
     d.all = d.numerical;
     st = 0;
-    edistapp_s(fragments_both, delta, law.eav, law.wid2, law.p0, dele, acc, imm, d.all.last, d.all.first, d.eloss,
+    edistapp_s(both_fragments, delta, law.eav, law.wid2, law.p0, dele, acc, imm, d.all.last, d.all.first, d.eloss,
                ppapp, st);
     if (st >= dist_warned) free_for_r();
     // Its column describes the events of the numerical one: where those are
@@ -121,7 +121,7 @@ PartitionDensities partition_densities(Leg44State& s, PartitionResults& p, const
     d.approximate = d.all;
     if (elastic.taken_out()) {
         st = 0;
-        edistapp_without_elastic_s(fragments_both, delta, law.eav, law.wid2, law.p0, dele, acc, imm,
+        edistapp_without_elastic_s(both_fragments, delta, law.eav, law.wid2, law.p0, dele, acc, imm,
                                    d.approximate.last, d.approximate.first, d.eloss, ppapp, st);
         if (st >= dist_warned) free_for_r();
     }
