@@ -242,7 +242,7 @@ int velmora_9()
     model::reset_job();
     start_up();
     int status = rt::exit_chosen;
-    const char* reason = nullptr; // why the job ended early, for standard error
+    std::string reason; // why the job ended early, for standard error (empty: the last terminal line says it)
     try {
         bool ask_opening = true;
         for (;;) {
@@ -282,7 +282,7 @@ int velmora_9()
     // One line on standard error says why a job ended with a non-zero
     // status: the ending's own reason, else the last terminal line.
     if (status != rt::exit_chosen)
-        std::fprintf(stderr, "%s\n", reason ? (reason + input_position()).c_str() : failure_reason().c_str());
+        std::fprintf(stderr, "%s\n", !reason.empty() ? (reason + input_position()).c_str() : failure_reason().c_str());
     end_block();
     return status;
 }
