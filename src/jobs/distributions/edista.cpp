@@ -57,12 +57,13 @@ void edista_s(Fragment fragment, double delta, double deleloss, double accur, in
 
 namespace {
 
-// What the approximate density does with the elastic events.
-enum class ElasticEvents { kept, taken_out };
+// The events the approximate density describes: all of them, or those
+// left without the elastic events.
+enum class DescribedEvents { all, without_elastic };
 
 void approximate_density(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
                          double deleloss, double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss,
-                         GridArray& ppapp, int& status, DistInversion& invert, ElasticEvents elastic_events)
+                         GridArray& ppapp, int& status, DistInversion& invert, DescribedEvents described)
 {
     if (fragments && !known_fragment(*fragments)) {
         refuse_fragment(" Error in edistapp_s: selector is not 0, 1 or 2", mmmax, mmmin, eloss, ppapp, status);
@@ -96,7 +97,7 @@ void approximate_density(std::optional<Fragment> fragments, double delta, double
     // nuclei's phonon numbers are independent Poisson numbers).
     const double p_elastic =
         fragments == both_fragments ? p_none : p0ap * std::exp(-phonon_total(1, 2));
-    if (elastic_events == ElasticEvents::taken_out && !(accur > 1.0 - p_elastic) && p_elastic > 0.0) {
+    if (described == DescribedEvents::without_elastic && !(accur > 1.0 - p_elastic) && p_elastic > 0.0) {
         // The law of the other events: the elastic ones out of the
         // characteristic function, the moments those of the events left.
         // For one fragment a peak at energy 0 stays: the events that excite
@@ -123,7 +124,7 @@ void edistapp_s(std::optional<Fragment> fragments, double delta, double eavap, d
                 int& status, DistInversion& invert)
 {
     approximate_density(fragments, delta, eavap, wid2ap, p0ap, deleloss, accur, imm, mmmax, mmmin, eloss, ppapp, status,
-                        invert, ElasticEvents::kept);
+                        invert, DescribedEvents::all);
 }
 
 void edistapp_without_elastic_s(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap,
@@ -131,7 +132,7 @@ void edistapp_without_elastic_s(std::optional<Fragment> fragments, double delta,
                                 GridArray& eloss, GridArray& ppapp, int& status, DistInversion& invert)
 {
     approximate_density(fragments, delta, eavap, wid2ap, p0ap, deleloss, accur, imm, mmmax, mmmin, eloss, ppapp, status,
-                        invert, ElasticEvents::taken_out);
+                        invert, DescribedEvents::without_elastic);
 }
 
 } // namespace jobs

@@ -38,13 +38,13 @@ void free_for_r() { rt::write_free(unit_terminal, {"     for r = ", rec.leg.r});
 // A value that may not reach a table or a sum unless finite.
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
 
-// The elastic events of the trajectory, which belong to the partition
-// (0,0) alone.  Its probability pnz and its numerical density (nztdis_s)
+// The share of the trajectory's elastic events in a partition: they belong
+// to the partition (0,0) alone.  Its probability pnz and its numerical density (nztdis_s)
 // are taken without them, and so are its approximate column and the
 // energy sums; the radial cross section, the angles and their range take
 // them back: the probability pnz + pel and the density pnzeall of all
 // events, for the Wilczynski table keeps the elastic ridge.
-struct ElasticEvents {
+struct ElasticShare {
     double probability {0.0}; // pel, added back to pnz
     double fraction {0.0};    // their part of the events of P0n(0) P0z(0) that nztdis_s takes out
 
@@ -52,7 +52,7 @@ struct ElasticEvents {
     bool taken_out() const { return fraction > 0.0; }
 };
 
-ElasticEvents elastic_events(const PartitionSlots& slots, double delta, double acc)
+ElasticShare elastic_share(const PartitionSlots& slots, double delta, double acc)
 {
     if (slots.dn != 0 || slots.dz != 0) return {};
     return {rec.ex.pel, nztdis_elastic_fraction(delta, acc)};
@@ -91,7 +91,7 @@ ApproximateLaw approximate_law(const PartitionSlots& slots)
 // law, with their lines; into p the loss of every bin and the three
 // columns: pnze and pnzeapp of the events of pnz, pnzeall of all events.
 PartitionDensities partition_densities(Leg44State& s, PartitionResults& p, const PartitionSlots& slots, double delta,
-                                       const ElasticEvents& elastic)
+                                       const ElasticShare& elastic)
 {
     const double acc = rec.vdr.accur;
     const int dn = slots.dn, dz = slots.dz;
@@ -190,7 +190,7 @@ void partition_at_trajectory(Leg44State& s, int l, PartitionResults& p)
         p.thetnzlab(m, istep) = 0.0;
     }
 
-    const ElasticEvents elastic = elastic_events(slots, delta, acc);
+    const ElasticShare elastic = elastic_share(slots, delta, acc);
     const double prob = (slots.inside ? rec.leg4.pnz(slots.n, slots.m) : 0.0) + elastic.probability;
     if (!slots.inside || prob < acc * acc) {
         p.irstmax = istep - 1; // contributes no more in this energy
