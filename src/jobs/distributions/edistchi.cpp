@@ -101,7 +101,7 @@ TdisLoc tdisloc(double accgn, double delta)
 
 MavtdisLoc mavtdisloc(double accgn, double delta) { return {tdisloc(accgn, delta), mav_channel_weights()}; }
 
-EdisLoc edisloc(Fragment fragment, double accgn, double delta)
+EdisLoc edisloc(Fragment fragment, double accgn, double delta, const GuardTexts& at_0)
 {
     const int iq = nucleus_of(fragment);
     EdisLoc loc;
@@ -112,7 +112,7 @@ EdisLoc edisloc(Fragment fragment, double accgn, double delta)
     loc.fragment = fragment;
     loc.ch = transfer_channels();
     loc.ph = phonon_lines(iq, iq);
-    loc.g0_at_j = g0_at_exponents(loc.ch, accgn, guards::fare_at_0);
+    loc.g0_at_j = g0_at_exponents(loc.ch, accgn, at_0);
     return loc;
 }
 

@@ -397,7 +397,9 @@ MavtdisLoc mavtdisloc(double accgn, double delta);
 
 // ---- chi_A: the excitation energy of one fragment ---------------------------------------------
 
-// Context record of `edista_s` (the exact fragment excitation energy).
+// Context record of `edista_s` (the exact fragment excitation energy); the
+// part of the context of sub-job 4's partitions (nzedisa_s) that is the
+// fragment's own.
 struct EdisLoc {
     double delta {0.0};     // Gaussian sigma of the resolution [MeV]
     double accgn {0.0};     // accuracy of the generating functions
@@ -409,7 +411,14 @@ struct EdisLoc {
     std::array<double, n_transfer> g0_at_j {}; // real g_0(J_c) of the open channels
 };
 
-EdisLoc edisloc(Fragment fragment, double accgn, double delta);
+// The context of `fragment` for the accuracy accgn of the generating
+// functions and the resolution delta [MeV], from the trajectory's records;
+// `at_0` the guard texts of g_0(J_c).
+EdisLoc edisloc(Fragment fragment, double accgn, double delta, const GuardTexts& at_0);
+inline EdisLoc edisloc(Fragment fragment, double accgn, double delta)
+{
+    return edisloc(fragment, accgn, delta, guards::fare_at_0);
+}
 
 // fare, faim: Re and Im of chi_A(t) = exp(sum_c c1_c H_c + F_iq(t) - F_0
 // - f0tot - delta^2 t^2/2): no Q-value phase, the fragment's own phonons.

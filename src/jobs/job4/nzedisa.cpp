@@ -15,19 +15,11 @@ using model::rec;
 
 NzedisLoc nzedisloc(Fragment fragment, int in, int ip, double accgn, double delta, bool without_elastic)
 {
-    const int iq = nucleus_of(fragment);
     NzedisLoc loc;
-    loc.delta = delta;
-    loc.accgn = accgn;
-    loc.xi_switch = fragment_xi_switch(accgn);
-    loc.f0tot = phonon_total(iq, iq);
+    static_cast<EdisLoc&>(loc) = edisloc(fragment, accgn, delta, guards::fnzare.at_0);
     loc.pppnz = rec.nzdis.P0n(in + rec.tot.irangen) * rec.nzdis.P0z(ip + rec.tot.irangep);
-    loc.fragment = fragment;
     loc.in = in;
     loc.ip = ip;
-    loc.ch = transfer_channels();
-    loc.ph = phonon_lines(iq, iq);
-    loc.g0_at_j = g0_at_exponents(loc.ch, accgn, guards::fnzare.at_0);
     if (without_elastic) take_out_elastic(loc);
     return loc;
 }

@@ -48,20 +48,13 @@
 namespace jobs {
 
 // Context record `nzedisloc` of the integrands, written completely by
-// `nzedisa_s` before its first inversion.
-struct NzedisLoc {
-    double delta {0.0};     // Gaussian sigma of the resolution [MeV]
-    double accgn {0.0};     // accuracy of the generating functions
-    double xi_switch {0.0}; // accgn^0.3333: below it G_c takes its midpoint form
-    double f0tot {0.0};     // mean phonon numbers of the fragment's nucleus
-    double pppnz {0.0};     // P0n(dN) P0z(dZ), for (0,0) without the elastic events
-    Fragment fragment {Fragment::ejectile};
-    int in {0};             // dN
-    int ip {0};             // dZ
-    ChannelLoc ch {};
-    PhononLines ph {};                         // the fragment's own modes
-    std::array<double, n_transfer> g0_at_j {}; // real g_0(J_c) of the open channels
-    double elastic {0.0};                      // weight of the elastic events taken out ((0,0) only)
+// `nzedisa_s` before its first inversion: the fragment's context of
+// edista_s (below xi_switch G_c takes its midpoint form) and the partition.
+struct NzedisLoc : EdisLoc {
+    double pppnz {0.0};   // P0n(dN) P0z(dZ), for (0,0) without the elastic events
+    int in {0};           // dN
+    int ip {0};           // dZ
+    double elastic {0.0}; // weight of the elastic events taken out ((0,0) only)
 };
 
 // The context of `fragment`, partition (in, ip), resolution delta [MeV],
