@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edistchi.hpp"
-#include "jobs/job3/edistloss.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/edistchi.hpp"
+#include "jobs/distributions/edistloss.hpp"
 #include "model/records.hpp"
 #include "runtime/io.hpp"
 
@@ -106,6 +106,7 @@ int main()
     const double p0 = r.ex.p0tr;
     const double eavap = 0.5 * r.eav.eavtr / (1.0 - p0);
     const double wid2ap = r.wid.wid2etr / 3.0 / (1.0 - p0) - p0 * eavap * eavap;
+    constexpr jobs::Fragment ejectile = jobs::Fragment::ejectile;
     const auto tdistri = [&] { imm = 0, jobs::tdistri_s(delta, loss_step, accur, imm, mmmax, mmmin, eloss, ppe, st); };
     const auto drift = [&] { jobs::driftnztdis_s(delta, loss_step, accur, imm, mmmax, mmmin, eloss, dn, dz, st); };
     const auto mavt = [&] {
@@ -113,11 +114,11 @@ int main()
         jobs::mavtdist_s(delta, loss_step, accur, imm, mmmax, mmmin, e, avm, deviation, st);
     };
     const auto edista = [&] {
-        immx = 0, jobs::edista_s(1, delta, excitation_step, accur, immx, mmaxx, mminx, eexc, pexc, st);
+        immx = 0, jobs::edista_s(ejectile, delta, excitation_step, accur, immx, mmaxx, mminx, eexc, pexc, st);
     };
     const auto edistapp = [&] {
         int i = 0, hi = 0, lo = 0;
-        jobs::edistapp_s(1, delta, eavap, wid2ap, p0, excitation_step, accur, i, hi, lo, eapp, papp, st);
+        jobs::edistapp_s(ejectile, delta, eavap, wid2ap, p0, excitation_step, accur, i, hi, lo, eapp, papp, st);
     };
 
     // The contexts the routines write, for the bare pairs.
@@ -126,8 +127,8 @@ int main()
     const jobs::TdisLoc dloc = jobs::tdisloc(accur / 1000.0, delta);
     const jobs::MavtdisLoc mloc = jobs::mavtdisloc(accur / 100.0, delta);
     const jobs::SearchPolicy epol = jobs::search_policy(jobs::SearchMember::edista, delta, accur, r.ex.pel);
-    const jobs::EdisLoc eloc = jobs::edisloc(1, epol.acc / 10.0, delta);
-    const jobs::EdisAppLoc aloc = jobs::edisapploc(1, delta, eavap, wid2ap, p0, accur);
+    const jobs::EdisLoc eloc = jobs::edisloc(ejectile, epol.acc / 10.0, delta);
+    const jobs::EdisAppLoc aloc = jobs::edisapploc(ejectile, delta, eavap, wid2ap, p0, accur);
 
     const Recorded t_rec = record(tdistri);
     const Recorded d_rec = record(drift);

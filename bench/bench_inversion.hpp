@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "jobs/job3/distgrid.hpp"
+#include "jobs/distributions/distgrid.hpp"
 #include "numlib/quadrature.hpp"
 #include "physics/fourier.hpp"
 

@@ -19,7 +19,7 @@
 #include "bench_reaction.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/job_types.hpp"
-#include "jobs/job3/distgrid.hpp"
+#include "jobs/distributions/distgrid.hpp"
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job3/leg3_detail.hpp"
 #include "jobs/job4/leg4.hpp"

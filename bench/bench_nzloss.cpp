@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <string>
 
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/edistloss.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/edistloss.hpp"
 #include "jobs/job4/nzloss.hpp"
 #include "model/records.hpp"
 #include "reaction/nzdistri.hpp"

@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <string>
 
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/edista.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/edista.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg45.hpp"
 #include "jobs/job4/nzedisa.hpp"
@@ -113,11 +113,11 @@ int main()
     jobs::DistInversion& inv = jobs::dist_inversion();
     const auto nzedisa = [&] {
         imm = 0;
-        jobs::nzedisa_s(1, delta, step, accur, imm, mmmax, mmmin, 1, 0, eloss, ppe, status);
+        jobs::nzedisa_s(jobs::Fragment::ejectile, delta, step, accur, imm, mmmax, mmmin, 1, 0, eloss, ppe, status);
     };
     const auto edista = [&] {
         imm = 0;
-        jobs::edista_s(1, delta, step, accur, imm, mmmax, mmmin, eloss, ppe, status);
+        jobs::edista_s(jobs::Fragment::ejectile, delta, step, accur, imm, mmmax, mmmin, eloss, ppe, status);
     };
     inv.reset_counts();
     nzedisa();

@@ -29,7 +29,7 @@
 
 #include "bench_reaction.hpp"
 #include "bench_timing.hpp"
-#include "jobs/job3/wilsh.hpp"
+#include "jobs/distributions/wilsh.hpp"
 #include "model/records.hpp"
 #include "numlib/ifail.hpp"
 #include "numlib/pchip.hpp"

@@ -31,7 +31,7 @@ inline constexpr int max_refused = 100;
 // The job leaves its run loop for the end block with this exit status.
 struct EndJob {
     int status;
-    const char* reason {nullptr}; // one line for standard error; null: none
+    std::string reason {}; // one line for standard error; empty: none
 };
 
 // The refused and unreadable answers in a row at one question: the bound of

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "dialogue/conventions.hpp"
 #include "runtime/stop.hpp"
@@ -25,9 +26,7 @@ inline constexpr int status_recompute = 0;
 // terminal line does not say why, or says nothing.
 [[noreturn]] inline void end_job_because(int status, std::string reason)
 {
-    static std::string kept; // the line outlives the throw
-    kept = std::move(reason);
-    throw dialogue::EndJob {status, kept.c_str()};
+    throw dialogue::EndJob {status, std::move(reason)};
 }
 
 // Ends the job when a called routine reports failure (its own lines said why).

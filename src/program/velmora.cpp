@@ -242,7 +242,7 @@ int velmora_9()
     model::reset_job();
     start_up();
     int status = rt::exit_chosen;
-    const char* reason = nullptr; // why the job ended early, for standard error
+    std::string reason; // why the job ended early, for standard error (empty: the last terminal line says it)
     try {
         bool ask_opening = true;
         for (;;) {
@@ -284,8 +284,8 @@ int velmora_9()
     // time limit ends the job by the clock, wherever the input stands, so
     // its line names no place in the input.
     if (status != rt::exit_chosen) {
-        const std::string line = !reason                           ? failure_reason()
-                                 : status == rt::exit_time_limit ? std::string(reason)
+        const std::string line = reason.empty()                    ? failure_reason()
+                                 : status == rt::exit_time_limit ? reason
                                                                   : reason + input_position();
         std::fprintf(stderr, "%s\n", line.c_str());
     }

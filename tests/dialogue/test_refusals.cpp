@@ -48,7 +48,7 @@ protected:
         try {
             ask();
         } catch (const dialogue::EndJob& e) {
-            reason = e.reason ? e.reason : "";
+            reason = e.reason;
             return e.status;
         }
         return -1;

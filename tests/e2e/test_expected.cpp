@@ -34,6 +34,13 @@
 //                     (0,0), (-1,0), (-1,-1) followed (neutron stripping)
 //   subjob3_lab       sub-job 3 in the laboratory system, ejectiles, two
 //                     partitions, intermediate results
+//   c12_job1          a light system, 12C + 12C at E_cm = 7 MeV, just above
+//                     its Coulomb barrier (6.13 MeV): job type 1 as job1,
+//                     the resolution's cut-off at 3 MeV loss;
+//                     its central trajectories fall inside the charge radius
+//                     (a turning point near 1.4 fm at l = 2), where the
+//                     Coulomb energy of the capture equations turns negative
+//                     and the trajectory is decided as captured
 //   sm_job0_excitation 16O + 154Sm, job type 0, excitation function 56-66
 //                     MeV in 2 MeV across the barrier (the soft 2+ of 154Sm)
 //   u_job1            48Ca + 238U at E_cm = 205 MeV, job type 1 without
@@ -68,7 +75,7 @@ const Job jobs[] = {
     {"subjob3_f1"},        {"subjob3_f2"},        {"subjob4"},           {"subjob5"},
     {"ni_job3_option4"},   {"ni_subjob2_f1"},     {"ni_subjob2_f2"},     {"ni_subjob4"},
     {"job1_lab"},          {"job1_giant"},        {"job2_lab"},          {"subjob3_lab"},
-    {"sm_job0_excitation"}, {"u_job1"},
+    {"c12_job1"},          {"sm_job0_excitation"}, {"u_job1"},
 };
 
 void PrintTo(const Job& job, std::ostream* os) { *os << job.name; }

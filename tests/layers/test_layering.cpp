@@ -2,9 +2,10 @@
 // the file's own layer or a lower one, and no two layers include each other.
 // Layers, lowest first: runtime, numlib, model, dialogue, physics, reaction,
 // jobs, program.  Inside jobs each folder is a layer of its own, lowest
-// first: common, job12, job3, job4 (a job type builds on the ones before it),
-// and the files of jobs/ itself (the table of the job types' routines) sit
-// above them all.
+// first: common, distributions (the energy-loss and excitation-energy
+// distributions and the Wilczynski tables, which job types 3 and 4 share),
+// job12, job3, job4 (a job type builds on the ones before it), and the files
+// of jobs/ itself (the table of the job types' routines) sit above them all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,9 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 12> layers = {
-    "runtime",     "numlib",     "model",     "dialogue",  "physics", "reaction",
-    "jobs/common", "jobs/job12", "jobs/job3", "jobs/job4", "jobs",    "program"};
+constexpr std::array<const char*, 13> layers = {
+    "runtime",    "numlib",    "model",     "dialogue", "physics", "reaction", "jobs/common", "jobs/distributions",
+    "jobs/job12", "jobs/job3", "jobs/job4", "jobs",     "program"};
 
 // The layer of a path below src/ (a source file or an include): its first
 // component, or its first two below jobs/.
@@ -144,6 +145,18 @@ TEST(Layering, CheckReportsTheOffendingLine)
     const auto f3 = layering_faults(jobs);
     ASSERT_EQ(f3.size(), 1u) << joined(f3);
     EXPECT_NE(f3[0].find("jobs/job12/f.cpp:1: #include \"jobs/job4/x.hpp\""), std::string::npos) << f3[0];
+    // The distributions sit above the common part and below every job type.
+    const std::vector<Source> distributions = {
+        {"jobs/distributions/h.cpp", "jobs/distributions",
+         "#include \"reaction/capture.hpp\"\n#include \"jobs/job3/leg3.hpp\"\n"},
+        {"jobs/job12/i.cpp", "jobs/job12", "#include \"jobs/distributions/wilsh.hpp\"\n"},
+        {"jobs/job4/j.cpp", "jobs/job4", "#include \"jobs/distributions/distgrid.hpp\"\n"},
+        {"jobs/common/k.cpp", "jobs/common", "#include \"jobs/distributions/wilsh.hpp\"\n"}};
+    const auto f5 = layering_faults(distributions);
+    ASSERT_EQ(f5.size(), 2u) << joined(f5);
+    EXPECT_NE(f5[0].find("jobs/distributions/h.cpp:2: #include \"jobs/job3/leg3.hpp\""), std::string::npos) << f5[0];
+    EXPECT_NE(f5[1].find("jobs/common/k.cpp:1: #include \"jobs/distributions/wilsh.hpp\""), std::string::npos) << f5[1];
+    EXPECT_EQ(layer_of("jobs/distributions/wilsh.hpp"), "jobs/distributions");
     EXPECT_EQ(layer_of("jobs/job4/x.hpp"), "jobs/job4");
     EXPECT_EQ(layer_of("jobs/README.md"), "jobs");
     // The files of jobs/ itself see every job type, and no job type sees them.

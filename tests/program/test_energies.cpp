@@ -306,7 +306,7 @@ TEST_F(FrameTest, TimeLimitEndsTheJobAfterTheFirstEnergy)
         } catch (const dialogue::EndJob& e) {
             ended = true;
             EXPECT_EQ(e.status, rt::exit_time_limit);
-            EXPECT_STREQ(e.reason, "velmora_9: stopped at the time limit you set: 1 energy of 10 done");
+            EXPECT_EQ(e.reason, "velmora_9: stopped at the time limit you set: 1 energy of 10 done");
         }
         rt::capture_stdout(nullptr);
         EXPECT_EQ(ended, allowed < 7.5) << "allowed " << allowed << " min";

@@ -161,6 +161,41 @@ TEST_F(TrajectoryTest, DistantTrajectoryIsARutherfordOrbit)
     EXPECT_EQ(leg.preacnc, 0.0);
 }
 
+// The laboratory angle and cross sections of a trajectory's elastic orbit
+// against the two-body kinematics of elastic scattering, velocity ratio
+// tau = A_a/A_A (Goldstein, Classical Mechanics, sec. 3.11):
+//   tan theta_lab = sin theta/(tau + cos theta),
+//   dOmega_cm/dOmega_lab = (1 + tau^2 + 2 tau cos theta)^(3/2)/|1 + tau cos theta|,
+// the reaction cross section turned with the same factor; for 16O + 208Pb
+// and in inverse kinematics, 208Pb + 16O (tau = 13: every laboratory angle
+// below 4.4 degrees), at a distant, an intermediate and a near-grazing
+// trajectory.
+TEST_F(TrajectoryTest, LaboratoryCrossSectionsFollowTheTwoBodyJacobian)
+{
+    struct Partners {
+        int za, aa, zaa, aaa;
+    };
+    for (const Partners& p : {Partners {8, 16, 82, 208}, Partners {82, 208, 8, 16}}) {
+        system(p.za, p.aa, p.zaa, p.aaa);
+        energy_and_wave_number(80.0);
+        const double tau = static_cast<double>(p.aa) / p.aaa;
+        int st = physics::constants_current;
+        for (const double l : {physics::alofr(40.0, st), physics::alofr(20.0, st), grazing_l() + 12.0}) {
+            SCOPED_TRACE("A_a = " + std::to_string(p.aa) + ", l = " + std::to_string(l));
+            at_l(l);
+            ASSERT_EQ(program::trajectory_s(TrajectoryScope::everything), TrajectoryOutcome::computed);
+            const auto& leg = rec.leg;
+            const double theta = leg.thetael, c = std::cos(theta);
+            ASSERT_GT(std::sin(theta), 1e-3);
+            const double theta_lab = std::atan2(std::sin(theta), tau + c);
+            const double jacobian = std::pow(1.0 + tau * tau + 2.0 * tau * c, 1.5) / std::fabs(1.0 + tau * c);
+            EXPECT_NEAR(leg.thetaellabdg, theta_lab * 180.0 / M_PI, 1e-9);
+            EXPECT_NEAR(leg.dsigcllab, jacobian * leg.dsigcl, 1e-12 * jacobian * leg.dsigcl);
+            EXPECT_NEAR(leg.dsigreaclab, leg.preacnc * jacobian * leg.dsigcl, 1e-12 * jacobian * leg.dsigcl);
+        }
+    }
+}
+
 TEST_F(TrajectoryTest, WithoutModesTheSurfaceDistanceIsThatOfTheOrbit)
 {
     rec.inel.inel = reaction::inel_none;

@@ -214,11 +214,21 @@ TEST(FormatText, FieldsOfTheWriterAreThoseOfTheSingleEditors)
             EXPECT_EQ(recs[0], expected) << fmt << " of " << v;
         }
     }
+    struct IntegerDescriptor {
+        int w, m; // m < 0: Iw, no minimum of digits
+    };
+    const IntegerDescriptor integer_descriptors[] = {
+        {0, -1}, {1, -1}, {3, -1}, {5, -1}, {12, -1}, {21, -1}, {70, -1},
+        {5, 0}, // Iw.0: a zero prints as blanks
+        {5, 3}, {3, 3}};
     for (const long v : {0L, 7L, -7L, 12345L, -12345L, 2147483647L, -2147483648L, 9223372036854775807L})
-        for (const int w : {0, 1, 3, 5, 12, 21, 70}) {
-            const std::string fmt = "(i" + std::to_string(w) + ")";
-            EXPECT_EQ(rt::format_records(fmt, {v})[0], rt::edit_i(v, w)) << fmt << " of " << v;
+        for (const IntegerDescriptor& ds : integer_descriptors) {
+            const std::string fmt =
+                "(i" + std::to_string(ds.w) + (ds.m < 0 ? std::string() : "." + std::to_string(ds.m)) + ")";
+            const std::string expected = ds.m < 0 ? rt::edit_i(v, ds.w) : rt::edit_i(v, ds.w, ds.m);
+            EXPECT_EQ(rt::format_records(fmt, {v})[0], expected) << fmt << " of " << v;
         }
+    EXPECT_EQ(rt::format_records("(i5.0)", {0L})[0], "     ");
 }
 
 TEST(FormatText, FormatsBeyondTheLimitsAreRefusedAndThoseAtThemAccepted)

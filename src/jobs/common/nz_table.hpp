@@ -28,7 +28,7 @@
 // table is the caller's.
 //
 //     const jobs::NzSums sums = jobs::nz_sums(rec.tot, [&](int n, int m) { return sig(n, m); });
-//     const jobs::NzTableBounds b = jobs::nz_table_bounds(sums, rec.tot, threshold);
+//     const model::TransferRanges b = jobs::nz_table_bounds(sums, rec.tot, threshold);
 //     jobs::write_nz_table(unit, " Z/N = ", b, labels, [&](int dn, int dz) { return cell(dn, dz); });
 //
 // `labels` is any object with neutrons(dN) and charge(dZ), the fragment's
@@ -61,15 +61,10 @@ struct NzSums {
 template <class Cell>
 NzSums nz_sums(const model::Tot& t, Cell cell);
 
-// The columns dN = dn_lo..dn_hi and rows dZ = dz_lo..dz_hi of the table.
-struct NzTableBounds {
-    int dn_lo {0}, dn_hi {0};
-    int dz_lo {0}, dz_hi {0};
-};
-
 // The bounds of the table for the sums over the ranges of `t` and the
-// threshold (see the top of this file).
-NzTableBounds nz_table_bounds(const NzSums& sums, const model::Tot& t, double threshold);
+// threshold (see the top of this file): its columns dN = nmin..nmax and its
+// rows dZ = zmin..zmax.
+model::TransferRanges nz_table_bounds(const NzSums& sums, const model::Tot& t, double threshold);
 
 // Columns of one block of the table.
 inline constexpr int nz_table_columns = 10;
@@ -78,7 +73,8 @@ inline constexpr int nz_table_columns = 10;
 // `corner`, the fragment's neutron numbers and charges from `labels`, the
 // values cell(dN, dZ).
 template <class Labels, class Cell>
-void write_nz_table(int unit, std::string_view corner, const NzTableBounds& b, const Labels& labels, Cell cell);
+void write_nz_table(int unit, std::string_view corner, const model::TransferRanges& b, const Labels& labels,
+                    Cell cell);
 
 } // namespace jobs
 
@@ -102,16 +98,17 @@ NzSums nz_sums(const model::Tot& t, Cell cell)
 }
 
 template <class Labels, class Cell>
-void write_nz_table(int unit, std::string_view corner, const NzTableBounds& b, const Labels& labels, Cell cell)
+void write_nz_table(int unit, std::string_view corner, const model::TransferRanges& b, const Labels& labels,
+                    Cell cell)
 {
     std::vector<rt::Item> items;
     items.reserve(1 + nz_table_columns);
-    for (int first = b.dn_lo; first <= b.dn_hi; first += nz_table_columns) {
-        const int last = std::min(first + nz_table_columns - 1, b.dn_hi);
+    for (int first = b.nmin; first <= b.nmax; first += nz_table_columns) {
+        const int last = std::min(first + nz_table_columns - 1, b.nmax);
         items.assign(1, rt::Item(corner));
         for (int dn = first; dn <= last; ++dn) items.emplace_back(labels.neutrons(dn));
         rt::write(unit, "(a,10i7)", items);
-        for (int dz = b.dz_hi; dz >= b.dz_lo; --dz) {
+        for (int dz = b.zmax; dz >= b.zmin; --dz) {
             items.assign(1, rt::Item(labels.charge(dz)));
             for (int dn = first; dn <= last; ++dn) items.emplace_back(cell(dn, dz));
             rt::write(unit, "(i7,10f7.2)", items);

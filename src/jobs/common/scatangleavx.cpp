@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <type_traits>
 
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -25,9 +27,9 @@ namespace {
 using cplx = std::complex<double>;
 using rt::say;
 
-constexpr int n_state = 4;                  // Re, Im of Phi and dPhi/drho
-using State = std::array<double, n_state>;
-using Work = std::array<double, nag::d02bbf_work_per_equation * n_state>;
+constexpr int n_state = detail::orbit_state_size; // Re, Im of Phi and dPhi/drho
+using State = decltype(detail::EntranceState::circle_end);
+using Work = decltype(detail::EntranceState::work);
 
 constexpr int max_further_passes = 10;      // passes with a later switching point
 constexpr double switch_point_growth = 1.1; // of the switching point per further pass
@@ -316,15 +318,9 @@ void dxphidw2(double w, const double* y, double* dy)
 
 namespace {
 
-// The exit channel of the orbit: the changes of energy de [MeV] and
-// angular momentum dl [hbar] and the nucleons moved, da and dz.
-struct ExitChannel {
-    double de, dl, da, dz;
-};
-
 // The exit channel's outer turning point [fm] for l + dl with that
 // channel's constants, into rte; false after its line when there is none.
-bool exit_turning_point(double l, const ExitChannel& x, double& rte)
+bool exit_turning_point(double l, const ExitChanges& x, double& rte)
 {
     int exit_status = 0;
     {
@@ -340,28 +336,20 @@ bool exit_turning_point(double l, const ExitChannel& x, double& rte)
     return true;
 }
 
-// The entrance channel's orbit and the path of the integral around its
-// turning point.
-struct EntrancePath {
-    physics::Coulomb orbit; // the Coulomb orbit of the entrance channel
-    double a {0.0};         // diffuseness [fm]
-    double big_l {0.0};     // -ln acc
-    double w_up {0.0};      // the incoming branch starts at r(-w_up)
-    double tol {0.0};       // tolerance of the integrations
-};
-
-// The entrance channel at l: its orbit, the turning point and the circle's
-// radius (into `scatangleloc`), the path's ends and the tolerance; false
-// after its line when the turning point cannot be found.
-bool entrance_path(double l, const AvxPath& path, EntrancePath& p)
+// The entrance channel at l: the turning point and the circle's radius
+// (into `scatangleloc` and `p`), the path's ends and the tolerance; its
+// Coulomb orbit into `orbit`.  False after its line when the turning point
+// cannot be found.
+bool entrance_path(double l, const AvxPath& path, detail::EntranceState& p, physics::Coulomb& orbit)
 {
     auto& rec = model::rec;
     auto& loc = rec.scatangleloc;
     p.a = 1.0 / rec.parm.ainv;
     const double acc = rec.vdr.accur;
-    p.orbit = physics::coulomb_orbit(l);
+    orbit = physics::coulomb_orbit(l);
     loc.al = l;
-    loc.rho = p.orbit.rho;
+    loc.rho = orbit.rho;
+    p.rho = orbit.rho;
     p.big_l = -std::log(acc);
     p.w_up = p.big_l / 3.0 + 1.0;
     const double rad1 = path.circle_diffuseness * p.a;
@@ -372,16 +360,18 @@ bool entrance_path(double l, const AvxPath& path, EntrancePath& p)
     }
     loc.rturn = tp.rout;
     loc.rad = physics::circle_radius(l, tp, rad1);
+    p.rturn = loc.rturn;
+    p.rad = loc.rad;
     p.tol = acc * (rad1 / loc.rad) * (rad1 / loc.rad);
     return true;
 }
 
 // Phases 1 and 2: the Coulomb orbit to r(-w_up), the incoming branch and
 // the circle; the state at the end of the circle.  Both fail hard.
-State incoming_and_circle(const EntrancePath& p, Work& work)
+State incoming_and_circle(const detail::EntranceState& p, const physics::Coulomb& orbit, Work& work)
 {
     const double r_init = branch_r(-p.w_up);
-    State y {p.orbit.tail(r_init), 0.0, p.orbit.tail_drho(r_init), 0.0};
+    State y {orbit.tail(r_init), 0.0, orbit.tail_drho(r_init), 0.0};
     double x = -p.w_up;
     double tol1 = p.tol;
     int ifail = nag::hard;
@@ -416,8 +406,8 @@ struct ExitAngle {
 // most 10 further passes); an end of the branch still inside the exit
 // channel's Coulomb turning point is moved out (at most 30 times).  False
 // after its line when no Coulomb exit is reached.
-bool outgoing_passes(double l, const ExitChannel& x, double w0, double delw, double w_turn, const EntrancePath& p,
-                     const State& circle_end, Work& work, bool give_up_early, ExitAngle& out)
+bool outgoing_passes(double l, const ExitChanges& x, double w0, double delw, double w_turn,
+                     const detail::EntranceState& p, Work& work, bool give_up_early, ExitAngle& out)
 {
     auto& rec = model::rec;
     auto& loc = rec.scatangleloc;
@@ -442,7 +432,7 @@ bool outgoing_passes(double l, const ExitChannel& x, double w0, double delw, dou
         const double w_end = std::max({w_fin, centre + std::sqrt(p.big_l) * delw, centre + 3.0 * delw});
         const double r_fin = branch_r(w_end);
         if (!std::isfinite(r_fin)) break; // no Coulomb exit within reach
-        State y = circle_end;
+        State y = p.circle_end;
         // Of passes 1 to 10 only whether they meet a zero of the radial
         // kinetic energy counts; the eleventh is accepted as it ends.
         const bool asked = give_up_early && passes <= max_further_passes;
@@ -487,97 +477,77 @@ bool outgoing_passes(double l, const ExitChannel& x, double w0, double delw, dou
 
 } // namespace
 
+namespace detail {
+
+OrbitContext OrbitContext::current()
+{
+    const auto& rec = model::rec;
+    return {rec.ecm, rec.za, rec.parm, rec.constant, rec.vdr};
+}
+
+bool OrbitContext::operator==(const OrbitContext& other) const
+{
+    static_assert(std::is_trivially_copyable_v<OrbitContext>);
+    return std::memcmp(this, &other, sizeof(OrbitContext)) == 0;
+}
+
+} // namespace detail
+
+const detail::EntranceState& OrbitEntrance::state()
+{
+    auto& loc = model::rec.scatangleloc;
+    const detail::OrbitContext now = detail::OrbitContext::current();
+    if (filled_ && context_ == now) {
+        loc.al = l_;
+        loc.rho = state_.rho;
+        if (!state_.ok) {
+            say(" error in second turnp in scatangle");
+        } else {
+            loc.rturn = state_.rturn;
+            loc.rad = state_.rad;
+        }
+        return state_;
+    }
+    filled_ = true;
+    context_ = now;
+    state_ = {};
+    physics::Coulomb orbit;
+    if (!entrance_path(l_, path_, state_, orbit)) return state_;
+    state_.circle_end = incoming_and_circle(state_, orbit, state_.work);
+    state_.ok = true;
+    return state_;
+}
+
 void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit, double de, double dl, double da,
                     double dz, double& w0, double delw, int& status, const AvxPath& path)
 {
-    AvxEntrance entrance;
-    scatangleavx_s(l, phi, dphidrho, rturn_exit, de, dl, da, dz, w0, delw, status, entrance, path);
+    OrbitEntrance entrance(l, path);
+    scatangleavx_s(entrance, {de, dl, da, dz}, phi, dphidrho, rturn_exit, w0, delw, status);
 }
 
-namespace {
-
-static_assert(std::tuple_size_v<decltype(AvxEntrance::work)> == std::tuple_size_v<Work>);
-static_assert(std::tuple_size_v<decltype(AvxEntrance::circle_end)> == n_state);
-
-// Copies the shared part between the record kept and the values the
-// later phases use, into the record (keep) or out of it.
-template <class T>
-void carry(T& kept, T& used, bool keep)
-{
-    if (keep)
-        kept = used;
-    else
-        used = kept;
-}
-void carry_entrance(AvxEntrance& e, EntrancePath& p, State& circle_end, Work& work, bool keep)
+void scatangleavx_s(OrbitEntrance& entrance, const ExitChanges& exit, double& phi, double& dphidrho,
+                    double& rturn_exit, double& w0, double delw, int& status)
 {
     auto& loc = model::rec.scatangleloc;
-    carry(e.rturn, loc.rturn, keep);
-    carry(e.rad, loc.rad, keep);
-    carry(e.a, p.a, keep);
-    carry(e.big_l, p.big_l, keep);
-    carry(e.w_up, p.w_up, keep);
-    carry(e.tol, p.tol, keep);
-    carry(e.circle_end, circle_end, keep);
-    carry(e.work, work, keep);
-}
-
-// The entrance channel's part of the orbit at l (phases 1 and 2), worked out
-// into `entrance` or taken from it; false after its line when the turning
-// point cannot be found.
-bool entrance_part(double l, const AvxPath& path, AvxEntrance& entrance, EntrancePath& p, State& circle_end,
-                   Work& work)
-{
-    auto& loc = model::rec.scatangleloc;
-    if (entrance.filled && entrance.l == l && entrance.circle_diffuseness == path.circle_diffuseness) {
-        loc.al = l;
-        loc.rho = entrance.rho;
-        if (!entrance.ok) {
-            say(" error in second turnp in scatangle");
-            return false;
-        }
-        carry_entrance(entrance, p, circle_end, work, false);
-        return true;
-    }
-    entrance = AvxEntrance {};
-    entrance.filled = true;
-    entrance.l = l;
-    entrance.circle_diffuseness = path.circle_diffuseness;
-    const bool found = entrance_path(l, path, p);
-    entrance.rho = loc.rho;
-    if (!found) return false;
-    circle_end = incoming_and_circle(p, work);
-    entrance.ok = true;
-    carry_entrance(entrance, p, circle_end, work, true);
-    return true;
-}
-
-} // namespace
-
-void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit, double de, double dl, double da,
-                    double dz, double& w0, double delw, int& status, AvxEntrance& entrance, const AvxPath& path)
-{
-    auto& loc = model::rec.scatangleloc;
-    loc.delecm = de;
-    loc.dell = dl;
-    loc.drifta = da;
-    loc.driftz = dz;
+    const double l = entrance.l();
+    loc.delecm = exit.de;
+    loc.dell = exit.dl;
+    loc.drifta = exit.da;
+    loc.driftz = exit.dz;
     status = scatangleavx_failed;
 
-    const ExitChannel x {de, dl, da, dz};
     double rte = 0.0;
-    if (!exit_turning_point(l, x, rte)) return;
-    EntrancePath p;
-    State circle_end {};
-    Work work {};
-    if (!entrance_part(l, path, entrance, p, circle_end, work)) return;
+    if (!exit_turning_point(l, exit, rte)) return;
+    const detail::EntranceState& p = entrance.state();
+    if (!p.ok) return;
+    Work work = p.work; // the integration goes on from the storage it had after the circle
     const double w_turn = switching_point(rte, p.a);
-    ExitAngle exit;
-    if (!outgoing_passes(l, x, w0, delw, w_turn, p, circle_end, work, path.give_up_failing_passes, exit)) return;
-    phi = exit.phi;
-    dphidrho = exit.dphidrho;
+    ExitAngle angle;
+    if (!outgoing_passes(l, exit, w0, delw, w_turn, p, work, entrance.path().give_up_failing_passes, angle)) return;
+    phi = angle.phi;
+    dphidrho = angle.dphidrho;
     rturn_exit = rte;
-    w0 = exit.w0;
+    w0 = angle.w0;
     status = scatangleavx_ok;
 }
 

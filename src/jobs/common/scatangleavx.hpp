@@ -39,6 +39,9 @@
 
 #include <array>
 
+#include "model/records.hpp"
+#include "numlib/ode.hpp"
+
 namespace jobs {
 
 // Status of scatangleavx_s.
@@ -65,34 +68,92 @@ struct AvxPath {
 // its width (callers hand over copies of `scatang`).  Messages go to the
 // terminal.  On return `za`, `ecm` and the potential constants are those of
 // the entrance channel.  Phases 1 and 2 fail hard (the program ends); the
-// outgoing integration is silent.  Status out: ScatangleavxStatus.
+// outgoing integration is silent.  Status out: ScatangleavxStatus.  (One
+// exit channel with an entrance part of its own: the call below with a
+// fresh OrbitEntrance.)
 void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit, double de, double dl, double da,
                     double dz, double& w0, double delw, int& status, const AvxPath& path = {});
 
-// The entrance channel's part of the orbits of one angular momentum, which
-// every exit channel of that l shares: the turning point, the circle's
-// radius, the path's ends and tolerance, and the state and working storage
-// of the integration at the end of the circle.  A caller that asks for the
-// angles of many exit channels at one l, with nothing in between that
-// changes the entrance channel (energy, partners, potential, accuracy),
-// hands one AvxEntrance to all of those calls: the first one works that
-// part out, the others take it as it came out (the same numbers, the same
-// message when it failed).  A fresh one, or one of another l or another
-// path, works it out anew.
-struct AvxEntrance {
-    bool filled {false};
-    bool ok {false};
-    double l {0.0};
-    double circle_diffuseness {0.0};
-    double a {0.0}, big_l {0.0}, w_up {0.0}, tol {0.0}; // the path
-    double rho {0.0}, rturn {0.0}, rad {0.0};           // of the orbit and the circle
-    std::array<double, 4> circle_end {};                // the state after the circle
-    std::array<double, 28> work {};                     // the integrator's storage then
+// The changes of the exit channel that the projectile-like fragment gains.
+struct ExitChanges {
+    double de {0.0}; // energy [MeV], negative for a loss
+    double dl {0.0}; // angular momentum [hbar]
+    double da {0.0}; // nucleons
+    double dz {0.0}; // charges
 };
 
-void scatangleavx_s(double l, double& phi, double& dphidrho, double& rturn_exit, double de, double dl, double da,
-                    double dz, double& w0, double delw, int& status, AvxEntrance& entrance,
-                    const AvxPath& path = {});
+namespace detail {
+
+inline constexpr int orbit_state_size = 4; // Re, Im of Phi and dPhi/drho
+
+// The records the entrance part of an orbit reads: the energy, the partners,
+// the potential constants, the physical constants and the accuracy (with the
+// radius change).  Two contexts are the same when every byte is.
+struct OrbitContext {
+    model::Ecm ecm {};
+    model::Za za {};
+    model::Parm parm {};
+    model::Constant constant {};
+    model::Vdr vdr {};
+
+    static OrbitContext current();
+    bool operator==(const OrbitContext& other) const;
+};
+
+// What the entrance part of an orbit leaves for its exit channels.
+struct EntranceState {
+    bool ok {false};               // the turning point was found
+    double rho {0.0};              // impact parameter [fm]
+    double rturn {0.0}, rad {0.0}; // turning point and the circle's radius [fm]
+    double a {0.0};                // diffuseness [fm]
+    double big_l {0.0};            // -ln acc
+    double w_up {0.0};             // the incoming branch starts at r(-w_up)
+    double tol {0.0};              // tolerance of the integrations
+    // The state after the circle and the integrator's storage then.
+    std::array<double, orbit_state_size> circle_end {};
+    std::array<double, nag::d02bbf_work_per_equation * orbit_state_size> work {};
+};
+
+} // namespace detail
+
+// The entrance channel's part of the orbits of one angular momentum l on
+// one path, which every exit channel of that l shares: the turning point,
+// the circle's radius, the path's ends and tolerance, and the state and
+// working storage of the integration at the end of the circle.  Built from
+// l and the path, it works that part out at its first use and hands it to
+// every later call (the same numbers, the same message when it failed).  It
+// keeps the records that part read and works it out anew at a call that
+// finds them changed (another energy, other partners, potential or
+// accuracy), so that it never gives a part of another context.  A caller
+// that asks for the angles of many exit channels at one l builds one for
+// them; it is not copied.
+class OrbitEntrance {
+public:
+    explicit OrbitEntrance(double l, const AvxPath& path = {}) : l_(l), path_(path) {}
+    OrbitEntrance(const OrbitEntrance&) = delete;
+    OrbitEntrance& operator=(const OrbitEntrance&) = delete;
+
+    double l() const { return l_; }
+    const AvxPath& path() const { return path_; }
+
+private:
+    friend void scatangleavx_s(OrbitEntrance& entrance, const ExitChanges& exit, double& phi, double& dphidrho,
+                               double& rturn_exit, double& w0, double delw, int& status);
+    // The entrance part for the current records: worked out when there is
+    // none yet or the records changed, else as it came out.
+    const detail::EntranceState& state();
+
+    double l_;
+    AvxPath path_;
+    bool filled_ {false};
+    detail::OrbitContext context_ {};
+    detail::EntranceState state_ {};
+};
+
+// scatangleavx_s with the entrance part of `entrance` (its l and path) and
+// the exit channel `exit`: the same outputs as the routine above.
+void scatangleavx_s(OrbitEntrance& entrance, const ExitChanges& exit, double& phi, double& dphidrho,
+                    double& rturn_exit, double& w0, double delw, int& status);
 
 // Right-hand sides of the three phases (independent variable, Re and Im of
 // Phi and dPhi/drho, their derivatives).  The first two stop the program

@@ -22,6 +22,8 @@ struct TransferChannels {
     std::array<double, n_transfer> f0 {}; // channel strengths F0 (mean numbers of transfers)
     double bhomn {0.0};                   // hbar omega B of neutron transfer [MeV]
     double bhomp {0.0};                   // hbar omega B of proton transfer [MeV]
+
+    bool operator==(const TransferChannels&) const = default;
 };
 
 // The channels of the trajectory in the shared records (ej, c1, q, f0, bhom).

@@ -74,7 +74,7 @@ struct EjectileLabels {
 
 // The table of the cross sections by neutron number (columns, in blocks of
 // ten) and charge (rows, downwards) of the ejectile.
-void nz_table(const Leg2State& s, const NzTableBounds& b)
+void nz_table(const Leg2State& s, const model::TransferRanges& b)
 {
     const EjectileLabels labels {rec.iza.iza, rec.iza.iaa - rec.iza.iza};
     const auto cell = [&s](int dn, int dz) { return sig_or_zero(s.sig, slot_n(dn), slot_m(dz)); };

@@ -7,8 +7,8 @@
 
 #include "dialogue/conventions.hpp"
 #include "dialogue/questions.hpp"
+#include "jobs/distributions/quantity_names.hpp"
 #include "jobs/job3/leg3_detail.hpp"
-#include "jobs/job3/quantity_names.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "runtime/fixed.hpp"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "jobs/job3/energy_totals.hpp"
+#include "jobs/distributions/energy_totals.hpp"
 #include "jobs/job3/leg3_detail.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"

@@ -1,6 +1,6 @@
 // The per-trajectory tables of job type 3: for each listed quantity a file
 // on unit 20 + j (FOR021.DAT ...) with the quantity at every grid point for
-// every trajectory, ten trajectories a block (jobs/job3/trajtable.hpp); in
+// every trajectory, ten trajectories a block (jobs/distributions/trajtable.hpp); in
 // options 2 and 3 one file, FOR021.DAT, with the double-differential cross
 // section of the excitation energy.  Every energy starts with its title, so
 // the files hold all energies of the run.

@@ -17,8 +17,8 @@
 
 #include "jobs/common/exit_channel.hpp"
 #include "jobs/common/scatangleavx.hpp"
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edistloss.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/edistloss.hpp"
 #include "jobs/job3/leg3_detail.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -107,7 +107,7 @@ bool leg3_angles(Leg3State& s, double acc)
         s.thetavlab(m, i) = 0.0;
     }
     // Every bin's orbit has the trajectory's l: one entrance part for all.
-    AvxEntrance entrance;
+    OrbitEntrance entrance(leg.al);
     for (int m = s.mmmin; m <= s.mmmax; ++m) {
         const double de = -s.eloss(m);
         const double dl = -s.avmtdis(m);
@@ -117,7 +117,7 @@ bool leg3_angles(Leg3State& s, double acc)
         if (exit_channel_open(de, da, dz)) { // E - loss > 0, every fragment number positive
             double w0 = rec.scatang.w0, rturn_exit = 0.0;
             int st = 0;
-            scatangleavx_s(leg.al, ph, dph, rturn_exit, de, dl, da, dz, w0, rec.scatang.delw, st, entrance);
+            scatangleavx_s(entrance, {de, dl, da, dz}, ph, dph, rturn_exit, w0, rec.scatang.delw, st);
             ++s.angle_calls;
             if (st == scatangleavx_failed) return false;
             if (!angle_usable(ph, dph)) ph = 0.0;
@@ -169,7 +169,7 @@ void excitation_branch(Leg3State& s)
 {
     const auto& leg = rec.leg;
     const double acc = rec.vdr.accur;
-    const int iq = s.option == leg3_projectile_excitation ? fragment_projectile : fragment_target;
+    const Fragment fragment = s.option == leg3_projectile_excitation ? Fragment::ejectile : Fragment::recoil;
     // One step for the run: the grid is shared by every trajectory of an
     // energy, and with a tenth of the resolution its centre stays well
     // inside the grid at any accuracy.
@@ -178,7 +178,7 @@ void excitation_branch(Leg3State& s)
     const double delta = s.tres / fwhm_per_sigma; // sigma of the resolution [MeV]
 
     int st = 0;
-    edista_s(iq, delta, s.deleloss, acc, s.imm, s.mmmax, s.mmmin, s.eloss, s.ppe, st);
+    edista_s(fragment, delta, s.deleloss, acc, s.imm, s.mmmax, s.mmmin, s.eloss, s.ppe, st);
     if (st >= dist_warned) rt::write_free(unit_terminal, {"     for r = ", leg.r});
 
     const double p0tr = rec.ex.p0tr;
@@ -190,7 +190,7 @@ void excitation_branch(Leg3State& s)
     }
     int amin = 1, amax = 0;
     st = 0;
-    edistapp_s(iq, delta, eavap, wid2ap, p0ap, s.deleloss, acc, s.imm, amax, amin, s.eloss, s.ppapp, st);
+    edistapp_s(fragment, delta, eavap, wid2ap, p0ap, s.deleloss, acc, s.imm, amax, amin, s.eloss, s.ppapp, st);
     if (st >= dist_warned) rt::write_free(unit_terminal, {"     for r = ", leg.r});
     const BinRange both = range_union({s.mmmin, s.mmmax}, {amin, amax});
     s.mmmin = both.first;

@@ -3,7 +3,8 @@
 // projectile (N_a + dN, Z_a + dZ); the recoil, target-like, loses them from
 // the target (N_A - dN, Z_A - dZ).
 //
-// `Fragment` says which one a run or a table follows; `FragmentSide` holds
+// `Fragment` (jobs/distributions/fragment_choice.hpp) says which one a run
+// or a table follows; `FragmentSide` holds
 // the arithmetic of its side, the one place where a partition becomes a
 // fragment's neutron number, charge and mass number and a charge or neutron
 // number becomes a partition again:
@@ -14,28 +15,9 @@
 //     side.dz_of(side.charge(dz)) == dz
 #pragma once
 
-#include <optional>
+#include "jobs/distributions/fragment_choice.hpp"
 
 namespace jobs {
-
-// The fragment whose distributions a run of job type 4 follows.
-enum class Fragment {
-    ejectile = 1, // the projectile-like fragment
-    recoil = 2,   // the target-like fragment
-};
-
-// The fragment of a dialogue answer: 1 ejectile, 2 recoil, none for any
-// other number.
-constexpr std::optional<Fragment> fragment_of(int answer)
-{
-    if (answer == 1) return Fragment::ejectile;
-    if (answer == 2) return Fragment::recoil;
-    return std::nullopt;
-}
-
-// The number a dialogue answer and a rerun record give a fragment (the
-// inverse of fragment_of).
-constexpr int fragment_number(Fragment f) { return static_cast<int>(f); }
 
 // One fragment's side of the partitions: the neutron number, charge and
 // mass number of the fragment of partition (dN, dZ), and the partition

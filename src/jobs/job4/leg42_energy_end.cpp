@@ -133,7 +133,7 @@ Span plot_span(const SlotSums& sums, int origin, int lo, int hi, double acc)
 
 // The table in N and Z after evaporation, its title on one unit only (the
 // main output file for ejectiles, the terminal for recoils).
-void nz_table(const EnergyEnd& e, const NzTableBounds& b)
+void nz_table(const EnergyEnd& e, const model::TransferRanges& b)
 {
     rt::write(e.recoil() ? terminal : model::unit_main, "(/a/a)",
               {" Total cross sections in mbarn for given N and Z",

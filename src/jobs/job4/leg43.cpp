@@ -11,7 +11,7 @@
 #include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/common/trajweight.hpp"
-#include "jobs/job3/edista.hpp"
+#include "jobs/distributions/edista.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/nzedisa.hpp"
 #include "jobs/job4/selectnz.hpp"
@@ -39,20 +39,20 @@ constexpr const char* not_a_number = " you must provide a number";
 
 // ---- the dialogue ------------------------------------------------------------------
 
-// The fragment: 1 ejectile, 2 recoil.
+// The fragment: 1 ejectile, 2 recoil (other numbers asked again).
 Reading fragment_question(Leg43State& s)
 {
     const std::string comment = dialogue::comment50("     !  1 = ejectile, 2 = recoil");
     for (Refusals refused;; refused.count()) {
         dialogue::prompt("(4(/a))", {" Do you want the energy distribution ", "  of the ejectile or of the recoil?",
                                      " Enter 1 for ejectile or 2 for recoil"});
-        int iq = s.iq;
-        const Reading r = dialogue::read_values(s.icheck, {iq}, not_a_number, comment);
+        int answer = s.fragment ? fragment_number(*s.fragment) : 0; // what an answer cut short by "/" leaves
+        const Reading r = dialogue::read_values(s.icheck, {answer}, not_a_number, comment);
         if (r == Reading::given_up) return r;
         if (r == Reading::unreadable) continue;
-        dialogue::record_numbers("(i5,a)", {iq}, comment);
-        if (iq == 1 || iq == 2) {
-            s.iq = iq;
+        dialogue::record_numbers("(i5,a)", {answer}, comment);
+        if (const std::optional<Fragment> chosen = fragment_of(answer)) {
+            s.fragment = chosen;
             return Reading::read;
         }
         rt::write_free(terminal, {" Try again"});
@@ -109,7 +109,7 @@ DialogueOutcome leg43_dialogue(Leg43State& s)
     static constexpr std::array<int, 1> istore {model::unit_edis_trajectory};
     static const std::array<QuantityName, 1> xname {QuantityName("edis")};
     int status = selectnz_ok;
-    selectnz_s(s.lnzmax, istore, xname, 1, rec.vdr.accur, fragment_mode(fragment_of(s.iq)), status);
+    selectnz_s(s.lnzmax, istore, xname, 1, rec.vdr.accur, s.fragment, status);
     if (status == selectnz_given_up) return DialogueOutcome::fatal;
 
     if (resolution_question(s) == Reading::given_up) return DialogueOutcome::given_up;
@@ -136,7 +136,9 @@ struct Partition : PartitionSlots {
 
 Partition partition(int l) { return {selected_partition_slots(l)}; }
 
-bool ejectile(const Leg43State& s) { return s.iq == 1; }
+// The fragment of the run, chosen in its dialogue.
+Fragment fragment(const Leg43State& s) { return s.fragment.value(); }
+bool ejectile(const Leg43State& s) { return fragment(s) == Fragment::ejectile; }
 const rt::FText<5>& fragment_name(const Leg43State& s, int l)
 {
     return ejectile(s) ? rec.element.elem1(l) : rec.element.elem2(l);
@@ -169,7 +171,7 @@ void partition_step(Leg43State& s, int l)
         }
         GridArray eloss {}, ppe {}, ppapp {};
         int imm = s.iml(l), mmmax = 0, mmmin = 0, status = dist_ok;
-        nzedisa_s(s.iq, delta, s.delel(l), acc, imm, mmmax, mmmin, p.dn, p.dz, eloss, ppe, status);
+        nzedisa_s(fragment(s), delta, s.delel(l), acc, imm, mmmax, mmmin, p.dn, p.dz, eloss, ppe, status);
         s.iml(l) = imm;
         if (status == dist_warned) for_r_line();
 
@@ -180,11 +182,11 @@ void partition_step(Leg43State& s, int l)
         const auto& nz = rec.nzdis;
         status = dist_ok;
         if (p.no_transfer())
-            edistapp_without_elastic_s(s.iq, delta, 0.5 * nz.eavdist00, nz.wid2dist00 / 3.0, rec.ex.p0tr, s.delel(l),
-                                       acc, imm, mmmax, mmmin, eloss, ppapp, status);
+            edistapp_without_elastic_s(fragment(s), delta, 0.5 * nz.eavdist00, nz.wid2dist00 / 3.0, rec.ex.p0tr,
+                                       s.delel(l), acc, imm, mmmax, mmmin, eloss, ppapp, status);
         else
-            edistapp_s(s.iq, delta, 0.5 * nz.eavdist(p.n, p.m), nz.wid2eadist(p.n, p.m), 0.0, s.delel(l), acc, imm,
-                       mmmax, mmmin, eloss, ppapp, status);
+            edistapp_s(fragment(s), delta, 0.5 * nz.eavdist(p.n, p.m), nz.wid2eadist(p.n, p.m), 0.0, s.delel(l), acc,
+                       imm, mmmax, mmmin, eloss, ppapp, status);
         if (status == dist_warned) for_r_line();
 
         for (int i = mmmin; i <= mmmax; ++i)

@@ -28,9 +28,12 @@
 // the accuracy (a resolution of 0 has no Gaussian fallback).
 #pragma once
 
+#include <optional>
+
 #include "dialogue/conventions.hpp"
 #include "jobs/common/leg_sequence.hpp"
-#include "jobs/job3/distgrid.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/fragment_choice.hpp"
 #include "model/records.hpp"
 #include "runtime/fixed.hpp"
 
@@ -43,7 +46,7 @@ using PartitionGrid = rt::FArray<double, model::max_selected, n_grid>;
 struct Leg43State {
     dialogue::OwnCount icheck {};  // unreadable answers in a row
     RunDialogue run {};            // the run's dialogue given up: no distributions this run
-    int iq {0};                    // 1 ejectile, 2 recoil
+    std::optional<Fragment> fragment {}; // the fragment of the run (none until chosen)
     double tres {0.0};             // FWHM of the energy resolution [MeV]
     int leg4out {0};               // intermediate results: 0 none, 1 written
     rt::FText<7> outleg4 {};       // answer to the name question ("edist" for "no")

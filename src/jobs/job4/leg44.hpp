@@ -35,11 +35,11 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/leg_sequence.hpp"
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/quantity_names.hpp"
-#include "jobs/job3/radial_measure.hpp"
-#include "jobs/job3/trajtable.hpp"
-#include "jobs/job3/wilsh.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/quantity_names.hpp"
+#include "jobs/distributions/radial_measure.hpp"
+#include "jobs/distributions/trajtable.hpp"
+#include "jobs/distributions/wilsh.hpp"
 #include "jobs/job4/selectnz.hpp"
 #include "model/records.hpp"
 

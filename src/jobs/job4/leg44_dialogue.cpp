@@ -8,7 +8,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "dialogue/questions.hpp"
-#include "jobs/job3/quantity_names.hpp"
+#include "jobs/distributions/quantity_names.hpp"
 #include "jobs/job3/shared_pieces.hpp"
 #include "jobs/job4/leg44.hpp"
 #include "model/records.hpp"
@@ -164,7 +164,7 @@ DialogueOutcome leg44_dialogue(Leg44State& s)
 
     int status = selectnz_ok;
     int lnzmax = 0;
-    selectnz_s(lnzmax, s.istore, s.xname, s.lout, rec.vdr.accur, FragmentMode::both, status);
+    selectnz_s(lnzmax, s.istore, s.xname, s.lout, rec.vdr.accur, both_fragments, status);
     if (status != selectnz_ok) return DialogueOutcome::fatal;
     s.lnzmax = std::max(0, lnzmax);
 

@@ -8,7 +8,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "dialogue/questions.hpp"
-#include "jobs/job3/energy_totals.hpp"
+#include "jobs/distributions/energy_totals.hpp"
 #include "jobs/job3/shared_pieces.hpp"
 #include "jobs/job4/leg44.hpp"
 #include "model/records.hpp"

@@ -10,7 +10,7 @@
 
 #include "jobs/common/exit_channel.hpp"
 #include "jobs/common/scatangleavx.hpp"
-#include "jobs/job3/edista.hpp"
+#include "jobs/distributions/edista.hpp"
 #include "jobs/job4/leg44.hpp"
 #include "jobs/job4/nzloss.hpp"
 #include "model/records.hpp"
@@ -38,13 +38,13 @@ void free_for_r() { rt::write_free(unit_terminal, {"     for r = ", rec.leg.r});
 // A value that may not reach a table or a sum unless finite.
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
 
-// The elastic events of the trajectory, which belong to the partition
-// (0,0) alone.  Its probability pnz and its numerical density (nztdis_s)
+// The share of the trajectory's elastic events in a partition: they belong
+// to the partition (0,0) alone.  Its probability pnz and its numerical density (nztdis_s)
 // are taken without them, and so are its approximate column and the
 // energy sums; the radial cross section, the angles and their range take
 // them back: the probability pnz + pel and the density pnzeall of all
 // events, for the Wilczynski table keeps the elastic ridge.
-struct ElasticEvents {
+struct ElasticShare {
     double probability {0.0}; // pel, added back to pnz
     double fraction {0.0};    // their part of the events of P0n(0) P0z(0) that nztdis_s takes out
 
@@ -52,7 +52,7 @@ struct ElasticEvents {
     bool taken_out() const { return fraction > 0.0; }
 };
 
-ElasticEvents elastic_events(const PartitionSlots& slots, double delta, double acc)
+ElasticShare elastic_share(const PartitionSlots& slots, double delta, double acc)
 {
     if (slots.dn != 0 || slots.dz != 0) return {};
     return {rec.ex.pel, nztdis_elastic_fraction(delta, acc)};
@@ -91,7 +91,7 @@ ApproximateLaw approximate_law(const PartitionSlots& slots)
 // law, with their lines; into p the loss of every bin and the three
 // columns: pnze and pnzeapp of the events of pnz, pnzeall of all events.
 PartitionDensities partition_densities(Leg44State& s, PartitionResults& p, const PartitionSlots& slots, double delta,
-                                       const ElasticEvents& elastic)
+                                       const ElasticShare& elastic)
 {
     const double acc = rec.vdr.accur;
     const int dn = slots.dn, dz = slots.dz;
@@ -113,7 +113,7 @@ PartitionDensities partition_densities(Leg44State& s, PartitionResults& p, const
     const ApproximateLaw law = approximate_law(slots);
     d.all = d.numerical;
     st = 0;
-    edistapp_s(fragments_both, delta, law.eav, law.wid2, law.p0, dele, acc, imm, d.all.last, d.all.first, d.eloss,
+    edistapp_s(both_fragments, delta, law.eav, law.wid2, law.p0, dele, acc, imm, d.all.last, d.all.first, d.eloss,
                ppapp, st);
     if (st >= dist_warned) free_for_r();
     // Its column describes the events of the numerical one: where those are
@@ -121,7 +121,7 @@ PartitionDensities partition_densities(Leg44State& s, PartitionResults& p, const
     d.approximate = d.all;
     if (elastic.taken_out()) {
         st = 0;
-        edistapp_without_elastic_s(fragments_both, delta, law.eav, law.wid2, law.p0, dele, acc, imm,
+        edistapp_without_elastic_s(both_fragments, delta, law.eav, law.wid2, law.p0, dele, acc, imm,
                                    d.approximate.last, d.approximate.first, d.eloss, ppapp, st);
         if (st >= dist_warned) free_for_r();
     }
@@ -190,7 +190,7 @@ void partition_at_trajectory(Leg44State& s, int l, PartitionResults& p)
         p.thetnzlab(m, istep) = 0.0;
     }
 
-    const ElasticEvents elastic = elastic_events(slots, delta, acc);
+    const ElasticShare elastic = elastic_share(slots, delta, acc);
     const double prob = (slots.inside ? rec.leg4.pnz(slots.n, slots.m) : 0.0) + elastic.probability;
     if (!slots.inside || prob < acc * acc) {
         p.irstmax = istep - 1; // contributes no more in this energy
@@ -259,7 +259,7 @@ void leg44_angles(Leg44State& s, int l, BinRange bins)
     // What the last bin's call returned: a failed call keeps it.
     double ph = 0.0, dph = 0.0;
     // Every bin's orbit has the trajectory's l: one entrance part for all.
-    AvxEntrance entrance;
+    OrbitEntrance entrance(leg.al);
     for (int m = bins.first; m <= bins.last; ++m) {
         const double de = -p.tnzloss(m);
         const double dl = -p.avmnztdis(m);
@@ -267,7 +267,7 @@ void leg44_angles(Leg44State& s, int l, BinRange bins)
         if (exit_channel_open(de, da, dz)) {
             double w0 = rec.scatang.w0, delw = rec.scatang.delw, rex = 0.0;
             int st = 0;
-            scatangleavx_s(leg.al, ph, dph, rex, de, dl, da, dz, w0, delw, st, entrance);
+            scatangleavx_s(entrance, {de, dl, da, dz}, ph, dph, rex, w0, delw, st);
             ++s.angle_calls;
             if (st == scatangleavx_failed) rt::write_free(unit_terminal, {"  Error for tloss = ", p.tnzloss(m)});
             if (angle_usable(ph, dph)) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/gridinversion.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/gridinversion.hpp"
 #include "model/records.hpp"
 
 namespace jobs {
@@ -13,29 +13,22 @@ namespace {
 using model::rec;
 } // namespace
 
-NzedisLoc nzedisloc(int iq, int in, int ip, double accgn, double delta, bool without_elastic)
+NzedisLoc nzedisloc(Fragment fragment, int in, int ip, double accgn, double delta, bool without_elastic)
 {
     NzedisLoc loc;
-    loc.delta = delta;
-    loc.accgn = accgn;
-    loc.xi_switch = fragment_xi_switch(accgn);
-    loc.f0tot = phonon_total(iq, iq);
+    static_cast<EdisLoc&>(loc) = edisloc(fragment, accgn, delta, guards::fnzare.at_0);
     loc.pppnz = rec.nzdis.P0n(in + rec.tot.irangen) * rec.nzdis.P0z(ip + rec.tot.irangep);
-    loc.iq = iq;
     loc.in = in;
     loc.ip = ip;
-    loc.ch = transfer_channels();
-    loc.ph = phonon_lines(iq, iq);
-    loc.g0_at_j = g0_at_exponents(loc.ch, accgn, guards::fnzare.at_0);
     if (without_elastic) take_out_elastic(loc);
     return loc;
 }
 
-Expected nzedisa_expected(int iq, int n, int m, double delta)
+Expected nzedisa_expected(Fragment fragment, int n, int m, double delta)
 {
     const auto& nz = rec.nzdis;
     const auto& in = rec.inel;
-    const bool ejectile = iq == fragment_projectile;
+    const bool ejectile = fragment == Fragment::ejectile;
     Expected e;
     e.eavch = 0.5 * nz.eavdist(n, m) + (ejectile ? in.eavina : in.eavinaa);
     e.widech = std::sqrt(delta * delta + nz.wid2eadist(n, m) + (ejectile ? in.wid2ina : in.wid2inaa));
@@ -43,7 +36,7 @@ Expected nzedisa_expected(int iq, int n, int m, double delta)
     return e;
 }
 
-void nzedisa_s(int iq, double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in,
+void nzedisa_s(Fragment fragment, double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in,
                int ip, GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert)
 {
     const bool zero_partition = in == 0 && ip == 0;
@@ -51,8 +44,8 @@ void nzedisa_s(int iq, double delta, double deleloss, double accur, int& imm, in
     // The partition (0,0) without its elastic events, unless nearly
     // everything is elastic: then its downward pass is the resolution peak.
     const bool without_elastic = zero_partition && !pol.shortcut_down;
-    const NzedisLoc loc = nzedisloc(iq, in, ip, pol.acc / 10.0, delta, without_elastic);
-    Expected expected = nzedisa_expected(iq, in + rec.tot.irangen, ip + rec.tot.irangep, delta);
+    const NzedisLoc loc = nzedisloc(fragment, in, ip, pol.acc / 10.0, delta, without_elastic);
+    Expected expected = nzedisa_expected(fragment, in + rec.tot.irangen, ip + rec.tot.irangep, delta);
     if (loc.elastic > 0.0 && loc.pppnz > 0.0) {
         // The moments of the events left without the elastic ones.
         expected = without_zero_part(expected, delta, loc.pppnz + loc.elastic, loc.elastic);

@@ -1,6 +1,6 @@
 // Excitation energy of one fragment in one partition (dN, dZ) of the
 // current trajectory: `nzedisa_s`, a searching member of the distribution
-// grid (jobs/job3/distgrid.hpp), and its integrand pair `fnzare`, `fnzaim`.
+// grid (jobs/distributions/distgrid.hpp), and its integrand pair `fnzare`, `fnzaim`.
 //
 // The characteristic function of the fragment's excitation energy,
 // restricted to the events with the net transfers dN and dZ and divided by
@@ -40,34 +40,28 @@
 #include <array>
 #include <complex>
 
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/edistchi.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/edistchi.hpp"
+#include "jobs/distributions/fragment_choice.hpp"
 #include "jobs/job4/nzlosschi.hpp"
 
 namespace jobs {
 
 // Context record `nzedisloc` of the integrands, written completely by
-// `nzedisa_s` before its first inversion.
-struct NzedisLoc {
-    double delta {0.0};     // Gaussian sigma of the resolution [MeV]
-    double accgn {0.0};     // accuracy of the generating functions
-    double xi_switch {0.0}; // accgn^0.3333: below it G_c takes its midpoint form
-    double f0tot {0.0};     // mean phonon numbers of the fragment's nucleus
-    double pppnz {0.0};     // P0n(dN) P0z(dZ), for (0,0) without the elastic events
-    int iq {0};             // 1 ejectile, 2 recoil
-    int in {0};             // dN
-    int ip {0};             // dZ
-    ChannelLoc ch {};
-    PhononLines ph {};                         // the fragment's own modes
-    std::array<double, n_transfer> g0_at_j {}; // real g_0(J_c) of the open channels
-    double elastic {0.0};                      // weight of the elastic events taken out ((0,0) only)
+// `nzedisa_s` before its first inversion: the fragment's context of
+// edista_s (below xi_switch G_c takes its midpoint form) and the partition.
+struct NzedisLoc : EdisLoc {
+    double pppnz {0.0};   // P0n(dN) P0z(dZ), for (0,0) without the elastic events
+    int in {0};           // dN
+    int ip {0};           // dZ
+    double elastic {0.0}; // weight of the elastic events taken out ((0,0) only)
 };
 
-// The context of fragment iq, partition (in, ip), resolution delta [MeV],
+// The context of `fragment`, partition (in, ip), resolution delta [MeV],
 // from the trajectory's records; with `without_elastic` (for (0,0)) the
 // elastic events taken out (elastic_weight of nzlosschi.hpp), pppnz
 // lowered by their weight.
-NzedisLoc nzedisloc(int iq, int in, int ip, double accgn, double delta, bool without_elastic = false);
+NzedisLoc nzedisloc(Fragment fragment, int in, int ip, double accgn, double delta, bool without_elastic = false);
 
 // Texts of the integrands' guard lines.
 struct NzedisTexts {
@@ -126,8 +120,8 @@ struct FnzaPart {
 using fnzare = FnzaPart<Reim::re>;
 using fnzaim = FnzaPart<Reim::im>;
 
-// nzedisa_s: the excitation-energy density [1/MeV] of fragment iq (1
-// ejectile, 2 recoil) in the partition (in, ip) = (dN, dZ) of the current
+// nzedisa_s: the excitation-energy density [1/MeV] of `fragment` in the
+// partition (in, ip) = (dN, dZ) of the current
 // trajectory, with the Gaussian resolution delta [MeV], on the grid of step
 // deleloss [MeV] and centre imm (0: chosen and returned), to the accuracy
 // accur; a " mm = ... eloss = ..." line before each inverted point and a
@@ -139,11 +133,11 @@ using fnzaim = FnzaPart<Reim::im>;
 // the elastic events, are the resolution peak without inversion; a transfer
 // partition is inverted at every point.  Returns mmmin, mmmax, eloss, ppe
 // and status dist_ok or dist_warned.
-void nzedisa_s(int iq, double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in,
+void nzedisa_s(Fragment fragment, double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in,
                int ip, GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert = dist_inversion());
 
-// The mean [MeV] and width [MeV] of fragment iq in the partition at slot
+// The mean [MeV] and width [MeV] of `fragment` in the partition at slot
 // (n, m), all its events, with the resolution delta.
-Expected nzedisa_expected(int iq, int n, int m, double delta);
+Expected nzedisa_expected(Fragment fragment, int n, int m, double delta);
 
 } // namespace jobs

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <string>
 
-#include "jobs/job3/gridinversion.hpp"
+#include "jobs/distributions/gridinversion.hpp"
 #include "jobs/job4/selectnz.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"

@@ -1,5 +1,5 @@
 // Distributions of one neutron-proton partition of the current trajectory
-// on the distribution grid (jobs/job3/distgrid.hpp), for sub-job 4 of job
+// on the distribution grid (jobs/distributions/distgrid.hpp), for sub-job 4 of job
 // type 4: `nztdis_s` fixes the grid and gives the density of the total
 // excitation energy of both fragments within the partition (the caller
 // shifts it by the partition's Q-value into the kinetic-energy loss);
@@ -16,8 +16,8 @@
 
 #include <type_traits>
 
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/gridinversion.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/gridinversion.hpp"
 #include "jobs/job4/nzlosschi.hpp"
 
 namespace jobs {
@@ -104,12 +104,13 @@ void mavnzdis_with(GnCs gn_cs, double delta, double deleloss, double accur, int 
     FavnzMemo* memo = nullptr;
     if constexpr (std::is_same_v<GnCs, GnCsService>) {
         memo = &favnz_memo();
-        memo->bind(loc);
+        memo->bind(loc.shared);
     }
     const FavnzPart<Reim::re, GnCs> re {loc, gn_cs, memo};
     const FavnzPart<Reim::im, GnCs> im {loc, gn_cs, memo};
-    GridInversion grid(invert, loc.delta,
-                       loss_support(LossForm::excitation, loc.ch, loc.ph, loc.f0tot, loc.delta,
+    const FavnzContext& c = loc.shared;
+    GridInversion grid(invert, c.delta,
+                       loss_support(LossForm::excitation, c.ch, c.ph, c.f0tot, c.delta,
                                     weighted_support_share * pol.accc_first));
     // For (0,0) without its elastic events the means over the cells, as
     // nztdis_s holds them.

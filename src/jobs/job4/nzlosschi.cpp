@@ -32,29 +32,10 @@ Nzedis nzedis(double delta, double accur, int in, int ip, double pppnz, bool wit
     return loc;
 }
 
-namespace {
-
-// Whether the shared parts of O(t) M_nz(t) of two contexts are the same
-// functions of t: every value they read is the same.
-bool same_shared_context(const MavnzdisLoc& a, const MavnzdisLoc& b)
+void FavnzMemo::bind(const FavnzContext& context)
 {
-    if (a.delta != b.delta || a.accgn != b.accgn || a.f0tot != b.f0tot || a.ch.ej != b.ch.ej || a.ch.c1 != b.ch.c1
-        || a.ch.bhomn != b.ch.bhomn || a.ch.bhomp != b.ch.bhomp || a.ch.f0sum != b.ch.f0sum || a.ph.n != b.ph.n)
-        return false;
-    for (int k = 0; k < a.ph.n; ++k) {
-        const PhononLine& x = a.ph.line[static_cast<std::size_t>(k)];
-        const PhononLine& y = b.ph.line[static_cast<std::size_t>(k)];
-        if (x.f != y.f || x.fmu != y.fmu || x.e != y.e || x.sig != y.sig) return false;
-    }
-    return true;
-}
-
-} // namespace
-
-void FavnzMemo::bind(const MavnzdisLoc& loc)
-{
-    if (bound_ && same_shared_context(loc, context_)) return;
-    context_ = loc;
+    if (bound_ && context == context_) return;
+    context_ = context;
     bound_ = true;
     values_.renew();
 }
@@ -69,13 +50,13 @@ MavnzdisLoc mavnzdisloc(double delta, double accur, int in, int ip)
 {
     constexpr double smallest_delta = 1e-20; // keeps the cut 100/delta finite [MeV]
     MavnzdisLoc loc;
-    loc.accgn = accur / 100.0;
-    loc.delta = delta >= smallest_delta ? delta : smallest_delta; // also for a NaN
-    loc.f0tot = phonon_total(1, 2);
+    loc.shared.accgn = accur / 100.0;
+    loc.shared.delta = delta >= smallest_delta ? delta : smallest_delta; // also for a NaN
+    loc.shared.f0tot = phonon_total(1, 2);
+    loc.shared.ch = transfer_channels();
+    loc.shared.ph = phonon_lines(1, 2);
     loc.in = in;
     loc.ip = ip;
-    loc.ch = transfer_channels();
-    loc.ph = phonon_lines(1, 2);
     loc.avmcoef = mav_channel_weights();
     return loc;
 }

@@ -2,9 +2,9 @@
 // partition (net neutron transfer in, net proton transfer ip to the
 // projectile-like fragment) and their integrand pairs (real part "re",
 // imaginary part "im", callables of one real t [1/MeV]) for the Fourier
-// inversion of the distribution grid (jobs/job3/distgrid.hpp).
+// inversion of the distribution grid (jobs/distributions/distgrid.hpp).
 //
-// The transfer model is that of the whole trajectory (jobs/job3/edistchi.hpp):
+// The transfer model is that of the whole trajectory (jobs/distributions/edistchi.hpp):
 // channel c (ns, np, ps, pp) makes a Poisson number of one-nucleon
 // transfers, one event carrying the excitation whose characteristic function
 // is g_1(J_c + i xi_c)/g_1(J_c), xi_c = -t hbar omega B/2; the amplitude of
@@ -31,7 +31,7 @@
 //
 // The angular-momentum density of the partition (favnz pair) weighs each
 // transfer event by its angular momentum, a linear function of its energy
-// (channel weights of jobs/job3/edistchi.hpp): an event of channel c leaves
+// (channel weights of jobs/distributions/edistchi.hpp): an event of channel c leaves
 // the partition one step away from this one, so
 //
 //   M_nz(t) = w_np P_N(in - 1) P_Z(ip) + w_ns P_N(in + 1) P_Z(ip)
@@ -61,7 +61,7 @@
 #include <complex>
 
 #include "jobs/common/t_memo.hpp"
-#include "jobs/job3/edistchi.hpp"
+#include "jobs/distributions/edistchi.hpp"
 #include "physics/besseldist.hpp"
 
 namespace jobs {
@@ -183,16 +183,27 @@ using fnzim = FnzPart<Reim::im>;
 
 // ---- the angular-momentum loss of one partition ----------------------------------------------
 
-// Context records `mavnzdisloc` and `mavnzloc1` of `mavnzdis_s`.
-struct MavnzdisLoc {
+// The inputs of the part of O(t) M_nz(t) that every partition of a
+// trajectory shares (FavnzShared): the accuracy of the generating
+// functions, the resolution, the phonon total, the channels and the phonon
+// lines.  That part reads them through this struct alone, and its memo
+// compares them whole.
+struct FavnzContext {
     double accgn {0.0}; // accuracy of the generating functions (accur/100)
     double delta {0.0}; // Gaussian sigma of the resolution, at least 1e-20 [MeV]
     double f0tot {0.0}; // sum of the mean phonon numbers of both nuclei
-    int in {0};         // net neutron transfer of the partition
-    int ip {0};         // net proton transfer of the partition
     ChannelLoc ch {};
     PhononLines ph {};
-    MavWeights avmcoef {}; // weights of g_1 (cmav1) and g_2 (cmav2) of each channel [hbar]
+
+    bool operator==(const FavnzContext&) const = default;
+};
+
+// Context records `mavnzdisloc` and `mavnzloc1` of `mavnzdis_s`.
+struct MavnzdisLoc {
+    FavnzContext shared {}; // what every partition of the trajectory shares
+    int in {0};             // net neutron transfer of the partition
+    int ip {0};             // net proton transfer of the partition
+    MavWeights avmcoef {};  // weights of g_1 (cmav1) and g_2 (cmav2) of each channel [hbar]
 };
 
 // The context of the partition (in, ip) for the resolution delta [MeV]
@@ -206,21 +217,39 @@ struct FavnzShared {
     std::complex<double> phon_mu {}, o {};
 };
 
-// The shared parts at the t where they were worked out, for one context of
-// the generating functions (accuracy, resolution, channels, phonons): the
-// partitions of a trajectory sample their characteristic functions at the
-// same t, and a point's real and imaginary integrands are asked at the same
-// t.  Binding it to another context drops every entry.
+// The shared part at t of the context c, with the g_0..g_2 service `gn_cs`
+// and the guard texts of the real or the imaginary integrand.
+template <class GnCs>
+void favnz_shared_part(const FavnzContext& c, const GnCs& gn_cs, const GuardTexts& texts, double t,
+                       FavnzShared& s)
+{
+    std::complex<double> fsum = 0.0;
+    for (int k = 0; k < n_transfer; ++k) {
+        if (c.ch.c1[k] == 0.0) continue;
+        channel_g1_g2(gn_cs, c.ch.ej[k], c.ch.xi(k, t), c.accgn, texts[k], s.g[k], s.h[k]);
+        s.f[k] = c.ch.c1[k] * s.g[k];
+        fsum += s.f[k];
+    }
+    std::complex<double> phon;
+    phonon_terms(c.ph, t, phon, s.phon_mu);
+    s.o = std::exp(fsum + phon - c.ch.f0sum - c.f0tot - 0.5 * c.delta * c.delta * t * t);
+}
+
+// The shared parts at the t where they were worked out, for one context
+// (FavnzContext): the partitions of a trajectory sample their
+// characteristic functions at the same t, and a point's real and imaginary
+// integrands are asked at the same t.  Binding it to a context that differs
+// from its own in any input drops every entry.
 class FavnzMemo {
 public:
-    void bind(const MavnzdisLoc& loc);
+    void bind(const FavnzContext& context);
     const FavnzShared* find(double t) const { return values_.find(t); }
     void keep(double t, const FavnzShared& shared) { values_.keep(t, shared); }
 
 private:
     TMemo<FavnzShared, 13> values_;
     bool bound_ {false};
-    MavnzdisLoc context_ {};
+    FavnzContext context_ {};
 };
 
 // The memo of the program's own g_0..g_2 service.
@@ -238,30 +267,14 @@ struct FavnzPart {
     FavnzMemo* memo {nullptr};
     double operator()(double t) const { return part_of<P>(whole(t)); }
 
-    void shared_part(double t, FavnzShared& s) const
-    {
-        constexpr bool re = P == Reim::re;
-        const GuardTexts& texts = re ? guards::favnzre : guards::favnzim;
-        std::complex<double> fsum = 0.0;
-        for (int c = 0; c < n_transfer; ++c) {
-            if (loc.ch.c1[c] == 0.0) continue;
-            channel_g1_g2(gn_cs, loc.ch.ej[c], loc.ch.xi(c, t), loc.accgn, texts[c], s.g[c], s.h[c]);
-            s.f[c] = loc.ch.c1[c] * s.g[c];
-            fsum += s.f[c];
-        }
-        std::complex<double> phon;
-        phonon_terms(loc.ph, t, phon, s.phon_mu);
-        s.o = std::exp(fsum + phon - loc.ch.f0sum - loc.f0tot - 0.5 * loc.delta * loc.delta * t * t);
-    }
-
     std::complex<double> whole(double t) const
     {
-        if (std::fabs(t) > 100.0 / loc.delta) return 0.0;
+        if (std::fabs(t) > 100.0 / loc.shared.delta) return 0.0;
         constexpr bool re = P == Reim::re;
         FavnzShared own;
         const FavnzShared* s = memo ? memo->find(t) : nullptr;
         if (!s) {
-            shared_part(t, own);
+            favnz_shared_part(loc.shared, gn_cs, re ? guards::favnzre : guards::favnzim, t, own);
             if (memo) memo->keep(t, own);
             s = &own;
         }

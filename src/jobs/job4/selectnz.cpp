@@ -132,7 +132,7 @@ Asked pair_question(SelectnzState& s, int l, int& dn, int& dz)
 // Names the fragments of partition l and announces the file of each
 // quantity's table, on the terminal and in the partition index file.
 void announce(int l, int dn, int dz, std::span<const int> istore, std::span<const QuantityName> xname, int lout,
-              FragmentMode mode)
+              std::optional<Fragment> fragments)
 {
     auto& el = rec.element;
     const FragmentSide ejectile(Fragment::ejectile), recoil(Fragment::recoil);
@@ -144,7 +144,7 @@ void announce(int l, int dn, int dz, std::span<const int> istore, std::span<cons
         physics::element_s(ejectile.charge(dz), ejectile.mass_number(dn, dz), el.elem1(l), status);
         physics::element_s(recoil.charge(dz), recoil.mass_number(dn, dz), el.elem2(l), status);
         rt::claim_unit(model::unit_partition_index, owner);
-        if (mode == FragmentMode::both) {
+        if (fragments == both_fragments) {
             rt::write(unit_terminal, "(a,a7,a,i3,a,i3,/a,a5,a,a5,/a,a40)",
                       {"  ", name, " distribution for delta N = ", dn, " and delta Z = ", dz,
                        "  i.e. for the partition ", el.elem1(l), " + ", el.elem2(l), "  is stored in ", file});
@@ -152,7 +152,7 @@ void announce(int l, int dn, int dz, std::span<const int> istore, std::span<cons
                       {name, dn, dz, el.elem1(l), el.elem2(l), file});
             continue;
         }
-        const rt::FText<5>& fragment = mode == FragmentMode::ejectile ? el.elem1(l) : el.elem2(l);
+        const rt::FText<5>& fragment = fragments == Fragment::ejectile ? el.elem1(l) : el.elem2(l);
         rt::write(unit_terminal, "(a,a7,a,i3,a,i3,/a,a5,a,a40)",
                   {"  ", name, " distribution for delta N = ", dn, " and delta Z = ", dz, "  i.e. for ", fragment,
                    " is stored in ", file});
@@ -170,7 +170,7 @@ int partition_table_unit(int unit)
 }
 
 void selectnz_s(int& lnzmax, std::span<const int> istore, std::span<const QuantityName> xname, int lout,
-                double threshold, FragmentMode mode, int& status)
+                double threshold, std::optional<Fragment> fragments, int& status)
 {
     if (lout < 0 || istore.size() < static_cast<std::size_t>(lout) || xname.size() < static_cast<std::size_t>(lout))
         throw std::invalid_argument("selectnz_s: fewer unit bases or names than output quantities");
@@ -191,7 +191,7 @@ void selectnz_s(int& lnzmax, std::span<const int> istore, std::span<const Quanti
         }
         rec.leg4.isn(l) = dn;
         rec.leg4.isz(l) = dz;
-        announce(l, dn, dz, istore, xname, lout, mode);
+        announce(l, dn, dz, istore, xname, lout, fragments);
     }
     status = selectnz_ok;
 }

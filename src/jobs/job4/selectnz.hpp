@@ -32,21 +32,6 @@
 
 namespace jobs {
 
-// Which fragments of a partition the caller's tables describe: one of the
-// two (fragment.hpp), or the partition as a pair.
-enum class FragmentMode {
-    ejectile = fragment_number(Fragment::ejectile),
-    recoil = fragment_number(Fragment::recoil),
-    both = 0,
-};
-
-// The tables of `fragment`, or of the pair where there is none.
-constexpr FragmentMode fragment_mode(std::optional<Fragment> fragment)
-{
-    if (!fragment) return FragmentMode::both;
-    return *fragment == Fragment::recoil ? FragmentMode::recoil : FragmentMode::ejectile;
-}
-
 // Status of selectnz_s.
 enum SelectnzStatus : int {
     selectnz_ok = 0,
@@ -75,10 +60,11 @@ int partition_table_unit(int unit);
 // none); istore[k], xname[k] (k = 0 .. lout-1) the base unit and the name
 // of output quantity k + 1; lout the number of quantities (0: the pairs are
 // stored, nothing is announced); threshold the smallest |dsig| listed
-// [mb/sr] (the accuracy); mode the fragments named; status (out) one of
-// SelectnzStatus.  istore and xname hold at least lout entries
+// [mb/sr] (the accuracy); fragments the fragments the tables describe,
+// one of the two or both_fragments (the partition as a pair), named in the
+// announcements; status (out) one of SelectnzStatus.  istore and xname hold at least lout entries
 // (std::invalid_argument otherwise).
 void selectnz_s(int& lnzmax, std::span<const int> istore, std::span<const QuantityName> xname, int lout,
-                double threshold, FragmentMode mode, int& status);
+                double threshold, std::optional<Fragment> fragments, int& status);
 
 } // namespace jobs

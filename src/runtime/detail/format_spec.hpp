@@ -1,6 +1,6 @@
-// The parsed form of a Fortran format text, shared by the formatted writer
-// (format.cpp) and the formatted reader of fixed-column records
-// (listread.cpp).
+// The parsed form of a Fortran format text, made by the parser
+// (format_parse.cpp) and shared by the formatted writer (format.cpp) and the
+// formatted reader of fixed-column records (listread.cpp).
 #pragma once
 
 #include <string>
@@ -8,6 +8,13 @@
 #include <vector>
 
 namespace rt::detail {
+
+// Limits of a format text.  No format of the program comes near them; they
+// keep a malformed or hostile format from taking unbounded time, memory or
+// stack.  The editors accept the same widths and digit counts.
+inline constexpr int max_width = 1000;   // w, d, m of a field, columns of X, k of kP
+inline constexpr int max_repeat = 10000; // repeat count of a descriptor or group
+inline constexpr int max_depth = 8;      // groups nested in groups
 
 // One edit descriptor or group of a format, with its repeat count.
 struct FormatNode {

@@ -22,7 +22,7 @@ struct LeadRecoil {
 TEST_F(Files, NzTableWritesBlocksOfTenColumnsAndRowsDownward)
 {
     // dN = -1..10: a block of ten and one of two; dZ = 1 above dZ = 0.
-    const jobs::NzTableBounds b {-1, 10, 0, 1};
+    const model::TransferRanges b {-1, 10, 0, 1};
     jobs::write_nz_table(98, " Z/N = ", b, LeadRecoil {}, [](int dn, int dz) { return dn + 0.5 * dz; });
     EXPECT_EQ(file(98),
               " Z/N =     127    126    125    124    123    122    121    120    119    118\n"

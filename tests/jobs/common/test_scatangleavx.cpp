@@ -36,9 +36,7 @@ constexpr double w0_default = 1.0;
 constexpr double delw_default = 0.5;
 
 // Changes of the exit channel.
-struct Changes {
-    double de {0.0}, dl {0.0}, da {0.0}, dz {0.0};
-};
+using Changes = jobs::ExitChanges;
 
 struct Avx {
     double phi {0.0}, dphi {0.0}, rturn2 {0.0}, w0 {w0_default};
@@ -52,6 +50,25 @@ Avx avx(double l, Changes c = {}, double w0 = w0_default, double delw = delw_def
     a.w0 = w0;
     jobs::scatangleavx_s(l, a.phi, a.dphi, a.rturn2, c.de, c.dl, c.da, c.dz, a.w0, delw, a.status, path);
     return a;
+}
+
+// The same with the entrance part kept in `entrance`.
+Avx avx(jobs::OrbitEntrance& entrance, Changes c, double w0 = w0_default, double delw = delw_default)
+{
+    Avx a;
+    a.w0 = w0;
+    jobs::scatangleavx_s(entrance, c, a.phi, a.dphi, a.rturn2, a.w0, delw, a.status);
+    return a;
+}
+
+// Both calls gave the same, to the bit.
+void expect_same_angle(const Avx& a, const Avx& b)
+{
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.phi, b.phi);
+    EXPECT_EQ(a.dphi, b.dphi);
+    EXPECT_EQ(a.rturn2, b.rturn2);
+    EXPECT_EQ(a.w0, b.w0);
 }
 
 struct Angle {
@@ -448,42 +465,68 @@ TEST_F(ScatangleavxTest, CoulombExitFarOutOrNotAtAll)
 // channel's angle, dPhi/drho, exit turning point, moved w0, status and
 // lines exactly as a call of its own: channels with and without losses and
 // transfer, one whose outgoing branch meets a zero of the kinetic energy,
-// one without a Coulomb exit; and an entrance part handed on to another l
-// is worked out anew for it.
+// one without a Coulomb exit.
 TEST_F(ScatangleavxTest, SharedEntrancePartGivesEveryChannelItsOwnCall)
 {
     setup(o16_pb208, 90.0);
-    struct Channel {
+    struct ExitCase {
         Changes c;
         double delw;
     };
-    const Channel channels[] = {{{}, delw_default},
-                                {{-10.0, -5.0, 0.0, 0.0}, delw_default},
-                                {{-15.0, -8.0, 2.0, 1.0}, delw_default},
-                                {{-0.01, -0.005, 0.0, 0.0}, 0.1},
-                                {{-60.0, -20.0, 0.0, 0.0}, delw_default},
-                                {{-10.0}, 1e3},
-                                {{-89.99}, delw_default}};
-    const auto same = [](const Avx& a, const Avx& b) {
-        EXPECT_EQ(a.status, b.status);
-        EXPECT_EQ(a.phi, b.phi);
-        EXPECT_EQ(a.dphi, b.dphi);
-        EXPECT_EQ(a.rturn2, b.rturn2);
-        EXPECT_EQ(a.w0, b.w0);
-    };
-    jobs::AvxEntrance entrance;
-    for (double l : {20.0, 50.0, 50.0, 80.0, 20.0}) {
-        for (const Channel& ch : channels) {
-            SCOPED_TRACE("l = " + std::to_string(l) + ", dE = " + std::to_string(ch.c.de));
-            const Avx own = avx(l, ch.c, w0_default, ch.delw);
-            const std::string own_lines = take_output();
-            Avx shared;
-            jobs::scatangleavx_s(l, shared.phi, shared.dphi, shared.rturn2, ch.c.de, ch.c.dl, ch.c.da, ch.c.dz,
-                                 shared.w0, ch.delw, shared.status, entrance);
-            EXPECT_EQ(take_output(), own_lines);
-            same(shared, own);
+    const ExitCase exits[] = {{{}, delw_default},
+                              {{-10.0, -5.0, 0.0, 0.0}, delw_default},
+                              {{-15.0, -8.0, 2.0, 1.0}, delw_default},
+                              {{-0.01, -0.005, 0.0, 0.0}, 0.1},
+                              {{-60.0, -20.0, 0.0, 0.0}, delw_default},
+                              {{-10.0}, 1e3},
+                              {{-89.99}, delw_default}};
+    for (double l : {20.0, 50.0, 80.0}) {
+        jobs::OrbitEntrance entrance(l);
+        for (int pass = 1; pass <= 2; ++pass) {
+            for (const ExitCase& x : exits) {
+                SCOPED_TRACE("l = " + std::to_string(l) + ", dE = " + std::to_string(x.c.de) + ", pass " +
+                             std::to_string(pass));
+                const Avx own = avx(l, x.c, w0_default, x.delw);
+                const std::string own_lines = take_output();
+                const Avx shared = avx(entrance, x.c, w0_default, x.delw);
+                EXPECT_EQ(take_output(), own_lines);
+                expect_same_angle(shared, own);
+            }
         }
     }
+}
+
+// An entrance part kept while its context changes (the energy, the
+// partners, the potential's radius, the accuracy) is worked out anew for
+// the new one: the call gives what a call of its own gives there, not the
+// orbit of the context it was first used in.
+TEST_F(ScatangleavxTest, SharedEntrancePartFollowsAChangeOfItsContext)
+{
+    struct ContextCase {
+        const char* what;
+        System system;
+        double ecm, vdr, accur;
+    };
+    const ContextCase cases[] = {{"energy", o16_pb208, 95.0, 0.0, accuracy},
+                                 {"partners", ca40_ca40, 90.0, 0.0, accuracy},
+                                 {"potential radius", o16_pb208, 90.0, 0.3, accuracy},
+                                 {"accuracy", o16_pb208, 90.0, 0.0, 1e-6}};
+    const Changes loss {-10.0, -5.0, 0.0, 0.0};
+    constexpr double l = 50.0;
+    for (const ContextCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup(o16_pb208, 90.0);
+        jobs::OrbitEntrance entrance(l);
+        const Avx first = avx(entrance, loss);
+        ASSERT_EQ(first.status, jobs::scatangleavx_ok);
+        setup(c.system, c.ecm, c.vdr);
+        model::rec.vdr.accur = c.accur;
+        const Avx own = avx(l, loss);
+        ASSERT_EQ(own.status, jobs::scatangleavx_ok);
+        EXPECT_NE(own.phi, first.phi) << "the change must move the angle";
+        expect_same_angle(avx(entrance, loss), own);
+    }
+    EXPECT_EQ(take_output(), "");
 }
 
 // The exit channel is open when the energy after the loss and all four

@@ -87,8 +87,8 @@ TEST(Leg2Ranges, TableAndPlotRangesFollowTheirRules)
         SCOPED_TRACE(c.what);
         const jobs::Partitions sig = partitions(c.tot, c.sig);
         const jobs::NzSums sums = jobs::nz_sums(c.tot, [&sig](int n, int m) { return sig(n, m); });
-        const jobs::NzTableBounds t = jobs::nz_table_bounds(sums, c.tot, c.aminmb);
-        EXPECT_EQ((Ranges {t.dn_lo, t.dn_hi, t.dz_lo, t.dz_hi}), c.table);
+        const model::TransferRanges t = jobs::nz_table_bounds(sums, c.tot, c.aminmb);
+        EXPECT_EQ((Ranges {t.nmin, t.nmax, t.zmin, t.zmax}), c.table);
         const jobs::PlotRange p = jobs::plot_range(sums, c.tot, c.aminmb / 100.0);
         const int n0 = c.tot.irangen, m0 = c.tot.irangep;
         EXPECT_EQ((Ranges {p.imin - n0, p.imax - n0, p.jmin - m0, p.jmax - m0}), c.plot);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/job3/energy_totals.hpp"
+#include "jobs/distributions/energy_totals.hpp"
 #include "jobs/job3/leg3_detail.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../../program/leg_support.hpp"
-#include "edist_support.hpp"
+#include "../distributions/edist_support.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job3/leg3_detail.hpp"

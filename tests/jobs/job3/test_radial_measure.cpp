@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "jobs/distributions/radial_measure.hpp"
 #include "jobs/job3/leg3_detail.hpp"
-#include "jobs/job3/radial_measure.hpp"
 #include "leg3_energy_support.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"

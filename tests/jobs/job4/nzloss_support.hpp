@@ -12,7 +12,7 @@
 #include <array>
 #include <cmath>
 
-#include "../job3/edist_support.hpp"
+#include "../distributions/edist_support.hpp"
 #include "jobs/job4/nzloss.hpp"
 #include "model/records.hpp"
 #include "reaction/nzdistri.hpp"

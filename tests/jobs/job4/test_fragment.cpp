@@ -76,9 +76,14 @@ TEST(FragmentSide, NumbersOfADialogueAnswer)
     for (int answer : {0, 3, -1}) EXPECT_FALSE(jobs::fragment_of(answer)) << answer;
     for (Fragment f : {Fragment::ejectile, Fragment::recoil}) {
         EXPECT_EQ(jobs::fragment_of(jobs::fragment_number(f)), f);
-        EXPECT_EQ(static_cast<int>(jobs::fragment_mode(f)), jobs::fragment_number(f)) << "tables of one fragment";
+        EXPECT_TRUE(jobs::known_fragment(f));
     }
-    EXPECT_EQ(jobs::fragment_mode(std::nullopt), jobs::FragmentMode::both);
+    EXPECT_FALSE(jobs::both_fragments.has_value()) << "both fragments are no one fragment";
+    for (int number : {0, 3, -1}) EXPECT_FALSE(jobs::known_fragment(static_cast<Fragment>(number))) << number;
+    // The ejectile carries the projectile's modes (nucleus 1), the recoil the
+    // target's (nucleus 2).
+    EXPECT_EQ(jobs::nucleus_of(Fragment::ejectile), 1);
+    EXPECT_EQ(jobs::nucleus_of(Fragment::recoil), 2);
 }
 
 } // namespace

@@ -15,11 +15,11 @@
 #include <string>
 
 #include "../../program/trajectory_support.hpp"
-#include "../job3/edist_support.hpp"
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edistchi.hpp"
-#include "jobs/job3/edistloss.hpp"
+#include "../distributions/edist_support.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/edistchi.hpp"
+#include "jobs/distributions/edistloss.hpp"
 #include "jobs/job4/nzedisa.hpp"
 #include "jobs/job4/nzloss.hpp"
 #include "physics/angularmom.hpp"
@@ -136,23 +136,23 @@ TEST_P(GridInversionTest, EveryRoutineWithinItsAccuracyOfTheAdaptiveInversion)
                          jobs::fixed_policy(jobs::FixedMember::mavtdist, accur, pel).accc_first);
 
         // The excitation energy of each fragment, exact and approximate.
-        for (int iq : {1, 2}) {
+        for (const jobs::Fragment fragment : {jobs::Fragment::ejectile, jobs::Fragment::recoil}) {
             Grid e;
-            jobs::edista_s(iq, delta, deleloss, accur, e.imm, e.mmmax, e.mmmin, e.eloss, e.ppe, e.status);
+            jobs::edista_s(fragment, delta, deleloss, accur, e.imm, e.mmmax, e.mmmin, e.eloss, e.ppe, e.status);
             expect_grid_points("edista_s");
             const jobs::SearchPolicy epol = jobs::search_policy(jobs::SearchMember::edista, delta, accur, pel);
             ASSERT_FALSE(epol.shortcut_down || epol.shortcut_up);
-            const jobs::EdisLoc eloc = jobs::edisloc(iq, epol.acc / 10.0, delta);
+            const jobs::EdisLoc eloc = jobs::edisloc(fragment, epol.acc / 10.0, delta);
             expect_reference("edista_s", e, e.ppe, jobs::fare {eloc}, jobs::faim {eloc}, epol.accc_first);
         }
         const double p0 = r.ex.p0tr;
         const double eavap = 0.5 * r.eav.eavtr / (1.0 - p0);
         const double wid2ap = r.wid.wid2etr / 3.0 / (1.0 - p0) - p0 * eavap * eavap;
         Grid app;
-        jobs::edistapp_s(1, delta, eavap, wid2ap, p0, deleloss, accur, app.imm, app.mmmax, app.mmmin, app.eloss,
-                         app.ppe, app.status);
+        jobs::edistapp_s(jobs::Fragment::ejectile, delta, eavap, wid2ap, p0, deleloss, accur, app.imm, app.mmmax,
+                         app.mmmin, app.eloss, app.ppe, app.status);
         expect_grid_points("edistapp_s");
-        const jobs::EdisAppLoc aloc = jobs::edisapploc(1, delta, eavap, wid2ap, p0, accur);
+        const jobs::EdisAppLoc aloc = jobs::edisapploc(jobs::Fragment::ejectile, delta, eavap, wid2ap, p0, accur);
         const jobs::SearchPolicy apol =
             jobs::search_policy(jobs::SearchMember::edistapp, delta, accur, p0 * std::exp(-aloc.f0tot));
         ASSERT_FALSE(apol.shortcut_down || apol.shortcut_up);
@@ -184,11 +184,13 @@ TEST_P(GridInversionTest, EveryRoutineWithinItsAccuracyOfTheAdaptiveInversion)
             expect_reference("mavnzdis_s", av, av.ppe, jobs::favnzre {vloc, {}}, jobs::favnzim {vloc, {}},
                              jobs::fixed_policy(jobs::FixedMember::mavnzdis, accur, pel).accc_first, cells);
             Grid fa;
-            jobs::nzedisa_s(1, delta, deleloss, accur, fa.imm, fa.mmmax, fa.mmmin, in, ip, fa.eloss, fa.ppe, fa.status);
+            jobs::nzedisa_s(jobs::Fragment::ejectile, delta, deleloss, accur, fa.imm, fa.mmmax, fa.mmmin, in, ip,
+                            fa.eloss, fa.ppe, fa.status);
             expect_grid_points("nzedisa_s");
             const jobs::SearchPolicy fpol = jobs::search_policy(jobs::SearchMember::nzedisa, delta, accur, pel, zero);
             ASSERT_FALSE(fpol.shortcut_down || fpol.shortcut_up);
-            const jobs::NzedisLoc floc = jobs::nzedisloc(1, in, ip, fpol.acc / 10.0, delta, zero);
+            const jobs::NzedisLoc floc =
+                jobs::nzedisloc(jobs::Fragment::ejectile, in, ip, fpol.acc / 10.0, delta, zero);
             expect_reference("nzedisa_s", fa, fa.ppe, jobs::fnzare {floc}, jobs::fnzaim {floc}, fpol.accc_first,
                              cells);
         }

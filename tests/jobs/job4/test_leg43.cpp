@@ -11,7 +11,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/legs.hpp"
-#include "jobs/job3/edist_support.hpp"
+#include "jobs/distributions/edist_support.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg43.hpp"
 #include "model/records.hpp"
@@ -78,7 +78,7 @@ TEST_F(Leg43Trajectory, CrossSectionPerEnergySumsToThePartitionsShare)
     auto& r = model::rec;
     const int pairs[][2] = {{0, 0}, {1, 0}, {0, -1}, {-1, 0}};
     auto& s = jobs::leg43_state();
-    s.iq = 1;
+    s.fragment = jobs::Fragment::ejectile;
     s.tres = tres;
     s.lnzmax = 4;
     for (int l = 1; l <= 4; ++l) {

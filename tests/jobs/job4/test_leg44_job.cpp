@@ -13,7 +13,7 @@
 #include "../../program/leg_support.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/job_types.hpp"
-#include "jobs/job3/distgrid.hpp"
+#include "jobs/distributions/distgrid.hpp"
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg44.hpp"

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <string>
 
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edist_support.hpp"
+#include "jobs/distributions/edist_support.hpp"
+#include "jobs/distributions/edista.hpp"
 #include "jobs/job4/nzedisa.hpp"
 #include "model/records.hpp"
 #include "reaction/nzdistri.hpp"
@@ -30,11 +30,15 @@ constexpr double accur = 1e-4;
 constexpr double delta = 2.0;    // resolution sigma of the moment checks [MeV]
 constexpr double deleloss = 0.5; // their grid step [MeV]
 
+// The fragment of number iq (1 ejectile, 2 recoil), as the dialogue
+// numbers them.
+jobs::Fragment fragment(int iq) { return jobs::fragment_of(iq).value(); }
+
 Grid nzedisa(int iq, int dn, int dz, double sigma, double step, int imm = 0)
 {
     Grid g;
     g.imm = imm;
-    jobs::nzedisa_s(iq, sigma, step, accur, g.imm, g.mmmax, g.mmmin, dn, dz, g.eloss, g.ppe, g.status);
+    jobs::nzedisa_s(fragment(iq), sigma, step, accur, g.imm, g.mmmax, g.mmmin, dn, dz, g.eloss, g.ppe, g.status);
     return g;
 }
 
@@ -68,13 +72,13 @@ TEST_F(TrajectoryDistTest, PartitionDensitiesHaveThePartitionsNormMeanAndWidth)
             const double wid2in = c.iq == 1 ? r.inel.wid2ina : r.inel.wid2inaa;
             double mean = 0.5 * r.nzdis.eavdist(n, m) + eavin;
             double var = r.nzdis.wid2eadist(n, m) + wid2in + delta * delta;
-            const jobs::Expected e = jobs::nzedisa_expected(c.iq, n, m, delta);
+            const jobs::Expected e = jobs::nzedisa_expected(fragment(c.iq), n, m, delta);
             EXPECT_DOUBLE_EQ(e.eavch, mean);
             EXPECT_DOUBLE_EQ(e.widech, std::sqrt(var));
 
             // chi(0) is the partition's probability: the density's integral is 1.
             const bool no_transfer = c.dn == 0 && c.dz == 0;
-            const jobs::NzedisLoc loc = jobs::nzedisloc(c.iq, c.dn, c.dz, accur / 10.0, delta, no_transfer);
+            const jobs::NzedisLoc loc = jobs::nzedisloc(fragment(c.iq), c.dn, c.dz, accur / 10.0, delta, no_transfer);
             EXPECT_NEAR(jobs::fnzare {loc}(0.0), 1.0, accur / 100);
             EXPECT_EQ(jobs::fnzaim {loc}(0.0), 0.0);
             if (no_transfer) {
@@ -221,7 +225,7 @@ TEST_F(NzedisaSynthetic, ChannelFormsMeetAtTheSwitchAndNoProtonScaleStaysFinite)
     r.nzdis.P0n(26) = 0.2; // partition (1, -1)
     r.nzdis.P0z(24) = 0.1;
     for (int iq : {1, 2}) {
-        const jobs::NzedisLoc loc = jobs::nzedisloc(iq, 1, -1, accur / 10.0, 0.3);
+        const jobs::NzedisLoc loc = jobs::nzedisloc(fragment(iq), 1, -1, accur / 10.0, 0.3);
         EXPECT_DOUBLE_EQ(loc.pppnz, 0.02);
         const double t_switch = 2.0 * loc.xi_switch / r.bhom.bhomn; // |xi_n| at the switch
         for (double side : {1.0, -1.0}) {
@@ -235,7 +239,7 @@ TEST_F(NzedisaSynthetic, ChannelFormsMeetAtTheSwitchAndNoProtonScaleStaysFinite)
         EXPECT_EQ(im(0.0), 0.0);
     }
     r.bhom.bhomp = 0.0;
-    const jobs::NzedisLoc loc = jobs::nzedisloc(1, 1, -1, accur / 10.0, 0.3);
+    const jobs::NzedisLoc loc = jobs::nzedisloc(jobs::Fragment::ejectile, 1, -1, accur / 10.0, 0.3);
     const jobs::fnzare re {loc};
     const jobs::fnzaim im {loc};
     for (double t : {0.0, 0.05, 0.5, 3.0}) {
@@ -244,7 +248,7 @@ TEST_F(NzedisaSynthetic, ChannelFormsMeetAtTheSwitchAndNoProtonScaleStaysFinite)
     }
     // A partition of probability 0 has the density 0.
     r.nzdis.P0z(24) = 0.0;
-    const jobs::NzedisLoc none = jobs::nzedisloc(1, 1, -1, accur / 10.0, 0.3);
+    const jobs::NzedisLoc none = jobs::nzedisloc(jobs::Fragment::ejectile, 1, -1, accur / 10.0, 0.3);
     EXPECT_EQ(jobs::fnzare {none}(0.2), 0.0);
 }
 

@@ -284,7 +284,7 @@ TEST_F(PartitionLawTest, AngularMomentumPairIsCutBeyond100OverDelta)
     EXPECT_EQ((jobs::favnzim {loc, {}}(0.0)), 0.0);
     for (double d : {0.0, std::nan("")}) {
         const jobs::MavnzdisLoc sharp = jobs::mavnzdisloc(d, accur, 1, 0);
-        EXPECT_EQ(sharp.delta, 1e-20);
+        EXPECT_EQ(sharp.shared.delta, 1e-20);
         EXPECT_EQ((jobs::favnzre {sharp, {}}(1.0000001e22)), 0.0);
         EXPECT_NE((jobs::favnzre {sharp, {}}(3.0)), 0.0);
     }
@@ -307,7 +307,7 @@ TEST_F(PartitionLawTest, SharedPartsFromTheMemoGiveEveryPartitionsOwnValues)
         for (const auto& [in, ip] : {std::pair {0, 0}, std::pair {1, 0}, std::pair {0, -1}, std::pair {-1, 1}}) {
             SCOPED_TRACE("delta " + std::to_string(d) + ", partition " + std::to_string(in) + " " + std::to_string(ip));
             const jobs::MavnzdisLoc loc = jobs::mavnzdisloc(d, accur, in, ip);
-            memo.bind(loc);
+            memo.bind(loc.shared);
             const jobs::favnzre re_memo {loc, {}, &memo}, re_own {loc, {}};
             const jobs::favnzim im_memo {loc, {}, &memo}, im_own {loc, {}};
             for (const double t : ts) {
@@ -316,6 +316,71 @@ TEST_F(PartitionLawTest, SharedPartsFromTheMemoGiveEveryPartitionsOwnValues)
             }
         }
     }
+}
+
+// The memo bound to a context that differs from the last one in a single
+// input of the shared part (each input in turn) holds no value of the last
+// one: every t is worked out afresh, and the pair from the memo is the
+// changed context's own.
+TEST_F(PartitionLawTest, MemoRenewsWhenAnyOneInputOfTheSharedPartChanges)
+{
+    phonons();
+    channel(jobs::tr_np, 0.2, 0.6);
+    channel(jobs::tr_ps, 0.15, 0.4);
+    transfer_distributions(f1 + f2);
+    const jobs::MavnzdisLoc base = jobs::mavnzdisloc(delta, accur, 1, 0);
+    ASSERT_GE(base.shared.ph.n, 1);
+    using Context = jobs::FavnzContext;
+    struct Change {
+        const char* input;
+        void (*apply)(Context&);
+    };
+    const Change changes[] = {
+        {"accgn", [](Context& c) { c.accgn *= 0.5; }},
+        {"delta", [](Context& c) { c.delta *= 1.1; }},
+        {"f0tot", [](Context& c) { c.f0tot += 0.05; }},
+        {"ej of a channel", [](Context& c) { c.ch.ej[jobs::tr_ps] += 0.1; }},
+        {"c1 of a channel", [](Context& c) { c.ch.c1[jobs::tr_np] *= 1.2; }},
+        {"c1 of a closed channel opened", [](Context& c) { c.ch.c1[jobs::tr_pp] = 0.05; }},
+        {"bhomn", [](Context& c) { c.ch.bhomn += 0.5; }},
+        {"bhomp", [](Context& c) { c.ch.bhomp += 0.5; }},
+        {"f0sum", [](Context& c) { c.ch.f0sum += 0.05; }},
+        {"phonon lines: one fewer", [](Context& c) { --c.ph.n; }},
+        {"phonon number of a line", [](Context& c) { c.ph.line[0].f *= 1.1; }},
+        {"angular momentum of a line", [](Context& c) { c.ph.line[0].fmu += 0.3; }},
+        {"energy of a line", [](Context& c) { c.ph.line[0].e += 0.2; }},
+        {"width of a line", [](Context& c) { c.ph.line[0].sig += 0.1; }},
+    };
+    jobs::FavnzMemo& memo = jobs::favnz_memo();
+    const double ts[] = {0.0, 0.37, -1.25, 2.0, 7.5};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.input);
+        memo.bind(base.shared);
+        const jobs::favnzre base_re {base, {}, &memo};
+        const jobs::favnzim base_im {base, {}, &memo};
+        for (const double t : ts) {
+            base_re(t);
+            base_im(t);
+            ASSERT_NE(memo.find(t), nullptr) << t;
+        }
+        jobs::MavnzdisLoc changed = base;
+        change.apply(changed.shared);
+        ASSERT_FALSE(changed.shared == base.shared);
+        memo.bind(changed.shared);
+        for (const double t : ts) EXPECT_EQ(memo.find(t), nullptr) << "a value of the last context at t = " << t;
+        const jobs::favnzre re_memo {changed, {}, &memo}, re_own {changed, {}};
+        const jobs::favnzim im_memo {changed, {}, &memo}, im_own {changed, {}};
+        for (const double t : ts) {
+            EXPECT_EQ(re_memo(t), re_own(t)) << t;
+            EXPECT_EQ(im_memo(t), im_own(t)) << t;
+        }
+    }
+    // The same context again keeps what the memo holds.
+    memo.bind(base.shared);
+    const jobs::favnzre re {base, {}, &memo};
+    re(0.37);
+    memo.bind(jobs::mavnzdisloc(delta, accur, 0, -1).shared);
+    EXPECT_NE(memo.find(0.37), nullptr) << "another partition of the same trajectory renewed the memo";
 }
 
 } // namespace

@@ -215,8 +215,8 @@ TEST(PartitionGuardLines, IntegrandsStopOnAFailedNetTransferFactor)
     nz.pppnz = 1.0;
     nz.accgn = 1e-6;
     jobs::MavnzdisLoc mav;
-    mav.delta = 1.0;
-    mav.accgn = 1e-6;
+    mav.shared.delta = 1.0;
+    mav.shared.accgn = 1e-6;
     const auto open = [](jobs::ChannelLoc& ch, int c1, int c2) {
         ch = {};
         ch.ej = {0.5, 0.5, 0.5, 0.5};
@@ -239,7 +239,7 @@ TEST(PartitionGuardLines, IntegrandsStopOnAFailedNetTransferFactor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         open(nz.ch, c.protons ? jobs::tr_ps : jobs::tr_ns, c.protons ? jobs::tr_pp : jobs::tr_np);
-        open(mav.ch, c.protons ? jobs::tr_ps : jobs::tr_ns, c.protons ? jobs::tr_pp : jobs::tr_np);
+        open(mav.shared.ch, c.protons ? jobs::tr_ps : jobs::tr_ns, c.protons ? jobs::tr_pp : jobs::tr_np);
         terminal.clear();
         try {
             c.call();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-using jobs::FragmentMode;
+using jobs::Fragment;
 using jobs::QuantityName;
 using model::rec;
 using test_support::count;
@@ -69,7 +70,7 @@ protected:
         set_trajectory();
     }
     // One selection on `answers`, its files read (and closed) after it.
-    Selection select(const std::string& answers, bool interactive, FragmentMode mode = FragmentMode::ejectile,
+    Selection select(const std::string& answers, bool interactive, std::optional<Fragment> mode = Fragment::ejectile,
                      const Quantities& q = {})
     {
         rec.capt.runmode = interactive ? "inter" : "auto ";
@@ -153,7 +154,7 @@ TEST_F(Selectnz, NumberAndPairsAreRecordedAsReadAndStored)
         SCOPED_TRACE(c.what);
         model::reset_records();
         set_trajectory();
-        const Selection s = select(c.answers, c.interactive, FragmentMode::ejectile, c.q);
+        const Selection s = select(c.answers, c.interactive, Fragment::ejectile, c.q);
         EXPECT_EQ(s.status, jobs::selectnz_ok);
         EXPECT_EQ(s.lnzmax, c.lnzmax);
         for (std::size_t l = 0; l < c.isn.size(); ++l) {
@@ -174,7 +175,7 @@ TEST_F(Selectnz, NumberAndPairsAreRecordedAsReadAndStored)
         if (!c.interactive) continue;
         model::reset_records();
         set_trajectory();
-        const Selection r = select(s.rerun, false, FragmentMode::ejectile, c.q);
+        const Selection r = select(s.rerun, false, Fragment::ejectile, c.q);
         EXPECT_EQ(r.lnzmax, c.lnzmax);
         EXPECT_EQ(rec.leg4.isn(1), c.isn[0]);
         EXPECT_EQ(rec.leg4.isz(1), c.isz[0]);
@@ -213,12 +214,12 @@ TEST_F(Selectnz, FragmentsAreNamedAndTheirTablesAnnouncedInEveryMode)
     const std::string line1 = "  edis    distribution for delta N =   1 and delta Z =   0\n";
     const std::string file61 = "FOR061.DAT" + blanks30;
     struct Case {
-        FragmentMode mode;
+        std::optional<Fragment> mode;
         std::string terminal;
     } cases[] = {
-        {FragmentMode::ejectile, line1 + "  i.e. for 17O   is stored in " + file61 + "\n"},
-        {FragmentMode::recoil, line1 + "  i.e. for 207Pb is stored in " + file61 + "\n"},
-        {FragmentMode::both, line1 + "  i.e. for the partition 17O   + 207Pb\n  is stored in " + file61 + "\n"},
+        {Fragment::ejectile, line1 + "  i.e. for 17O   is stored in " + file61 + "\n"},
+        {Fragment::recoil, line1 + "  i.e. for 207Pb is stored in " + file61 + "\n"},
+        {jobs::both_fragments, line1 + "  i.e. for the partition 17O   + 207Pb\n  is stored in " + file61 + "\n"},
     };
     for (const Case& c : cases) {
         rec.capt.runmode = "auto ";
@@ -246,16 +247,16 @@ TEST_F(Selectnz, TablesOfPartitionsFiveAndSixKeepOffTheTraces)
     struct Case {
         const char* what;
         Quantities q;
-        FragmentMode mode;
+        std::optional<Fragment> mode;
         int records;
         std::string fifth; // the index record of the table on unit 65
     } cases[] = {
-        {"sub-job 3", {}, FragmentMode::ejectile, 6, "edis     1  118F  FOR065T.DAT"},
+        {"sub-job 3", {}, Fragment::ejectile, 6, "edis     1  118F  FOR065T.DAT"},
         {"sub-job 4",
          {{20, 30, 40, 50, 60},
           {QuantityName("q1"), QuantityName("q2"), QuantityName("q3"), QuantityName("q4"), QuantityName("q5")},
           5},
-         FragmentMode::both, 30, "q5       1  118F  206TlFOR065T.DAT"},
+         jobs::both_fragments, 30, "q5       1  118F  206TlFOR065T.DAT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,7 +288,7 @@ TEST_F(Selectnz, FragmentThatCannotBeNamedKeepsItsBlankField)
 {
     // dZ = -9 leaves the ejectile 16O a charge of -1.
     rec.tot.irangep = 20;
-    const Selection s = select("1\n0 -9\n", false, FragmentMode::both);
+    const Selection s = select("1\n0 -9\n", false, jobs::both_fragments);
     EXPECT_EQ(s.status, jobs::selectnz_ok);
     EXPECT_EQ(count(s.terminal, " iz less than 0 in element_s\n"), 1);
     EXPECT_EQ(rec.element.elem1(1).view(), "     ");

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/job3/wilsh.hpp"
+#include "jobs/distributions/wilsh.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "runtime/io.hpp"
@@ -213,6 +213,44 @@ TEST_F(WilshTest, GridsFollowTheAnglesAndLosses)
         }
         for (int col = 1; col <= r.columns(); ++col)
             EXPECT_DOUBLE_EQ(c->angtet(col), r.header[0] + (col - 1) * r.header[2]);
+    }
+}
+
+// The first column of the table lies at the multiple of 10 degrees below
+// the smallest angle less the smoothing's margin, z sigma: at the standard
+// smoothing (FWHM 6 degrees, sigma 2.548 degrees) and accuracy (1e-4) the
+// Gaussian carries 1e-4 of a trajectory's cross section beyond z = 3.7190
+// (the normal quantile of 1 - 1e-4, from tables), 9.476 degrees; not below
+// 0.  One stretch of five trajectories at a fixed angle, each angle a few
+// tenths of a degree from a decade's edge, so that a margin sqrt(2) too
+// small (6.70 degrees) or too large (13.40) starts the table a decade off.
+TEST_F(WilshTest, FirstColumnLiesTheSmoothingsMarginBelowTheSmallestAngle)
+{
+    constexpr double margin = 3.7190 * 6.0 / fwhm_per_sigma; // 9.4759 degrees
+    struct MarginCase {
+        double angle;       // of every trajectory of the stretch [degree]
+        double first_angle; // of the table's first column [degree]
+    };
+    const MarginCase cases[] = {
+        {109.3, 90.0}, // 99.82 below the margin
+        {109.7, 100.0}, // 100.22
+        {113.2, 100.0}, // 103.72
+        {19.3, 0.0},   // 9.82
+        {19.7, 10.0},  // 10.22
+        {38.4, 20.0},  // 28.92
+        {8.0, 0.0},    // below 0
+    };
+    for (const MarginCase& mc : cases) {
+        SCOPED_TRACE("angle " + std::to_string(mc.angle) + ", margin below it to " +
+                     std::to_string(mc.angle - margin));
+        auto c = new_call();
+        set_grid(*c, 2, 10.0, 10.0, 5);
+        for (int m = 1; m <= 2; ++m) set_bin(*c, m, std::vector<double>(5, mc.angle), 1.0);
+        const Result r = run(*c);
+        ASSERT_EQ(r.status, wilsh_done) << r.terminal;
+        ASSERT_FALSE(r.header.empty());
+        EXPECT_DOUBLE_EQ(r.header[0], mc.first_angle);
+        EXPECT_DOUBLE_EQ(c->angtet(1), mc.first_angle);
     }
 }
 

@@ -10,7 +10,7 @@
 //     (the monotone interpolation in r and in TKE).
 //   P. E. Gill and G. F. Miller, Comput. J. 15 (1972) 80 (the integral over
 //     the fine r grid).
-#include "jobs/job3/wilsh.hpp"
+#include "jobs/distributions/wilsh.hpp"
 
 #include <algorithm>
 #include <array>
@@ -333,6 +333,12 @@ bool smooth_stretch(const Input& in, int m, int first, int last, double loss, co
     ifail = nag::soft_silent;
     nag::d01gaf_weights(r_fine, kk, all(w.weights), ifail);
     if (ifail != 0) {
+        // The integral over r is taken at every grid angle, and the weights
+        // depend on the fine grid alone: it fails at each of them alike.
+        // Each failed integral has its pair of lines, naming the bin and the
+        // grid angle (mm, ii) that get nothing from this stretch, as when
+        // every angle's integral was worked out on its own; a reader of the
+        // terminal counts the angles left out by them.
         for (int ii = 1; ii <= g.nre; ++ii) {
             rt::write_free(model::unit_terminal, {" trouble in wilsh_s, ifail = ", ifail});
             rt::write_free(model::unit_terminal, {" kkmax = ", kk, "(mm,ii) =", m, ii});

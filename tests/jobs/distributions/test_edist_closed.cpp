@@ -12,9 +12,9 @@
 #include <string>
 
 #include "edist_support.hpp"
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edistchi.hpp"
-#include "jobs/job3/edistloss.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/edistchi.hpp"
+#include "jobs/distributions/edistloss.hpp"
 #include "physics/genfun.hpp"
 
 namespace {
@@ -51,25 +51,27 @@ Grid tdistri(double delta, double deleloss)
     return g;
 }
 
-Grid edista(int iq, double delta, double deleloss)
+Grid edista(jobs::Fragment fragment, double delta, double deleloss)
 {
     Grid g;
-    jobs::edista_s(iq, delta, deleloss, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe, g.status);
+    jobs::edista_s(fragment, delta, deleloss, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe, g.status);
     return g;
 }
 
-Grid edistapp(int selector, double delta, double eavap, double wid2ap, double p0ap, double deleloss)
+Grid edistapp(std::optional<jobs::Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
+              double deleloss)
 {
     Grid g;
-    jobs::edistapp_s(selector, delta, eavap, wid2ap, p0ap, deleloss, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe,
+    jobs::edistapp_s(fragments, delta, eavap, wid2ap, p0ap, deleloss, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe,
                      g.status);
     return g;
 }
 
-Grid edistapp_without_elastic(int selector, double delta, double eavap, double wid2ap, double p0ap, double deleloss)
+Grid edistapp_without_elastic(std::optional<jobs::Fragment> fragments, double delta, double eavap, double wid2ap,
+                              double p0ap, double deleloss)
 {
     Grid g;
-    jobs::edistapp_without_elastic_s(selector, delta, eavap, wid2ap, p0ap, deleloss, accur, g.imm, g.mmmax, g.mmmin,
+    jobs::edistapp_without_elastic_s(fragments, delta, eavap, wid2ap, p0ap, deleloss, accur, g.imm, g.mmmax, g.mmmin,
                                      g.eloss, g.ppe, g.status);
     return g;
 }
@@ -88,7 +90,7 @@ TEST_F(DistTest, ResolutionAloneGivesTheNormalDensity)
     model::rec.ex.pel = 0.0; // nothing elastic about it: every point inverted
     const double delta = 1.2, deleloss = 0.2;
     const Law gauss = [delta](double e) { return normal(e, 0.0, delta); };
-    for (const Grid& g : {tdistri(delta, deleloss), edista(jobs::fragment_target, delta, deleloss)}) {
+    for (const Grid& g : {tdistri(delta, deleloss), edista(jobs::Fragment::recoil, delta, deleloss)}) {
         expect_law(g, deleloss, gauss, 1e-4);
         EXPECT_NEAR(edist_test::moments_of(g, deleloss).norm, 1.0, 10 * accur);
     }
@@ -100,9 +102,9 @@ TEST_F(DistTest, LowLyingPhononsGiveAPoissonSeriesOfGaussians)
     one_phonon(1, f, e, std::exp(-f));
     const Law series = [=](double x) { return poisson_series(x, f, e, [=](int) { return delta; }); };
     expect_law(tdistri(delta, deleloss), deleloss, series, 1e-4);
-    expect_law(edista(jobs::fragment_projectile, delta, deleloss), deleloss, series, 1e-4);
+    expect_law(edista(jobs::Fragment::ejectile, delta, deleloss), deleloss, series, 1e-4);
     // The target-like fragment has no phonons of its own.
-    expect_law(edista(jobs::fragment_target, delta, deleloss), deleloss,
+    expect_law(edista(jobs::Fragment::recoil, delta, deleloss), deleloss,
                [=](double x) { return normal(x, 0.0, delta); }, 1e-4);
 }
 
@@ -118,7 +120,7 @@ TEST_F(DistTest, GiantResonancesGiveGaussiansWidenedPerPhonon)
         return poisson_series(x, f, e, [=](int k) { return std::sqrt(delta * delta + k * gw * gw); });
     };
     expect_law(tdistri(delta, deleloss), deleloss, series, 1e-4);
-    expect_law(edista(jobs::fragment_target, delta, deleloss), deleloss, series, 1e-4);
+    expect_law(edista(jobs::Fragment::recoil, delta, deleloss), deleloss, series, 1e-4);
 }
 
 // One channel whose events carry no energy of their own (bhom = 0): each
@@ -179,18 +181,18 @@ TEST_F(DistTest, ApproximateLawIsTheSmearedGammaLaw)
     };
     for (const Case c : {Case {6.0, 12.0}, Case {4.0, 16.0}}) { // shapes 3 and 1 (exponential)
         SCOPED_TRACE(c.wid2ap);
-        const Grid g = edistapp(jobs::fragments_both, delta, c.eavap, c.wid2ap, 0.0, deleloss);
+        const Grid g = edistapp(jobs::both_fragments, delta, c.eavap, c.wid2ap, 0.0, deleloss);
         expect_law(g, deleloss, [&](double x) { return smeared_gamma(x, c.eavap, c.wid2ap, delta); }, 1e-4);
     }
     // The exponential law of rate a smeared: (a/2) exp(a^2 delta^2/2 - a x) erfc((a delta^2 - x)/(sqrt 2 delta)).
     const double a = 0.25;
-    const Grid g = edistapp(jobs::fragments_both, delta, 1.0 / a, 1.0 / (a * a), 0.0, deleloss);
+    const Grid g = edistapp(jobs::both_fragments, delta, 1.0 / a, 1.0 / (a * a), 0.0, deleloss);
     expect_law(g, deleloss, [&](double x) {
         return 0.5 * a * std::exp(0.5 * a * a * delta * delta - a * x) *
                std::erfc((a * delta * delta - x) / (std::sqrt(2.0) * delta));
     }, 1e-4);
     // No transfer: the resolution peak at 0.
-    const Grid none = edistapp(jobs::fragments_both, delta, 6.0, 12.0, 1.0, deleloss);
+    const Grid none = edistapp(jobs::both_fragments, delta, 6.0, 12.0, 1.0, deleloss);
     expect_law(none, deleloss, [&](double x) { return normal(x, 0.0, delta); }, 1e-4);
 }
 
@@ -200,21 +202,22 @@ TEST_F(DistTest, ApproximateLawWithoutMeanOrVariance)
 {
     const double delta = 1.0, deleloss = 0.25, p0 = 0.3, mean = 5.0;
     for (const double wid2 : {0.0, 12.0}) {
-        const Grid g = edistapp(jobs::fragments_both, delta, 0.0, wid2, p0, deleloss);
+        const Grid g = edistapp(jobs::both_fragments, delta, 0.0, wid2, p0, deleloss);
         expect_law(g, deleloss, [&](double x) { return normal(x, 0.0, delta); }, 1e-4);
     }
     const Law sharp = [&](double x) { return p0 * normal(x, 0.0, delta) + (1 - p0) * normal(x, mean, delta); };
     for (const double wid2 : {0.0, -3.0}) {
-        expect_law(edistapp(0, delta, mean, wid2, p0, deleloss), deleloss, sharp, 1e-4);
+        expect_law(edistapp(jobs::both_fragments, delta, mean, wid2, p0, deleloss), deleloss, sharp, 1e-4);
         // Its checks expect the width of the line (the variance taken as 0);
         // a resolution of 2 MeV keeps the grid's own quadrature within them.
         terminal.clear();
         Grid g;
-        jobs::edistapp_s(0, 2.0, mean, wid2, p0, 0.5, 1e-4, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe, g.status);
+        jobs::edistapp_s(jobs::both_fragments, 2.0, mean, wid2, p0, 0.5, 1e-4, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe,
+                         g.status);
         EXPECT_EQ(g.status, jobs::dist_ok) << terminal;
     }
     // A nearly sharp gamma law (shape 2500) lies close to the line.
-    expect_law(edistapp(0, delta, mean, 0.01, p0, deleloss), deleloss, sharp, 3e-3);
+    expect_law(edistapp(jobs::both_fragments, delta, mean, 0.01, p0, deleloss), deleloss, sharp, 3e-3);
     EXPECT_EQ(terminal.find("NaN"), std::string::npos);
 }
 
@@ -228,9 +231,9 @@ TEST_F(DistTest, ApproximateLawTendsToThePhononSeriesAsTransferVanishes)
     const double delta = 1.0, deleloss = 0.25, f = 0.7, e = 3.0, mean = 5.0, wid2 = 10.0;
     one_phonon(2, f, e, 0.0);
     for (const double p0 : {1.0, 1.0 - 2e-6, 1.0 - 5e-4}) {
-        for (const int selector : {int {jobs::fragments_both}, int {jobs::fragment_target}}) {
-            SCOPED_TRACE(testing::Message() << "p0 " << p0 << " selector " << selector);
-            const Grid g = edistapp(selector, delta, mean, wid2, p0, deleloss);
+        for (const std::optional<jobs::Fragment> fragments : {jobs::both_fragments, {jobs::Fragment::recoil}}) {
+            SCOPED_TRACE(testing::Message() << "p0 " << p0 << " " << edist_test::fragments_name(fragments));
+            const Grid g = edistapp(fragments, delta, mean, wid2, p0, deleloss);
             const Law law = [=](double x) {
                 double sum = 0.0;
                 for (int k = 0; k <= 8; ++k) {
@@ -259,14 +262,14 @@ TEST_F(DistTest, ApproximateLawWithoutTheElasticEvents)
     one_phonon(2, f2, e2, 0.0);
     const double p_el = p0 * std::exp(-f1 - f2);
     struct Case {
-        int selector;
+        std::optional<jobs::Fragment> fragments;
         double phonon_mean; // mean phonon energy of the chosen nuclei [MeV]
     };
-    for (const Case c : {Case {jobs::fragments_both, f1 * e1 + f2 * e2}, Case {jobs::fragment_projectile, f1 * e1},
-                         Case {jobs::fragment_target, f2 * e2}}) {
-        SCOPED_TRACE(c.selector);
+    for (const Case c : {Case {jobs::both_fragments, f1 * e1 + f2 * e2}, Case {jobs::Fragment::ejectile, f1 * e1},
+                         Case {jobs::Fragment::recoil, f2 * e2}}) {
+        SCOPED_TRACE(edist_test::fragments_name(c.fragments));
         terminal.clear();
-        const Grid g = edistapp_without_elastic(c.selector, delta, mean, wid2, p0, deleloss);
+        const Grid g = edistapp_without_elastic(c.fragments, delta, mean, wid2, p0, deleloss);
         const edist_test::Moments m = edist_test::moments_of(g, deleloss);
         EXPECT_NEAR(m.norm, 1.0, 1e-4);
         // The points hold means over their cells, whose first moments lie

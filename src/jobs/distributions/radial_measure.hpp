@@ -25,7 +25,7 @@
 // energy `radial_measure` over r of the trajectories, with the energy's k.
 #pragma once
 
-#include "jobs/job3/wilsh.hpp"
+#include "jobs/distributions/wilsh.hpp"
 
 namespace jobs {
 

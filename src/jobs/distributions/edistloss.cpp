@@ -1,10 +1,10 @@
-#include "jobs/job3/edistloss.hpp"
+#include "jobs/distributions/edistloss.hpp"
 
 #include <cmath>
 #include <complex>
 
-#include "jobs/job3/edistchi.hpp"
-#include "jobs/job3/gridinversion.hpp"
+#include "jobs/distributions/edistchi.hpp"
+#include "jobs/distributions/gridinversion.hpp"
 #include "model/records.hpp"
 
 namespace jobs {

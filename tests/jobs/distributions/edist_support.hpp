@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "../../program/trajectory_support.hpp"
-#include "jobs/job3/distgrid.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/fragment_choice.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
 #include "program/trajectory.hpp"
@@ -21,6 +23,13 @@
 namespace edist_test {
 
 using jobs::GridArray;
+
+// The name of a choice of fragments, for the traces.
+inline std::string fragments_name(std::optional<jobs::Fragment> f)
+{
+    if (!f) return "both fragments";
+    return *f == jobs::Fragment::ejectile ? "ejectile" : "recoil";
+}
 
 // One returned grid: centre, range, energies and density.
 struct Grid {

@@ -7,7 +7,7 @@
 // the caller divides by the loss density).
 #pragma once
 
-#include "jobs/job3/distgrid.hpp"
+#include "jobs/distributions/distgrid.hpp"
 
 namespace jobs {
 

@@ -1,10 +1,10 @@
-#include "jobs/job3/edista.hpp"
+#include "jobs/distributions/edista.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "jobs/job3/edistchi.hpp"
-#include "jobs/job3/gridinversion.hpp"
+#include "jobs/distributions/edistchi.hpp"
+#include "jobs/distributions/gridinversion.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "runtime/io.hpp"
@@ -15,8 +15,8 @@ namespace {
 
 using model::rec;
 
-// A selector the routine does not know: no distribution, the line, zeros.
-void refuse_selector(const char* line, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppe, int& status)
+// A fragment the routine does not know: no distribution, the line, zeros.
+void refuse_fragment(const char* line, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppe, int& status)
 {
     rt::write_free(model::unit_terminal, {line});
     mmmin = 1;
@@ -28,18 +28,18 @@ void refuse_selector(const char* line, int& mmmax, int& mmmin, GridArray& eloss,
 
 } // namespace
 
-void edista_s(int iq, double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin,
+void edista_s(Fragment fragment, double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin,
               GridArray& eloss, GridArray& ppe, int& status, DistInversion& invert)
 {
-    if (iq != fragment_projectile && iq != fragment_target) {
-        refuse_selector(" Error in edista_s: iq is neither 1 nor 2", mmmax, mmmin, eloss, ppe, status);
+    if (!known_fragment(fragment)) {
+        refuse_fragment(" Error in edista_s: iq is neither 1 nor 2", mmmax, mmmin, eloss, ppe, status);
         return;
     }
     const auto& ex = rec.ex;
     const SearchPolicy pol = search_policy(SearchMember::edista, delta, accur, ex.pel);
-    const EdisLoc loc = edisloc(iq, pol.acc / 10.0, delta);
+    const EdisLoc loc = edisloc(fragment, pol.acc / 10.0, delta);
     Expected expected;
-    if (iq == fragment_projectile) {
+    if (fragment == Fragment::ejectile) {
         expected.eavch = (1.0 - ex.pela) * rec.eav.eava0;
         expected.widech = std::sqrt(delta * delta + rec.wid.wid2a);
     } else {
@@ -57,19 +57,20 @@ void edista_s(int iq, double delta, double deleloss, double accur, int& imm, int
 
 namespace {
 
-// What the approximate density does with the elastic events.
-enum class ElasticEvents { kept, taken_out };
+// The events the approximate density describes: all of them, or those
+// left without the elastic events.
+enum class DescribedEvents { all, without_elastic };
 
-void approximate_density(int selector, double delta, double eavap, double wid2ap, double p0ap, double deleloss,
-                         double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppapp,
-                         int& status, DistInversion& invert, ElasticEvents elastic_events)
+void approximate_density(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
+                         double deleloss, double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss,
+                         GridArray& ppapp, int& status, DistInversion& invert, DescribedEvents described)
 {
-    if (selector != fragments_both && selector != fragment_projectile && selector != fragment_target) {
-        refuse_selector(" Error in edistapp_s: selector is not 0, 1 or 2", mmmax, mmmin, eloss, ppapp, status);
+    if (fragments && !known_fragment(*fragments)) {
+        refuse_fragment(" Error in edistapp_s: selector is not 0, 1 or 2", mmmax, mmmin, eloss, ppapp, status);
         return;
     }
     bool warned = false;
-    EdisAppLoc loc = edisapploc(selector, delta, eavap, wid2ap, p0ap, accur);
+    EdisAppLoc loc = edisapploc(fragments, delta, eavap, wid2ap, p0ap, accur);
     if (loc.law == TransferLaw::gamma && loc.pn < 1.0) {
         rt::write_free(model::unit_terminal, {" Warning: pn in edistapp_s less than 1"});
         warned = true;
@@ -95,15 +96,15 @@ void approximate_density(int selector, double delta, double eavap, double wid2ap
     // part of them in which its partner is not excited either (the
     // nuclei's phonon numbers are independent Poisson numbers).
     const double p_elastic =
-        selector == fragments_both ? p_none : p0ap * std::exp(-phonon_total(fragment_projectile, fragment_target));
-    if (elastic_events == ElasticEvents::taken_out && !(accur > 1.0 - p_elastic) && p_elastic > 0.0) {
+        fragments == both_fragments ? p_none : p0ap * std::exp(-phonon_total(1, 2));
+    if (described == DescribedEvents::without_elastic && !(accur > 1.0 - p_elastic) && p_elastic > 0.0) {
         // The law of the other events: the elastic ones out of the
         // characteristic function, the moments those of the events left.
         // For one fragment a peak at energy 0 stays: the events that excite
         // its partner alone.
         loc.nothing = p_elastic;
         expected = without_zero_part(expected, delta, 1.0, p_elastic);
-        p_none = selector == fragments_both ? 0.0 : std::max(p_none - p_elastic, 0.0) / (1.0 - p_elastic);
+        p_none = fragments == both_fragments ? 0.0 : std::max(p_none - p_elastic, 0.0) / (1.0 - p_elastic);
     }
     const SearchPolicy pol = search_policy(SearchMember::edistapp, delta, accur, p_none);
     const fapre re {loc};
@@ -118,20 +119,20 @@ void approximate_density(int selector, double delta, double eavap, double wid2ap
 
 } // namespace
 
-void edistapp_s(int selector, double delta, double eavap, double wid2ap, double p0ap, double deleloss, double accur,
-                int& imm, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppapp, int& status,
-                DistInversion& invert)
+void edistapp_s(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
+                double deleloss, double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppapp,
+                int& status, DistInversion& invert)
 {
-    approximate_density(selector, delta, eavap, wid2ap, p0ap, deleloss, accur, imm, mmmax, mmmin, eloss, ppapp, status,
-                        invert, ElasticEvents::kept);
+    approximate_density(fragments, delta, eavap, wid2ap, p0ap, deleloss, accur, imm, mmmax, mmmin, eloss, ppapp, status,
+                        invert, DescribedEvents::all);
 }
 
-void edistapp_without_elastic_s(int selector, double delta, double eavap, double wid2ap, double p0ap,
-                                double deleloss, double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss,
-                                GridArray& ppapp, int& status, DistInversion& invert)
+void edistapp_without_elastic_s(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap,
+                                double p0ap, double deleloss, double accur, int& imm, int& mmmax, int& mmmin,
+                                GridArray& eloss, GridArray& ppapp, int& status, DistInversion& invert)
 {
-    approximate_density(selector, delta, eavap, wid2ap, p0ap, deleloss, accur, imm, mmmax, mmmin, eloss, ppapp, status,
-                        invert, ElasticEvents::taken_out);
+    approximate_density(fragments, delta, eavap, wid2ap, p0ap, deleloss, accur, imm, mmmax, mmmin, eloss, ppapp, status,
+                        invert, DescribedEvents::without_elastic);
 }
 
 } // namespace jobs

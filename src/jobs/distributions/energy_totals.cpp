@@ -1,4 +1,4 @@
-#include "jobs/job3/energy_totals.hpp"
+#include "jobs/distributions/energy_totals.hpp"
 
 #include <string>
 

@@ -41,8 +41,8 @@
 
 #include <cmath>
 
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/edistchi.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/edistchi.hpp"
 #include "physics/fourier_grid.hpp"
 
 namespace jobs {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "edist_support.hpp"
-#include "jobs/job3/distgrid.hpp"
-#include "jobs/job3/gridinversion.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/gridinversion.hpp"
 #include "support/count.hpp"
 #include "support/files.hpp"
 

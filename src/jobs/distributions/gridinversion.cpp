@@ -1,4 +1,4 @@
-#include "jobs/job3/gridinversion.hpp"
+#include "jobs/distributions/gridinversion.hpp"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "jobs/job3/trajtable.hpp"
+#include "jobs/distributions/trajtable.hpp"
 
 #include <string>
 #include <vector>

@@ -40,7 +40,8 @@
 #include <complex>
 
 #include "jobs/common/transfer_channels.hpp"
-#include "jobs/job3/distgrid.hpp"
+#include "jobs/distributions/distgrid.hpp"
+#include "jobs/distributions/fragment_choice.hpp"
 #include "physics/genfun.hpp"
 
 namespace jobs {
@@ -66,6 +67,8 @@ struct ChannelLoc : TransferChannels {
 
     // xi of channel c at t: -t hbar omega B/2 of its kind of nucleon.
     double xi(int c, double t) const { return -t * (c < tr_ps ? bhomn : bhomp) / 2.0; }
+
+    bool operator==(const ChannelLoc&) const = default;
 };
 
 // The channels of the trajectory in the shared records (ej, c1, q, bhom, f0).
@@ -159,6 +162,8 @@ struct PhononLine {
     double fmu {0.0}; // mean angular momentum it carries [hbar]
     double e {0.0};   // phonon energy [MeV]
     double sig {0.0}; // Gaussian sigma of the line, 0 for a low-lying state [MeV]
+
+    bool operator==(const PhononLine&) const = default;
 };
 
 inline constexpr int n_phonon_lines = 8; // 2 nuclei, lambda = 2, 3, 2 kinds
@@ -166,6 +171,8 @@ inline constexpr int n_phonon_lines = 8; // 2 nuclei, lambda = 2, 3, 2 kinds
 struct PhononLines {
     std::array<PhononLine, n_phonon_lines> line {};
     int n {0};
+
+    bool operator==(const PhononLines&) const = default;
 };
 
 // The modes of nuclei i1..i2 (1 projectile, 2 target) that carry phonons or
@@ -390,19 +397,28 @@ MavtdisLoc mavtdisloc(double accgn, double delta);
 
 // ---- chi_A: the excitation energy of one fragment ---------------------------------------------
 
-// Context record of `edista_s` (the exact fragment excitation energy).
+// Context record of `edista_s` (the exact fragment excitation energy); the
+// part of the context of sub-job 4's partitions (nzedisa_s) that is the
+// fragment's own.
 struct EdisLoc {
     double delta {0.0};     // Gaussian sigma of the resolution [MeV]
     double accgn {0.0};     // accuracy of the generating functions
     double xi_switch {0.0}; // accgn^0.3333: below it H_c takes its midpoint form
     double f0tot {0.0};     // mean phonon numbers of the fragment's nucleus
-    int iq {0};             // 1 projectile-like, 2 target-like fragment
+    Fragment fragment {Fragment::ejectile};
     ChannelLoc ch {};
     PhononLines ph {};                        // the fragment's own modes
     std::array<double, n_transfer> g0_at_j {}; // real g_0(J_c) of the open channels
 };
 
-EdisLoc edisloc(int iq, double accgn, double delta);
+// The context of `fragment` for the accuracy accgn of the generating
+// functions and the resolution delta [MeV], from the trajectory's records;
+// `at_0` the guard texts of g_0(J_c).
+EdisLoc edisloc(Fragment fragment, double accgn, double delta, const GuardTexts& at_0);
+inline EdisLoc edisloc(Fragment fragment, double accgn, double delta)
+{
+    return edisloc(fragment, accgn, delta, guards::fare_at_0);
+}
 
 // fare, faim: Re and Im of chi_A(t) = exp(sum_c c1_c H_c + F_iq(t) - F_0
 // - f0tot - delta^2 t^2/2): no Q-value phase, the fragment's own phonons.
@@ -477,14 +493,15 @@ struct EdisAppLoc {
     double nothing {0.0}; // weight of the elastic events, taken out (0: kept)
 };
 
-// The context of the approximate law for the fragments of `selector` (0
-// both, 1 projectile-like, 2 target-like), the resolution delta [MeV], the
+// The context of the approximate law for `fragments` (both_fragments or
+// one of the two), the resolution delta [MeV], the
 // transfer mean eavap [MeV], variance wid2ap [MeV^2] and no-transfer
 // probability p0ap, phonon numbers at or below accur/10 left out.  The
 // transfer part is the gamma law where eavap and wid2ap make one (shape
 // eavap^2/wid2ap, scale eavap/shape), the sharp line at eavap for wid2ap <= 0,
 // and 1 for eavap = 0 or not finite or a variance that is NaN or infinite.
-EdisAppLoc edisapploc(int selector, double delta, double eavap, double wid2ap, double p0ap, double accur);
+EdisAppLoc edisapploc(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
+                      double accur);
 
 // fapre, fapim: Re and Im of chi_app(t) = exp(-(delta t)^2/2) T(t)
 // exp(F(t) - f0tot), T the transfer part of the law; with the elastic

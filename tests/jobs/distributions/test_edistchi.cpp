@@ -9,8 +9,8 @@
 #include <complex>
 
 #include "edist_support.hpp"
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edistchi.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/edistchi.hpp"
 
 namespace {
 
@@ -27,7 +27,7 @@ jobs::EdisAppLoc approximate_law()
     const double p0 = r.ex.p0tr;
     const double eavap = 0.5 * r.eav.eavtr / (1.0 - p0);
     const double wid2ap = r.wid.wid2etr / 3.0 / (1.0 - p0) - p0 * eavap * eavap;
-    const jobs::EdisAppLoc loc = jobs::edisapploc(jobs::fragments_both, delta, eavap, wid2ap, p0, 1e-4);
+    const jobs::EdisAppLoc loc = jobs::edisapploc(jobs::both_fragments, delta, eavap, wid2ap, p0, 1e-4);
     EXPECT_EQ(loc.law, jobs::TransferLaw::gamma);
     return loc;
 }
@@ -39,7 +39,7 @@ TEST_F(TrajectoryDistTest, IntegrandsAtTimeZero)
         const auto& r = model::rec;
         const jobs::TdisLoc t = jobs::tdisloc(accgn, delta);
         const jobs::MavtdisLoc mt = jobs::mavtdisloc(accgn, delta);
-        const jobs::EdisLoc a = jobs::edisloc(jobs::fragment_projectile, accgn, delta);
+        const jobs::EdisLoc a = jobs::edisloc(jobs::Fragment::ejectile, accgn, delta);
         const jobs::EdisAppLoc app = approximate_law();
         // Every "im" integrand is 0: the characteristic functions are real at 0.
         EXPECT_EQ(jobs::ftim {t}(0.0), 0.0);
@@ -91,7 +91,7 @@ TEST_F(TrajectoryDistTest, AngularMomentumPairIsCutBeyond100OverDelta)
 TEST_F(TrajectoryDistTest, FragmentChannelFormsAgreeAcrossTheirSwitch)
 {
     trajectory(Depth::deeper);
-    const jobs::EdisLoc a = jobs::edisloc(jobs::fragment_projectile, accgn, delta);
+    const jobs::EdisLoc a = jobs::edisloc(jobs::Fragment::ejectile, accgn, delta);
     ASSERT_GT(a.ch.bhomn, 0.0);
     const double t_switch = 2.0 * a.xi_switch / a.ch.bhomn;
     const double c1sum = a.ch.c1[0] + a.ch.c1[1] + a.ch.c1[2] + a.ch.c1[3];
@@ -116,7 +116,7 @@ TEST_F(TrajectoryDistTest, FragmentChannelFormsAgreeAcrossTheirSwitch)
 TEST_F(TrajectoryDistTest, NoProtonEnergyScaleGivesTheLimit)
 {
     trajectory(Depth::deeper);
-    jobs::EdisLoc a = jobs::edisloc(jobs::fragment_projectile, accgn, delta);
+    jobs::EdisLoc a = jobs::edisloc(jobs::Fragment::ejectile, accgn, delta);
     a.ch.bhomp = 0.0;
     jobs::EdisLoc constant = a; // proton channels closed, their terms folded into the norm
     for (int c : {jobs::tr_ps, jobs::tr_pp}) {

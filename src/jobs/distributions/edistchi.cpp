@@ -1,4 +1,4 @@
-#include "jobs/job3/edistchi.hpp"
+#include "jobs/distributions/edistchi.hpp"
 
 #include <limits>
 
@@ -101,25 +101,27 @@ TdisLoc tdisloc(double accgn, double delta)
 
 MavtdisLoc mavtdisloc(double accgn, double delta) { return {tdisloc(accgn, delta), mav_channel_weights()}; }
 
-EdisLoc edisloc(int iq, double accgn, double delta)
+EdisLoc edisloc(Fragment fragment, double accgn, double delta, const GuardTexts& at_0)
 {
+    const int iq = nucleus_of(fragment);
     EdisLoc loc;
     loc.delta = delta;
     loc.accgn = accgn;
     loc.xi_switch = fragment_xi_switch(accgn);
     loc.f0tot = phonon_total(iq, iq);
-    loc.iq = iq;
+    loc.fragment = fragment;
     loc.ch = transfer_channels();
     loc.ph = phonon_lines(iq, iq);
-    loc.g0_at_j = g0_at_exponents(loc.ch, accgn, guards::fare_at_0);
+    loc.g0_at_j = g0_at_exponents(loc.ch, accgn, at_0);
     return loc;
 }
 
-EdisAppLoc edisapploc(int selector, double delta, double eavap, double wid2ap, double p0ap, double accur)
+EdisAppLoc edisapploc(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
+                      double accur)
 {
     EdisAppLoc loc;
-    loc.ii1 = selector == 0 ? 1 : selector;
-    loc.ii2 = selector == 0 ? 2 : selector;
+    loc.ii1 = fragments ? nucleus_of(*fragments) : 1;
+    loc.ii2 = fragments ? nucleus_of(*fragments) : 2;
     loc.p0 = p0ap;
     loc.f0cut = accur / 10.0;
     loc.delta = delta;

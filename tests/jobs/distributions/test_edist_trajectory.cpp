@@ -11,8 +11,8 @@
 #include <string>
 
 #include "edist_support.hpp"
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edistloss.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/edistloss.hpp"
 #include "support/count.hpp"
 
 namespace {
@@ -85,13 +85,14 @@ TEST_F(TrajectoryDistTest, FragmentExcitationMoments)
     for (Depth depth : {Depth::grazing, Depth::deeper}) {
         trajectory(depth);
         const auto& r = model::rec;
-        for (int iq : {jobs::fragment_projectile, jobs::fragment_target}) {
-            SCOPED_TRACE(testing::Message() << (depth == Depth::grazing ? "grazing" : "deeper") << " iq " << iq);
+        for (const jobs::Fragment fragment : {jobs::Fragment::ejectile, jobs::Fragment::recoil}) {
+            SCOPED_TRACE(testing::Message() << (depth == Depth::grazing ? "grazing" : "deeper") << " "
+                                            << edist_test::fragments_name(fragment));
             Grid g;
-            jobs::edista_s(iq, delta, deleloss, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe, g.status);
+            jobs::edista_s(fragment, delta, deleloss, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe, g.status);
             EXPECT_EQ(g.status, jobs::dist_ok) << terminal;
-            const double eavin = iq == 1 ? r.inel.eavina : r.inel.eavinaa;
-            const double wid2in = iq == 1 ? r.inel.wid2ina : r.inel.wid2inaa;
+            const double eavin = fragment == jobs::Fragment::ejectile ? r.inel.eavina : r.inel.eavinaa;
+            const double wid2in = fragment == jobs::Fragment::ejectile ? r.inel.wid2ina : r.inel.wid2inaa;
             const double mean = 0.5 * r.eav.eavtr + eavin;
             const double variance = r.wid.wid2etr / 3.0 + wid2in + delta * delta;
             const edist_test::Moments mo = edist_test::moments_of(g, deleloss);
@@ -110,12 +111,14 @@ TEST_F(TrajectoryDistTest, HandedBackCentreKeepsTheEnergies)
     trajectory(Depth::grazing);
     const Grid loss = tdistri();
     Grid exc;
-    jobs::edista_s(1, delta, deleloss, accur, exc.imm, exc.mmmax, exc.mmmin, exc.eloss, exc.ppe, exc.status);
+    const jobs::Fragment ejectile = jobs::Fragment::ejectile;
+    jobs::edista_s(ejectile, delta, deleloss, accur, exc.imm, exc.mmmax, exc.mmmin, exc.eloss, exc.ppe, exc.status);
     trajectory(Depth::deeper);
     const Grid loss2 = tdistri(loss.imm);
     Grid exc2;
     exc2.imm = exc.imm;
-    jobs::edista_s(1, delta, deleloss, accur, exc2.imm, exc2.mmmax, exc2.mmmin, exc2.eloss, exc2.ppe, exc2.status);
+    jobs::edista_s(ejectile, delta, deleloss, accur, exc2.imm, exc2.mmmax, exc2.mmmin, exc2.eloss, exc2.ppe,
+                   exc2.status);
     EXPECT_EQ(loss2.imm, loss.imm);
     EXPECT_EQ(exc2.imm, exc.imm);
     EXPECT_NE(loss2.mmmax, loss.mmmax);
@@ -164,15 +167,16 @@ TEST_F(TrajectoryDistTest, ApproximateLawNormalisedWhereTransferVanishes)
             eavap = 0.5 * r.eav.eavtr / (1.0 - p0tr);
             wid2ap = r.wid.wid2etr / 3.0 / (1.0 - p0tr) - p0tr * eavap * eavap;
         }
-        for (int iq : {jobs::fragment_projectile, jobs::fragment_target}) {
-            const double eavin = iq == 1 ? r.inel.eavina : r.inel.eavinaa;
-            const double wid2in = iq == 1 ? r.inel.wid2ina : r.inel.wid2inaa;
+        for (const jobs::Fragment fragment : {jobs::Fragment::ejectile, jobs::Fragment::recoil}) {
+            const double eavin = fragment == jobs::Fragment::ejectile ? r.inel.eavina : r.inel.eavinaa;
+            const double wid2in = fragment == jobs::Fragment::ejectile ? r.inel.wid2ina : r.inel.wid2inaa;
             for (const double p0 : {p0tr, 1.0}) {
-                SCOPED_TRACE(testing::Message() << "l above grazing " << above << " iq " << iq << " p0 " << p0);
+                SCOPED_TRACE(testing::Message() << "l above grazing " << above << " "
+                                                << edist_test::fragments_name(fragment) << " p0 " << p0);
                 terminal.clear();
                 Grid g;
-                jobs::edistapp_s(iq, delta, eavap, wid2ap, p0, step, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe,
-                                 g.status);
+                jobs::edistapp_s(fragment, delta, eavap, wid2ap, p0, step, accur, g.imm, g.mmmax, g.mmmin, g.eloss,
+                                 g.ppe, g.status);
                 const edist_test::Moments mo = edist_test::moments_of(g, step);
                 EXPECT_NEAR(mo.norm, 1.0, 10 * accur);
                 EXPECT_EQ(count(terminal, "Total probability"), 0) << terminal;

@@ -1,4 +1,4 @@
-#include "jobs/job3/distgrid.hpp"
+#include "jobs/distributions/distgrid.hpp"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "jobs/job3/radial_measure.hpp"
+#include "jobs/distributions/radial_measure.hpp"
 
 #include <cstddef>
 #include <span>

@@ -28,7 +28,7 @@
 //         jobs::write_table_block(unit, b, c, 1, mmaxmax, jobs::BlockValues::fixed, jobs::block_partial);
 #pragma once
 
-#include "jobs/job3/wilsh.hpp"
+#include "jobs/distributions/wilsh.hpp"
 #include "runtime/fixed.hpp"
 
 namespace jobs {

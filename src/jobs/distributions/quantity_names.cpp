@@ -1,4 +1,4 @@
-#include "jobs/job3/quantity_names.hpp"
+#include "jobs/distributions/quantity_names.hpp"
 
 namespace jobs {
 

@@ -1,7 +1,7 @@
 // The distribution routines' own failure paths, with a scripted inversion in
 // front of the real one: failed points and their fallback, a clean call
 // after a warning, a centre index above 100 and the fixed-grid routines
-// after it, the approximate law's shape warning, unknown selectors, and the
+// after it, the approximate law's shape warning, unknown fragments, and the
 // per-point lines of the partition row.
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "edist_support.hpp"
-#include "jobs/job3/edista.hpp"
-#include "jobs/job3/edistloss.hpp"
+#include "jobs/distributions/edista.hpp"
+#include "jobs/distributions/edistloss.hpp"
 #include "support/count.hpp"
 
 namespace {
@@ -41,7 +41,8 @@ TEST_F(DistTest, CleanCallAfterFailedInversions)
     one_phonon(1, f, e, std::exp(-f));
     jobs::DistInversion inv = failing();
     Grid bad;
-    jobs::edista_s(1, delta, deleloss, accur, bad.imm, bad.mmmax, bad.mmmin, bad.eloss, bad.ppe, bad.status, inv);
+    jobs::edista_s(jobs::Fragment::ejectile, delta, deleloss, accur, bad.imm, bad.mmmax, bad.mmmin, bad.eloss, bad.ppe,
+                   bad.status, inv);
     EXPECT_EQ(bad.status, jobs::dist_warned);
     EXPECT_EQ(inv.counts().failures, inv.counts().inversions);
     EXPECT_EQ(inv.counts().inversions % 2, 0); // each point once more at ten times the accuracy
@@ -50,7 +51,8 @@ TEST_F(DistTest, CleanCallAfterFailedInversions)
     terminal.clear();
     Grid good;
     good.imm = bad.imm;
-    jobs::edista_s(1, delta, deleloss, accur, good.imm, good.mmmax, good.mmmin, good.eloss, good.ppe, good.status);
+    jobs::edista_s(jobs::Fragment::ejectile, delta, deleloss, accur, good.imm, good.mmmax, good.mmmin, good.eloss,
+                   good.ppe, good.status);
     EXPECT_EQ(good.status, jobs::dist_ok) << terminal;
     EXPECT_EQ(terminal, "");
     double at_0 = 0.0; // the Poisson series of phonon peaks at 0 MeV
@@ -85,7 +87,7 @@ TEST_F(DistTest, NoGridAboveCentre100NorForTheRoutinesAfterIt)
     const double deleloss = 0.1, a = accur / 10.0; // the centre formula's a of edista_s with pel = 0
     const double delta = 679.5 * deleloss / std::sqrt(-8.0 * std::log(a));
     Grid g;
-    jobs::edista_s(1, delta, deleloss, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe, g.status);
+    jobs::edista_s(jobs::Fragment::ejectile, delta, deleloss, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe, g.status);
     EXPECT_EQ(g.status, jobs::dist_warned);
     EXPECT_EQ(g.imm, 0) << "the next trajectory chooses again";
     EXPECT_EQ(g.mmmin, 1);
@@ -121,21 +123,26 @@ TEST_F(DistTest, ShapeWarningOnlyInItsOwnCall)
 {
     const double delta = 1.0, deleloss = 0.25;
     Grid g;
-    jobs::edistapp_s(0, delta, 1.0, 4.0, 0.0, deleloss, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe, g.status);
+    jobs::edistapp_s(jobs::both_fragments, delta, 1.0, 4.0, 0.0, deleloss, accur, g.imm, g.mmmax, g.mmmin, g.eloss,
+                     g.ppe, g.status);
     EXPECT_EQ(g.status, jobs::dist_warned);
     EXPECT_EQ(count(terminal, " Warning: pn in edistapp_s less than 1"), 1);
     terminal.clear();
-    jobs::edistapp_s(0, delta, 6.0, 12.0, 0.0, deleloss, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe, g.status);
+    jobs::edistapp_s(jobs::both_fragments, delta, 6.0, 12.0, 0.0, deleloss, accur, g.imm, g.mmmax, g.mmmin, g.eloss,
+                     g.ppe, g.status);
     EXPECT_EQ(g.status, jobs::dist_ok) << terminal;
 }
 
-TEST_F(DistTest, UnknownFragmentSelectorsAreRefused)
+// A Fragment cast from a number that names neither fragment gets no
+// distribution.
+TEST_F(DistTest, UnknownFragmentsAreRefused)
 {
     Grid g;
-    jobs::edista_s(3, 1.0, 0.5, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe, g.status);
+    jobs::edista_s(static_cast<jobs::Fragment>(3), 1.0, 0.5, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe, g.status);
     EXPECT_EQ(g.status, jobs::dist_warned);
     EXPECT_EQ(g.mmmax, 0);
-    jobs::edistapp_s(-1, 1.0, 5.0, 4.0, 0.5, 0.5, accur, g.imm, g.mmmax, g.mmmin, g.eloss, g.ppe, g.status);
+    jobs::edistapp_s(static_cast<jobs::Fragment>(-1), 1.0, 5.0, 4.0, 0.5, 0.5, accur, g.imm, g.mmmax, g.mmmin, g.eloss,
+                     g.ppe, g.status);
     EXPECT_EQ(g.status, jobs::dist_warned);
     EXPECT_EQ(count(terminal, " Error in edista"), 2);
 }
