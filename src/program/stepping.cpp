@@ -30,8 +30,7 @@ namespace program {
 namespace {
 
 constexpr int terminal = unit_terminal;
-constexpr double capped_accuracy = 1e-4; // coarsest accuracy of the capture-probability and trajectory calls
-constexpr double l_step = 2.0;           // step of the l stepping [hbar]
+constexpr double capped_accuracy = jobs::capture_accuracy_cap; // coarsest accuracy of the capture-probability calls
 constexpr double barrier_raise = 1.1;    // factor by which descatfac grows at a time
 constexpr double no_full_capture = -1e-20; // sig_merg when not even l = 0 is fully captured [mb]
 constexpr double grazing_margin = 0.2;   // above the critical energy: the minimum l is taken at R + this [fm]
@@ -107,7 +106,7 @@ void per_l_setup()
     }
     s.descat *= s.descatfac;
     leg.ppscat = std::max(0.0, 1.0 - leg.ppcapt);
-    s.pplim = acc / 1000.0;
+    s.pplim = jobs::negligible_capture(acc);
     if (s.pplim > leg.ppscat) rt::write_free_to({terminal, unit_main}, {" Full capture for l = ", leg.al});
     if (leg.ppcapt < s.pplim && leg.irstep == 0) leg.irstep = 1;
     rec.vdr.vdr = v.vdr0;
@@ -314,7 +313,7 @@ void preparation(int jobtype)
         rt::write_free(terminal, {" Error in delal"});
         end_job_failed();
     }
-    s.delal = l_step;
+    s.delal = jobs::l_step;
     rt::write(terminal, "(a,f8.3)", {" Suggested step in l: delal = ", s.delal});
 
     leg.al = l_capt;

@@ -19,12 +19,14 @@
 // (-1e-20 when not even l = 0 is fully captured).
 #pragma once
 
+#include "jobs/common/legs.hpp"
+
 namespace program {
 
 // Bounds of the stepping: trajectories of an energy, r steps, and l.
 inline constexpr int max_istep = 300;
 inline constexpr int max_irstep = 800;
-inline constexpr double max_l = 3111.0;
+inline constexpr double max_l = jobs::max_l;
 // Passes of the barrier-for-scattering raise, or captures of one l, after
 // which no scattering barrier is taken to exist.
 inline constexpr int max_barrier_raises = 50;

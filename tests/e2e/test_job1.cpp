@@ -356,30 +356,48 @@ TEST(Job1, EveryEnergyOfAnExcitationFunctionPassesItsCaptureRegionAsASingleRunDo
     }
 }
 
-// Below the barrier (E_cm 74 MeV, rainbow angle 180 degrees), a minimum
-// angle 5 degrees below the rainbow ends the energy at its first
-// trajectory, before any trajectory adds its capture, and not even l = 0 is
-// captured whole: the totals are 0, not the mark of no full capture.
-TEST(Job1, NoTrajectoryAddingCaptureGivesTotalsOfZero)
+// The capture of an energy does not depend on the minimum angle.  Near and
+// below the barrier (16O + 208Pb, E_cm 72 to 80 MeV, 1 MeV above a 5 MeV
+// loss) an angle measured 5 or 1 degrees from the rainbow ends the energy
+// in its l steps (at 72 to 76 MeV, where the rainbow lies at 180 degrees,
+// at the first trajectory, l = 2, whose capture probability is 0.51): the
+// partial waves beyond add their capture all the same, and the capture
+// cross section is that of a fixed angle of 1 degree and of the job without
+// resolution (6.72, 42.34, 127.29, 231.18 and 336.38 mb), while the grazing
+// sum keeps the cut.
+TEST(Job1, CaptureOfAnEnergyDoesNotDependOnTheMinimumAngle)
 {
-    e2e::Workdir w("job1_below_barrier");
-    const e2e::Result r = w.run(Script().opening() + oxygen_lead("74")
-                                                           .job_type(1)
-                                                           .excitation()
-                                                           .results_system()
-                                                           .job1_resolution("2 10")
-                                                           .job1_minimum_angle("-5")
-                                                           .job1_no_names()
-                                                           .keep_energy()
-                                                           .end());
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("for scattering angles larger than  175.0 degrees"), std::string::npos);
-    EXPECT_NE(r.out.find(" Total capture cross section =   0.0000E+00 mbarn"), std::string::npos);
-    EXPECT_NE(r.out.find(" Total reaction cross section =   0.0000E+00 mbarn"), std::string::npos);
-    const auto s = summaries(w.file("FOR012.DAT"));
-    ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0].sigcapt, 0.0);
-    EXPECT_EQ(s[0].sigtot, 0.0);
+    const auto excitation_function = [](const std::string& resolution, const std::string& angle) {
+        Script s = oxygen_lead("72").job_type(1).excitation("2 80").allowed_time("100").results_system();
+        s.job1_resolution(resolution);
+        if (!angle.empty()) s.job1_minimum_angle(angle);
+        return Script().opening() + s.job1_no_names().end();
+    };
+    e2e::Workdir plain_dir("job1_capture_plain");
+    const e2e::Result plain_run = plain_dir.run(excitation_function("0 0", ""));
+    ASSERT_EQ(plain_run.status, 0) << plain_run.err;
+    const auto plain = summaries(plain_dir.file("FOR012.DAT"));
+    ASSERT_EQ(plain.size(), 5u);
+    EXPECT_NEAR(plain[0].sigcapt, 6.7153, 1e-4);
+    for (const char* angle : {"-5", "-1", "1"}) {
+        SCOPED_TRACE(std::string("minimum angle ") + angle);
+        e2e::Workdir w("job1_capture_angle");
+        const e2e::Result r = w.run(excitation_function("1 5", angle));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto s = summaries(w.file("FOR012.DAT"));
+        ASSERT_EQ(s.size(), plain.size());
+        for (std::size_t k = 0; k < s.size(); ++k) {
+            SCOPED_TRACE(s[k].ecm);
+            EXPECT_NEAR(s[k].sigcapt, plain[k].sigcapt, 1e-4 * plain[k].sigcapt);
+            EXPECT_NEAR(s[k].sigtot, s[k].sigcapt + s[k].sig_reac, 1e-4 * s[k].sigtot);
+            EXPECT_LE(s[k].sig_reac, plain[k].sig_reac * (1.0 + 1e-4));
+        }
+        // The angle measured from the rainbow cuts the grazing sum at the
+        // first trajectory below the barrier.
+        if (std::string(angle) == "-5") {
+            EXPECT_EQ(s[1].sig_reac, 0.0);
+        }
+    }
 }
 
 TEST(Job1, TotalReactionCrossSectionNearTheGrazingDisc)

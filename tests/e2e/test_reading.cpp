@@ -91,10 +91,10 @@ assert np.all(np.diff(capture[:, 7]) > 0)
         // FOR089.DAT's sigcest, and its E_ex less the fusion Q-value (E_ex
         // - E_cm of the fused system's line) gives back E_cm.
         {"FOR012.DAT", {"job1", R"(
-assert summary.shape == (1, 5) and e_cm[0] == 90 and capture[0] == 792.45, summary
+assert summary.shape == (1, 5) and e_cm[0] == 90 and capture[0] == 792.47, summary
 assert np.allclose(summary[:, 2] + summary[:, 3], summary[:, 4], rtol=1e-4)
 two = np.loadtxt(stored("job2", "FOR012.DAT"), ndmin=2)
-assert two.shape == (1, 6) and np.isclose(two[0, 3], capture[0], rtol=1e-3)
+assert two.shape == (1, 6) and np.isclose(two[0, 3], capture[0], rtol=1e-4)
 assert np.isclose(two[0, 2] + two[0, 3], two[0, 5], rtol=1e-4)
 assert estimates.tolist() == [[90.0, 808.27387]], estimates
 job0 = capture_estimates(stored("job0_excitation", "terminal.txt"))
