@@ -363,7 +363,7 @@ TEST(Job1, EveryEnergyOfAnExcitationFunctionPassesItsCaptureRegionAsASingleRunDo
 // at the first trajectory, l = 2, whose capture probability is 0.51): the
 // partial waves beyond add their capture all the same, and the capture
 // cross section is that of a fixed angle of 1 degree and of the job without
-// resolution (6.72, 42.34, 127.29, 231.18 and 336.38 mb), while the grazing
+// resolution (7.42, 45.08, 131.58, 235.92 and 341.21 mb), while the grazing
 // sum keeps the cut.
 TEST(Job1, CaptureOfAnEnergyDoesNotDependOnTheMinimumAngle)
 {
@@ -378,7 +378,7 @@ TEST(Job1, CaptureOfAnEnergyDoesNotDependOnTheMinimumAngle)
     ASSERT_EQ(plain_run.status, 0) << plain_run.err;
     const auto plain = summaries(plain_dir.file("FOR012.DAT"));
     ASSERT_EQ(plain.size(), 5u);
-    EXPECT_NEAR(plain[0].sigcapt, 6.7153, 1e-4);
+    EXPECT_NEAR(plain[0].sigcapt, 7.4207, 1e-4);
     for (const char* angle : {"-5", "-1", "1"}) {
         SCOPED_TRACE(std::string("minimum angle ") + angle);
         e2e::Workdir w("job1_capture_angle");
@@ -395,7 +395,7 @@ TEST(Job1, CaptureOfAnEnergyDoesNotDependOnTheMinimumAngle)
         // The angle measured from the rainbow cuts the grazing sum at the
         // first trajectory below the barrier.
         if (std::string(angle) == "-5") {
-            EXPECT_EQ(s[1].sig_reac, 0.0);
+            EXPECT_LT(s[1].sig_reac, 0.02 * plain[1].sig_reac);
         }
     }
 }

@@ -281,8 +281,7 @@ TEST(Job3, MinimumAngleAtOrBelowZeroLeavesTheEnergyToTheElasticRule)
 // minimum angle, as job type 1 does with a resolution; near the barrier
 // (16O + 208Pb at E_cm 80 MeV, option 2, 2 MeV, -5 degrees) that is within
 // the l steps, and the partial waves beyond add their capture: the capture
-// cross section is that of job type 1 without resolution, 336.38 mb (313.1
-// mb when the energy's sum stopped at the minimum angle).
+// cross section is that of job type 1 without resolution, 341.21 mb.
 TEST(Job3, CaptureOfAnEnergyEndedAtTheMinimumAngleCountsEveryPartialWave)
 {
     const auto run = [](int type, const std::string& name) {
@@ -302,7 +301,7 @@ TEST(Job3, CaptureOfAnEnergyEndedAtTheMinimumAngleCountsEveryPartialWave)
         return at == std::string::npos ? 0.0 : std::stod(main.substr(at + key.size(), 12));
     };
     const double job1 = run(1, "capture_job1");
-    EXPECT_NEAR(job1, 336.4, 0.05);
+    EXPECT_NEAR(job1, 341.2, 0.05);
     EXPECT_NEAR(run(3, "capture_job3"), job1, 1e-4 * job1);
 }
 

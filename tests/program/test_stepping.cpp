@@ -155,7 +155,9 @@ TEST_F(SteppingTest, NoFullCaptureGivesANegativeDiscAndNoLine)
     ASSERT_FALSE(c.empty());
     EXPECT_EQ(c[0].sig_merg, -1e-20);
     EXPECT_EQ(c[0].al, 2.0);
-    EXPECT_EQ(c[0].weight, 0.0);
+    // The first trajectory stands for the partial waves 0 to 2.
+    const double k = rec.leg.wavek;
+    EXPECT_NEAR(c[0].weight, 10.0 * M_PI * 9.0 / (k * k), 1e-12 * c[0].weight);
     EXPECT_EQ(terminal_.find("Full capture for l <"), std::string::npos);
     EXPECT_EQ(rec.leg1.algrid(1), 0.0);
 }

@@ -11,7 +11,7 @@ namespace jobs {
 namespace {
 
 // l_prev of the first trajectory of an energy when there is no full-capture
-// region: a negative value, so that the trajectory weighs 0.
+// region (a negative value: no partial wave is captured whole).
 constexpr double no_full_capture_edge = -1e-20; // [hbar]
 
 // Every this many r steps the Simpson panels end and the r step doubles.
@@ -46,17 +46,18 @@ int trajweight(Trajweight& w)
     const double pi = rec.constant.pi;
     const double k = leg.wavek;
     const double l = leg.al;
-    if (leg.istep == 1)
-        w.alpr = leg.sig_merg < 0.0 ? no_full_capture_edge : k * std::sqrt(leg.sig_merg / (10.0 * pi));
-    const double strip = 20.0 * pi * l * (l - w.alpr) / (k * k);
+    const bool first = leg.istep == 1;
+    if (first) w.alpr = leg.sig_merg < 0.0 ? no_full_capture_edge : k * std::sqrt(leg.sig_merg / (10.0 * pi));
+    // Without a full-capture disc below it the first trajectory stands for
+    // the partial waves 0 to l, (10 pi/k^2) sum (2l' + 1) = 10 pi (l + 1)^2/k^2.
+    const bool from_zero = first && w.alpr < rec.vdr.accur;
+    const double strip = from_zero ? 10.0 * pi * (l + 1.0) * (l + 1.0) / (k * k) : 20.0 * pi * l * (l - w.alpr) / (k * k);
 
     w.s_of_r = 0.0;
     if (leg.irstep == 0) {
         w.factor = strip;
-        if (w.alpr < 0.0)
-            w.factor = 0.0;
-        else if (w.alpr < rec.vdr.accur)
-            w.factor /= 2.0;
+        // A later strip from an l below the accuracy: half of it.
+        if (!first && w.alpr < rec.vdr.accur) w.factor /= 2.0;
     } else if (leg.irstep == 1) {
         // The first r step: the constants follow the radius shift of this
         // trajectory's l first.

@@ -5,10 +5,14 @@
 // The main program steps first in l (by 2) and then in the distance of
 // closest approach r; the weight follows it:
 //   - stepping in l (`leg.irstep` 0): the strip 20 pi l (l - l_prev)/k^2,
-//     l_prev the l of the routine's previous trajectory; at the first
-//     trajectory of an energy l_prev = k sqrt(sig_merg/(10 pi)), the edge of
-//     the full-capture disc.  The strip is 0 without a full-capture region
-//     (l_prev < 0) and halved when l_prev is below the accuracy.
+//     l_prev the l of the routine's previous trajectory: in steps of 2 the
+//     partial waves l - 1 and l, (10 pi/k^2) sum (2l' + 1); halved when
+//     l_prev is below the accuracy.  At the first trajectory of an energy
+//     l_prev = k sqrt(sig_merg/(10 pi)), the edge of the full-capture disc;
+//     where that disc is empty or there is none (l_prev below the
+//     accuracy), the first trajectory stands for the partial waves 0 to l at
+//     its own probabilities, 10 pi (l + 1)^2/k^2, as every later strip
+//     stands for the partial waves since the trajectory before it.
 //   - stepping in r: Simpson's rule for the integral of
 //       S(r) = d/dr [10 pi rho^2(r)] = 20 pi r (E - Z_a Z_A e^2/(2r) - U_N(r) - r U_N'(r)/2)/E  [mb/fm],
 //     rho^2(r) = r^2 (1 - V(r)/E) the squared impact parameter of the orbit

@@ -290,15 +290,15 @@ TEST(RoutineTables, StepBeforeAnEnergyOfTheFixedRoutineOnly)
 }
 
 // The weight of every trajectory reaches the routine's sums: the strip of
-// stepping in l, 20 pi l (l - l_prev)/k^2, halved at the first trajectory
-// (l_prev = 0, the edge of an empty full-capture disc).
+// stepping in l, 20 pi l (l - l_prev)/k^2; at the first trajectory, above
+// an empty full-capture disc, the partial waves 0 to l, 10 pi (l + 1)^2/k^2.
 TEST_F(LegSequence, RoutineSumsGetTheTrajectoryWeight)
 {
     Routine<AfterGivenUp::answers_in_force> r;
     ASSERT_EQ(r.energy(2), jobs::leg_energy_done);
     ASSERT_EQ(r.log.factors.size(), 3u);
     const double pi = rec.constant.pi;
-    EXPECT_DOUBLE_EQ(r.log.factors[0], 20.0 * pi * 10.0 * 10.0 / 2.0);
+    EXPECT_DOUBLE_EQ(r.log.factors[0], 10.0 * pi * 11.0 * 11.0);
     EXPECT_DOUBLE_EQ(r.log.factors[1], 20.0 * pi * 12.0 * 2.0);
     EXPECT_DOUBLE_EQ(r.log.factors[2], 20.0 * pi * 14.0 * 2.0);
     EXPECT_EQ(rec.leg.istep, 4);

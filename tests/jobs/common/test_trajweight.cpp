@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -157,6 +158,42 @@ TEST_F(TrajweightTest, LStripsArePartialWaveSums)
     EXPECT_EQ(rec.leg.irstep, 0);
 }
 
+// The weights of an energy's l steps add up to the partial waves they stand
+// for, (10 pi/k^2) sum (2l + 1) from l = 0 to the last, with the disc of the
+// partial waves captured whole below the first trajectory (10 pi l_f^2/k^2
+// for the waves below l_f, the main program's full-capture cross section):
+// without any wave captured whole, and with l = 0 alone captured whole (an
+// empty disc), the first trajectory standing for the waves from 0.
+TEST_F(TrajweightTest, WeightsOfAnEnergyAddUpToThePartialWavesFromZero)
+{
+    struct Case {
+        const char* name;
+        double sig_merg_l; // l_f of the disc, or below 0 for none
+        int first, last;   // l of the first and the last l step
+    };
+    const Case cases[] = {
+        {"no full capture", -1.0, 2, 2},   {"no full capture", -1.0, 2, 12},  {"no full capture", -1.0, 2, 60},
+        {"l = 0 captured whole", 0.0, 4, 4}, {"l = 0 captured whole", 0.0, 4, 14}, {"l = 0 captured whole", 0.0, 4, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", l " + std::to_string(c.first) + " to " + std::to_string(c.last));
+        w_ = {};
+        rec.leg.istep = 1;
+        rec.leg.irstep = 0;
+        const double l_f = c.sig_merg_l;
+        rec.leg.sig_merg = l_f < 0.0 ? no_capture : 10.0 * M_PI * l_f * l_f / (k_ * k_);
+        double sum = std::max(rec.leg.sig_merg, 0.0);
+        for (int l = c.first; l <= c.last; l += 2) {
+            ASSERT_EQ(weigh(l), jobs::trajweight_ok);
+            sum += w_.factor;
+        }
+        double waves = 0.0;
+        for (int l = 0; l <= c.last; ++l) waves += partial_wave(l);
+        EXPECT_NEAR(sum, waves, 1e-3 * waves);
+        EXPECT_NEAR(sum, waves, 1e-12 * waves) << "exactly";
+    }
+}
+
 // The first trajectories of an energy and the sums, case by case.
 TEST_F(TrajweightTest, FirstTrajectoriesAndSums)
 {
@@ -170,17 +207,16 @@ TEST_F(TrajweightTest, FirstTrajectoriesAndSums)
     };
     const double acc = rec.vdr.accur;
     const Case cases[] = {
-        // no full capture: the first trajectory weighs nothing, but its l is
-        // where the next strip starts
-        {"sig_merg < 0", no_capture, 0, 2.0, 4.0, 0.0, 20.0 * M_PI * 4.0 * 2.0 / k2},
-        // full capture of nothing: the disc up to l, then strips
-        {"sig_merg = 0", 0.0, 0, 2.0, 4.0, 10.0 * M_PI * 4.0 / k2, 20.0 * M_PI * 4.0 * 2.0 / k2},
-        // a previous l below the accuracy halves the strip
-        {"l_prev below the accuracy", no_capture, 0, acc / 2.0, 2.0, 0.0,
+        // no full capture: the first trajectory stands for the partial waves
+        // 0, 1 and 2, the next strip for 3 and 4
+        {"sig_merg < 0", no_capture, 0, 2.0, 4.0, 10.0 * M_PI * 9.0 / k2, 20.0 * M_PI * 4.0 * 2.0 / k2},
+        // full capture of nothing: the same
+        {"sig_merg = 0", 0.0, 0, 2.0, 4.0, 10.0 * M_PI * 9.0 / k2, 20.0 * M_PI * 4.0 * 2.0 / k2},
+        // a later strip from a previous l below the accuracy is halved
+        {"l_prev below the accuracy", no_capture, 0, acc / 2.0, 2.0, 10.0 * M_PI * (1.0 + acc / 2.0) * (1.0 + acc / 2.0) / k2,
          20.0 * M_PI * 2.0 * (2.0 - acc / 2.0) / k2 / 2.0},
-        // already the first r step: the whole strip from the edge, neither
-        // zeroed nor halved, plus delr/3 S(r)
-        {"first trajectory an r step", no_capture, 1, 6.0, 8.0, 20.0 * M_PI * 6.0 * (6.0 + 1e-20) / k2, 0.0},
+        // already the first r step: the partial waves 0 to 6, plus delr/3 S(r)
+        {"first trajectory an r step", no_capture, 1, 6.0, 8.0, 10.0 * M_PI * 49.0 / k2, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
