@@ -91,7 +91,7 @@ assert np.all(np.diff(capture[:, 7]) > 0)
         // FOR089.DAT's sigcest, and its E_ex less the fusion Q-value (E_ex
         // - E_cm of the fused system's line) gives back E_cm.
         {"FOR012.DAT", {"job1", R"(
-assert summary.shape == (1, 5) and e_cm[0] == 90 and capture[0] == 792.47, summary
+assert summary.shape == (1, 5) and e_cm[0] == 90 and capture[0] == 808.63, summary
 assert np.allclose(summary[:, 2] + summary[:, 3], summary[:, 4], rtol=1e-4)
 two = np.loadtxt(stored("job2", "FOR012.DAT"), ndmin=2)
 assert two.shape == (1, 6) and np.isclose(two[0, 3], capture[0], rtol=1e-4)
@@ -123,7 +123,7 @@ assert len(again) == 2 and all(np.array_equal(e, barriers) for e in again)
 assert [np.loadtxt(s.splitlines()).shape for s in sets.split("\n\n\n")] == [barriers.shape] * 2
 )"}},
         // Job type 1's capture table: its l-distribution over the grid and
-        // the trajectories integrates to the capture cross section (792.4
+        // the trajectories integrates to the capture cross section (808.6
         // mb) within the trapezoids' error; the trajectories are those of
         // the elastic-angle table (r, l), and of the yrast table after its
         // first row.
@@ -131,7 +131,7 @@ assert [np.loadtxt(s.splitlines()).shape for s in sets.split("\n\n\n")] == [barr
 assert grid.shape == (10, 2) and grid[0, 0] == 0 and np.all(np.diff(grid[:, 0]) > 0), grid
 assert trajectories.shape == (13, 4), trajectories.shape
 l = np.concatenate([grid[:, 0], trajectories[:, 0]])
-assert abs(np.trapz(np.concatenate([grid[:, 1], trajectories[:, 1]]), l) / 792.4 - 1) < 0.03
+assert abs(np.trapz(np.concatenate([grid[:, 1], trajectories[:, 1]]), l) / 808.6 - 1) < 0.03
 thet = trajectory_table("FOR021.DAT")
 assert np.allclose(trajectories[:, 3], thet[:, 0], atol=5e-4) and np.array_equal(trajectories[:, 0], thet[:, 1])
 yrast = trajectory_table("FOR025.DAT")

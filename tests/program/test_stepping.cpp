@@ -120,15 +120,14 @@ TEST_F(SteppingTest, WeightsAreStripsInLAndSimpsonInR)
     const auto& c = calls();
     const double k = rec.leg.wavek, pi = M_PI;
     // Strips in l continue the full-capture disc: sig_merg plus the strips
-    // is the right-endpoint rule for 10 pi l^2/k^2.
-    double sum = c[0].sig_merg, excess = 0.0, l_prev = std::sqrt(c[0].sig_merg * k * k / (10.0 * pi));
+    // are the partial waves from 0 to the last l step, 10 pi (l + 1)^2/k^2.
+    double sum = c[0].sig_merg, l_prev = 0.0;
     std::size_t i = 0;
     for (; c[i].irstep == 0; ++i) {
         sum += c[i].weight;
-        excess += (c[i].al - l_prev) * (c[i].al - l_prev);
         l_prev = c[i].al;
     }
-    EXPECT_NEAR(sum, 10.0 * pi * (l_prev * l_prev + excess) / (k * k), 1e-9 * sum);
+    EXPECT_NEAR(sum, 10.0 * pi * (l_prev + 1.0) * (l_prev + 1.0) / (k * k), 1e-9 * sum);
     // Ten r intervals of the first step h, closed by h/3 at the eleventh
     // point: Simpson's rule for the integral of S(r), which is
     // 10 pi Delta[r^2 (1 - V(r)/E)].

@@ -1,5 +1,6 @@
 #include "jobs/common/trajweight.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/records.hpp"
@@ -48,10 +49,12 @@ int trajweight(Trajweight& w)
     const double l = leg.al;
     const bool first = leg.istep == 1;
     if (first) w.alpr = leg.sig_merg < 0.0 ? no_full_capture_edge : k * std::sqrt(leg.sig_merg / (10.0 * pi));
-    // Without a full-capture disc below it the first trajectory stands for
-    // the partial waves 0 to l, (10 pi/k^2) sum (2l' + 1) = 10 pi (l + 1)^2/k^2.
-    const bool from_zero = first && w.alpr < rec.vdr.accur;
-    const double strip = from_zero ? 10.0 * pi * (l + 1.0) * (l + 1.0) / (k * k) : 20.0 * pi * l * (l - w.alpr) / (k * k);
+    // The first trajectory stands for the partial waves from the edge l_e of
+    // the full-capture disc, which holds the waves below it (l_e = 0 without
+    // one), to its own l: (10 pi/k^2) sum (2l' + 1) = 10 pi ((l + 1)^2 - l_e^2)/k^2.
+    const double edge = std::max(w.alpr, 0.0);
+    const double strip = first ? 10.0 * pi * ((l + 1.0) * (l + 1.0) - edge * edge) / (k * k)
+                               : 20.0 * pi * l * (l - w.alpr) / (k * k);
 
     w.s_of_r = 0.0;
     if (leg.irstep == 0) {

@@ -7,12 +7,12 @@
 //   - stepping in l (`leg.irstep` 0): the strip 20 pi l (l - l_prev)/k^2,
 //     l_prev the l of the routine's previous trajectory: in steps of 2 the
 //     partial waves l - 1 and l, (10 pi/k^2) sum (2l' + 1); halved when
-//     l_prev is below the accuracy.  At the first trajectory of an energy
-//     l_prev = k sqrt(sig_merg/(10 pi)), the edge of the full-capture disc;
-//     where that disc is empty or there is none (l_prev below the
-//     accuracy), the first trajectory stands for the partial waves 0 to l at
-//     its own probabilities, 10 pi (l + 1)^2/k^2, as every later strip
-//     stands for the partial waves since the trajectory before it.
+//     l_prev is below the accuracy.  The first trajectory of an energy
+//     stands, at its own probabilities, for the partial waves from the edge
+//     l_e = k sqrt(sig_merg/(10 pi)) of the full-capture disc, which holds
+//     the waves below l_e (l_e = 0 without one), to its own l:
+//     10 pi ((l + 1)^2 - l_e^2)/k^2.  The weights of the l steps and the disc
+//     thus add up to the partial waves from 0 to the last l step.
 //   - stepping in r: Simpson's rule for the integral of
 //       S(r) = d/dr [10 pi rho^2(r)] = 20 pi r (E - Z_a Z_A e^2/(2r) - U_N(r) - r U_N'(r)/2)/E  [mb/fm],
 //     rho^2(r) = r^2 (1 - V(r)/E) the squared impact parameter of the orbit

@@ -143,7 +143,8 @@ TEST_F(TrajweightTest, SOfRIsTheDerivativeOfTheImpactParameterDisc)
 
 // In l steps of 2 (as the main program steps) each strip is the sum of the
 // two partial waves it stands for, l - 1 and l; the first strip of an energy
-// starts at the edge of the full-capture disc.
+// starts at the edge of the full-capture disc, whose 10 pi l0^2/k^2 hold the
+// waves below l0.
 TEST_F(TrajweightTest, LStripsArePartialWaveSums)
 {
     const int l0 = 20;
@@ -151,7 +152,8 @@ TEST_F(TrajweightTest, LStripsArePartialWaveSums)
     for (int l = l0 + 2; l <= l0 + 10; l += 2) {
         SCOPED_TRACE("l = " + std::to_string(l));
         ASSERT_EQ(weigh(l), jobs::trajweight_ok);
-        EXPECT_NEAR(w_.factor, partial_wave(l - 1) + partial_wave(l), 1e-12 * w_.factor);
+        const double first = l == l0 + 2 ? partial_wave(l0) : 0.0;
+        EXPECT_NEAR(w_.factor, first + partial_wave(l - 1) + partial_wave(l), 1e-12 * w_.factor);
         EXPECT_EQ(w_.s_of_r, 0.0);
     }
     EXPECT_EQ(rec.leg.istep, 6);
@@ -161,9 +163,10 @@ TEST_F(TrajweightTest, LStripsArePartialWaveSums)
 // The weights of an energy's l steps add up to the partial waves they stand
 // for, (10 pi/k^2) sum (2l + 1) from l = 0 to the last, with the disc of the
 // partial waves captured whole below the first trajectory (10 pi l_f^2/k^2
-// for the waves below l_f, the main program's full-capture cross section):
-// without any wave captured whole, and with l = 0 alone captured whole (an
-// empty disc), the first trajectory standing for the waves from 0.
+// for the waves below l_f, the main program's full-capture cross section
+// when l_f is the last l its scan found captured whole; the first trajectory
+// at l_f + 4): without any wave captured whole (the first trajectory at 2),
+// with l = 0 alone captured whole (an empty disc), and with larger discs.
 TEST_F(TrajweightTest, WeightsOfAnEnergyAddUpToThePartialWavesFromZero)
 {
     struct Case {
@@ -174,6 +177,9 @@ TEST_F(TrajweightTest, WeightsOfAnEnergyAddUpToThePartialWavesFromZero)
     const Case cases[] = {
         {"no full capture", -1.0, 2, 2},   {"no full capture", -1.0, 2, 12},  {"no full capture", -1.0, 2, 60},
         {"l = 0 captured whole", 0.0, 4, 4}, {"l = 0 captured whole", 0.0, 4, 14}, {"l = 0 captured whole", 0.0, 4, 60},
+        {"l up to 2 captured whole", 2.0, 6, 6}, {"l up to 2 captured whole", 2.0, 6, 20},
+        {"l up to 8 captured whole", 8.0, 12, 12}, {"l up to 8 captured whole", 8.0, 12, 24},
+        {"l up to 20 captured whole", 20.0, 24, 48},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", l " + std::to_string(c.first) + " to " + std::to_string(c.last));
