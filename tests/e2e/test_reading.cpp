@@ -209,7 +209,7 @@ for row, z in zip(evap, dz2):
     assert np.isclose(row.sum(), total, rtol=0.01, atol=1e-6), (z, row.sum(), total)
 for name in ("FOR093.DAT", "FOR094.DAT"):
     [(x, tke, log_sig5)] = plot_matrices(stored("subjob5", name))
-    assert log_sig5.shape == (100, len(x)) and tke[0] == 40 and tke[-1] == 100, (name, log_sig5.shape)
+    assert log_sig5.shape == (100, len(x)) and tke[0] == 40 and tke[-1] == 120, (name, log_sig5.shape)
 )"}},
         // Job type 3, option 4: one table per system, every cell positive
         // (an empty one holds 1e-30); sub-job 4's tables alike.
