@@ -478,6 +478,61 @@ TEST(Job1, LightAndHeavySystemsEndAtEveryEnergyUpToFiveTimesTheBarrier)
     }
 }
 
+// Light systems through the barrier region in excitation functions of job
+// type 1 without resolution, at the standard accuracy and at 1e-5 (12C +
+// 12C from 14.75 to 27 MeV in steps of 0.25, 16O + 16O from 20 to 60 MeV in
+// steps of 1, 12C + 16O from 16 to 40.5 MeV in steps of 0.5): every energy
+// ends as the user chose, with a capture that joins its neighbours within
+// 2.5 % of their mean (the second differences of these functions stay
+// below 1.2 %).  Among them the energies whose stepping trajectory stayed
+// captured until the barrier for scattering could no longer be placed and
+// ended the job (12C + 12C at 21.25, 23.75 and 25 MeV; from 14.75 to 20 MeV
+// at 1e-5, where partial waves are captured whole), whose capture barrier
+// lay at the critical energy (16O + 16O at 46 MeV, 12C + 16O at 40.5 MeV
+// and 1e-5) or whose barrier for scattering was placed in a potential
+// without grazing quantities (12C + 16O at 19.5 and 20 MeV and 1e-5).
+TEST(Job1, LightSystemsEndEveryEnergyOfTheirExcitationFunctions)
+{
+    struct Case {
+        const char* partners;
+        const char* accuracy; // none: the standard parameters
+        const char* first;
+        const char* step_and_end;
+        std::size_t energies;
+    };
+    const Case cases[] = {
+        {"6 12 6 12", nullptr, "14.75", "0.25 27", 50}, {"6 12 6 12", "1e-5", "14.75", "0.25 27", 50},
+        {"8 16 8 16", nullptr, "20", "1 60", 41},       {"8 16 8 16", "1e-5", "20", "1 60", 41},
+        {"6 12 8 16", "1e-5", "16", "0.5 40.5", 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.partners) + (c.accuracy ? std::string(", accuracy ") + c.accuracy : "") + " from " +
+                     c.first);
+        Script answers = Script().opening().partners(c.partners);
+        if (c.accuracy)
+            answers.accuracy(c.accuracy);
+        else
+            answers.standard();
+        answers.no_output().inelastic(1).energy(c.first).job_type(1).excitation(c.step_and_end).allowed_time("100");
+        answers.results_system().job1_resolution("0 0").job1_no_names().end();
+        e2e::Workdir w("light_sweep");
+        const e2e::Result r = w.run(answers);
+        ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
+        EXPECT_EQ(r.err, "");
+        const std::vector<Summary> s = summaries(w.file("FOR012.DAT"));
+        ASSERT_EQ(s.size(), c.energies);
+        for (std::size_t k = 0; k < s.size(); ++k) {
+            SCOPED_TRACE(s[k].ecm);
+            EXPECT_GT(s[k].sigcapt, 0.0);
+            EXPECT_LE(s[k].sigcapt, s[k].sigtot);
+            if (k > 0 && k + 1 < s.size()) {
+                const double mean = 0.5 * (s[k - 1].sigcapt + s[k + 1].sigcapt);
+                EXPECT_NEAR(s[k].sigcapt, mean, 0.025 * mean);
+            }
+        }
+    }
+}
+
 TEST(Job1, SixUnreadableAnswersEndTheEnergyAndTheRunGoesOn)
 {
     // The dialogue is given up: the energy ends without totals and the

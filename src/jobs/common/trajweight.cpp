@@ -85,6 +85,15 @@ int trajweight(Trajweight& w)
     return trajweight_ok;
 }
 
+void weigh_captured_whole(Trajweight& w)
+{
+    auto& rec = model::rec;
+    const double k = rec.leg.wavek;
+    const double l = rec.leg.al;
+    rec.leg2.sigcapt += 20.0 * rec.constant.pi * l * (l - w.alpr) / (k * k);
+    w.alpr = l;
+}
+
 void advance_counters(Trajweight& w)
 {
     auto& leg = model::rec.leg;

@@ -76,6 +76,16 @@ bool s_of_r(double r, int entry_status, double& s);
 // message).
 bool cross_section_per_r(double& dsigdr);
 
+// A partial wave of the stepping in l captured whole, which the main program
+// does not hand to the routine (its coupled trajectory stays captured
+// however far its barrier for scattering is raised): the partial waves
+// since the routine's previous trajectory, the strip
+// 20 pi l (l - l_prev)/k^2 at l = `leg.al`, go to the capture sum
+// `leg2.sigcapt` whole, and l becomes the previous l of the next weight.
+// Only after the first trajectory of an energy (before it, the main program
+// takes such an l into the full-capture disc).
+void weigh_captured_whole(Trajweight& w);
+
 // The counter advance after the routine's own sums: `leg.irstep` + 1 when
 // it is not 0, then `leg.istep` + 1; the trajectory's l becomes the previous
 // l of the next weight (which only a next trajectory reads: the first

@@ -200,6 +200,33 @@ TEST_F(TrajweightTest, WeightsOfAnEnergyAddUpToThePartialWavesFromZero)
     }
 }
 
+// An l step captured whole between trajectories (not handed to the
+// routine): its strip goes to the capture sum whole, and the next
+// trajectory's strip starts from it, so that the weights, the strips
+// captured whole and the disc still add up to the partial waves from 0.
+TEST_F(TrajweightTest, AnLCapturedWholeKeepsThePartialWaveSum)
+{
+    rec.leg.sig_merg = no_capture;
+    rec.leg.ppscat = 1.0;
+    rec.leg2.sigcapt = 0.0;
+    double weights = 0.0;
+    for (int l = 2; l <= 20; l += 2) {
+        if (l == 8 || l == 10) {
+            rec.leg.al = l;
+            jobs::weigh_captured_whole(w_);
+            continue;
+        }
+        ASSERT_EQ(weigh(l), jobs::trajweight_ok);
+        weights += w_.factor;
+    }
+    double waves = 0.0, captured = 0.0;
+    for (int l = 0; l <= 20; ++l) waves += partial_wave(l);
+    for (int l = 7; l <= 10; ++l) captured += partial_wave(l);
+    EXPECT_NEAR(rec.leg2.sigcapt, captured, 1e-12 * captured) << "nothing else is captured (ppscat 1)";
+    EXPECT_NEAR(weights + rec.leg2.sigcapt, waves, 1e-12 * waves);
+    EXPECT_EQ(rec.leg.istep, 9) << "the counters follow the weighed trajectories";
+}
+
 // The first trajectories of an energy and the sums, case by case.
 TEST_F(TrajweightTest, FirstTrajectoriesAndSums)
 {
