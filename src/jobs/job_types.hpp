@@ -5,6 +5,7 @@
 #pragma once
 
 #include "jobs/common/legs.hpp"
+#include "jobs/common/trajweight.hpp"
 
 namespace jobs {
 
@@ -19,6 +20,11 @@ LegRoutine set_leg_routine(int jobtype, LegRoutine routine);
 // Calls the routine of the job type with (nestep, status); the status of a
 // job type without a routine is set to leg_fatal.
 void call_leg(int jobtype, int nestep, int& status);
+
+// The trajectory weight the routine of the job type keeps (for job type 4
+// its driver's, which the sub-jobs share), where the slot holds the
+// program's routine; nullptr otherwise.
+Trajweight* leg_weight(int jobtype);
 
 // Calls the step before an energy of the job type's routine with (nestep),
 // where it has one (protocol of legs.hpp): once the energy's transfer

@@ -30,11 +30,11 @@ namespace program {
 namespace {
 
 constexpr int terminal = unit_terminal;
-constexpr double capped_accuracy = 1e-4; // coarsest accuracy of the capture-probability and trajectory calls
-constexpr double l_step = 2.0;           // step of the l stepping [hbar]
+constexpr double capped_accuracy = jobs::capture_accuracy_cap; // coarsest accuracy of the capture-probability calls
 constexpr double barrier_raise = 1.1;    // factor by which descatfac grows at a time
 constexpr double no_full_capture = -1e-20; // sig_merg when not even l = 0 is fully captured [mb]
 constexpr double grazing_margin = 0.2;   // above the critical energy: the minimum l is taken at R + this [fm]
+constexpr int last_l_step = 1;           // irstep of the last trajectory of the stepping in l
 
 // Sets the accuracy to at most capped_accuracy for one call and back to the
 // user's accuracy afterwards.
@@ -95,7 +95,11 @@ void start_of_energy()
 
 // The set-up of the l in `leg.al`: capture probability, barrier for
 // scattering, the radius shift that places it, and the turning point.
-void per_l_setup()
+// False when the barrier for scattering cannot be placed: barrierpos_s
+// failed, or the potential shifted to place it has no grazing quantities or
+// no turning point of l (after the routine's own line).  The radius shift
+// in `vdr` is then that of the failed placement; `leg.r` is not set.
+bool per_l_setup()
 {
     StepVars& s = step_vars();
     RunVars& v = run_vars();
@@ -107,7 +111,7 @@ void per_l_setup()
     }
     s.descat *= s.descatfac;
     leg.ppscat = std::max(0.0, 1.0 - leg.ppcapt);
-    s.pplim = acc / 1000.0;
+    s.pplim = jobs::negligible_capture(acc);
     if (s.pplim > leg.ppscat) rt::write_free_to({terminal, unit_main}, {" Full capture for l = ", leg.al});
     if (leg.ppcapt < s.pplim && leg.irstep == 0) leg.irstep = 1;
     rec.vdr.vdr = v.vdr0;
@@ -121,10 +125,7 @@ void per_l_setup()
     status = reaction::barrierpos_ok;
     rec.vdr.vdr = v.vdr0;
     reaction::barrierpos_s(leg.al, s.ebarscat, v.corr, s.vdral, s.rcal, s.homal, status);
-    if (status == reaction::barrierpos_failed) {
-        rt::write_free(terminal, {" Warning: Error in barrierpos for l = ", leg.al});
-        end_job_failed();
-    }
+    if (status == reaction::barrierpos_failed) return false;
     if (leg.iout == 1) {
         if (status == reaction::barrierpos_ok)
             rt::write(terminal, "(a,f7.4,a/,a,f7.4,a)",
@@ -138,11 +139,15 @@ void per_l_setup()
     rec.vdr.vdr = v.vdr0 + s.vdral;
     status = status_recompute;
     physics::lgraz_s(v.ecr, v.alc, rec.capt.ebar, rec.trans.l_graz, rec.trans.r_graz, status);
-    end_on_failure(status);
-    s.rtur = outer_turning_point(leg.al, status_recompute);
+    if (status == physics::lgraz_error) return false;
+    double rin = 0.0, rinside = 0.0, etop = 0.0, emin = 0.0;
+    status = status_recompute;
+    physics::turnp_s(leg.al, rin, rinside, s.rtur, etop, emin, status);
+    if (status == physics::turnp_error) return false;
     rt::write_free(terminal, {"      Actual turning point = ", s.rtur});
     leg.r = s.rtur;
     rec.pop.rpop = 0.0;
+    return true;
 }
 
 // The energy regime of the trajectory's potential, with its lines.
@@ -197,16 +202,47 @@ void regime_block()
     }
 }
 
+// How the trajectory of the current l ended.
+enum class TrajectoryEnd {
+    computed,       // its quantities are in the records
+    captured_whole, // no barrier for scattering lets it out (see set_up_raised)
+};
+
+// The set-up of the l in `leg.al` again with its barrier for scattering
+// raised (descatfac by 10 %) until the barrier can be placed: false when
+// none of the raises up to the l's bound (max_barrier_raises) places it,
+// descatfac then as before the l's raises.
+bool set_up_raised()
+{
+    while (raise_barrier_of_l())
+        if (per_l_setup()) return true;
+    undo_raises();
+    return false;
+}
+
+// The set-up of the l of a new l step; false when its barrier for
+// scattering cannot be placed however far it is raised.
+bool set_up_l_step()
+{
+    return per_l_setup() || set_up_raised();
+}
+
 // The regime block (while the r stepping has not gone past its first step)
-// and the trajectory's quantities; a captured trajectory repeats the set-up
-// of its l until one is not captured.
-void trajectory(TrajectoryScope scope)
+// and the trajectory's quantities.  A captured trajectory repeats the set-up
+// of its l with the barrier for scattering raised until it is not captured.
+// When no raise lets it out (up to the l's bound, the raised barriers that
+// cannot be placed passed over), the l is captured whole; the preparation
+// trajectory and a trajectory of the stepping in r, which must have their
+// quantities, end the job there.
+TrajectoryEnd trajectory(TrajectoryScope scope)
 {
     for (;;) {
         if (rec.leg.irstep <= 2) regime_block();
-        if (trajectory_s(scope) == TrajectoryOutcome::computed) return;
-        raise_after_capture();
-        per_l_setup();
+        if (trajectory_s(scope) == TrajectoryOutcome::computed) return TrajectoryEnd::computed;
+        rt::write_free(terminal, {" Increasing descat because of capture for l =", rec.leg.al});
+        if (set_up_raised()) continue;
+        if (scope == TrajectoryScope::transfer || rec.leg.irstep > last_l_step) no_scattering_barrier(rec.leg.al);
+        return TrajectoryEnd::captured_whole;
     }
 }
 
@@ -240,15 +276,61 @@ void r_step()
 
 StepVars& step_vars() { return model::job_state<StepVars>(); }
 
-void raise_after_capture()
+bool raise_barrier_of_l()
 {
     StepVars& s = step_vars();
     const double l = rec.leg.al;
-    s.retries = l == s.retry_l ? s.retries + 1 : 1;
-    s.retry_l = l;
-    if (s.retries >= max_barrier_raises) no_scattering_barrier(l);
+    if (l != s.retry_l) {
+        s.retries = 0;
+        s.retry_l = l;
+        s.descatfac_before = s.descatfac;
+    }
+    if (++s.retries >= max_barrier_raises) return false;
     s.descatfac *= barrier_raise;
-    rt::write_free(terminal, {" Increasing descat because of capture for l =", l});
+    return true;
+}
+
+void undo_raises()
+{
+    StepVars& s = step_vars();
+    s.descatfac = s.descatfac_before;
+}
+
+void full_capture_disc(double l_edge, double l_first)
+{
+    StepVars& s = step_vars();
+    auto& leg = rec.leg;
+    const double pi = rec.constant.pi;
+    const double k = leg.wavek;
+    leg.sig_merg = l_edge < 0.0 ? no_full_capture : 10.0 * pi * (l_edge / k) * (l_edge / k);
+    rec.leg2.sigcapt = leg.full_capture();
+    s.nndl = std::max(1, std::min(static_cast<int>(l_first / s.delal + 0.1), model::n_lgrid) - 1);
+    const double dl = l_first / s.nndl;
+    auto& g = rec.leg1;
+    for (int j = 1; j <= model::n_lgrid; ++j) g.dsigcapl(j) = 0.0;
+    for (int j = 1; j <= s.nndl; ++j) {
+        g.algrid(j) = (j - 1) * dl;
+        g.dsigcapl(j) = 20.0 * pi * g.algrid(j) / (k * k);
+    }
+}
+
+void captured_whole(int jobtype)
+{
+    auto& leg = rec.leg;
+    if (!(step_vars().pplim > leg.ppscat)) rt::write_free_to({terminal, unit_main}, {" Full capture for l = ", leg.al});
+    if (leg.irstep != 0) {
+        // The last l step: the stepping in r starts from the orbit of l
+        // turning with the user's radius shift.
+        rec.vdr.vdr = run_vars().vdr0;
+        leg.r = outer_turning_point(leg.al, status_recompute);
+    }
+    if (leg.istep == 1) {
+        // No trajectory of the energy weighed yet: the disc holds the
+        // partial waves up to l, and the next l is the first trajectory.
+        full_capture_disc(leg.al + 1.0, leg.al + step_vars().delal);
+    } else if (jobs::Trajweight* w = jobs::leg_weight(jobtype)) {
+        jobs::weigh_captured_whole(*w);
+    }
 }
 
 void r_step_question()
@@ -326,7 +408,7 @@ void preparation(int jobtype)
         rt::write_free(terminal, {" Error in delal"});
         end_job_failed();
     }
-    s.delal = l_step;
+    s.delal = jobs::l_step;
     rt::write(terminal, "(a,f8.3)", {" Suggested step in l: delal = ", s.delal});
 
     leg.al = l_capt;
@@ -353,25 +435,10 @@ void preparation(int jobtype)
 void full_capture_region()
 {
     StepVars& s = step_vars();
-    auto& leg = rec.leg;
-    const double pi = rec.constant.pi;
-    const double k = leg.wavek;
-    if (s.l_full < 0.0) {
-        leg.sig_merg = no_full_capture;
-    } else {
-        leg.sig_merg = 10.0 * pi * (s.l_full / k) * (s.l_full / k);
-        if (s.l_full > 0.0)
-            rt::write_to({terminal, unit_main}, "(a,f7.2,a)", {"  Full capture for l < ", s.l_full});
-    }
-    s.nndl = std::max(1, std::min(static_cast<int>(leg.al / s.delal + 0.1), model::n_lgrid) - 1);
+    const auto& leg = rec.leg;
+    full_capture_disc(s.l_full, leg.al);
+    if (s.l_full > 0.0) rt::write_to({terminal, unit_main}, "(a,f7.2,a)", {"  Full capture for l < ", s.l_full});
     rt::write_free(terminal, {" al,delal,nndl ===", leg.al, s.delal, s.nndl});
-    const double dl = leg.al / s.nndl;
-    auto& g = rec.leg1;
-    for (int j = 1; j <= model::n_lgrid; ++j) g.dsigcapl(j) = 0.0;
-    for (int j = 1; j <= s.nndl; ++j) {
-        g.algrid(j) = (j - 1) * dl;
-        g.dsigcapl(j) = 20.0 * pi * g.algrid(j) / (k * k);
-    }
 }
 
 void full_capture_scan()
@@ -402,7 +469,6 @@ void full_capture_scan()
     }
     rt::write_free(terminal, {" al ==", leg.al});
     full_capture_region();
-    rec.leg2.sigcapt = leg.full_capture();
     leg.irstep = 0;
     leg.istep = 1;
     rec.pop.rpop = 0.0;
@@ -439,30 +505,37 @@ void trajectories_of_energy(int jobtype)
     jobs::leg_before_energy(jobtype, v.nestep);
     full_capture_scan();
     if (v.nestep == 1) results_system_question();
-    per_l_setup();
+    bool set_up = set_up_l_step();
     for (;;) {
         rt::stop_if_signalled();
-        trajectory(TrajectoryScope::everything);
-        int status = jobs::leg_energy_done;
-        jobs::call_leg(jobtype, v.nestep, status);
-        switch (status) {
-        case jobs::leg_fatal: end_job_failed();
-        case jobs::leg_energy_done: return;
-        case jobs::leg_next: break;
-        default:
-            rt::write_free(terminal, {" leg outside allowed range"});
-            end_job_failed();
-        }
-        if (leg.irstep > max_irstep || leg.istep > max_istep) {
-            rt::write_free(terminal, {" program stop because istep or irstep >istep_max"});
-            end_job_because(rt::exit_failed, bound_reason(leg.istep > max_istep ? "300 trajectories" : "800 steps in r",
-                                                          leg.al, leg.r));
+        if (!set_up || trajectory(TrajectoryScope::everything) == TrajectoryEnd::captured_whole) {
+            captured_whole(jobtype);
+        } else {
+            int status = jobs::leg_energy_done;
+            jobs::call_leg(jobtype, v.nestep, status);
+            switch (status) {
+            case jobs::leg_fatal: end_job_failed();
+            case jobs::leg_energy_done: return;
+            case jobs::leg_next: break;
+            default:
+                rt::write_free(terminal, {" leg outside allowed range"});
+                end_job_failed();
+            }
+            if (leg.irstep > max_irstep || leg.istep > max_istep) {
+                rt::write_free(terminal, {" program stop because istep or irstep >istep_max"});
+                end_job_because(rt::exit_failed, bound_reason(leg.istep > max_istep ? "300 trajectories" : "800 steps in r",
+                                                              leg.al, leg.r));
+            }
         }
         if (leg.irstep == 0) {
             leg.al += step_vars().delal;
-            per_l_setup();
+            // l steps captured whole are weighed by no routine: the stepping
+            // in l has a bound of its own.
+            if (leg.al > max_l) end_job_because(rt::exit_failed, bound_reason("l = 3111", leg.al, leg.r));
+            set_up = set_up_l_step();
         } else {
             r_step();
+            set_up = true;
         }
     }
 }

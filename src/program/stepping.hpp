@@ -11,20 +11,26 @@
 // of its l at the mean barrier for scattering (l stepping) or the user's
 // shift (r stepping), its quantities (trajectory.hpp) and the call of the
 // job-type routine (jobs/common/legs.hpp), whose status decides between the
-// next trajectory, the end of the energy and the end of the job.
+// next trajectory, the end of the energy and the end of the job.  A captured
+// coupled trajectory is computed again with the barrier for scattering of
+// its l raised; an l of the stepping in l that no raise lets out is
+// captured whole (captured_whole) and the stepping goes on.
 //
 // Weights: the job-type routines weigh the trajectories; the loop supplies
 // the full-capture cross section `leg.sig_merg` below the first trajectory,
 // 10 pi (l_f/k)^2 mb for the last fully captured l = l_f of the scan
-// (-1e-20 when not even l = 0 is fully captured).
+// (-1e-20 when not even l = 0 is fully captured), grown to hold the l steps
+// captured whole before the first trajectory (captured_whole).
 #pragma once
+
+#include "jobs/common/legs.hpp"
 
 namespace program {
 
 // Bounds of the stepping: trajectories of an energy, r steps, and l.
 inline constexpr int max_istep = 300;
 inline constexpr int max_irstep = 800;
-inline constexpr double max_l = 3111.0;
+inline constexpr double max_l = jobs::max_l;
 // Passes of the barrier-for-scattering raise, or captures of one l, after
 // which no scattering barrier is taken to exist.
 inline constexpr int max_barrier_raises = 50;
@@ -52,6 +58,7 @@ struct StepVars {
     double rbaral {0.0};    // barrier radius of the current l [fm]
     double retry_l {-1.0};  // l of the latest captured trajectory [hbar]
     int retries {0};        // captures of that l in a row
+    double descatfac_before {1.0}; // descatfac before the raises of that l
 };
 
 StepVars& step_vars();
@@ -74,10 +81,33 @@ void full_capture_scan();
 // after the scan in `leg.al`: the full-capture cross section `sig_merg`
 // with its line, and the l grid of the full-capture region in `leg1`.
 void full_capture_region();
+// The disc of the partial waves below l_edge captured whole (none for
+// l_edge < 0), 10 pi l_edge^2/k^2 into `sig_merg` and the start of the
+// capture sum `leg2.sigcapt`, and job type 1's l grid of the full-capture
+// region from 0 to the first trajectory's l_first.
+void full_capture_disc(double l_edge, double l_first);
 void results_system_question();
-// A captured coupled trajectory: raises the barrier for scattering of its l
-// (descatfac by 10 %) before its set-up is repeated; the
-// max_barrier_raises-th capture of the same l in a row ends the job.
-void raise_after_capture();
+// Raises the barrier for scattering of the l in `leg.al` (descatfac by
+// 10 %) before its set-up is repeated, for a captured coupled trajectory or
+// a barrier that cannot be placed, and is true; the max_barrier_raises-th
+// call for the same l in a row raises nothing and is false.
+bool raise_barrier_of_l();
+// After an l that no raise let out: descatfac as before its raises.
+void undo_raises();
+// An l of the stepping in l captured whole: its coupled trajectory stays
+// captured however far its barrier for scattering is raised, or that
+// barrier cannot be placed at any height it is raised to (far in the tail
+// of the barrier distribution, above every barrier a potential radius
+// gives l).  It is taken as the full-capture scan takes an l whose capture
+// is full (with the line " Full capture for l = "): its partial waves are
+// captured whole.  The last l step captured whole hands the stepping in r
+// the orbit of l turning with the user's radius shift.  Before
+// the energy's first trajectory the full-capture disc grows to hold the
+// partial waves up to l (sig_merg 10 pi (l + 1)^2/k^2), the next l being
+// the first trajectory; after it, the job type's routine weighs them as
+// captured whole (jobs::weigh_captured_whole; where a test has replaced
+// the routine, the next trajectory's strip takes them).  The stepping goes
+// on with the next l.
+void captured_whole(int jobtype);
 
 } // namespace program

@@ -24,6 +24,10 @@ constexpr double homega2_min = 0.1;
 // A Newton step below minus the entry radius restarts this far above it [fm].
 constexpr double restart_normal = 1.0;
 constexpr double restart_other = 0.1;
+// A bracket narrower than this times the accuracy [fm] has closed on a jump
+// of the grazing l, which a continuous l would have met within the
+// accuracy long before.
+constexpr double closed_bracket = 1e-3;
 
 // The trial radius shifts of one search with the bracket of the solution.
 struct ShiftSearch {
@@ -33,6 +37,10 @@ struct ShiftSearch {
     double r0 {0.0};                // potential radius at entry [fm]
 
     bool bracketed() const { return vdrma < shift_bracket && vdrmi > -shift_bracket; }
+
+    // The bracket has closed on the solution without the trials meeting it:
+    // the grazing l jumps there.
+    bool closed(double acc) const { return bracketed() && vdrma - vdrmi <= closed_bracket * acc; }
 
     // The solution lies below the trial shift when `lower`, above it when `higher`.
     void narrow(bool lower, bool higher)
@@ -115,7 +123,12 @@ void barrierpos_s(double l, double e, double corr, double& shift, double& rbar, 
         switch (regime) {
         case physics::lgraz_normal: {
             const double cent = c * l_g * (l_g + 1.0) / (2.0 * r_g * r_g);
-            if (std::abs(l_g - l) / (l_g + 1.0) <= acc || cent <= acc / 100.0) {
+            // Where the energy is the critical energy of the shifted
+            // potential the grazing l jumps from the barrier below it to the
+            // smallest l above it (no orbiting; light systems near their
+            // capture barrier): the l between the two has its barrier there,
+            // at the last barrier of the normal regime.
+            if (std::abs(l_g - l) / (l_g + 1.0) <= acc || cent <= acc / 100.0 || search.closed(acc)) {
                 r_b = r_g;
                 trial = Trial::converged;
                 break;

@@ -391,30 +391,48 @@ TEST(Job1, EveryEnergyOfAnExcitationFunctionPassesItsCaptureRegionAsASingleRunDo
     }
 }
 
-// Below the barrier (E_cm 74 MeV, rainbow angle 180 degrees), a minimum
-// angle 5 degrees below the rainbow ends the energy at its first
-// trajectory, before any trajectory adds its capture, and not even l = 0 is
-// captured whole: the totals are 0, not the mark of no full capture.
-TEST(Job1, NoTrajectoryAddingCaptureGivesTotalsOfZero)
+// The capture of an energy does not depend on the minimum angle.  Near and
+// below the barrier (16O + 208Pb, E_cm 72 to 80 MeV, 1 MeV above a 5 MeV
+// loss) an angle measured 5 or 1 degrees from the rainbow ends the energy
+// in its l steps (at 72 to 76 MeV, where the rainbow lies at 180 degrees,
+// at the first trajectory, l = 2, whose capture probability is 0.51): the
+// partial waves beyond add their capture all the same, and the capture
+// cross section is that of a fixed angle of 1 degree and of the job without
+// resolution (7.40, 45.01, 131.55, 235.91 and 341.21 mb), while the grazing
+// sum keeps the cut.
+TEST(Job1, CaptureOfAnEnergyDoesNotDependOnTheMinimumAngle)
 {
-    e2e::Workdir w("job1_below_barrier");
-    const e2e::Result r = w.run(Script().opening() + oxygen_lead("74")
-                                                           .job_type(1)
-                                                           .excitation()
-                                                           .results_system()
-                                                           .job1_resolution("2 10")
-                                                           .job1_minimum_angle("-5")
-                                                           .job1_no_names()
-                                                           .keep_energy()
-                                                           .end());
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("for scattering angles larger than  175.0 degrees"), std::string::npos);
-    EXPECT_NE(r.out.find(" Total capture cross section =   0.0000E+00 mbarn"), std::string::npos);
-    EXPECT_NE(r.out.find(" Total reaction cross section =   0.0000E+00 mbarn"), std::string::npos);
-    const auto s = summaries(w.file("FOR012.DAT"));
-    ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0].sigcapt, 0.0);
-    EXPECT_EQ(s[0].sigtot, 0.0);
+    const auto excitation_function = [](const std::string& resolution, const std::string& angle) {
+        Script s = oxygen_lead("72").job_type(1).excitation("2 80").allowed_time("100").results_system();
+        s.job1_resolution(resolution);
+        if (!angle.empty()) s.job1_minimum_angle(angle);
+        return Script().opening() + s.job1_no_names().end();
+    };
+    e2e::Workdir plain_dir("job1_capture_plain");
+    const e2e::Result plain_run = plain_dir.run(excitation_function("0 0", ""));
+    ASSERT_EQ(plain_run.status, 0) << plain_run.err;
+    const auto plain = summaries(plain_dir.file("FOR012.DAT"));
+    ASSERT_EQ(plain.size(), 5u);
+    EXPECT_NEAR(plain[0].sigcapt, 7.4049, 1e-4);
+    for (const char* angle : {"-5", "-1", "1"}) {
+        SCOPED_TRACE(std::string("minimum angle ") + angle);
+        e2e::Workdir w("job1_capture_angle");
+        const e2e::Result r = w.run(excitation_function("1 5", angle));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto s = summaries(w.file("FOR012.DAT"));
+        ASSERT_EQ(s.size(), plain.size());
+        for (std::size_t k = 0; k < s.size(); ++k) {
+            SCOPED_TRACE(s[k].ecm);
+            EXPECT_NEAR(s[k].sigcapt, plain[k].sigcapt, 1e-4 * plain[k].sigcapt);
+            EXPECT_NEAR(s[k].sigtot, s[k].sigcapt + s[k].sig_reac, 1e-4 * s[k].sigtot);
+            EXPECT_LE(s[k].sig_reac, plain[k].sig_reac * (1.0 + 1e-4));
+        }
+        // The angle measured from the rainbow cuts the grazing sum at the
+        // first trajectory below the barrier.
+        if (std::string(angle) == "-5") {
+            EXPECT_LT(s[1].sig_reac, 0.02 * plain[1].sig_reac);
+        }
+    }
 }
 
 TEST(Job1, TotalReactionCrossSectionNearTheGrazingDisc)
@@ -491,6 +509,61 @@ TEST(Job1, LightAndHeavySystemsEndAtEveryEnergyUpToFiveTimesTheBarrier)
         // Above the barrier a good part of the reaction is capture.
         if (s[0].ecm > 1.04 * c.barrier) {
             EXPECT_GT(s[0].sigcapt, 0.3 * s[0].sigtot);
+        }
+    }
+}
+
+// Light systems through the barrier region in excitation functions of job
+// type 1 without resolution, at the standard accuracy and at 1e-5 (12C +
+// 12C from 14.75 to 27 MeV in steps of 0.25, 16O + 16O from 20 to 60 MeV in
+// steps of 1, 12C + 16O from 16 to 40.5 MeV in steps of 0.5): every energy
+// ends as the user chose, with a capture that joins its neighbours within
+// 2.5 % of their mean (the second differences of these functions stay
+// below 1.2 %).  Among them the energies whose stepping trajectory stayed
+// captured until the barrier for scattering could no longer be placed and
+// ended the job (12C + 12C at 21.25, 23.75 and 25 MeV; from 14.75 to 20 MeV
+// at 1e-5, where partial waves are captured whole), whose capture barrier
+// lay at the critical energy (16O + 16O at 46 MeV, 12C + 16O at 40.5 MeV
+// and 1e-5) or whose barrier for scattering was placed in a potential
+// without grazing quantities (12C + 16O at 19.5 and 20 MeV and 1e-5).
+TEST(Job1, LightSystemsEndEveryEnergyOfTheirExcitationFunctions)
+{
+    struct Case {
+        const char* partners;
+        const char* accuracy; // none: the standard parameters
+        const char* first;
+        const char* step_and_end;
+        std::size_t energies;
+    };
+    const Case cases[] = {
+        {"6 12 6 12", nullptr, "14.75", "0.25 27", 50}, {"6 12 6 12", "1e-5", "14.75", "0.25 27", 50},
+        {"8 16 8 16", nullptr, "20", "1 60", 41},       {"8 16 8 16", "1e-5", "20", "1 60", 41},
+        {"6 12 8 16", "1e-5", "16", "0.5 40.5", 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.partners) + (c.accuracy ? std::string(", accuracy ") + c.accuracy : "") + " from " +
+                     c.first);
+        Script answers = Script().opening().partners(c.partners);
+        if (c.accuracy)
+            answers.accuracy(c.accuracy);
+        else
+            answers.standard();
+        answers.no_output().inelastic(1).energy(c.first).job_type(1).excitation(c.step_and_end).allowed_time("100");
+        answers.results_system().job1_resolution("0 0").job1_no_names().end();
+        e2e::Workdir w("light_sweep");
+        const e2e::Result r = w.run(answers);
+        ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
+        EXPECT_EQ(r.err, "");
+        const std::vector<Summary> s = summaries(w.file("FOR012.DAT"));
+        ASSERT_EQ(s.size(), c.energies);
+        for (std::size_t k = 0; k < s.size(); ++k) {
+            SCOPED_TRACE(s[k].ecm);
+            EXPECT_GT(s[k].sigcapt, 0.0);
+            EXPECT_LE(s[k].sigcapt, s[k].sigtot);
+            if (k > 0 && k + 1 < s.size()) {
+                const double mean = 0.5 * (s[k - 1].sigcapt + s[k + 1].sigcapt);
+                EXPECT_NEAR(s[k].sigcapt, mean, 0.025 * mean);
+            }
         }
     }
 }

@@ -303,6 +303,34 @@ TEST(Job3, SmallMinimumAngleOfAHeavySystemEndsAtTheLBoundWithAdvice)
     }
 }
 
+// Job type 3 ends an energy once the elastic angle has fallen below the
+// minimum angle, as job type 1 does with a resolution; near the barrier
+// (16O + 208Pb at E_cm 80 MeV, option 2, 2 MeV, -5 degrees) that is within
+// the l steps, and the partial waves beyond add their capture: the capture
+// cross section is that of job type 1 without resolution, 341.21 mb.
+TEST(Job3, CaptureOfAnEnergyEndedAtTheMinimumAngleCountsEveryPartialWave)
+{
+    const auto run = [](int type, const std::string& name) {
+        Script s;
+        s.partners().standard().no_output().inelastic(1).energy("80").job_type(type).excitation().results_system();
+        if (type == 3)
+            s.leg3(2, "2", "-5");
+        else
+            s.job1_resolution("0 0").job1_no_names();
+        e2e::Workdir w(name);
+        const e2e::Result r = w.run(Script().opening() + s.keep_energy().end());
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string main = w.file("FOR098.DAT");
+        const std::string key = " Total capture cross section = ";
+        const auto at = main.find(key);
+        EXPECT_NE(at, std::string::npos);
+        return at == std::string::npos ? 0.0 : std::stod(main.substr(at + key.size(), 12));
+    };
+    const double job1 = run(1, "capture_job1");
+    EXPECT_NEAR(job1, 341.2, 0.05);
+    EXPECT_NEAR(run(3, "capture_job3"), job1, 1e-4 * job1);
+}
+
 TEST(Job3, DialogueGivenUpEndsEveryEnergyOfTheRunWithoutOutput)
 {
     // Six unreadable resolutions: the first energy ends at its first

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "replayed.hpp"
 
@@ -96,13 +97,15 @@ TEST(JobTypeFourSubjobFive, TablesByMassAndChargeReplayAlike)
     // and of the six charge rows (one record each).  The bins run from
     // 10 int(0.065 E_B) = 40 MeV, E_B = 76.55 MeV the energy's nominal
     // barrier (not the barrier of the first l step's shifted potential,
-    // 77.5 MeV, from which they would start at 50 MeV), to 100 MeV.
+    // 77.5 MeV, from which they would start at 50 MeV), to 120 MeV, above
+    // the 107.5 MeV the pick-up of four neutrons and a proton reaches (Q =
+    // 4 x 4.251 + 0.462 MeV) and the 3.6 MeV of the resolution's tail.
     const std::string& a = p.files_inter.at("FOR093.DAT");
     const std::string& z = p.files_inter.at("FOR094.DAT");
     EXPECT_EQ(count(a, "\n"), 1 + 100 * 2);
     EXPECT_EQ(count(z, "\n"), 1 + 100);
-    EXPECT_EQ(a.substr(0, 74), "   0.1100E+02  0.2100E+02  0.1000E+01  0.4000E+02  0.1000E+03  0.6061E+00\n");
-    EXPECT_EQ(z.substr(0, 74), "   0.4000E+01  0.9000E+01  0.1000E+01  0.4000E+02  0.1000E+03  0.6061E+00\n");
+    EXPECT_EQ(a.substr(0, 74), "   0.1100E+02  0.2100E+02  0.1000E+01  0.4000E+02  0.1200E+03  0.8081E+00\n");
+    EXPECT_EQ(z.substr(0, 74), "   0.4000E+01  0.9000E+01  0.1000E+01  0.4000E+02  0.1200E+03  0.8081E+00\n");
     const std::string& main = p.main_inter;
     EXPECT_EQ(count(main, " Table of log_10(sig) as function of TKE versus A\n is stored in FOR093. Coulomb barrier in FOR018\n"), 1);
     EXPECT_EQ(count(main, " Table of log_10(sig) as function of TKE versus Z\n is stored in FOR094. Coulomb barrier in FOR017\n"), 1);
@@ -118,19 +121,56 @@ TEST(JobTypeFourSubjobFive, TablesByMassAndChargeReplayAlike)
     EXPECT_NEAR(sigcha, sig_reac, 1e-3 * sig_reac);
 }
 
-// Far below the barrier the TKE grid has no bin (at 40 MeV its top, 40 MeV,
+// Near the barrier the pick-up partitions, whose Q-values are positive
+// (16O + 208Pb: 4.251 MeV a neutron), reach a TKE above E_cm: the grid
+// reaches above the largest TKE of the energy's partitions, so that the
+// tables hold the grazing cross section (job type 2's, to 1e-4 mb) within
+// 1e-3 at every energy from 78 to 90 MeV (the grid's top 10 int(0.11 E +
+// 0.1) MeV alone lay at E itself at 80 MeV, where the tables held 0.855 of
+// it, and 2 MeV above E at 88 MeV, 0.983).
+TEST(JobTypeFourSubjobFive, TablesHoldTheGrazingCrossSectionNearTheBarrier)
+{
+    const auto excitation_function = [](int type, const std::string& name) {
+        Script s = Script().partners().standard().no_output().inelastic(1).energy("78").job_type(type);
+        s.excitation("2 90").allowed_time("100").results_system();
+        if (type == 4)
+            s.subjob(5).resolution("2");
+        else
+            s.line("0.01").line("no");
+        e2e::Workdir w(name);
+        const e2e::Result r = w.run(Script().opening() + s.end());
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    std::istringstream tables(excitation_function(4, "tke_near_barrier"));
+    std::istringstream grazing(excitation_function(2, "grazing_near_barrier"));
+    const std::string key_tables = " Total cross section (sum Z) = ", key_grazing = " Total grazing cross section = ";
+    std::vector<double> sums_a, sig_reac;
+    for (std::string line; std::getline(tables, line);)
+        if (line.rfind(key_tables, 0) == 0) sums_a.push_back(sums(line + "\n").second);
+    for (std::string line; std::getline(grazing, line);)
+        if (line.rfind(key_grazing, 0) == 0) sig_reac.push_back(std::stod(line.substr(key_grazing.size())));
+    ASSERT_EQ(sums_a.size(), 7u);
+    ASSERT_EQ(sig_reac.size(), 7u);
+    for (std::size_t k = 0; k < sums_a.size(); ++k) {
+        SCOPED_TRACE("E_cm = " + std::to_string(78 + 2 * k) + " MeV");
+        EXPECT_NEAR(sums_a[k], sig_reac[k], 1e-3 * sig_reac[k]);
+    }
+}
+
+// Far below the barrier the TKE grid has no bin (at 30 MeV its top, 40 MeV,
 // is its bottom): that energy ends with its line, as an energy without
 // capture does in every job type, and the excitation function goes on.
 TEST(JobTypeFourSubjobFive, EnergyFarBelowTheBarrierEndsAndTheRunGoesOn)
 {
     struct Case {
-        const char* excitation; // from 40 MeV
+        const char* excitation; // from 30 MeV
         int energies;           // with tables
     };
-    const Case cases[] = {{"0 0", 0}, {"5 50", 2}};
+    const Case cases[] = {{"0 0", 0}, {"5 40", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.excitation);
-        Script answers = Script().partners().standard().no_output().inelastic(1).energy("40").confirm().job_type(4).excitation(c.excitation);
+        Script answers = Script().partners().standard().no_output().inelastic(1).energy("30").confirm().job_type(4).excitation(c.excitation);
         if (std::string(c.excitation) != "0 0") answers.allowed_time("100");
         answers.results_system().subjob(5).resolution("2");
         if (std::string(c.excitation) == "0 0") answers.keep_energy();
@@ -153,11 +193,11 @@ TEST(JobTypeFourSubjobFive, ExcitationFunctionRewritesTheMassTableAndAppendsChar
     EXPECT_EQ(count(p.main_inter, "     A     sig(mb)   sumsig(mb)\n"), 3);
     // The charge table of every energy, the mass table of the last one.
     const std::string& z = p.files_inter.at("FOR094.DAT");
-    EXPECT_EQ(count(z, "  0.1000E+01  0.4000E+02  0.1100E+03  0.7071E+00\n"), 1) << "100 MeV: tkemax 110";
-    EXPECT_EQ(count(z, "  0.1000E+01  0.4000E+02  0.1000E+03  0.6061E+00\n"), 2) << "90 and 95 MeV: tkemax 100";
+    EXPECT_EQ(count(z, "  0.1000E+01  0.4000E+02  0.1300E+03  0.9091E+00\n"), 2) << "95 and 100 MeV: tkemax 130";
+    EXPECT_EQ(count(z, "  0.1000E+01  0.4000E+02  0.1200E+03  0.8081E+00\n"), 1) << "90 MeV: tkemax 120";
     EXPECT_EQ(count(z, "  0.1000E+01  0.4000E+02  "), 3) << "tkemin 40 from every energy's nominal barrier";
     EXPECT_EQ(count(p.files_inter.at("FOR093.DAT"), "  0.1000E+01  0.4000E+02  "), 1);
-    EXPECT_EQ(count(p.files_inter.at("FOR093.DAT"), "  0.4000E+02  0.1100E+03  0.7071E+00\n"), 1);
+    EXPECT_EQ(count(p.files_inter.at("FOR093.DAT"), "  0.4000E+02  0.1300E+03  0.9091E+00\n"), 1);
 }
 
 } // namespace

@@ -120,10 +120,10 @@ assert np.all(np.diff(capture[:, 7]) > 0)
         // FOR089.DAT's sigcest, and its E_ex less the fusion Q-value (E_ex
         // - E_cm of the fused system's line) gives back E_cm.
         {"FOR012.DAT", {"job1", R"(
-assert summary.shape == (1, 5) and e_cm[0] == 90 and capture[0] == 792.45, summary
+assert summary.shape == (1, 5) and e_cm[0] == 90 and capture[0] == 808.63, summary
 assert np.allclose(summary[:, 2] + summary[:, 3], summary[:, 4], rtol=1e-4)
 two = np.loadtxt(stored("job2", "FOR012.DAT"), ndmin=2)
-assert two.shape == (1, 6) and np.isclose(two[0, 3], capture[0], rtol=1e-3)
+assert two.shape == (1, 6) and np.isclose(two[0, 3], capture[0], rtol=1e-4)
 assert np.isclose(two[0, 2] + two[0, 3], two[0, 5], rtol=1e-4)
 assert estimates.tolist() == [[90.0, 808.27387]], estimates
 job0 = capture_estimates(stored("job0_excitation", "terminal.txt"))
@@ -152,7 +152,7 @@ assert len(again) == 2 and all(np.array_equal(e, barriers) for e in again)
 assert [np.loadtxt(s.splitlines()).shape for s in sets.split("\n\n\n")] == [barriers.shape] * 2
 )"}},
         // Job type 1's capture table: its l-distribution over the grid and
-        // the trajectories integrates to the capture cross section (792.4
+        // the trajectories integrates to the capture cross section (808.6
         // mb) within the trapezoids' error; the trajectories are those of
         // the elastic-angle table (r, l), and of the yrast table after its
         // first row.
@@ -160,7 +160,7 @@ assert [np.loadtxt(s.splitlines()).shape for s in sets.split("\n\n\n")] == [barr
 assert grid.shape == (10, 2) and grid[0, 0] == 0 and np.all(np.diff(grid[:, 0]) > 0), grid
 assert trajectories.shape == (13, 4), trajectories.shape
 l = np.concatenate([grid[:, 0], trajectories[:, 0]])
-assert abs(np.trapz(np.concatenate([grid[:, 1], trajectories[:, 1]]), l) / 792.4 - 1) < 0.03
+assert abs(np.trapz(np.concatenate([grid[:, 1], trajectories[:, 1]]), l) / 808.6 - 1) < 0.03
 thet = trajectory_table("FOR021.DAT")
 assert np.allclose(trajectories[:, 3], thet[:, 0], atol=5e-4) and np.array_equal(trajectories[:, 0], thet[:, 1])
 yrast = trajectory_table("FOR025.DAT")
@@ -238,7 +238,7 @@ for row, z in zip(evap, dz2):
     assert np.isclose(row.sum(), total, rtol=0.01, atol=1e-6), (z, row.sum(), total)
 for name in ("FOR093.DAT", "FOR094.DAT"):
     [(x, tke, log_sig5)] = plot_matrices(stored("subjob5", name))
-    assert log_sig5.shape == (100, len(x)) and tke[0] == 40 and tke[-1] == 100, (name, log_sig5.shape)
+    assert log_sig5.shape == (100, len(x)) and tke[0] == 40 and tke[-1] == 120, (name, log_sig5.shape)
 )"}},
         // Job type 3, option 4: one table per system, every cell positive
         // (an empty one holds 1e-30); sub-job 4's tables alike.

@@ -81,7 +81,7 @@ TEST_F(CaptureStartTest, JobType1TotalsAsWithEveryTrajectoryIntegratedFromItsSta
 }
 
 // 16O + 238U at E_cm 90 MeV: the capture cross section at accuracies 1e-4,
-// 1e-5 and 1e-6 (461.4, 459.7 and 461.3 mb) within 0.5 % of each other, as a
+// 1e-5 and 1e-6 (465.7, 463.9 and 465.5 mb) within 0.5 % of each other, as a
 // start at rest from each accuracy's own distance gives it.
 TEST_F(CaptureStartTest, CaptureOfASoftModeSystemSettlesAsTheAccuracyIsRefined)
 {
@@ -89,7 +89,7 @@ TEST_F(CaptureStartTest, CaptureOfASoftModeSystemSettlesAsTheAccuracyIsRefined)
     for (const char* accuracy : {"s", "a\n0.00001", "a\n0.000001"}) capture.push_back(job1("8 16 92 238", accuracy, 90.0, true)[3]);
     for (double c : capture) {
         EXPECT_NEAR(c, capture[2], 5e-3 * capture[2]);
-        EXPECT_NEAR(c, 460.0, 3.0);
+        EXPECT_NEAR(c, 465.0, 3.0);
     }
 }
 

@@ -120,15 +120,14 @@ TEST_F(SteppingTest, WeightsAreStripsInLAndSimpsonInR)
     const auto& c = calls();
     const double k = rec.leg.wavek, pi = M_PI;
     // Strips in l continue the full-capture disc: sig_merg plus the strips
-    // is the right-endpoint rule for 10 pi l^2/k^2.
-    double sum = c[0].sig_merg, excess = 0.0, l_prev = std::sqrt(c[0].sig_merg * k * k / (10.0 * pi));
+    // are the partial waves from 0 to the last l step, 10 pi (l + 1)^2/k^2.
+    double sum = c[0].sig_merg, l_prev = 0.0;
     std::size_t i = 0;
     for (; c[i].irstep == 0; ++i) {
         sum += c[i].weight;
-        excess += (c[i].al - l_prev) * (c[i].al - l_prev);
         l_prev = c[i].al;
     }
-    EXPECT_NEAR(sum, 10.0 * pi * (l_prev * l_prev + excess) / (k * k), 1e-9 * sum);
+    EXPECT_NEAR(sum, 10.0 * pi * (l_prev + 1.0) * (l_prev + 1.0) / (k * k), 1e-9 * sum);
     // Ten r intervals of the first step h, closed by h/3 at the eleventh
     // point: Simpson's rule for the integral of S(r), which is
     // 10 pi Delta[r^2 (1 - V(r)/E)].
@@ -155,7 +154,9 @@ TEST_F(SteppingTest, NoFullCaptureGivesANegativeDiscAndNoLine)
     ASSERT_FALSE(c.empty());
     EXPECT_EQ(c[0].sig_merg, -1e-20);
     EXPECT_EQ(c[0].al, 2.0);
-    EXPECT_EQ(c[0].weight, 0.0);
+    // The first trajectory stands for the partial waves 0 to 2.
+    const double k = rec.leg.wavek;
+    EXPECT_NEAR(c[0].weight, 10.0 * M_PI * 9.0 / (k * k), 1e-12 * c[0].weight);
     EXPECT_EQ(terminal_.find("Full capture for l <"), std::string::npos);
     EXPECT_EQ(rec.leg1.algrid(1), 0.0);
 }
@@ -312,22 +313,63 @@ TEST_F(SteppingTest, JobTypesWithoutRoutineAreNotImplemented)
     EXPECT_EQ(count(terminal_, " This option is not implemented\n"), 1);
 }
 
-TEST(CaptureRetry, FiftyCapturesOfOneLEndTheJob)
+// The barrier for scattering of one l is raised (descatfac by 10 %) at most
+// 49 times in a row; the 50th call raises nothing and says so, and the
+// raises of that l can be undone, those of earlier l's staying.
+TEST(CaptureRetry, FiftyRaisesOfOneLAreItsBound)
+{
+    model::reset_job();
+    auto& s = program::step_vars();
+    rec.leg.al = 10.0;
+    for (int n = 0; n < 10; ++n) EXPECT_TRUE(program::raise_barrier_of_l());
+    rec.leg.al = 12.0;
+    for (int n = 0; n < program::max_barrier_raises - 1; ++n) EXPECT_TRUE(program::raise_barrier_of_l()) << n;
+    EXPECT_NEAR(s.descatfac, std::pow(1.1, 10 + program::max_barrier_raises - 1), 1e-9 * s.descatfac);
+    EXPECT_FALSE(program::raise_barrier_of_l());
+    EXPECT_NEAR(s.descatfac, std::pow(1.1, 10 + program::max_barrier_raises - 1), 1e-9 * s.descatfac);
+    program::undo_raises();
+    EXPECT_NEAR(s.descatfac, std::pow(1.1, 10), 1e-12) << "those of l = 10 stay";
+    model::reset_job();
+}
+
+// An l of the stepping in l captured whole before the energy's first
+// trajectory: the full-capture disc grows to hold the partial waves up to
+// it, 10 pi (l + 1)^2/k^2, the capture sum starts there, and job type 1's
+// l grid reaches the next l, the first trajectory.  After the first
+// trajectory the routine's weight takes the partial waves since its
+// previous trajectory to capture whole.
+TEST(CapturedWhole, BeforeTheFirstTrajectoryTheDiscAfterItTheRoutinesWeight)
 {
     model::reset_job();
     std::string out;
     rt::capture_stdout(&out);
-    auto& s = program::step_vars();
-    rec.leg.al = 10.0;
-    for (int n = 0; n < 49; ++n) program::raise_after_capture();
-    rec.leg.al = 12.0;
-    program::raise_after_capture(); // another l starts its own count
-    for (int n = 0; n < 48; ++n) program::raise_after_capture();
-    EXPECT_NEAR(s.descatfac, std::pow(1.1, 98), 1e-9 * s.descatfac);
-    EXPECT_THROW(program::raise_after_capture(), dialogue::EndJob);
+    auto& leg = rec.leg;
+    rec.constant.pi = M_PI;
+    leg.wavek = 2.0;
+    program::step_vars().delal = 2.0;
+    program::step_vars().pplim = 1e-7;
+    leg.ppscat = 0.01;
+    leg.istep = 1;
+    leg.irstep = 0;
+    leg.al = 12.0;
+    program::captured_whole(1);
+    EXPECT_NEAR(leg.sig_merg, 10.0 * M_PI * 13.0 * 13.0 / 4.0, 1e-12 * leg.sig_merg);
+    EXPECT_EQ(rec.leg2.sigcapt, leg.sig_merg);
+    EXPECT_EQ(program::step_vars().nndl, 6);
+    EXPECT_NEAR(rec.leg1.algrid(6), 5.0 * 14.0 / 6.0, 1e-12);
+    EXPECT_EQ(count(out, " Full capture for l =    12.0"), 1) << out;
+
+    jobs::Trajweight& w = jobs::leg1_state().weight;
+    w.alpr = 16.0;
+    leg.istep = 4;
+    leg.al = 18.0;
+    const double before = rec.leg2.sigcapt;
+    program::captured_whole(1);
+    EXPECT_NEAR(rec.leg2.sigcapt - before, 10.0 * M_PI * (17.0 * 2 + 1 + 18.0 * 2 + 1) / 4.0, 1e-9);
+    EXPECT_EQ(w.alpr, 18.0);
+    EXPECT_EQ(leg.istep, 4);
     rt::capture_stdout(nullptr);
-    EXPECT_EQ(count(out, " Increasing descat because of capture for l ="), 98);
-    EXPECT_EQ(count(out, " Error: no scattering barrier for l = "), 1);
+    model::reset_job();
 }
 
 } // namespace

@@ -119,3 +119,74 @@ TEST_F(BarrierposTest, SWaveBarrierPlacedAtTheEnergy)
 }
 
 } // namespace
+
+namespace {
+
+// Light systems near their capture barrier: at the energy E the shifted
+// potential passes its critical energy, and there the grazing l jumps from
+// the barrier just below it (normal regime) to the smallest l above it (no
+// orbiting).  An l between the two has its barrier at the jump, the last
+// barrier of the normal regime: the search, which closes its bracket on the
+// jump, places it there (16O + 16O at 46 MeV and 12C + 12C at 24.75 MeV
+// ended their jobs with " n.gt.30 in barrierpos_s").  The jump is found here
+// by bisecting the radius shift on the regime lgraz_s reports.
+class BarrierposJump : public potential_test::PotentialTest {};
+
+TEST_F(BarrierposJump, AnLInTheJumpOfTheGrazingLHasItsBarrierAtTheCriticalEnergy)
+{
+    struct Case {
+        potential_test::System system;
+        double e, acc;
+    };
+    const Case cases[] = {
+        {{"16O+16O", 8, 16, 8, 16}, 46.0, 1e-4},
+        {{"16O+16O", 8, 16, 8, 16}, 46.0, 1e-6},
+        {{"12C+12C", 6, 12, 6, 12}, 31.29, 1e-6},
+    };
+    struct Grazing {
+        int regime {0};
+        double l {0.0}, r {0.0}, ecrit {0.0};
+    };
+    const auto grazing = [](double vdr, double e) {
+        model::rec.vdr.vdr = vdr;
+        model::rec.ecm.ecm = e;
+        physics::constant_s();
+        Grazing g;
+        double lcrit = 0.0, ebar = 0.0;
+        g.regime = physics::constants_current;
+        physics::lgraz_s(g.ecrit, lcrit, ebar, g.l, g.r, g.regime);
+        return g;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.system.name) + " at " + std::to_string(c.e) + " MeV, accuracy " + std::to_string(c.acc));
+        setup(c.system, c.e);
+        model::rec.vdr.accur = c.acc;
+        // An inward shift takes the pocket away (above the critical
+        // energy), an outward one keeps it (normal regime).
+        double below = -1.0, above = 2.0;
+        ASSERT_EQ(grazing(below, c.e).regime, physics::lgraz_above_critical);
+        ASSERT_EQ(grazing(above, c.e).regime, physics::lgraz_normal);
+        for (int n = 0; n < 80; ++n) {
+            const double mid = 0.5 * (below + above);
+            (grazing(mid, c.e).regime == physics::lgraz_normal ? above : below) = mid;
+        }
+        const Grazing normal = grazing(above, c.e), beyond = grazing(below, c.e);
+        ASSERT_EQ(beyond.regime, physics::lgraz_above_critical);
+        ASSERT_GT(normal.l - beyond.l, 4.0 * c.acc * (normal.l + 1.0)) << "a jump wider than the accuracy";
+        EXPECT_NEAR(normal.ecrit, c.e, 1e-6 * c.e) << "the jump lies at the critical energy";
+        const double l = 0.5 * (normal.l + beyond.l);
+
+        model::rec.vdr.vdr = 0.0;
+        model::rec.ecm.ecm = c.e;
+        physics::constant_s();
+        double shift = 0.0, rbar = 0.0, homega = 0.0;
+        int status = -1;
+        reaction::barrierpos_s(l, c.e, 1.0, shift, rbar, homega, status);
+        ASSERT_EQ(status, reaction::barrierpos_ok);
+        EXPECT_EQ(model::rec.vdr.vdr, 0.0);
+        EXPECT_NEAR(shift, above, 1e-3 * c.acc);
+        EXPECT_NEAR(rbar, normal.r, 1e-3);
+    }
+}
+
+} // namespace

@@ -22,6 +22,10 @@
 //   9. the finish rule (`finished`): the end of the energy (`end_of_energy`)
 //      and leg_energy_done; otherwise what the routine says when the energy
 //      goes on (`going_on`) and leg_next.
+// Where the energy ends (steps 7 and 9) while the main program still steps
+// in l, the partial waves past the last trajectory first add their capture
+// (capture_tail.hpp), so that the capture sum does not depend on where the
+// routine ends the energy.
 // Before the first trajectory of every energy after the first of a run, the
 // main program calls the routine's step before an energy (legs.hpp), which
 // runs `before_energy` unless a given-up dialogue ends the run's later
@@ -46,6 +50,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "jobs/common/capture_tail.hpp"
 #include "jobs/common/legs.hpp"
 #include "jobs/common/trajweight.hpp"
 #include "model/records.hpp"
@@ -152,7 +157,11 @@ template <LegSteps S>
 LegStatus trajectory_sequence(S& steps)
 {
     auto& leg = model::rec.leg;
-    const auto end_of_energy = [&steps] { return succeeded([&steps] { return steps.end_of_energy(); }); };
+    // The energy ends: the partial waves past the last trajectory add their
+    // capture while the stepping is still in l, then the routine's end.
+    const auto end_of_energy = [&steps] {
+        return add_capture_past_last_trajectory() && succeeded([&steps] { return steps.end_of_energy(); });
+    };
     if (!succeeded([&steps] { return steps.trajectory(); })) return leg_fatal;
     Trajweight& weight = steps.weight();
     if (trajweight(weight) == trajweight_failed) return leg_fatal;

@@ -47,6 +47,17 @@ enum LegStatus : int {
 inline constexpr int first_leg_type = 1; // job types with a routine: 1 to 4
 inline constexpr int last_leg_type = 4;
 
+// The stepping in l: its step [hbar], and the capture probability below
+// which a partial wave's capture counts as negligible and the stepping in l
+// ends (a thousandth of the accuracy acc).
+inline constexpr double l_step = 2.0;
+constexpr double negligible_capture(double acc) { return acc / 1000.0; }
+// The largest l the stepping follows [hbar].
+inline constexpr double max_l = 3111.0;
+// The capture probability of a partial wave is computed with the accuracy
+// capped at this.
+inline constexpr double capture_accuracy_cap = 1e-4;
+
 // A job-type routine: (energy counter of the run, status).
 using LegRoutine = void (*)(int nestep, int& status);
 

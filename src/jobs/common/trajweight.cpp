@@ -1,5 +1,6 @@
 #include "jobs/common/trajweight.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/records.hpp"
@@ -11,7 +12,7 @@ namespace jobs {
 namespace {
 
 // l_prev of the first trajectory of an energy when there is no full-capture
-// region: a negative value, so that the trajectory weighs 0.
+// region (a negative value: no partial wave is captured whole).
 constexpr double no_full_capture_edge = -1e-20; // [hbar]
 
 // Every this many r steps the Simpson panels end and the r step doubles.
@@ -46,17 +47,20 @@ int trajweight(Trajweight& w)
     const double pi = rec.constant.pi;
     const double k = leg.wavek;
     const double l = leg.al;
-    if (leg.istep == 1)
-        w.alpr = leg.sig_merg < 0.0 ? no_full_capture_edge : k * std::sqrt(leg.sig_merg / (10.0 * pi));
-    const double strip = 20.0 * pi * l * (l - w.alpr) / (k * k);
+    const bool first = leg.istep == 1;
+    if (first) w.alpr = leg.sig_merg < 0.0 ? no_full_capture_edge : k * std::sqrt(leg.sig_merg / (10.0 * pi));
+    // The first trajectory stands for the partial waves from the edge l_e of
+    // the full-capture disc, which holds the waves below it (l_e = 0 without
+    // one), to its own l: (10 pi/k^2) sum (2l' + 1) = 10 pi ((l + 1)^2 - l_e^2)/k^2.
+    const double edge = std::max(w.alpr, 0.0);
+    const double strip = first ? 10.0 * pi * ((l + 1.0) * (l + 1.0) - edge * edge) / (k * k)
+                               : 20.0 * pi * l * (l - w.alpr) / (k * k);
 
     w.s_of_r = 0.0;
     if (leg.irstep == 0) {
         w.factor = strip;
-        if (w.alpr < 0.0)
-            w.factor = 0.0;
-        else if (w.alpr < rec.vdr.accur)
-            w.factor /= 2.0;
+        // A later strip from an l below the accuracy: half of it.
+        if (!first && w.alpr < rec.vdr.accur) w.factor /= 2.0;
     } else if (leg.irstep == 1) {
         // The first r step: the constants follow the radius shift of this
         // trajectory's l first.
@@ -79,6 +83,15 @@ int trajweight(Trajweight& w)
     leg.sig_reac += (1.0 - rec.ex.pel) * w.factor * leg.ppscat;
     rec.leg2.sigcapt += (1.0 - leg.ppscat) * w.factor;
     return trajweight_ok;
+}
+
+void weigh_captured_whole(Trajweight& w)
+{
+    auto& rec = model::rec;
+    const double k = rec.leg.wavek;
+    const double l = rec.leg.al;
+    rec.leg2.sigcapt += 20.0 * rec.constant.pi * l * (l - w.alpr) / (k * k);
+    w.alpr = l;
 }
 
 void advance_counters(Trajweight& w)

@@ -5,10 +5,14 @@
 // The main program steps first in l (by 2) and then in the distance of
 // closest approach r; the weight follows it:
 //   - stepping in l (`leg.irstep` 0): the strip 20 pi l (l - l_prev)/k^2,
-//     l_prev the l of the routine's previous trajectory; at the first
-//     trajectory of an energy l_prev = k sqrt(sig_merg/(10 pi)), the edge of
-//     the full-capture disc.  The strip is 0 without a full-capture region
-//     (l_prev < 0) and halved when l_prev is below the accuracy.
+//     l_prev the l of the routine's previous trajectory: in steps of 2 the
+//     partial waves l - 1 and l, (10 pi/k^2) sum (2l' + 1); halved when
+//     l_prev is below the accuracy.  The first trajectory of an energy
+//     stands, at its own probabilities, for the partial waves from the edge
+//     l_e = k sqrt(sig_merg/(10 pi)) of the full-capture disc, which holds
+//     the waves below l_e (l_e = 0 without one), to its own l:
+//     10 pi ((l + 1)^2 - l_e^2)/k^2.  The weights of the l steps and the disc
+//     thus add up to the partial waves from 0 to the last l step.
 //   - stepping in r: Simpson's rule for the integral of
 //       S(r) = d/dr [10 pi rho^2(r)] = 20 pi r (E - Z_a Z_A e^2/(2r) - U_N(r) - r U_N'(r)/2)/E  [mb/fm],
 //     rho^2(r) = r^2 (1 - V(r)/E) the squared impact parameter of the orbit
@@ -71,6 +75,16 @@ bool s_of_r(double r, int entry_status, double& s);
 // and 4 are weighed with).  False when the potential refuses r (after its
 // message).
 bool cross_section_per_r(double& dsigdr);
+
+// A partial wave of the stepping in l captured whole, which the main program
+// does not hand to the routine (its coupled trajectory stays captured
+// however far its barrier for scattering is raised): the partial waves
+// since the routine's previous trajectory, the strip
+// 20 pi l (l - l_prev)/k^2 at l = `leg.al`, go to the capture sum
+// `leg2.sigcapt` whole, and l becomes the previous l of the next weight.
+// Only after the first trajectory of an energy (before it, the main program
+// takes such an l into the full-capture disc).
+void weigh_captured_whole(Trajweight& w);
 
 // The counter advance after the routine's own sums: `leg.irstep` + 1 when
 // it is not 0, then `leg.istep` + 1; the trajectory's l becomes the previous

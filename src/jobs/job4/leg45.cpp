@@ -37,6 +37,7 @@ using physics::phys::fwhm_per_sigma;
 constexpr double min_resolution = 1.0; // smallest FWHM [MeV]
 constexpr double strange = 1e30;       // a row's check sum must lie in (0, strange)
 constexpr double log_floor = -10.0;    // log10 of a cross section that is not positive
+constexpr double tke_step = 10.0;      // the ends of the TKE grid are multiples of this [MeV]
 
 // ---- the dialogue ------------------------------------------------------------------
 
@@ -165,10 +166,13 @@ void out(std::string_view fmt, rt::Items items) { rt::write_to({terminal, model:
 
 Leg45State& leg45_state() { return model::job_state<Leg45State>(); }
 
-TkeGrid tke_grid(double e, double ebar)
+TkeGrid tke_grid(double e, double ebar, double tke_reached)
 {
     TkeGrid g;
     g.tkemax = 10.0 * rt::checked_int((1.1 * e + 1.0) * 0.1, 0);
+    // The pick-up of neutrons and protons, whose Q-values may be positive,
+    // reaches above E: the grid takes in their flux.
+    g.tkemax = std::max(g.tkemax, tke_step * std::ceil(tke_reached / tke_step));
     g.tkemin = 10.0 * rt::checked_int(0.065 * ebar, 0);
     g.delt = (g.tkemax - g.tkemin) / (n_tke - 1);
     if (!g.usable()) return g;
@@ -179,6 +183,15 @@ TkeGrid tke_grid(double e, double ebar)
         }
     }
     return g;
+}
+
+double tke_reached(double sigma, double acc)
+{
+    const auto& tot = rec.tot;
+    double least_shift = 0.0; // (0,0)
+    for (int dn = tot.inmin; dn <= tot.inmax; ++dn)
+        for (int dz = tot.izmin; dz <= tot.izmax; ++dz) least_shift = std::min(least_shift, partition_shift(dn, dz));
+    return rec.ecm.ecm - least_shift + sigma * std::sqrt(-2.0 * std::log(acc));
 }
 
 double partition_shift(int dn, int dz)
@@ -202,7 +215,7 @@ EnergyStart leg45_energy_start()
     s.sigtdistz.fill(0.0);
 
     const double e = rec.ecm.ecm;
-    s.grid = tke_grid(e, rec.capt.ebar_nominal);
+    s.grid = tke_grid(e, rec.capt.ebar_nominal, tke_reached(s.dela, rec.vdr.accur));
     if (!s.grid.usable()) {
         // Far below the barrier the TKE of the grid's top lies below its
         // bottom: no bin to fill.  The energy ends as one without classical

@@ -8,8 +8,11 @@
 //     least 1 MeV);
 //   - at the first trajectory of every energy: the TKE grid of 100 bins
 //     T_l = tkemin + (l - 1) delt from 10 int(0.065 ebar) to
-//     10 int(0.11 E + 0.1) MeV, and the partition threshold accur/nnum,
-//     nnum the product of the widths of the energy's dN and dZ ranges;
+//     10 int(0.11 E + 0.1) MeV or, where that lies lower, to the next
+//     multiple of 10 MeV above the largest TKE a partition of the energy's
+//     ranges reaches (E + Q, unexcited) plus the tail of the resolution the
+//     accuracy asks; and the partition threshold accur/nnum, nnum the
+//     product of the widths of the energy's dN and dZ ranges;
 //   - at every trajectory, for every partition with pnz ppscat above the
 //     threshold: the total excitation energy E* as a gamma law of the
 //     partition's mean and variance (with the resolution's), placed on the
@@ -48,7 +51,17 @@ struct TkeGrid {
     bool usable() const { return tkemax > tkemin; }
     double t(int l) const { return tkemin + (l - 1) * delt; }
 };
-TkeGrid tke_grid(double e, double ebar);
+// The grid of an energy E [MeV] with the nominal barrier ebar [MeV], whose
+// partitions reach a TKE up to tke_reached [MeV]: from 10 int(0.065 ebar)
+// to the larger of 10 int(0.11 E + 0.1) and the next multiple of 10 MeV at
+// or above tke_reached.
+TkeGrid tke_grid(double e, double ebar, double tke_reached);
+
+// The largest TKE [MeV] any partition of the energy's ranges (`tot`)
+// reaches at E = `ecm`, E - S unexcited, plus the tail of a Gaussian
+// resolution of width sigma [MeV] beyond which less than acc of it lies:
+// n sigma with exp(-n^2/2) = acc.
+double tke_reached(double sigma, double acc);
 
 // S = dN eqns + dZ eqps [MeV], the loss shift of partition (dN, dZ): its
 // Q-value is -S, its excitation at TKE T is E* = E - S - T.

@@ -7,6 +7,7 @@
 // the step before an energy acts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "physics/constants.hpp"
 #include "physics/potential_support.hpp"
 #include "runtime/io.hpp"
+#include "support/capture_barrier.hpp"
 
 namespace {
 
@@ -149,6 +151,12 @@ protected:
         rec.vdr.accur = 1e-4;
         rec.ex.pel = 0.5;
         rec.constant.pi = physics::phys::pi;
+        // A capture barrier far above the energy: the partial waves past
+        // an energy's last trajectory add no capture.
+        rec.constant.hb2amu = physics::phys::hb2amu;
+        rec.za.za = 8.0, rec.za.aa = 16.0, rec.za.zaa = 82.0, rec.za.aaa = 208.0;
+        rec.ecm.ecm = 90.0;
+        test_support::sharp_capture_barrier(1000.0, 10.0);
     }
     void TearDown() override
     {
@@ -282,15 +290,15 @@ TEST(RoutineTables, StepBeforeAnEnergyOfTheFixedRoutineOnly)
 }
 
 // The weight of every trajectory reaches the routine's sums: the strip of
-// stepping in l, 20 pi l (l - l_prev)/k^2, halved at the first trajectory
-// (l_prev = 0, the edge of an empty full-capture disc).
+// stepping in l, 20 pi l (l - l_prev)/k^2; at the first trajectory, above
+// an empty full-capture disc, the partial waves 0 to l, 10 pi (l + 1)^2/k^2.
 TEST_F(LegSequence, RoutineSumsGetTheTrajectoryWeight)
 {
     Routine<AfterGivenUp::answers_in_force> r;
     ASSERT_EQ(r.energy(2), jobs::leg_energy_done);
     ASSERT_EQ(r.log.factors.size(), 3u);
     const double pi = rec.constant.pi;
-    EXPECT_DOUBLE_EQ(r.log.factors[0], 20.0 * pi * 10.0 * 10.0 / 2.0);
+    EXPECT_DOUBLE_EQ(r.log.factors[0], 10.0 * pi * 11.0 * 11.0);
     EXPECT_DOUBLE_EQ(r.log.factors[1], 20.0 * pi * 12.0 * 2.0);
     EXPECT_DOUBLE_EQ(r.log.factors[2], 20.0 * pi * 14.0 * 2.0);
     EXPECT_EQ(rec.leg.istep, 4);
@@ -320,6 +328,28 @@ TEST_F(LegSequence, FailedStepsEndTheCallWhereTheyFail)
         EXPECT_EQ(r.energy(2), c.status);
         EXPECT_EQ(r.log.joined(), c.calls);
     }
+}
+
+// An energy that ends while the stepping is in l: the partial waves past
+// its last trajectory add their capture before the routine's end of the
+// energy (with the capture barrier just above that of l = 30: the waves 15
+// to 30 past the last trajectory, l = 14, whole); a capture probability that
+// cannot be computed ends the job there, before the end of the energy.
+TEST_F(LegSequence, AnEnergyEndedInTheLStepsAddsTheCaptureOfThePartialWavesPastIt)
+{
+    const double c = physics::centrifugal_coefficient() / (2.0 * 10.0 * 10.0);
+    test_support::sharp_capture_barrier(rec.ecm.ecm - c * 30.5 * 30.5, 10.0);
+    Routine<AfterGivenUp::answers_in_force> r;
+    rec.leg2.sigcapt = 0.0;
+    ASSERT_EQ(r.energy(2), jobs::leg_energy_done);
+    EXPECT_EQ(r.log.joined(), full_energy);
+    EXPECT_EQ(rec.leg.al, 14.0);
+    EXPECT_NEAR(rec.leg2.sigcapt, 10.0 * M_PI * (31.0 * 31.0 - 15.0 * 15.0), 1e-9);
+
+    rec.probbar.bdens(1) = 2.0;
+    EXPECT_EQ(r.energy(2), jobs::leg_fatal);
+    EXPECT_EQ(r.log.joined(), full_energy.substr(0, full_energy.size() - 4));
+    EXPECT_NE(terminal_.find(" Error in transm for l = al\n"), std::string::npos);
 }
 
 // A routine with a limit of trajectories ends the energy at its last one

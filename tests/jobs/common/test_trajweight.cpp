@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -142,7 +143,8 @@ TEST_F(TrajweightTest, SOfRIsTheDerivativeOfTheImpactParameterDisc)
 
 // In l steps of 2 (as the main program steps) each strip is the sum of the
 // two partial waves it stands for, l - 1 and l; the first strip of an energy
-// starts at the edge of the full-capture disc.
+// starts at the edge of the full-capture disc, whose 10 pi l0^2/k^2 hold the
+// waves below l0.
 TEST_F(TrajweightTest, LStripsArePartialWaveSums)
 {
     const int l0 = 20;
@@ -150,11 +152,79 @@ TEST_F(TrajweightTest, LStripsArePartialWaveSums)
     for (int l = l0 + 2; l <= l0 + 10; l += 2) {
         SCOPED_TRACE("l = " + std::to_string(l));
         ASSERT_EQ(weigh(l), jobs::trajweight_ok);
-        EXPECT_NEAR(w_.factor, partial_wave(l - 1) + partial_wave(l), 1e-12 * w_.factor);
+        const double first = l == l0 + 2 ? partial_wave(l0) : 0.0;
+        EXPECT_NEAR(w_.factor, first + partial_wave(l - 1) + partial_wave(l), 1e-12 * w_.factor);
         EXPECT_EQ(w_.s_of_r, 0.0);
     }
     EXPECT_EQ(rec.leg.istep, 6);
     EXPECT_EQ(rec.leg.irstep, 0);
+}
+
+// The weights of an energy's l steps add up to the partial waves they stand
+// for, (10 pi/k^2) sum (2l + 1) from l = 0 to the last, with the disc of the
+// partial waves captured whole below the first trajectory (10 pi l_f^2/k^2
+// for the waves below l_f, the main program's full-capture cross section
+// when l_f is the last l its scan found captured whole; the first trajectory
+// at l_f + 4): without any wave captured whole (the first trajectory at 2),
+// with l = 0 alone captured whole (an empty disc), and with larger discs.
+TEST_F(TrajweightTest, WeightsOfAnEnergyAddUpToThePartialWavesFromZero)
+{
+    struct Case {
+        const char* name;
+        double sig_merg_l; // l_f of the disc, or below 0 for none
+        int first, last;   // l of the first and the last l step
+    };
+    const Case cases[] = {
+        {"no full capture", -1.0, 2, 2},   {"no full capture", -1.0, 2, 12},  {"no full capture", -1.0, 2, 60},
+        {"l = 0 captured whole", 0.0, 4, 4}, {"l = 0 captured whole", 0.0, 4, 14}, {"l = 0 captured whole", 0.0, 4, 60},
+        {"l up to 2 captured whole", 2.0, 6, 6}, {"l up to 2 captured whole", 2.0, 6, 20},
+        {"l up to 8 captured whole", 8.0, 12, 12}, {"l up to 8 captured whole", 8.0, 12, 24},
+        {"l up to 20 captured whole", 20.0, 24, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", l " + std::to_string(c.first) + " to " + std::to_string(c.last));
+        w_ = {};
+        rec.leg.istep = 1;
+        rec.leg.irstep = 0;
+        const double l_f = c.sig_merg_l;
+        rec.leg.sig_merg = l_f < 0.0 ? no_capture : 10.0 * M_PI * l_f * l_f / (k_ * k_);
+        double sum = std::max(rec.leg.sig_merg, 0.0);
+        for (int l = c.first; l <= c.last; l += 2) {
+            ASSERT_EQ(weigh(l), jobs::trajweight_ok);
+            sum += w_.factor;
+        }
+        double waves = 0.0;
+        for (int l = 0; l <= c.last; ++l) waves += partial_wave(l);
+        EXPECT_NEAR(sum, waves, 1e-3 * waves);
+        EXPECT_NEAR(sum, waves, 1e-12 * waves) << "exactly";
+    }
+}
+
+// An l step captured whole between trajectories (not handed to the
+// routine): its strip goes to the capture sum whole, and the next
+// trajectory's strip starts from it, so that the weights, the strips
+// captured whole and the disc still add up to the partial waves from 0.
+TEST_F(TrajweightTest, AnLCapturedWholeKeepsThePartialWaveSum)
+{
+    rec.leg.sig_merg = no_capture;
+    rec.leg.ppscat = 1.0;
+    rec.leg2.sigcapt = 0.0;
+    double weights = 0.0;
+    for (int l = 2; l <= 20; l += 2) {
+        if (l == 8 || l == 10) {
+            rec.leg.al = l;
+            jobs::weigh_captured_whole(w_);
+            continue;
+        }
+        ASSERT_EQ(weigh(l), jobs::trajweight_ok);
+        weights += w_.factor;
+    }
+    double waves = 0.0, captured = 0.0;
+    for (int l = 0; l <= 20; ++l) waves += partial_wave(l);
+    for (int l = 7; l <= 10; ++l) captured += partial_wave(l);
+    EXPECT_NEAR(rec.leg2.sigcapt, captured, 1e-12 * captured) << "nothing else is captured (ppscat 1)";
+    EXPECT_NEAR(weights + rec.leg2.sigcapt, waves, 1e-12 * waves);
+    EXPECT_EQ(rec.leg.istep, 9) << "the counters follow the weighed trajectories";
 }
 
 // The first trajectories of an energy and the sums, case by case.
@@ -170,17 +240,16 @@ TEST_F(TrajweightTest, FirstTrajectoriesAndSums)
     };
     const double acc = rec.vdr.accur;
     const Case cases[] = {
-        // no full capture: the first trajectory weighs nothing, but its l is
-        // where the next strip starts
-        {"sig_merg < 0", no_capture, 0, 2.0, 4.0, 0.0, 20.0 * M_PI * 4.0 * 2.0 / k2},
-        // full capture of nothing: the disc up to l, then strips
-        {"sig_merg = 0", 0.0, 0, 2.0, 4.0, 10.0 * M_PI * 4.0 / k2, 20.0 * M_PI * 4.0 * 2.0 / k2},
-        // a previous l below the accuracy halves the strip
-        {"l_prev below the accuracy", no_capture, 0, acc / 2.0, 2.0, 0.0,
+        // no full capture: the first trajectory stands for the partial waves
+        // 0, 1 and 2, the next strip for 3 and 4
+        {"sig_merg < 0", no_capture, 0, 2.0, 4.0, 10.0 * M_PI * 9.0 / k2, 20.0 * M_PI * 4.0 * 2.0 / k2},
+        // full capture of nothing: the same
+        {"sig_merg = 0", 0.0, 0, 2.0, 4.0, 10.0 * M_PI * 9.0 / k2, 20.0 * M_PI * 4.0 * 2.0 / k2},
+        // a later strip from a previous l below the accuracy is halved
+        {"l_prev below the accuracy", no_capture, 0, acc / 2.0, 2.0, 10.0 * M_PI * (1.0 + acc / 2.0) * (1.0 + acc / 2.0) / k2,
          20.0 * M_PI * 2.0 * (2.0 - acc / 2.0) / k2 / 2.0},
-        // already the first r step: the whole strip from the edge, neither
-        // zeroed nor halved, plus delr/3 S(r)
-        {"first trajectory an r step", no_capture, 1, 6.0, 8.0, 20.0 * M_PI * 6.0 * (6.0 + 1e-20) / k2, 0.0},
+        // already the first r step: the partial waves 0 to 6, plus delr/3 S(r)
+        {"first trajectory an r step", no_capture, 1, 6.0, 8.0, 10.0 * M_PI * 49.0 / k2, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

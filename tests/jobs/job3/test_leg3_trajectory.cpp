@@ -13,6 +13,7 @@
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job3/leg3_detail.hpp"
 #include "program/trajectory.hpp"
+#include "support/capture_barrier.hpp"
 #include "support/count.hpp"
 #include "support/files.hpp"
 
@@ -33,6 +34,9 @@ protected:
         rec.leg.sig_merg = -1.0;
         rec.leg.delr = 0.2;
         rec.angdis.deltet = 6.0;
+        // A capture barrier far above the energy: an energy ended in the l
+        // steps adds no capture past its last trajectory.
+        test_support::sharp_capture_barrier(1000.0, 10.0);
     }
 
     // The trajectory dl above the grazing l with capture probability ppcapt.

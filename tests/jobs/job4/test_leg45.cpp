@@ -27,30 +27,67 @@ using test_support::count;
 TEST(Leg45Grid, BinsOfTheEnergyAndTheElasticBin)
 {
     struct Case {
-        double e, ebar;
+        double e, ebar, reached;
         double tkemin, tkemax; // [MeV]
         int elastic_bin;       // 0: none
     };
-    // tkemax = 10 int(0.11 E + 0.1), tkemin = 10 int(0.065 ebar), 100 bins.
+    // tkemax = 10 int(0.11 E + 0.1), or the next multiple of 10 MeV at or
+    // above the TKE the partitions reach where that lies higher; tkemin =
+    // 10 int(0.065 ebar); 100 bins.
     const Case cases[] = {
-        {250.0, 200.0, 130.0, 270.0, 85}, // T_85 = 248.79, T_86 = 250.20
-        {80.9, 100.0, 60.0, 80.0, 0},     // T_100 + delt = 80.2 below E
-        {90.0, 75.0, 40.0, 100.0, 83},    // T_84 = 90.30 the first above E
+        {250.0, 200.0, 250.0, 130.0, 270.0, 85}, // T_85 = 248.79, T_86 = 250.20
+        {80.9, 100.0, 0.0, 60.0, 80.0, 0},       // T_100 + delt = 80.2 below E
+        {80.9, 100.0, 80.9, 60.0, 90.0, 69},     // the grid's top above E: T_69 = 80.61, T_70 = 80.91
+        {80.0, 75.0, 101.1, 40.0, 110.0, 57},    // T_57 = 79.60, T_58 = 80.30
+        {90.0, 75.0, 100.0, 40.0, 100.0, 83},    // T_84 = 90.30 the first above E
+        {90.0, 75.0, 100.01, 40.0, 110.0, 71},   // T_71 = 89.49, T_72 = 90.20
     };
     for (const Case& c : cases) {
-        const jobs::TkeGrid g = jobs::tke_grid(c.e, c.ebar);
-        EXPECT_EQ(g.tkemin, c.tkemin) << c.e;
-        EXPECT_EQ(g.tkemax, c.tkemax) << c.e;
-        EXPECT_DOUBLE_EQ(g.delt, (c.tkemax - c.tkemin) / 99.0) << c.e;
-        EXPECT_EQ(g.elastic_bin, c.elastic_bin) << c.e;
+        SCOPED_TRACE(std::to_string(c.e) + " MeV, reaching " + std::to_string(c.reached) + " MeV");
+        const jobs::TkeGrid g = jobs::tke_grid(c.e, c.ebar, c.reached);
+        EXPECT_EQ(g.tkemin, c.tkemin);
+        EXPECT_EQ(g.tkemax, c.tkemax);
+        EXPECT_DOUBLE_EQ(g.delt, (c.tkemax - c.tkemin) / 99.0);
+        EXPECT_EQ(g.elastic_bin, c.elastic_bin);
+        if (g.elastic_bin > 0) {
+            EXPECT_LE(g.t(g.elastic_bin), c.e);
+            EXPECT_GT(g.t(g.elastic_bin + 1), c.e);
+        }
     }
-    const jobs::TkeGrid g = jobs::tke_grid(250.0, 200.0);
+    const jobs::TkeGrid g = jobs::tke_grid(250.0, 200.0, 250.0);
     EXPECT_NEAR(g.t(85), 248.79, 0.005);
     EXPECT_NEAR(g.t(86), 250.20, 0.005);
     EXPECT_NEAR(250.0 - g.t(85), 1.21, 0.005);
     // Far below the barrier the grid has no bins.
-    EXPECT_FALSE(jobs::tke_grid(40.0, 75.0).usable());
-    EXPECT_FALSE(jobs::tke_grid(50.0, 100.0).usable());
+    EXPECT_FALSE(jobs::tke_grid(30.0, 75.0, 33.0).usable());
+    EXPECT_FALSE(jobs::tke_grid(50.0, 100.0, 55.0).usable());
+}
+
+// The largest TKE the partitions of the energy's ranges reach: E less the
+// smallest loss shift S (the pick-up of every neutron and proton the ranges
+// allow, Q = -S), plus n sigma of the resolution with exp(-n^2/2) = acc.
+TEST(Leg45Grid, TkeTheEnergysPartitionsReach)
+{
+    auto& rec = model::rec;
+    rec.q = {-4.251, 4.251, -0.462, 0.462}; // qns, qnp, qps, qpp [MeV] (16O + 208Pb)
+    rec.ecm.ecm = 80.0;
+    struct Case {
+        int nmin, nmax, zmin, zmax;
+        double sigma, acc;
+        double reached; // [MeV]
+    };
+    const Case cases[] = {
+        {-4, 4, -4, 1, 0.0, 1e-4, 80.0 + 4 * 4.251 + 0.462},
+        {-4, 4, -4, 1, 2.0 / 2.35482, 1e-4, 80.0 + 4 * 4.251 + 0.462 + 3.6452},
+        {-2, 0, -3, 0, 1.0, 1e-2, 80.0 + 3.0349},          // no pick-up: the no-transfer partition at E
+        {-1, 2, 0, 0, 0.5, 1e-7, 80.0 + 2 * 4.251 + 2.83885},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("dN " + std::to_string(c.nmin) + ".." + std::to_string(c.nmax) + ", sigma " + std::to_string(c.sigma));
+        rec.tot.inmin = c.nmin, rec.tot.inmax = c.nmax, rec.tot.izmin = c.zmin, rec.tot.izmax = c.zmax;
+        EXPECT_NEAR(jobs::tke_reached(c.sigma, c.acc), c.reached, 1e-4);
+    }
+    model::reset_job();
 }
 
 TEST(Leg45Grid, PartitionShiftOfEachKindOfTransfer)
@@ -211,10 +248,11 @@ TEST_F(Leg45Rows, FarBelowTheBarrierTheEnergyEndsWithoutGrid)
         const char* line; // or none
     };
     const Case cases[] = {
-        {40.0, 75.0, jobs::EnergyStart::nothing,
+        {30.0, 75.0, jobs::EnergyStart::nothing,
          " No TKE grid: tkemax =   40.0 MeV is not above tkemin =   40.0 MeV; this energy ends here\n"},
         {50.0, 100.0, jobs::EnergyStart::nothing,
-         " No TKE grid: tkemax =   50.0 MeV is not above tkemin =   60.0 MeV; this energy ends here\n"},
+         " No TKE grid: tkemax =   60.0 MeV is not above tkemin =   60.0 MeV; this energy ends here\n"},
+        {40.0, 75.0, jobs::EnergyStart::started, nullptr}, // the tail of the resolution above E: up to 50 MeV
         {90.0, 75.0, jobs::EnergyStart::started, nullptr},
     };
     for (const Case& c : cases) {
