@@ -370,12 +370,19 @@ void barrier_distribution()
 
 } // namespace
 
-double outer_turning_point(double l, int status)
+std::optional<double> outer_turning_point_if_any(double l, int status)
 {
     double rin = 0.0, rinside = 0.0, rout = 0.0, etop = 0.0, emin = 0.0;
     physics::turnp_s(l, rin, rinside, rout, etop, emin, status);
-    if (status == physics::turnp_error) end_job_failed();
+    if (status == physics::turnp_error) return std::nullopt;
     return rout;
+}
+
+double outer_turning_point(double l, int status)
+{
+    const std::optional<double> r = outer_turning_point_if_any(l, status);
+    if (!r) end_job_failed();
+    return *r;
 }
 
 double l_of_r(double r, int status)

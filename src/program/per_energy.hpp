@@ -6,6 +6,8 @@
 // energies of a run.
 #pragma once
 
+#include <optional>
+
 #include "model/records.hpp"
 #include "physics/constants.hpp"
 #include "program/velmora.hpp"
@@ -16,6 +18,8 @@ namespace program {
 // in use; `status` on entry follows the potential convention (the default
 // takes the potential constants as current).  Ends the job on failure.
 double outer_turning_point(double l, int status = physics::constants_current);
+// The same, or nothing where turnp_s fails (after its own line).
+std::optional<double> outer_turning_point_if_any(double l, int status = physics::constants_current);
 
 // The angular momentum whose outer turning point is r [hbar]; `status` on
 // entry as for outer_turning_point.  Ends the job on failure.

@@ -140,10 +140,9 @@ bool per_l_setup()
     status = status_recompute;
     physics::lgraz_s(v.ecr, v.alc, rec.capt.ebar, rec.trans.l_graz, rec.trans.r_graz, status);
     if (status == physics::lgraz_error) return false;
-    double rin = 0.0, rinside = 0.0, etop = 0.0, emin = 0.0;
-    status = status_recompute;
-    physics::turnp_s(leg.al, rin, rinside, s.rtur, etop, emin, status);
-    if (status == physics::turnp_error) return false;
+    const std::optional<double> rtur = outer_turning_point_if_any(leg.al, status_recompute);
+    if (!rtur) return false;
+    s.rtur = *rtur;
     rt::write_free(terminal, {"      Actual turning point = ", s.rtur});
     leg.r = s.rtur;
     rec.pop.rpop = 0.0;

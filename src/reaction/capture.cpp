@@ -101,20 +101,14 @@ void step_balance(const Call& c, double w, double ef)
     const int nmo = loc.nmax - loc.nmin + 1;
     const int neq1 = 28 * nmo + 17;
     double lvib = 0.0, evib = 0.0, eanh = 0.0;
-    for (int i = 1; i <= 2; ++i) {
-        for (int n = loc.nmin; n <= loc.nmax; ++n) {
-            const int b = (i - 1) * nmo + (n - loc.nmin);
-            for (int lam = 2; lam <= 3; ++lam) {
-                const ModeState ms = mode_state(z.data(), 16 + 14 * b, i, lam, n);
-                const int m = neq1 + 4 * b;
-                (*c.almode)(i, lam, n) = ms.alvib + z[m + lam - 3];
-                (*c.emode)(i, lam, n) = ms.hpot + ms.hkin + z[m + lam - 1];
-                lvib += ms.alvib;
-                evib += ms.hpot + ms.hkin;
-                if (n == 1) eanh += ms.hpot * ms.hpot / rec.cd.c23(i, lam, n);
-            }
-        }
-    }
+    for_each_mode(z.data(), [&](int i, int lam, int n, int b, const ModeState& ms) {
+        const int m = neq1 + 4 * b;
+        (*c.almode)(i, lam, n) = ms.alvib + z[m + lam - 3];
+        (*c.emode)(i, lam, n) = ms.hpot + ms.hkin + z[m + lam - 1];
+        lvib += ms.alvib;
+        evib += ms.hpot + ms.hkin;
+        if (n == 1) eanh += ms.hpot * ms.hpot / rec.cd.c23(i, lam, n);
+    });
     if (loc.spinsw != 0.0) return;
     if (c.inelas > 0) evib += loc.anharm * eanh;
     const double ltot = lvib + z[10] + z[11] + z[4];
@@ -156,7 +150,7 @@ bool start_trajectory(Call& c, double ecm1, double& winit)
     // 1): the start is then the first step before the turning point, still
     // on the incoming branch, where the nuclei are farther apart than r0.
     if (y > 1.0) {
-        const double w0 = std::log(std::sqrt(y * y - 1.0) + y);
+        const double w0 = orbit.w_out(r0);
         winit = -delw * (std::trunc(w0 / delw) + 1.0);
     } else {
         winit = -delw;
@@ -302,15 +296,11 @@ double final_deflection(double ef)
 {
     const auto& rec = model::rec;
     const auto& loc = captureloc();
-    const double zz = physics::coulomb_strength();
     const double vf = std::sqrt(2.0 * ef * rec.constant.hb2amu / loc.redmas);
-    const double etaf = zz / vf;
-    const double epsf = std::sqrt(1.0 + (z[4] / etaf) * (z[4] / etaf));
-    const double af = zz / (2.0 * ef);
-    const double yf = ((z[1] - af) / af) / epsf;
-    const double wf = std::log(yf + std::sqrt(yf * yf - 1.0));
-    const double se = std::sqrt(epsf * epsf - 1.0);
-    const double dphi = std::asin(se / epsf) - std::asin(std::sinh(wf) * se / (epsf * std::cosh(wf) + 1.0));
+    const RutherfordOrbit outgoing(physics::coulomb_strength(), ef, z[4], vf);
+    // The angle from here to the outgoing asymptote is the angle the orbit
+    // sweeps from its incoming asymptote to the mirror point -w.
+    const double dphi = outgoing.phi(-outgoing.w_out(z[1]));
     return rec.constant.pi - (dphi + z[3]);
 }
 

@@ -291,16 +291,10 @@ void coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1, 
     y[4] = y[9] = orbit.al;
     y[7] = -std::sqrt(std::max(2.0 * (orbit.e - zz / r1) / kk - (orbit.al / r1) * (orbit.al / r1), 0.0));
     double lvib = 0.0, evib = 0.0;
-    for (int i = 1; i <= 2; ++i) {
-        for (int n = loc.nmin; n <= loc.nmax; ++n) {
-            const int o = 16 + 14 * ((i - 1) * nmo + (n - loc.nmin));
-            for (int lambda = 2; lambda <= 3; ++lambda) {
-                const ModeState ms = mode_state(y, o, i, lambda, n);
-                lvib += ms.alvib;
-                evib += ms.hpot + ms.hkin;
-            }
-        }
-    }
+    for_each_mode(y, [&](int, int, int, int, const ModeState& ms) {
+        lvib += ms.alvib;
+        evib += ms.hpot + ms.hkin;
+    });
     y[4] = orbit.al - lvib;
     const double u = coupled_potential(y).u;
     y[2] = -std::sqrt(std::max(2.0 * (orbit.e - evib - u) / kk - (y[4] / r1) * (y[4] / r1), 0.0));

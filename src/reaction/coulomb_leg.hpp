@@ -65,6 +65,13 @@ struct RutherfordOrbit {
     }
 
     double r(double w) const { return a * (eps * std::cosh(w) + 1.0); }
+    // The w >= 0 of distance r on the outgoing branch (-w on the incoming
+    // one); r at least the turning point a (eps + 1).
+    double w_out(double r) const
+    {
+        const double y = ((r - a) / a) / eps;
+        return std::log(std::sqrt(y * y - 1.0) + y);
+    }
     double t(double w) const { return (eps * std::sinh(w) + w) * a / hbarv; }
     // The orbit angle, from the incoming asymptote.
     double phi(double w) const

@@ -119,6 +119,22 @@ struct ModeState {
 // The mode (i, lambda) of the block whose mode slots start after 1-based slot o.
 ModeState mode_state(const double* y, int o, int i, int lambda, int n);
 
+// Calls fn(i, lambda, n, b, state) for every mode of the state y treated by
+// the search (`nmin` .. `nmax` of `captureloc`), b the block (i - 1) nmo +
+// (n - nmin), in the order of the blocks: nucleus, kind, multipolarity.
+template <class Fn>
+void for_each_mode(const double* y, Fn&& fn)
+{
+    const Captureloc& loc = captureloc();
+    const int nmo = loc.nmax - loc.nmin + 1;
+    for (int i = 1; i <= 2; ++i) {
+        for (int n = loc.nmin; n <= loc.nmax; ++n) {
+            const int b = (i - 1) * nmo + (n - loc.nmin);
+            for (int lambda = 2; lambda <= 3; ++lambda) fn(i, lambda, n, b, mode_state(y, 16 + 14 * b, i, lambda, n));
+        }
+    }
+}
+
 // The coupled potential at the state y: surface distance s [fm] and the
 // potential energy U = Coulomb + nuclear + Coulomb couplings of the
 // deformations [MeV].
