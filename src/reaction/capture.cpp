@@ -129,9 +129,10 @@ void step_balance(const Call& c, double w, double ef)
 // Start of a trajectory at energy ecm1 and l = captureloc().al on the
 // incoming branch of its Rutherford orbit, at rest: the modes undeformed and
 // still.  A trajectory of the search without amplitudes is then carried in
-// closed form (coulomb_leg.hpp) to the last step of w before the reach of the
-// nuclear potential, and winit becomes that step.  False when the potential
-// refuses the start.
+// closed form (coulomb_leg.hpp) towards the last step of w before the reach
+// of the nuclear potential, as far as what the closed form leaves out stays
+// within the accuracy, and winit becomes the step where it ends.  False when
+// the potential refuses the start.
 bool start_trajectory(Call& c, double ecm1, double& winit)
 {
     c.ecm1 = ecm1;
@@ -179,8 +180,7 @@ bool start_trajectory(Call& c, double ecm1, double& winit)
     double w1 = winit;
     for (double w = winit + delw; w < 0.0 && beyond_nuclear_reach(orbit.r(w)); w += delw) w1 = w;
     if (w1 == winit) return true;
-    coulomb_leg(orbit, kk, winit, w1, z.data());
-    winit = w1;
+    winit = coulomb_leg(orbit, kk, winit, w1, c.acc, z.data());
     loc.rmin = z[1];
     loc.smin = coupled_potential(z.data()).s;
     return true;

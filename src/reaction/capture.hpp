@@ -6,11 +6,13 @@
 // Every trajectory starts at rest, the modes undeformed and still, at a
 // distance that grows as the accuracy is refined (sqrt(eta/acc)/10 fm).  A
 // trajectory of the search that records no amplitudes is carried from there
-// in closed form up to the reach of the nuclear potential: the Rutherford
+// in closed form towards the reach of the nuclear potential: the Rutherford
 // orbit with each mode's linear response to its Coulomb coupling and the
 // conservation of energy and angular momentum (coulomb_leg.hpp), which gives
 // what the integration from the start would give, for slow modes as for
-// fast ones.
+// fast ones, up to terms of second order in the couplings; where those
+// would exceed the accuracy (the strongest Coulomb couplings, at fine
+// accuracies) the integration takes over earlier.
 //
 // Search mode: the orbital angular momentum that separates captured from
 // reflected trajectories at the current energy (bracketing in steps of

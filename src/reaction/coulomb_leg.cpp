@@ -7,6 +7,7 @@
 // factor by an interpolating polynomial).
 #include "reaction/coulomb_leg.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -43,47 +44,55 @@ constexpr int octupole_first = 3;
 
 using Poly = std::array<double, nodes>;     // coefficients of x^0 .. x^7
 using Moments = std::array<cplx, nodes>;   // of x^0 .. x^7
+// The smooth factors side by side: their values at the nodes, or their
+// polynomials' coefficients of x^0 .. x^7.
+using Factors = std::array<std::array<double, n_factors>, nodes>;
 
-// The coefficients of the polynomial through (x_j, f_j), by divided
-// differences and the expansion of Newton's form.
-Poly interpolate(const Poly& x, Poly f)
+// The coefficients of the polynomials through (x_j, f_j) of all factors at
+// once, by divided differences and the expansion of Newton's form.
+Factors interpolate(const Poly& x, Factors f)
 {
-    for (int k = 1; k < nodes; ++k)
-        for (int j = nodes - 1; j >= k; --j) f[j] = (f[j] - f[j - 1]) / (x[j] - x[j - k]);
-    Poly c {};
-    c[0] = f[nodes - 1];
-    for (int k = nodes - 2; k >= 0; --k) {
-        // c := c (x - x_k) + f_k
-        for (int q = nodes - 1; q >= 1; --q) c[q] = c[q - 1] - x[k] * c[q];
-        c[0] = f[k] - x[k] * c[0];
+    for (int k = 1; k < nodes; ++k) {
+        for (int j = nodes - 1; j >= k; --j) {
+            const double dx = x[j] - x[j - k];
+            for (int c = 0; c < n_factors; ++c) f[j][c] = (f[j][c] - f[j - 1][c]) / dx;
+        }
     }
-    return c;
+    Factors p {};
+    p[0] = f[nodes - 1];
+    for (int k = nodes - 2; k >= 0; --k) {
+        // p := p (x - x_k) + f_k
+        for (int q = nodes - 1; q >= 1; --q)
+            for (int c = 0; c < n_factors; ++c) p[q][c] = p[q - 1][c] - x[k] * p[q][c];
+        for (int c = 0; c < n_factors; ++c) p[0][c] = f[k][c] - x[k] * p[0][c];
+    }
+    return p;
 }
 
-// The moments of a piece of middle tc and half length h: M_k = integral over
-// the piece of e^(mu (t1 - t)) x^k dt/h, x = (t - tc)/h.  With z = -mu h they
-// are e^(mu (t1 - tc)) times the integral over [-1, 1] of e^(z x) x^k dx.
-// ea and eb are e^(mu (t1 - t)) at the piece's ends (of size at most 1 for a
-// damped or undamped mode).
-Moments moments(cplx mu, double h, cplx ea, cplx eb)
+// The moments of a piece of middle tc and half length h, from ta to tb:
+// M_k = integral over the piece of e^(mu (tb - t)) x^k dt/h, x = (t - tc)/h.
+// With z = -mu h they are e^(mu (tb - tc)) = e^(-z) times the integral over
+// [-1, 1] of e^(z x) x^k dx.  ea is e^(mu (tb - ta)) (of size at most 1 for
+// a damped or undamped mode).
+Moments moments(cplx mu, double h, cplx ea)
 {
     Moments m {};
     const cplx z = -mu * h;
     if (std::abs(z) >= recurrence_from) {
-        // Integration by parts: M_k = (eb - (-1)^k ea)/z - (k/z) M_(k-1).
-        const cplx iz = 1.0 / z;
-        m[0] = (eb - ea) * iz;
-        for (int k = 1; k < nodes; ++k) m[k] = ((k % 2 == 0 ? eb - ea : eb + ea) - double(k) * m[k - 1]) * iz;
+        // Integration by parts: M_k = (1 - (-1)^k ea)/z - (k/z) M_(k-1).
+        const cplx iz = 1.0 / z, even = 1.0 - ea, odd = 1.0 + ea;
+        m[0] = even * iz;
+        for (int k = 1; k < nodes; ++k) m[k] = ((k % 2 == 0 ? even : odd) - double(k) * m[k - 1]) * iz;
         return m;
     }
     // The sum over j of z^j/j! times the integral of x^(k+j), 2/(k+j+1) for
-    // even k + j; then times e^(mu (t1 - tc)) = eb e^(-z).
+    // even k + j; then times e^(-z).
     cplx term = 1.0;
     for (int j = 0; std::norm(term) > 1e-36; ++j) {
         for (int k = j % 2; k < nodes; k += 2) m[k] += term * (2.0 / (k + j + 1));
         term *= z / double(j + 1);
     }
-    const cplx f = eb * std::exp(-z);
+    const cplx f = std::exp(-z);
     for (auto& v : m) v *= f;
     return m;
 }
@@ -99,28 +108,43 @@ struct Oscillator {
     double d {0.0};
     cplx mu1, mu2;
     bool conjugate {true};
-    // e^(mu (t1 - t)) at the start of the current piece.
-    cplx e1, e2;
-    // The integrals of e^(mu (t1 - t)) r^-(lambda+1) g_c(phi) dt of its
-    // components c, for mu1 and mu2.
+    // 1/(mu1 - mu2) for real roots, 1/Im mu1 for conjugate ones.
+    double inv_split {0.0};
+    // The friction coefficient per MeV of vibrational energy that the leg
+    // leaves out, and the integral over time of the rate it would damp the
+    // mode's momenta with, gamma_E hvib/D, from the start to the current
+    // piece's start, with that rate there.
+    double per_energy {0.0};
+    double damped {0.0};
+    double rate {0.0};
+    // The integrals of e^(mu (t - t')) r^-(lambda+1) g_c(phi) dt' from the
+    // start to the time t of the current piece's start, of its components c,
+    // for mu1 and mu2.
     std::array<cplx, 4> j1 {}, j2 {};
 };
 
-// The linear friction coefficient of mode (lambda, n) far out under the
-// damping options (the laws of the equations of motion with the vibrational
-// energy taken as 0); false for contradictory options.
-bool linear_friction(int lambda, int n, double c, double d, double& gamma)
+// The friction of mode (lambda, n) far out under the damping options: a
+// coefficient gamma = linear + per_energy hvib (the laws of the equations of
+// motion: the giant resonances' widths, a constant or critical-fraction
+// friction, or one of the size of the vibrational energy hvib); false for
+// contradictory options.
+struct FarFriction {
+    double linear {0.0};
+    double per_energy {0.0};
+};
+bool far_friction(int lambda, int n, double c, double d, FarFriction& f)
 {
     const auto& loc = captureloc();
+    f = {};
     if (n == 2) {
-        gamma = model::rec.giantwid.gwsig(lambda);
+        f.linear = model::rec.giantwid.gwsig(lambda);
         return true;
     }
     if (loc.gamma == 0.0) {
-        gamma = loc.sdamp == 0.0 ? 0.0 : loc.dampf == 0.0 ? loc.sdamp : 2.0 * loc.dampf * std::sqrt(c * d);
+        f.linear = loc.sdamp == 0.0 ? 0.0 : loc.dampf == 0.0 ? loc.sdamp : 2.0 * loc.dampf * std::sqrt(c * d);
         return true;
     }
-    gamma = 0.0; // of the size of the vibrational energy
+    f.per_energy = loc.dampf == 0.0 ? loc.gamma : 2.0 * loc.dampf * d;
     return loc.sdamp == 0.0;
 }
 
@@ -136,14 +160,15 @@ int oscillators(std::array<Oscillator, 8>& osc)
             for (int lambda = 2; lambda <= 3; ++lambda) {
                 const double c = cd.c23(i, lambda, n), d = cd.d23(i, lambda, n);
                 if (!(d < mode_absent)) continue;
-                double gamma = 0.0;
-                linear_friction(lambda, n, c, d, gamma);
+                FarFriction friction;
+                far_friction(lambda, n, c, d, friction);
                 Oscillator& o = osc[k++];
                 o.i = i;
                 o.lambda = lambda;
                 o.n = n;
                 o.d = d;
-                const double beta = gamma / (2.0 * d), omega2 = c / d;
+                o.per_energy = friction.per_energy;
+                const double beta = friction.linear / (2.0 * d), omega2 = c / d;
                 const double disc = beta * beta - omega2;
                 o.conjugate = disc < 0.0;
                 // At exactly critical damping the two roots are taken a hair
@@ -152,6 +177,7 @@ int oscillators(std::array<Oscillator, 8>& osc)
                                               : cplx(std::max(std::sqrt(disc), 1e-9 * std::sqrt(omega2)), 0.0);
                 o.mu1 = -beta + root;
                 o.mu2 = -beta - root;
+                o.inv_split = o.conjugate ? 1.0 / std::imag(root) : 1.0 / (2.0 * std::real(root));
             }
         }
     }
@@ -183,70 +209,13 @@ OrbitPoint orbit_point(const RutherfordOrbit& o, double w, double phi_asymptote)
     return p;
 }
 
-} // namespace
-
-bool coulomb_leg_holds()
-{
-    double gamma = 0.0;
-    return captureloc().nmin == 2 || linear_friction(2, 1, 1.0, 1.0, gamma);
-}
-
-void coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1, double* y)
+// The modes' slots of the state y from the integrals of the oscillators:
+// coordinate q = (integral of G F) and velocity q' = (integral of G' F) of
+// each component; its momentum D q', or -D q' for the components whose
+// coordinate moves as -p/D (funcap.hpp).
+void set_modes(const std::array<Oscillator, 8>& osc, int nosc, double zz, double* y)
 {
     const auto& loc = captureloc();
-    const double zz = physics::coulomb_strength();
-    std::array<Oscillator, 8> osc {};
-    const int nosc = oscillators(osc);
-    const double t1 = orbit.t(w1);
-    const double phi_asymptote = std::asin(orbit.se / orbit.eps);
-
-    // The Duhamel integrals, piece by piece from the start.
-    constexpr double pi = 3.14159265358979323846;
-    const int pieces = std::max(1, static_cast<int>(std::ceil((w1 - w0) / piece_w - 1e-9)));
-    const double hw = (w1 - w0) / pieces;
-    double ta = orbit.t(w0);
-    for (int k = 0; k < nosc; ++k) {
-        osc[k].e1 = std::exp(osc[k].mu1 * (t1 - ta));
-        if (!osc[k].conjugate) osc[k].e2 = std::exp(osc[k].mu2 * (t1 - ta));
-    }
-    for (int s = 0; s < pieces; ++s) {
-        const double wa = w0 + s * hw, wb = s + 1 == pieces ? w1 : wa + hw;
-        const double tb = s + 1 == pieces ? t1 : orbit.t(wb);
-        const double tc = (ta + tb) / 2.0, h = (tb - ta) / 2.0;
-        // The smooth factors at the Chebyshev points of the piece in w, as
-        // polynomials in x = (t - tc)/h.
-        Poly x {};
-        std::array<Poly, n_factors> f {};
-        for (int j = 0; j < nodes; ++j) {
-            const double u = std::cos((2 * j + 1) * pi / (2 * nodes));
-            const OrbitPoint p = orbit_point(orbit, (wa + wb) / 2.0 + u * (wb - wa) / 2.0, phi_asymptote);
-            x[j] = (p.t - tc) / h;
-            for (int c = 0; c < n_factors; ++c) f[c][j] = p.f[c];
-        }
-        std::array<Poly, n_factors> poly {};
-        for (int c = 0; c < n_factors; ++c) poly[c] = interpolate(x, f[c]);
-        for (int k = 0; k < nosc; ++k) {
-            Oscillator& o = osc[k];
-            const int first = o.lambda == 2 ? 0 : octupole_first, count = o.lambda == 2 ? 3 : 4;
-            auto add = [&](cplx mu, cplx& e, std::array<cplx, 4>& acc) {
-                const cplx eb = std::exp(mu * (t1 - tb));
-                const Moments m = moments(mu, h, e, eb);
-                for (int c = 0; c < count; ++c) {
-                    cplx sum = 0.0;
-                    for (int q = 0; q < nodes; ++q) sum += poly[first + c][q] * m[q];
-                    acc[c] += h * sum;
-                }
-                e = eb;
-            };
-            add(o.mu1, o.e1, o.j1);
-            if (!o.conjugate) add(o.mu2, o.e2, o.j2);
-        }
-        ta = tb;
-    }
-
-    // The modes: coordinate q = (integral of G F) and velocity q' = (integral
-    // of G' F) of each component; its momentum D q', or -D q' for the
-    // components whose coordinate moves as -p/D (funcap.hpp).
     const int nmo = loc.nmax - loc.nmin + 1;
     const double rc[2] = {loc.rca, loc.rcaa}, sgn[2] = {loc.sgna, loc.sgnaa};
     struct Component {
@@ -271,21 +240,148 @@ void coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1, 
                     Component {loc.y33 * k3, 11, 1.0}, Component {loc.y33 * k3, 13, -1.0}};
             ncomp = 4;
         }
-        const cplx dmu = o.mu1 - o.mu2;
+        // With complex conjugate roots mu1 - mu2 = 2i Im mu1 and the
+        // integrals of mu2 are those of mu1 conjugated: (J1 - J2)/(mu1 - mu2)
+        // = Im J1/Im mu1.
         for (int c = 0; c < ncomp; ++c) {
-            const cplx j2 = o.conjugate ? std::conj(o.j1[c]) : o.j2[c];
-            const double g = std::real((o.j1[c] - j2) / dmu);
-            const double gdot = std::real((o.mu1 * o.j1[c] - o.mu2 * j2) / dmu);
+            double g = 0.0, gdot = 0.0;
+            if (o.conjugate) {
+                g = std::imag(o.j1[c]) * o.inv_split;
+                gdot = std::imag(o.mu1 * o.j1[c]) * o.inv_split;
+            } else {
+                g = std::real(o.j1[c] - o.j2[c]) * o.inv_split;
+                gdot = std::real(o.mu1 * o.j1[c] - o.mu2 * o.j2[c]) * o.inv_split;
+            }
             v[comp[c].slot] = comp[c].strength * g / o.d;
             v[comp[c].slot + 1] = comp[c].psign * comp[c].strength * gdot;
         }
     }
+}
 
-    // The orbits at w1: the reference trajectory on the Rutherford orbit; the
-    // coupled one at the same point, with the angular momentum and the energy
-    // that the modes have not taken.
-    const double r1 = orbit.r(w1), phi1 = orbit.phi(w1);
-    y[0] = y[5] = t1;
+// The shift of the coupled orbit that the leg leaves out.  The modes and
+// their Coulomb couplings take the energy dE = hvib + U_couplings from the
+// relative motion, whose kinetic energy K falls short of the Rutherford
+// orbit's by it: the coupled orbit runs behind by the time integral of
+// dE/(2K) (trapezoidal over the pieces), and lies off the Rutherford orbit's
+// point by that time's share of r/|dr/dt|.  (Against the equations of
+// motion, for 238U + 238U: 30 to 40 % above the shift of r they give.)
+class OrbitLag {
+public:
+    // Adds a piece of duration dt [hbar/MeV] ending at distance r [fm] of the
+    // orbit of angular momentum al, where the Rutherford orbit's kinetic
+    // energy is kinetic and the modes hold de [MeV]; returns the relative
+    // shift up to there.  kk = hbar^2/(amu times the reduced mass number).
+    double add(double kk, double al, double r, double kinetic, double dt, double de)
+    {
+        const double rate = de / (2.0 * kinetic);
+        lag_ += (rate_ + rate) / 2.0 * dt;
+        rate_ = rate;
+        // hbar dr/dt = kk k_r.
+        const double rdot = kk * std::sqrt(std::max(2.0 * kinetic / kk - (al / r) * (al / r), 0.0));
+        return std::abs(lag_) * rdot / r;
+    }
+
+private:
+    double lag_ {0.0};  // [hbar/MeV]
+    double rate_ {0.0}; // at the end of the last piece
+};
+
+} // namespace
+
+bool coulomb_leg_holds()
+{
+    FarFriction friction;
+    return captureloc().nmin == 2 || far_friction(2, 1, 1.0, 1.0, friction);
+}
+
+double coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1, double tolerance, double* y)
+{
+    if (!(w1 > w0)) return w0;
+    const auto& loc = captureloc();
+    const int nmo = loc.nmax - loc.nmin + 1;
+    const double zz = physics::coulomb_strength();
+    std::array<Oscillator, 8> osc {};
+    const int nosc = oscillators(osc);
+    const double phi_asymptote = std::asin(orbit.se / orbit.eps);
+    // The state at the end of each piece, the modes with the orbit's point,
+    // looked at before the leg goes on to there.  The mode slots of the 2 nmo
+    // blocks follow the 16 slots of the orbits and the nuclei's rotation.
+    std::array<double, capture_state_size> end {};
+    std::copy(y, y + capture_neq_without_amplitudes(nmo), end.begin());
+    const int modes_first = 16, modes_last = modes_first + 14 * 2 * nmo;
+    OrbitLag lag;
+
+    // The Duhamel integrals, piece by piece from the start; after each piece
+    // the modes there, and the size of what the leg leaves out up to there.
+    constexpr double pi = 3.14159265358979323846;
+    const int pieces = std::max(1, static_cast<int>(std::ceil((w1 - w0) / piece_w - 1e-9)));
+    const double hw = (w1 - w0) / pieces;
+    double ta = orbit.t(w0), wend = w0;
+    for (int s = 0; s < pieces; ++s) {
+        const double wa = w0 + s * hw, wb = s + 1 == pieces ? w1 : wa + hw;
+        const double tb = orbit.t(wb);
+        const double tc = (ta + tb) / 2.0, h = (tb - ta) / 2.0;
+        // The smooth factors at the Chebyshev points of the piece in w, as
+        // polynomials in x = (t - tc)/h.
+        Poly x {};
+        Factors f {};
+        for (int j = 0; j < nodes; ++j) {
+            const double u = std::cos((2 * j + 1) * pi / (2 * nodes));
+            const OrbitPoint p = orbit_point(orbit, (wa + wb) / 2.0 + u * (wb - wa) / 2.0, phi_asymptote);
+            x[j] = (p.t - tc) / h;
+            f[j] = p.f;
+        }
+        const Factors poly = interpolate(x, f);
+        for (int k = 0; k < nosc; ++k) {
+            Oscillator& o = osc[k];
+            const int first = o.lambda == 2 ? 0 : octupole_first, count = o.lambda == 2 ? 3 : 4;
+            auto add = [&](cplx mu, std::array<cplx, 4>& acc) {
+                const cplx ea = std::exp(mu * (tb - ta));
+                const Moments m = moments(mu, h, ea);
+                for (int c = 0; c < count; ++c) {
+                    cplx sum = 0.0;
+                    for (int q = 0; q < nodes; ++q) sum += poly[q][first + c] * m[q];
+                    acc[c] = ea * acc[c] + h * sum;
+                }
+            };
+            add(o.mu1, o.j1);
+            if (!o.conjugate) add(o.mu2, o.j2);
+        }
+
+        // What the leg has left out up to the piece's end, relative to what
+        // it keeps: the largest share of a mode's momenta that the friction
+        // of the size of its vibrational energy would have damped, plus the
+        // shift of the orbit's position.
+        set_modes(osc, nosc, zz, end.data());
+        const double r = orbit.r(wb);
+        end[1] = r;
+        end[3] = orbit.phi(wb);
+        double damped = 0.0, evib = 0.0;
+        for (int k = 0; k < nosc; ++k) {
+            Oscillator& o = osc[k];
+            const ModeState ms =
+                mode_state(end.data(), modes_first + 14 * ((o.i - 1) * nmo + (o.n - loc.nmin)), o.i, o.lambda, o.n);
+            const double hvib = ms.hpot + ms.hkin;
+            evib += hvib;
+            const double rate = std::abs(o.per_energy) * hvib / o.d;
+            o.damped += (o.rate + rate) / 2.0 * (tb - ta);
+            o.rate = rate;
+            damped = std::max(damped, o.damped);
+        }
+        const double couplings = coupled_potential(end.data()).coulomb - zz / r;
+        const double shift = lag.add(kk, orbit.al, r, orbit.e - zz / r, tb - ta, evib + couplings);
+        if (!(damped + shift <= tolerance)) break; // also when not a number
+        std::copy(end.begin() + modes_first, end.begin() + modes_last, y + modes_first);
+        wend = wb;
+        ta = tb;
+    }
+    if (wend == w0) return w0;
+
+    // The orbits at wend: the reference trajectory on the Rutherford orbit;
+    // the coupled one at the same point, with the angular momentum and the
+    // energy that the modes have not taken.
+    const double r1 = orbit.r(wend), phi1 = orbit.phi(wend);
+    y[0] = y[5] = orbit.t(wend);
     y[1] = y[6] = r1;
     y[3] = y[8] = phi1;
     y[4] = y[9] = orbit.al;
@@ -298,6 +394,7 @@ void coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1, 
     y[4] = orbit.al - lvib;
     const double u = coupled_potential(y).u;
     y[2] = -std::sqrt(std::max(2.0 * (orbit.e - evib - u) / kk - (y[4] / r1) * (y[4] / r1), 0.0));
+    return wend;
 }
 
 } // namespace reaction

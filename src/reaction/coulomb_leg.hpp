@@ -16,10 +16,16 @@
 //     excites, a slow one with the impulse the coupling has given it;
 //   - the coupled orbit passes the same point at the same w, with the
 //     angular momentum and the energy that the modes have taken up given back
-//     by the conservation of both (what the modes take is of second order in
-//     the couplings, and so is the shift of the orbit's position it causes;
-//     friction, of the size of the vibrational energy, and the rotation it
-//     drives are of higher order still and stay 0).
+//     by the conservation of both.
+// Two things are left out, each changing the state by a fraction of second
+// order in the couplings: the shift of the coupled orbit's position by the
+// energy the modes take from it, and the friction of the low-lying modes,
+// which the standard damping law makes proportional to their vibrational
+// energy (the rotation of the nuclei that friction drives is of higher order
+// still and stays 0).  Both are followed along the leg, and the leg ends
+// before they would exceed a given tolerance: for the strongest Coulomb
+// couplings (238U + 238U, whose soft 2+ states take up the most energy) at
+// fine accuracies the integration then takes over farther out.
 // The integrals are taken piece by piece (pieces of 0.2 in w), the smooth
 // factor of each integrand replaced by its interpolating polynomial in time
 // and its product with the mode's exponential integrated exactly, so that
@@ -86,10 +92,12 @@ bool coulomb_leg_holds();
 
 // The state y of the capture search (funcap.hpp, without the amplitude
 // slots), started at rest at w0 on the orbit (t, r, phi of the orbit there,
-// radial wave number of its kinetic energy, every other slot 0), carried to
-// w1 (w0 < w1 < 0), where the undeformed nuclei still lie beyond the reach of
-// the nuclear potential.  kk = hbar^2/(amu times the reduced mass number)
-// [MeV fm^2].
-void coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1, double* y);
+// radial wave number of its kinetic energy, every other slot 0), carried
+// towards w1 (w0 < w1 < 0), where the undeformed nuclei still lie beyond the
+// reach of the nuclear potential, in pieces of about 0.2 in w.  The leg ends
+// at the last piece's end up to which what it leaves out stays within
+// `tolerance`; returns the w where it ends (w0: the state is left as it
+// was).  kk = hbar^2/(amu times the reduced mass number) [MeV fm^2].
+double coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1, double tolerance, double* y);
 
 } // namespace reaction

@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 
 #include "numlib/ode.hpp"
+#include "physics/angularmom.hpp"
 #include "physics/constants.hpp"
 #include "physics/potential.hpp"
+#include "physics/turning.hpp"
 #include "reaction/capture.hpp"
 #include "reaction/coulomb_leg.hpp"
 #include "reaction/funcap.hpp"
@@ -42,6 +45,10 @@ struct System {
     double e;       // E_cm [MeV]
     double al;      // l of the leg [hbar]
     double mode_tolerance; // of the modes' components, relative to the largest of their mode
+    // A system without an s-wave barrier (238U + 238U): the search starts,
+    // as the program starts it there, at the l whose turning point is the
+    // sum of the radii.
+    bool without_barrier {false};
 };
 
 std::string name_of(const testing::TestParamInfo<System>& info) { return info.param.name; }
@@ -68,7 +75,21 @@ protected:
         partners(s.za, s.aa, s.zaa, s.aaa);
         model::rec.vdr.accur = acc;
         EXPECT_EQ(run(reaction::qopt_fermi, 0, s.inelas), reaction::qvaletc_ok);
-        energy(s.e);
+        double al0 = 20.0, rdel = 12.0;
+        if (s.without_barrier) {
+            auto& r = model::rec;
+            r.ecm.ecm = s.e;
+            physics::constant_s();
+            int st = physics::constants_current;
+            physics::ebar_s(r.capt.ebar, r.capt.rbar, st);
+            EXPECT_EQ(st, physics::ebar_no_barrier);
+            rdel = r.parm.rsum;
+            st = physics::constants_current;
+            al0 = physics::alofr(rdel, st);
+            EXPECT_EQ(st, physics::alofr_normal);
+        } else {
+            energy(s.e);
+        }
         double rmin = 0, ala = 0, smin = 0, alcapt = 0, ecapt = 0, phid = 0, theta = 0;
         rx::ComponentArray amp2 {};
         rx::CouplingArray rdur {};
@@ -76,7 +97,7 @@ protected:
         int status = -1;
         std::string out;
         rt::capture_stdout(&out);
-        rx::capture_s(s.ipoint, rx::capture_search, 20.0, 12.0, 0.0, rmin, ala, smin, alcapt, ecapt, amp2, phid,
+        rx::capture_s(s.ipoint, rx::capture_search, al0, rdel, 0.0, rmin, ala, smin, alcapt, ecapt, amp2, phid,
                       rdur, theta, almode, emode, 1, 1, 0, s.inelas, status);
         rt::capture_stdout(nullptr);
         EXPECT_NE(status, rx::capture_error) << out;
@@ -100,6 +121,75 @@ State start_at_rest(const rx::RutherfordOrbit& o, double kk, double w0)
     return y;
 }
 
+// The leg of a trajectory of l = captureloc().al at energy e from the start
+// distance of accuracy acc to the last step of w before the nuclear reach.
+struct LegSpan {
+    rx::RutherfordOrbit orbit;
+    double kk {0.0};
+    double w0 {0.0}, w1 {0.0};
+};
+LegSpan leg_span(double e, double acc)
+{
+    auto& loc = rx::captureloc();
+    const double zz = physics::coulomb_strength(), kk = model::rec.constant.hb2amu / loc.redmas;
+    loc.hbarv = std::sqrt(2.0 * e * kk);
+    LegSpan span {rx::RutherfordOrbit(zz, e, loc.al, loc.hbarv), kk};
+    const double r0 = std::sqrt(zz / loc.hbarv / acc) / 10.0;
+    span.w0 = -std::acosh((r0 / span.orbit.a - 1.0) / span.orbit.eps);
+    span.w1 = span.w0;
+    while (rx::beyond_nuclear_reach(span.orbit.r(span.w1 + 0.2))) span.w1 += 0.2;
+    return span;
+}
+
+// The equations of motion integrated tightly (tolerance 1e-11) from w0 to w.
+State integrated_to(State y, double w0, double w)
+{
+    const auto& loc = rx::captureloc();
+    const int neq = rx::capture_neq_without_amplitudes(loc.nmax - loc.nmin + 1);
+    std::array<double, nag::d02bbf_work_per_equation * rx::capture_state_size> work {};
+    double x = w0, tol = 1e-11;
+    int ifail = nag::hard;
+    nag::d02bbf(x, w, neq, std::span<double>(y), tol, nag::d02bbf_mixed, rx::funcap, [](double& xs) { xs += 100.0; },
+                std::span<double>(work), ifail);
+    return y;
+}
+
+// How far the leg's state lies from the integrated one.
+struct Deviations {
+    double largest_mode {0.0}; // the largest component of a mode
+    // The largest deviation of a mode's component relative to the largest
+    // component of its mode (block by block and multipolarity by
+    // multipolarity).
+    double mode {0.0};
+    double point {0.0};  // of the coupled orbit's t, r and phi, relative
+    double radial {0.0}; // of its radial wave number, relative
+    double l {0.0};      // of its angular momentum, relative
+};
+Deviations deviations(const State& leg, const State& ode)
+{
+    const auto& loc = rx::captureloc();
+    Deviations d;
+    for (int b = 0; b < 2 * (loc.nmax - loc.nmin + 1); ++b) {
+        for (const auto& [first, last] : {std::pair {1, 6}, std::pair {7, 14}}) {
+            double scale = 0.0;
+            for (int k = first; k <= last; ++k) scale = std::max(scale, std::abs(ode[16 + 14 * b + k - 1]));
+            d.largest_mode = std::max(d.largest_mode, scale);
+            for (int k = first; k <= last; ++k) {
+                const int slot = 16 + 14 * b + k - 1;
+                if (scale > 0.0) d.mode = std::max(d.mode, std::abs(leg[slot] - ode[slot]) / scale);
+                else EXPECT_EQ(leg[slot], 0.0) << "a mode held still or absent, block " << b << " slot " << k;
+            }
+        }
+    }
+    auto relative = [&](int k) { return std::abs(leg[k] - ode[k]) / std::abs(ode[k]); };
+    for (int k : {0, 1, 3}) d.point = std::max(d.point, relative(k));
+    d.radial = relative(2);
+    d.l = relative(4);
+    return d;
+}
+
+constexpr double unbounded = std::numeric_limits<double>::infinity();
+
 // From the start distance of accuracy 1e-6 to the last step before the
 // nuclear reach, the closed form gives the modes of the equations of motion
 // integrated with a tolerance of 1e-11 within what it leaves out: the
@@ -117,54 +207,24 @@ TEST_P(CoulombLegTest, CarriesTheStateAsTheEquationsOfMotion)
     loc.ifinal = 0;
     loc.iin = 0;
     loc.al = s.al;
-    const double zz = physics::coulomb_strength(), kk = model::rec.constant.hb2amu / loc.redmas;
-    loc.hbarv = std::sqrt(2.0 * s.e * kk);
-    const rx::RutherfordOrbit orbit(zz, s.e, s.al, loc.hbarv);
-    const double r0 = std::sqrt(zz / loc.hbarv / 1.0e-6) / 10.0;
-    const double w0 = -std::acosh((r0 / orbit.a - 1.0) / orbit.eps);
-    double w1 = w0;
-    while (rx::beyond_nuclear_reach(orbit.r(w1 + 0.2))) w1 += 0.2;
-    ASSERT_GT(w1 - w0, 1.0) << "a leg of some length";
+    const LegSpan span = leg_span(s.e, 1.0e-6);
+    ASSERT_GT(span.w1 - span.w0, 1.0) << "a leg of some length";
 
-    State ode = start_at_rest(orbit, kk, w0);
-    State leg = ode;
-    const int nmo = loc.nmax - loc.nmin + 1;
-    const int neq = rx::capture_neq_without_amplitudes(nmo);
-    std::array<double, nag::d02bbf_work_per_equation * rx::capture_state_size> work {};
-    double w = w0, tol = 1e-11;
-    int ifail = nag::hard;
-    nag::d02bbf(w, w1, neq, std::span<double>(ode), tol, nag::d02bbf_mixed, rx::funcap, [](double& xs) { xs += 100.0; },
-                std::span<double>(work), ifail);
-    rx::coulomb_leg(orbit, kk, w0, w1, leg.data());
+    const State start = start_at_rest(span.orbit, span.kk, span.w0);
+    const State ode = integrated_to(start, span.w0, span.w1);
+    State leg = start;
+    EXPECT_EQ(rx::coulomb_leg(span.orbit, span.kk, span.w0, span.w1, unbounded, leg.data()), span.w1);
 
-    // The modes, block by block and multipolarity by multipolarity: the
-    // largest deviation of a component relative to the largest component of
-    // its mode.
-    double largest_mode = 0.0, mode_deviation = 0.0;
-    for (int b = 0; b < 2 * nmo; ++b) {
-        for (const auto& [first, last] : {std::pair {1, 6}, std::pair {7, 14}}) {
-            double scale = 0.0;
-            for (int k = first; k <= last; ++k) scale = std::max(scale, std::abs(ode[16 + 14 * b + k - 1]));
-            largest_mode = std::max(largest_mode, scale);
-            for (int k = first; k <= last; ++k) {
-                const int slot = 16 + 14 * b + k - 1;
-                if (scale > 0.0) mode_deviation = std::max(mode_deviation, std::abs(leg[slot] - ode[slot]) / scale);
-                else EXPECT_EQ(leg[slot], 0.0) << "a mode held still or absent, block " << b << " slot " << k;
-            }
-        }
-    }
-    EXPECT_GT(largest_mode, 0.0) << "the modes move";
-    EXPECT_LT(mode_deviation, s.mode_tolerance);
-    // The coupled orbit: its point (t, r, phi), angular momentum and radial
-    // wave number.
-    auto deviation = [&](int k) { return std::abs(leg[k] - ode[k]) / std::abs(ode[k]); };
-    for (int k : {0, 1, 3}) EXPECT_LT(deviation(k), 1e-7) << "slot " << k + 1;
-    EXPECT_LT(deviation(2), 3e-8) << "radial wave number";
-    EXPECT_LT(deviation(4), 1e-10) << "angular momentum";
+    const Deviations d = deviations(leg, ode);
+    EXPECT_GT(d.largest_mode, 0.0) << "the modes move";
+    EXPECT_LT(d.mode, s.mode_tolerance);
+    EXPECT_LT(d.point, 1e-7) << "the coupled orbit's t, r and phi";
+    EXPECT_LT(d.radial, 3e-8) << "radial wave number";
+    EXPECT_LT(d.l, 1e-10) << "angular momentum";
     // The reference orbit: the Rutherford orbit, which the integration
     // follows to its tolerance.
-    for (int k = 5; k < 10; ++k) EXPECT_LT(deviation(k), 1e-9) << "slot " << k + 1;
-    EXPECT_DOUBLE_EQ(leg[6], orbit.a * (orbit.eps * std::cosh(w1) + 1.0));
+    for (int k = 5; k < 10; ++k) EXPECT_LT(std::abs(leg[k] - ode[k]) / std::abs(ode[k]), 1e-9) << "slot " << k + 1;
+    EXPECT_DOUBLE_EQ(leg[6], span.orbit.a * (span.orbit.eps * std::cosh(span.w1) + 1.0));
     EXPECT_EQ(leg[9], s.al);
 }
 
@@ -184,9 +244,10 @@ INSTANTIATE_TEST_SUITE_P(Systems, CoulombLegTest, testing::ValuesIn(systems), na
 
 // The capture search through the closed form against the same search with
 // every trajectory integrated from its start at rest, for slow and fast
-// modes near, below and above the barrier: the capture angular momentum
-// within the search's own resolution, 5 max(l, 10) acc, and below the
-// barrier the capture energy within acc of itself.
+// modes near, below and above the barrier, and for the strongest coupling:
+// the capture angular momentum within the search's own resolution,
+// 5 max(l, 10) acc, and below the barrier the capture energy within acc of
+// itself.
 struct SearchCase {
     const char* name;
     System system;
@@ -205,6 +266,10 @@ TEST_F(CoulombLegSearchTest, GivesTheSearchOfTrajectoriesIntegratedFromTheirStar
         {"O16_Sm154_below", {"", 8, 16, 62, 154, reaction::inel_low, 0, 58.0, 0, 0}, 1e-5},
         {"O16_Pb208_near", {"", 8, 16, 82, 208, reaction::inel_low, 0, 76.0, 0, 0}, 1e-5},
         {"Ni58_Pb208_below", {"", 28, 58, 82, 208, reaction::inel_low, 0, 240.0, 0, 0}, 1e-4},
+        // The strongest Coulomb coupling, without an s-wave barrier, just
+        // above the energy where capture sets in.
+        {"U238_U238_near_1e-5", {"", 92, 238, 92, 238, reaction::inel_low, 0, 794.37, 0, 0, true}, 1e-5},
+        {"U238_U238_near_1e-6", {"", 92, 238, 92, 238, reaction::inel_low, 0, 794.37, 0, 0, true}, 1e-6},
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,6 +283,62 @@ TEST_F(CoulombLegSearchTest, GivesTheSearchOfTrajectoriesIntegratedFromTheirStar
         else
             EXPECT_NEAR(through_leg, integrated, c.acc * std::abs(integrated));
     }
+}
+
+// Where the closed form would leave out more than it is allowed, it ends
+// earlier.  238U + 238U has the strongest Coulomb coupling: over the whole
+// leg from the start of accuracy 1e-6 the friction of the soft 2+ states
+// (proportional to their vibrational energy), which the closed form leaves
+// out, changes them by some 7e-5 (the capture angular momentum by 1.5e-5).
+// Given a tolerance, the leg ends where what it leaves out stays within it,
+// and its state there agrees with the equations of motion within it (within
+// 0.3 to 0.4 of it, measured at 1e-4, 1e-5 and 1e-6); given none, the state
+// at the start stays as it is.  A system of fast modes, which
+// leaves out little, keeps the whole leg at 1e-6.
+class CoulombLegBoundTest : public CoulombLegTest {};
+
+TEST_F(CoulombLegBoundTest, EndsBeforeWhatItLeavesOutExceedsTheTolerance)
+{
+    auto& loc = rx::captureloc();
+    auto leg_of = [&](const System& s) {
+        search(s, 1.0e-4);
+        loc.ifinal = 0;
+        loc.iin = 0;
+        loc.al = s.al;
+        return leg_span(s.e, 1.0e-6);
+    };
+    const System uranium {"", 92, 238, 92, 238, reaction::inel_low, rx::capture_both_nuclei, 794.37, 81.4, 0, true};
+    const LegSpan span = leg_of(uranium);
+    const State start = start_at_rest(span.orbit, span.kk, span.w0);
+
+    State leg = start;
+    EXPECT_EQ(rx::coulomb_leg(span.orbit, span.kk, span.w0, span.w1, unbounded, leg.data()), span.w1);
+    EXPECT_GT(deviations(leg, integrated_to(start, span.w0, span.w1)).mode, 3e-5) << "what is left out unbounded";
+
+    double last = span.w1;
+    for (double tolerance : {1e-4, 1e-5, 1e-6}) {
+        SCOPED_TRACE(tolerance);
+        leg = start;
+        const double wend = rx::coulomb_leg(span.orbit, span.kk, span.w0, span.w1, tolerance, leg.data());
+        EXPECT_LE(wend, last) << "a finer tolerance ends no later";
+        EXPECT_GT(wend - span.w0, 1.0) << "a leg of some length";
+        last = wend;
+        const Deviations d = deviations(leg, integrated_to(start, span.w0, wend));
+        EXPECT_LT(d.mode, tolerance);
+        EXPECT_LT(d.point, tolerance) << "the coupled orbit's t, r and phi";
+        EXPECT_LT(d.radial, tolerance) << "radial wave number";
+        EXPECT_LT(d.l, tolerance) << "angular momentum";
+    }
+    EXPECT_LT(last, span.w1 - 1.0) << "ends well before the nuclear reach";
+
+    leg = start;
+    EXPECT_EQ(rx::coulomb_leg(span.orbit, span.kk, span.w0, span.w1, 0.0, leg.data()), span.w0);
+    EXPECT_EQ(leg, start) << "no leg at all";
+
+    const System oxygen {"", 8, 16, 82, 208, reaction::inel_low, rx::capture_both_nuclei, 90.0, 40.0, 0};
+    const LegSpan fast = leg_of(oxygen);
+    leg = start_at_rest(fast.orbit, fast.kk, fast.w0);
+    EXPECT_EQ(rx::coulomb_leg(fast.orbit, fast.kk, fast.w0, fast.w1, 1e-6, leg.data()), fast.w1);
 }
 
 } // namespace
