@@ -247,6 +247,35 @@ TEST(Dialogue, SmoothingWidthThatIsNotPositiveIsRefusedAfterItsRecord)
     EXPECT_EQ(count(p.replay.out, " Try again!\n"), 2);
 }
 
+TEST(Dialogue, RefusedAnswersAtTheNewEnergyAndNewRunQuestionsGetTheirMessage)
+{
+    // "0 0" (a step and end energy given one question too late) at the
+    // question for another energy, "y" at the question for a new run: each
+    // is recorded as typed, as before, and now answered " Try again!"
+    // before the question comes again, in the typed job and its replay.
+    const std::string answers = Script()
+                                    .partners()
+                                    .standard()
+                                    .no_output()
+                                    .inelastic()
+                                    .energy()
+                                    .job_type(0)
+                                    .excitation()
+                                    .line("0 0")
+                                    .keep_energy()
+                                    .line("y")
+                                    .end();
+    const Pair p = completed_and_replayed(answers);
+    EXPECT_EQ(count(p.rerun, "\n0 0      ! New energy"), 1) << p.rerun;
+    EXPECT_EQ(count(p.rerun, "\nno       ! New energy"), 1) << p.rerun;
+    EXPECT_EQ(count(p.rerun, "\ny        ! new run enters at Z_a,A_aetc"), 1) << p.rerun;
+    for (const std::string* out : {&p.inter.out, &p.replay.out}) {
+        EXPECT_EQ(count(*out, " Do you want to change the energy? yes or no\n  Try again!\n"),
+                  out == &p.inter.out ? 1 : 0);
+        EXPECT_EQ(count(*out, " Try again!\n"), 2);
+    }
+}
+
 TEST(Dialogue, PartnersWithoutProtonsAreRefusedAfterTheirRecord)
 {
     const struct {
