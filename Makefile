@@ -2,6 +2,9 @@
 #   make run    install what is missing, build the program, run the dialogue on a copy of data/
 #   make test   the same set-up, then the whole test suite through ctest
 SHELL := /bin/bash
+# No "Entering directory" line from this make or from the makes cmake runs
+# under it (they inherit the flag); their commands' errors still show.
+MAKEFLAGS += --no-print-directory
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # python3-numpy and gnuplot-nox: the tests that run README's recipes for

@@ -6,6 +6,7 @@
 #include "jobs/job_types.hpp"
 #include "program/stage.hpp"
 #include "reaction/collective.hpp"
+#include "reaction/transm.hpp"
 
 namespace program {
 
@@ -61,17 +62,23 @@ void barrier_table_question()
     }
 }
 
-// The barrier distribution on unit 11 and the widths at capture in the
-// main output file.
+// The barrier distribution on unit 11, the mean barrier its shifts are
+// relative to, and the widths at capture in the main output file.
 void barrier_table()
 {
     const RunVars& v = run_vars();
     const auto& pb = rec.probbar;
     for (int n = 1; n <= model::n_barrier; ++n)
         if (pb.bdens(n) > v.accur0 / 10.0) rt::write(model::unit_bartab, "(2f12.7)", {pb.bshift(n), pb.bdens(n)});
+    const std::string name = rt::default_file_name(model::unit_bartab);
     rt::FText<35> file; // the file name in its 35-character field
-    file = rt::default_file_name(model::unit_bartab);
+    file = name;
     rt::write(unit_terminal, "(a,a35)", {" Barrier distribution stored in ", file});
+    // The table's zero on the energy axis: the mean capture barrier of the
+    // s-wave (that of l is higher by its centrifugal energy at r_capt).
+    const double b0 = reaction::capture_barrier(0.0, rec.leg3.r_capt, rec.leg3.l_capt, rec.probc.ecapt);
+    rt::write_to({unit_terminal, unit_main}, "(a,f9.4,a)",
+                 {" Mean capture barrier for l = 0, the zero of " + name + " =", b0, " MeV"});
     const auto width = [](int i, int lambda) { return std::sqrt(rec.widcin.wid2cinm(i, lambda, reaction::kind_lowlying)); };
     rt::write(unit_main, "(a,2(/a,f6.3,a,f6.3))",
               {" Inelastic widths (MeV) at capture for low-lying states:", " 2+ proj. widc_2a = ", width(1, 2),

@@ -140,7 +140,7 @@ bool change_energy_question()
 {
     rt::FText<3>& word = main_state().out;
     if (!yes_no(rerun_dialogue, "(/a)", {" Do you want to change the energy? yes or no"}, word, "      ! New energy",
-                nullptr))
+                " Try again!"))
         return false;
     rt::write_free_to({unit_terminal, unit_main}, {std::string(62, '-')});
     return true;

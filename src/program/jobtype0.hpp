@@ -20,7 +20,8 @@ void capture_table();
 void yrast_table();
 
 // Asks whether to change the energy; true for "yes" (after the dashes),
-// false for "no".
+// false for "no".  Another word (recorded as typed) gets " Try again!" and
+// the question again.
 bool change_energy_question();
 
 } // namespace program

@@ -115,11 +115,12 @@ void opening_question()
     }
 }
 
-// Asks whether to make a new run; true for "yes", false for "no".
+// Asks whether to make a new run; true for "yes", false for "no"; another
+// word (recorded as typed) gets " Try again!" and the question again.
 bool new_run_question()
 {
     if (!yes_no(rerun_dialogue, "(/a)", {" Do you want make a new run? yes or no"}, main_state().out,
-                "      ! new run enters at Z_a,A_aetc", nullptr))
+                "      ! new run enters at Z_a,A_aetc", " Try again!"))
         return false;
     const std::string dashes(62, '-');
     for (int k = 0; k < 2; ++k) rt::write_free(rt::unit_stdout, {dashes});

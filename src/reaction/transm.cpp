@@ -18,12 +18,17 @@ constexpr double scattered_barrier_above = 0.1;
 
 } // namespace
 
+double capture_barrier(double l, double r_capt, double l_capt, double e_c)
+{
+    return e_c + physics::centrifugal_coefficient() / (2.0 * r_capt * r_capt) * (l * l - l_capt * l_capt);
+}
+
 void transm_s(double l, double e, double r_capt, double l_capt, double e_c, double& p, double& s, int& status)
 {
     const auto& rec = model::rec;
     const double acc = rec.vdr.accur;
     const double homega = rec.trans.homegg;
-    const double b_l = e_c + physics::centrifugal_coefficient() / (2.0 * r_capt * r_capt) * (l * l - l_capt * l_capt);
+    const double b_l = capture_barrier(l, r_capt, l_capt, e_c);
     const double d = b_l - e;
 
     // |y| beyond -lim leaves T within acc of 0 or 1 (lim < 0; 0 for a sharp barrier).

@@ -21,6 +21,12 @@ enum TransmStatus : int {
     transm_not_normalised = 1, // the barrier distribution does not integrate to 1 (within 30 accur)
 };
 
+// B(l) [MeV], the mean capture barrier of the partial wave l: the barrier of
+// l_capt at r_capt, e_c, moved by the difference of the centrifugal energies
+// at r_capt.  The barrier distribution (`probbar`) holds the shifts x of the
+// barriers around it, with mean 0; B(0) is the mean barrier of the s-wave.
+double capture_barrier(double l, double r_capt, double l_capt, double e_c);
+
 // transm_s: capture probability of the partial wave l at the energy e.
 //   r_capt, l_capt  capture distance [fm] and capture angular momentum [hbar]
 //   e_c             height of the capture barrier of l_capt at r_capt [MeV]

@@ -21,6 +21,16 @@ constexpr int checked_int(double x, int if_nan)
     return static_cast<int>(x);
 }
 
+// int(x) + k for k >= 0 (a bin number one past a truncated ratio, a count
+// of steps plus its first point), saturated at the top of the int range so
+// that the addition cannot overflow; `if_nan` + k (saturated alike) for a
+// NaN.
+constexpr int checked_int_plus(double x, int k, int if_nan)
+{
+    const int i = checked_int(x, if_nan);
+    return i > std::numeric_limits<int>::max() - k ? std::numeric_limits<int>::max() : i + k;
+}
+
 // nint(x), the nearest integer with halves away from zero as Fortran's NINT,
 // saturated at the int range; `if_nan` for a NaN.
 inline int checked_nint(double x, int if_nan)

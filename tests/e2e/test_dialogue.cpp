@@ -3,6 +3,8 @@
 // same main output file (dates and processor times masked).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -245,6 +247,35 @@ TEST(Dialogue, SmoothingWidthThatIsNotPositiveIsRefusedAfterItsRecord)
     EXPECT_EQ(count(p.rerun, "\n  6.00" + comment + "\n"), 1) << p.rerun;
     EXPECT_EQ(count(p.inter.out, " Try again!\n"), 2);
     EXPECT_EQ(count(p.replay.out, " Try again!\n"), 2);
+}
+
+TEST(Dialogue, RefusedAnswersAtTheNewEnergyAndNewRunQuestionsGetTheirMessage)
+{
+    // "0 0" (a step and end energy given one question too late) at the
+    // question for another energy, "y" at the question for a new run: each
+    // is recorded as typed, as before, and now answered " Try again!"
+    // before the question comes again, in the typed job and its replay.
+    const std::string answers = Script()
+                                    .partners()
+                                    .standard()
+                                    .no_output()
+                                    .inelastic()
+                                    .energy()
+                                    .job_type(0)
+                                    .excitation()
+                                    .line("0 0")
+                                    .keep_energy()
+                                    .line("y")
+                                    .end();
+    const Pair p = completed_and_replayed(answers);
+    EXPECT_EQ(count(p.rerun, "\n0 0      ! New energy"), 1) << p.rerun;
+    EXPECT_EQ(count(p.rerun, "\nno       ! New energy"), 1) << p.rerun;
+    EXPECT_EQ(count(p.rerun, "\ny        ! new run enters at Z_a,A_aetc"), 1) << p.rerun;
+    for (const std::string* out : {&p.inter.out, &p.replay.out}) {
+        EXPECT_EQ(count(*out, " Do you want to change the energy? yes or no\n  Try again!\n"),
+                  out == &p.inter.out ? 1 : 0);
+        EXPECT_EQ(count(*out, " Try again!\n"), 2);
+    }
 }
 
 TEST(Dialogue, PartnersWithoutProtonsAreRefusedAfterTheirRecord)
@@ -614,6 +645,83 @@ TEST(Dialogue, BarrierTableIsWrittenAtEveryEnergyOfEveryRunUntilAskedAgain)
     for (const char* name : {"homega ", "dta    ", "no     "})
         EXPECT_NE(p.rerun.find(name + c60("      !  variable for printout, no = no more")), std::string::npos) << name;
     EXPECT_NE(p.rerun.find("yes" + c60("      !  printout of barrier distribution")), std::string::npos);
+}
+
+// The values of the lines of `text` that start with `head`, in order.
+std::vector<double> values_after(const std::string& text, const std::string& head)
+{
+    std::vector<double> found;
+    for (std::size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1))
+        found.push_back(std::stod(text.substr(at + head.size())));
+    return found;
+}
+
+TEST(Dialogue, BarrierTableIsPlacedOnTheEnergyAxisByTheMeanBarrierPrintedAfterIt)
+{
+    // 16O + 208Pb at 75 MeV (above the lowest capture energy, 74.21 MeV: the
+    // capture barrier placed at l_capt) and 73 MeV (below it: at l = 0).  The
+    // line after " Barrier distribution stored in" names the mean capture
+    // barrier B0 of the s-wave, in the terminal and in FOR098.DAT.  Each
+    // table is centred (mean 0) and, put at B0, gives the capture
+    // probability of l = 0 that the full-capture scan finds (1 - ppscat of
+    // its first l): sum D(x) T(B0 + x - E) dx, T the Hill-Wheeler
+    // transmission with the energy's inverse barrier frequency.
+    const Script answers = Script()
+                               .partners()
+                               .standard()
+                               .additional_output()
+                               .inelastic(1)
+                               .energy("75")
+                               .barrier_table("yes")
+                               .printout()
+                               .job_type(1)
+                               .excitation()
+                               .results_system()
+                               .job1_resolution()
+                               .job1_no_names()
+                               .change_energy()
+                               .energy("73")
+                               .keep_energy()
+                               .end();
+    const Pair p = completed_and_replayed(answers);
+    const std::string head = " Mean capture barrier for l = 0, the zero of FOR011.DAT =";
+    const std::vector<double> b0 = values_after(p.inter.out, head);
+    ASSERT_EQ(b0.size(), 2u);
+    EXPECT_EQ(values_after(p.main_inter, head), b0);
+    EXPECT_EQ(count(p.inter.out, "FOR011.DAT" + std::string(25, ' ') + "\n" + head), 2);
+    EXPECT_NEAR(b0[1], 74.21, 0.005) << "below the lowest capture energy B0 is that energy";
+    const std::vector<double> homega = values_after(p.inter.out, "  Inverse barrier frequency =");
+    ASSERT_EQ(homega.size(), 2u);
+    // The first ppscat after each table is that of l = 0.
+    std::vector<double> p0;
+    for (std::size_t at = p.inter.out.find(head); at != std::string::npos; at = p.inter.out.find(head, at + 1)) {
+        const std::string ppscat = " ppscat ==";
+        p0.push_back(1.0 - std::stod(p.inter.out.substr(p.inter.out.find(ppscat, at) + ppscat.size())));
+    }
+    std::vector<std::vector<std::pair<double, double>>> tables;
+    std::istringstream lines(p.bartab_inter);
+    double previous = 1e300;
+    for (double x, d; lines >> x >> d; previous = x) {
+        if (x < previous) tables.emplace_back();
+        tables.back().emplace_back(x, d);
+    }
+    ASSERT_EQ(tables.size(), 2u);
+    const double energy[] = {75.0, 73.0};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const auto& t = tables[k];
+        const double step = (t.back().first - t.front().first) / static_cast<double>(t.size() - 1);
+        double norm = 0.0, mean = 0.0, captured = 0.0;
+        for (const auto& [x, d] : t) {
+            norm += d * step;
+            mean += x * d * step;
+            captured += d * step / (1.0 + std::exp(2.0 * std::numbers::pi * (b0[k] + x - energy[k]) / homega[k]));
+        }
+        EXPECT_NEAR(norm, 1.0, 1e-3) << energy[k];
+        EXPECT_NEAR(mean, 0.0, 1e-3) << energy[k];
+        EXPECT_GT(p0[k], 0.05) << energy[k];
+        EXPECT_LT(p0[k], 0.95) << energy[k];
+        EXPECT_NEAR(captured, p0[k], 1e-3) << energy[k] << " MeV: B0 = " << b0[k];
+    }
 }
 
 } // namespace

@@ -70,12 +70,14 @@ std::vector<std::string> recipes()
     return found;
 }
 
-// The file a recipe reads in its example: the first FOR0NN.DAT it names.
+// The file a recipe reads in its example: the first FOR0NN.DAT it names,
+// else the terminal output it reads ("terminal.txt").
 std::string file_of(const std::string& recipe)
 {
     static const std::regex name("\"(FOR0[0-9][0-9]\\.DAT)\"");
     std::smatch m;
-    return std::regex_search(recipe, m, name) ? m[1].str() : "";
+    if (std::regex_search(recipe, m, name)) return m[1].str();
+    return recipe.find("\"terminal.txt\"") != std::string::npos ? "terminal.txt" : "";
 }
 
 // The gnuplot lines of the section: the indented lines that plot a file.
@@ -115,16 +117,19 @@ assert capture[1, 6] == 2.56 and capture[1, 7] == 1001.64988, capture[1]
 assert np.all(np.diff(capture[:, 7]) > 0)
 )"}},
         // Job type 1 at 90 MeV: grazing and capture make the total; job
-        // type 2's record has the transfer cross section besides.  The
-        // terminal's capture estimates of job type 0 from 90 to 100 MeV are
-        // FOR089.DAT's sigcest, and its E_ex less the fusion Q-value (E_ex
-        // - E_cm of the fused system's line) gives back E_cm.
+        // type 2's record has the transfer cross section besides.
         {"FOR012.DAT", {"job1", R"(
 assert summary.shape == (1, 5) and e_cm[0] == 90 and capture[0] == 808.63, summary
 assert np.allclose(summary[:, 2] + summary[:, 3], summary[:, 4], rtol=1e-4)
 two = np.loadtxt(stored("job2", "FOR012.DAT"), ndmin=2)
 assert two.shape == (1, 6) and np.isclose(two[0, 3], capture[0], rtol=1e-4)
 assert np.isclose(two[0, 2] + two[0, 3], two[0, 5], rtol=1e-4)
+)"}},
+        // The capture estimates of job type 1's terminal at 90 MeV; those of
+        // job type 0 from 90 to 100 MeV are FOR089.DAT's sigcest, and its
+        // E_ex less the fusion Q-value (E_ex - E_cm of the fused system's
+        // line) gives back E_cm.
+        {"terminal.txt", {"job1", R"(
 assert estimates.tolist() == [[90.0, 808.27387]], estimates
 job0 = capture_estimates(stored("job0_excitation", "terminal.txt"))
 lines = [line for line in open(stored("job0_excitation", "FOR089.DAT")) if not re.search("[A-Za-z]", line)]
@@ -134,22 +139,40 @@ fused = re.search(r"Excitation energy of fused system +\S+ is +(\S+) MeV", open(
 q_fus = float(fused.group(1)) - job0[0, 0]
 assert q_fus == -46.48 and np.allclose(table89[:, 0] - q_fus, job0[:, 0], atol=0.006)
 )"}},
-        // One energy of 16O + 208Pb, normalised and centred; the same
-        // distribution twice, as two energies write it, splits in two, and
-        // the gnuplot way's awk gives the same two data sets.
+        // One energy of 16O + 208Pb, normalised and centred, its zero the
+        // s-wave's mean barrier: the capture barrier E_c = E_cm = 90 MeV of
+        // l_capt at r_capt (FOR089.DAT, two decimals) less the centrifugal
+        // energy of l_capt there.  The same distribution twice, as two
+        // energies write it, splits in two with a mean each, and the
+        // gnuplot way's awk gives each energy alone; drawn from a file of
+        // a hundred energies (beyond a pipe's buffer) the line writes
+        // nothing on standard error.
         {"FOR011.DAT", {"job0_single", R"(
 assert len(energies) == 1 and barriers.shape == (233, 2)
 step = np.diff(barriers[:, 0]).mean()
 assert abs(barriers[:, 1].sum() * step - 1) < 1e-4 and abs((barriers[:, 0] * barriers[:, 1]).sum() * step) < 1e-3
-import subprocess, tempfile
+[row] = [line for line in open("FOR089.DAT") if not re.search("[A-Za-z]", line)]
+l_capt, r_capt = float(row[6:14]), float(row[14:22])
+b0 = 90.0 - 41.80260751476114 * (16 + 208) / (16 * 208) * l_capt ** 2 / (2 * r_capt ** 2)
+assert len(means) == 1 and abs(means[0] - b0) < 0.03 and np.allclose(s_wave[0], barriers[:, 0] + means[0]), (means, b0)
+import shutil, subprocess, tempfile
 readme = open(stored("../../..", "README.md")).read()
-awk = re.search(r'plot "< (awk .*) FOR011.DAT" index 0 with lines', readme).group(1)
+line = re.search(r'\n    (plot "< awk .* FOR011.DAT" with lines)\n', readme).group(1)
+awk = re.search(r'plot "< (awk .*) FOR011.DAT"', line).group(1)
 with tempfile.TemporaryDirectory() as tmp:
-    open(os.path.join(tmp, "FOR011.DAT"), "w").write(open("FOR011.DAT").read() * 2)
-    again = run_recipe_in(tmp)["energies"]
-    sets = subprocess.run(awk + " FOR011.DAT", shell=True, cwd=tmp, capture_output=True, text=True).stdout
-assert len(again) == 2 and all(np.array_equal(e, barriers) for e in again)
-assert [np.loadtxt(s.splitlines()).shape for s in sets.split("\n\n\n")] == [barriers.shape] * 2
+    for name in ("FOR011.DAT", "FOR098.DAT"):
+        open(os.path.join(tmp, name), "w").write(open(name).read() * 2)
+    again = run_recipe_in(tmp)
+    alone = [subprocess.run(awk.replace("e=1", "e=%d" % k) + " FOR011.DAT", shell=True, cwd=tmp,
+                            capture_output=True, text=True).stdout for k in (1, 2, 3)]
+    open(os.path.join(tmp, "FOR011.DAT"), "w").write(open("FOR011.DAT").read() * 100)
+    drawn = shutil.which("gnuplot") and subprocess.run(["gnuplot"], input="set terminal dumb 80 24\n" + line + "\n",
+                                                       cwd=tmp, capture_output=True, text=True)
+assert len(again["energies"]) == 2 and all(np.array_equal(e, barriers) for e in again["energies"])
+assert again["means"] == means * 2
+assert [np.loadtxt(a.splitlines(), ndmin=2).shape for a in alone[:2]] == [barriers.shape] * 2 and alone[2] == ""
+assert all(np.array_equal(np.loadtxt(a.splitlines()), barriers) for a in alone[:2])
+assert not drawn or (drawn.returncode == 0 and drawn.stderr == ""), drawn.stderr
 )"}},
         // Job type 1's capture table: its l-distribution over the grid and
         // the trajectories integrates to the capture cross section (808.6

@@ -105,6 +105,51 @@ TEST(Refusals, RecordedRefusalsReplayToTheSameEnd)
     }
 }
 
+TEST(Refusals, AbsurdResolutionsAreRefusedAfterTheirRecordAtEveryResolutionQuestion)
+{
+    // A resolution (FWHM) above 99.99 MeV is refused at every question for
+    // one, after its rerun record, and the question comes again; the replay
+    // refuses the record alike and reads the next one.  Before, sub-job 3
+    // with 2147483648 MeV at accuracy 0.01 overflowed its grid step into a
+    // row of stars (status 0), and 1e300 ran for minutes.  Accuracy 0.01
+    // keeps the jobs short; the last accepted answer of each is in range.
+    const Script start = Script().partners().accuracy("0.01").no_output().inelastic(1).energy("90");
+    const auto job4 = [&](int subjob) {
+        return Script(start).job_type(4).excitation().results_system().subjob(subjob);
+    };
+    const struct {
+        const char* what;
+        std::string answers;
+        const char* refused; // the refused answer as its record holds it
+    } cases[] = {
+        {"job type 1", Script(start).job_type(1).excitation().results_system().job1_resolution("1e300 0")
+                           .job1_resolution("2 10").job1_minimum_angle("-5").job1_no_names().keep_energy().end(),
+         "1e+300 0"},
+        {"job type 3", Script(start).job_type(3).excitation().results_system().line("1").resolution("100")
+                           .resolution("2").line("-5").leg3_output("no").leg3_names().keep_energy().end(),
+         "100"},
+        {"sub-job 3", job4(3).fragment(1).largest_cross_sections().partitions(1).partition(1, 0)
+                          .resolution("2147483648").resolution("99.99").intermediate_results().keep_energy().end(),
+         "2147483648"},
+        {"sub-job 4", job4(4).leg44_wilczynski("no").leg44_output("no").leg44_names().largest_cross_sections()
+                          .partitions(1).partition(1, 0).leg44_resolution("2147483648 -20").leg44_resolution()
+                          .keep_energy().end(),
+         "2147483648 -20"},
+        {"sub-job 5", job4(5).resolution("1e300").resolution("2").keep_energy().end(), "1e+300"},
+    };
+    const std::string refusal = " The resolution must be at most 99.99 MeV. Try again\n";
+    for (const auto& c : cases) {
+        const e2e::Pair p = e2e::interactive_and_replay(c.answers);
+        EXPECT_EQ(p.inter.status, 0) << c.what << "\n" << p.inter.err;
+        EXPECT_EQ(p.replay.status, 0) << c.what << "\n" << p.replay.err;
+        EXPECT_EQ(count(p.inter.out, refusal), 1) << c.what;
+        EXPECT_EQ(count(p.replay.out, refusal), 1) << c.what;
+        EXPECT_EQ(count(p.rerun, std::string("\n") + c.refused + " "), 1) << c.what << "\n" << p.rerun;
+        EXPECT_EQ(p.file_differences(), "") << c.what;
+        EXPECT_EQ(count(p.main_inter, "*****"), 0) << c.what;
+    }
+}
+
 TEST(Refusals, NinetyNineRefusalsLeaveTheJobAsUsual)
 {
     Workdir w("ninetynine");

@@ -43,4 +43,24 @@ TEST(CheckedConversion, NanGivesTheCallersValue)
     static_assert(rt::checked_int(-5.9, 0) == -5);
 }
 
+// int(x) + k adds inside the range and saturates at its top, where a plain
+// int + k would overflow (undefined, caught by the sanitizer build): the bin
+// number one past e / dele of a huge e or a tiny dele.
+TEST(CheckedConversion, IntPlusSaturatesInsteadOfOverflowing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double x;
+        int k, expected;
+    } cases[] = {
+        {2.7, 1, 3},          {-2.7, 1, -1},        {0.0, 0, 0},           {2147483646.0, 1, imax},
+        {2147483647.0, 1, imax}, {3e9, 1, imax},    {1e300, 1, imax},      {inf, 5, imax},
+        {-3e9, 1, imin + 1},  {2147483640.0, 5, 2147483645},               {2147483641.0, 7, imax},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rt::checked_int_plus(c.x, c.k, 0), c.expected) << c.x << " + " << c.k;
+    EXPECT_EQ(rt::checked_int_plus(nan, 1, 100), 101);
+    EXPECT_EQ(rt::checked_int_plus(nan, 1, imax), imax);
+    static_assert(rt::checked_int_plus(1e300, 1, 0) == imax);
+}
+
 } // namespace

@@ -231,8 +231,7 @@ int choose_centre(const SearchPolicy& pol, double deleloss, int imm, bool& compu
     if (computed) {
         if (pol.centre_default != 0) return pol.centre_default;
         // A NaN or an overflowing index has no grid: it saturates above 100.
-        const int k = rt::checked_int(std::sqrt(-8.0 * std::log(pol.centre_a)) * pol.delta / deleloss, INT_MAX);
-        imm = k < INT_MAX ? k + 1 : k;
+        imm = rt::checked_int_plus(std::sqrt(-8.0 * std::log(pol.centre_a)) * pol.delta / deleloss, 1, INT_MAX);
     }
     if (pol.centre_min_3 && imm < centre_minimum) imm = centre_minimum;
     return imm;

@@ -1,13 +1,15 @@
 // Job type 1: the dialogue of a run, at the first trajectory of its first
 // energy: energy resolution and cut-off, the minimum scattering angle (with
 // a resolution), the printout names and their tables.  Numeric answers are
-// recorded once they pass their checks; the yes/no and tab/no answers as
+// recorded once they pass their checks (a resolution above the widest one
+// taken is refused after its record); the yes/no and tab/no answers as
 // typed, before their check; names once accepted.
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "dialogue/questions.hpp"
+#include "jobs/common/resolution.hpp"
 #include "jobs/job12/leg1.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
@@ -63,9 +65,10 @@ Reading resolution_question(Leg1State& v)
             rt::write_free(terminal, {" tres should not be zero when tlim.ne.0"});
             continue;
         }
+        dialogue::record_numbers("(2f8.3,a)", {tres, telim}, dialogue::comment40(resolution_comment));
+        if (resolution_refused(tres)) continue;
         a.tres = tres;
         a.telim = telim;
-        dialogue::record_numbers("(2f8.3,a)", {tres, telim}, dialogue::comment40(resolution_comment));
         return Reading::read;
     }
 }

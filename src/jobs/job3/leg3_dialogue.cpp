@@ -7,6 +7,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "dialogue/questions.hpp"
+#include "jobs/common/resolution.hpp"
 #include "jobs/distributions/quantity_names.hpp"
 #include "jobs/job3/leg3_detail.hpp"
 #include "model/records.hpp"
@@ -66,19 +67,24 @@ DialogueOutcome option_question(Leg3State& s)
     }
 }
 
-// The energy resolution (FWHM), at least 1 MeV: recorded as used.
+// The energy resolution (FWHM), at least 1 MeV: recorded as used, then
+// asked again when wider than the widest taken.
 DialogueOutcome resolution_question(Leg3State& s)
 {
     const std::string comment = comment60("    !energy resolution in MeV");
-    double tres = s.tres;
-    if (read_number(s.icheck, "(a/a/a/a)",
-                    {" You must calculate the energy distributions", "  with a finite energy resolution (FWHM).",
-                     " Enter width in MeV", "  (if you enter a number <1 MeV, width is set equal to 1 MeV)"},
-                    tres, comment) == DialogueOutcome::given_up)
-        return DialogueOutcome::given_up;
-    s.tres = std::max(tres, 1.0);
-    dialogue::record_numbers("(f7.4,a)", {s.tres}, comment);
-    return DialogueOutcome::answered;
+    for (Refusals refused;; refused.count()) {
+        double tres = s.tres;
+        if (read_number(s.icheck, "(a/a/a/a)",
+                        {" You must calculate the energy distributions", "  with a finite energy resolution (FWHM).",
+                         " Enter width in MeV", "  (if you enter a number <1 MeV, width is set equal to 1 MeV)"},
+                        tres, comment) == DialogueOutcome::given_up)
+            return DialogueOutcome::given_up;
+        tres = std::max(tres, 1.0);
+        dialogue::record_numbers("(f7.4,a)", {tres}, comment);
+        if (resolution_refused(tres)) continue;
+        s.tres = tres;
+        return DialogueOutcome::answered;
+    }
 }
 
 // Room left in the list for the names still to come: option 4 keeps the

@@ -107,7 +107,7 @@ bool enzcor_bins(double mean, double var, double d, double p, double dele, std::
     // Without a spread the excitation is the mean itself.
     if (!(mean > 0.0 && var > 0.0 && std::isfinite(mean) && std::isfinite(var))) {
         const double e_star = std::max(mean, 0.0) - d;
-        const int k = e_star >= 0.0 ? rt::checked_int(e_star / dele, n_energy_bins) + 1 : 1;
+        const int k = e_star >= 0.0 ? rt::checked_int_plus(e_star / dele, 1, n_energy_bins) : 1;
         bins[static_cast<std::size_t>(std::clamp(k, 1, n_energy_bins) - 1)] = p / dele;
         return true;
     }

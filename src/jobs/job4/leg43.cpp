@@ -10,6 +10,7 @@
 #include "dialogue/questions.hpp"
 #include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
+#include "jobs/common/resolution.hpp"
 #include "jobs/common/trajweight.hpp"
 #include "jobs/distributions/edista.hpp"
 #include "jobs/job4/leg4.hpp"
@@ -59,7 +60,8 @@ Reading fragment_question(Leg43State& s)
     }
 }
 
-// The resolution tres (FWHM) [MeV], at least 0.
+// The resolution tres (FWHM) [MeV], from 0 to the widest taken; refused
+// after its record.
 Reading resolution_question(Leg43State& s)
 {
     const std::string comment = dialogue::comment50("    !energy resolution(FWHM) in MeV");
@@ -71,11 +73,13 @@ Reading resolution_question(Leg43State& s)
         if (r == Reading::given_up) return r;
         if (r == Reading::unreadable) continue;
         dialogue::record_numbers("(f7.4,a)", {tres}, comment);
-        if (tres >= 0.0) {
-            s.tres = tres;
-            return Reading::read;
+        if (tres < 0.0) {
+            rt::write_free(terminal, {" Try again"});
+            continue;
         }
-        rt::write_free(terminal, {" Try again"});
+        if (resolution_refused(tres)) continue;
+        s.tres = tres;
+        return Reading::read;
     }
 }
 
@@ -302,7 +306,7 @@ double leg43_delta(double tres, bool no_transfer, double acc)
 double leg43_grid_step(double wid2, double delta, double acc)
 {
     const double d = 2.0 * std::pow(acc, 0.25) * (std::sqrt(std::max(wid2, 0.0)) + delta);
-    return (rt::checked_int(10.0 * d, 0) + 1) / 10.0;
+    return rt::checked_int_plus(10.0 * d, 1, 0) / 10.0;
 }
 
 void leg43_totals()

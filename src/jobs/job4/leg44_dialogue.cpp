@@ -8,6 +8,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "dialogue/questions.hpp"
+#include "jobs/common/resolution.hpp"
 #include "jobs/distributions/quantity_names.hpp"
 #include "jobs/job3/shared_pieces.hpp"
 #include "jobs/job4/leg44.hpp"
@@ -106,7 +107,7 @@ void tables_question(Leg44State& s)
 }
 
 // The resolution and the cut: recorded when readable, asked again while
-// the resolution is negative.
+// the resolution is negative or wider than the widest taken.
 DialogueOutcome resolution_question(Leg44State& s)
 {
     const std::string comment = comment60("    !energy resolution(FWHM)and cutoff in MeV");
@@ -115,14 +116,21 @@ DialogueOutcome resolution_question(Leg44State& s)
                            "  energy resolution tres(FWHM) and cut-off.",
                            "  The cut-off may be negative (default = -20MeV)",
                            " Enter tres and ecut in MeV (0,-20 if not)"});
-        switch (dialogue::read_values(s.icheck, {s.tres, s.ecut}, " you must provide two numbers", comment)) {
+        double tres = s.tres, ecut = s.ecut;
+        switch (dialogue::read_values(s.icheck, {tres, ecut}, " you must provide two numbers", comment)) {
         case Reading::given_up: return DialogueOutcome::given_up;
         case Reading::unreadable: continue;
         case Reading::read: break;
         }
-        dialogue::record_numbers("(2f7.4,a)", {s.tres, s.ecut}, comment);
-        if (s.tres >= 0.0) return DialogueOutcome::answered;
-        rt::write_free(unit_terminal, {" Try again"});
+        dialogue::record_numbers("(2f7.4,a)", {tres, ecut}, comment);
+        if (tres < 0.0) {
+            rt::write_free(unit_terminal, {" Try again"});
+            continue;
+        }
+        if (resolution_refused(tres)) continue;
+        s.tres = tres;
+        s.ecut = ecut;
+        return DialogueOutcome::answered;
     }
 }
 

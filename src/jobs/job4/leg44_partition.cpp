@@ -18,6 +18,7 @@
 #include "numlib/clock.hpp"
 #include "physics/constants.hpp"
 #include "physics/kinematics.hpp"
+#include "runtime/convert.hpp"
 #include "runtime/io.hpp"
 
 namespace jobs {
@@ -220,7 +221,7 @@ double partition_grid_step(double acc, double wid2, double delta)
 {
     const double w = std::sqrt(std::max(0.0, wid2));
     const double deleloss = std::pow(acc, 0.25) * 2.0 * (w + delta);
-    return (static_cast<int>(10.0 * deleloss) + 1) / 10.0;
+    return rt::checked_int_plus(10.0 * deleloss, 1, 0) / 10.0;
 }
 
 BinRange trim_by_angular_momentum(PartitionResults& p, const GridArray& eloss, const GridArray& avmtdis,

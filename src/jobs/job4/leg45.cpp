@@ -9,6 +9,7 @@
 
 #include "jobs/common/leg_sequence.hpp"
 #include "jobs/common/legs.hpp"
+#include "jobs/common/resolution.hpp"
 #include "jobs/common/trajweight.hpp"
 #include "jobs/common/plot_matrix.hpp"
 #include "jobs/job4/leg4.hpp"
@@ -41,7 +42,8 @@ constexpr double tke_step = 10.0;      // the ends of the TKE grid are multiples
 
 // ---- the dialogue ------------------------------------------------------------------
 
-// The resolution, the dialogue of the run.
+// The resolution, the dialogue of the run: at least 1 MeV, recorded as used,
+// then asked again when wider than the widest taken.
 DialogueOutcome resolution_question(Leg45State& s)
 {
     const std::string comment = dialogue::comment60("    !energy resolution in MeV");
@@ -52,8 +54,10 @@ DialogueOutcome resolution_question(Leg45State& s)
         const Reading r = dialogue::read_values(s.icheck, {tres}, " you must provide a number", comment);
         if (r == Reading::unreadable) continue;
         if (r == Reading::given_up) return DialogueOutcome::given_up;
-        s.tres = std::max(tres, min_resolution);
-        dialogue::record_numbers("(f7.4,a)", {s.tres}, comment);
+        tres = std::max(tres, min_resolution);
+        dialogue::record_numbers("(f7.4,a)", {tres}, comment);
+        if (resolution_refused(tres)) continue;
+        s.tres = tres;
         s.dela = s.tres / fwhm_per_sigma;
         return DialogueOutcome::answered;
     }

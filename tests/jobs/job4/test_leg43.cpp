@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "dialogue/conventions.hpp"
@@ -52,6 +53,12 @@ TEST(Leg43Resolution, SigmaOfEachPartitionAndGridStep)
     EXPECT_DOUBLE_EQ(jobs::leg43_grid_step(0.0, 0.5, acc), 0.1 * (std::trunc(10 * 0.2 * 0.5) + 1));
     EXPECT_DOUBLE_EQ(jobs::leg43_grid_step(-4.0, 0.5, acc), jobs::leg43_grid_step(0.0, 0.5, acc))
         << "a negative variance counts as 0";
+    // A step whose tenths pass the int range (a resolution of 2147483648 MeV
+    // at accuracy 0.01) saturates instead of overflowing into a negative step.
+    for (const double tres : {2147483648.0, 1e300})
+        EXPECT_DOUBLE_EQ(jobs::leg43_grid_step(0.0, jobs::leg43_delta(tres, false, 0.01), 0.01),
+                         std::numeric_limits<int>::max() / 10.0)
+            << tres;
 }
 
 class Leg43Trajectory : public TrajectoryDistTest {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -103,6 +104,8 @@ TEST(Leg44Rules, ResolutionOfEachPartition)
     // The grid step: acc 1e-4, w = 2 MeV, tres 1 MeV: 0.48493 -> 0.5 MeV.
     EXPECT_DOUBLE_EQ(jobs::partition_grid_step(1e-4, 4.0, 1.0 / 2.35482), 0.5);
     EXPECT_DOUBLE_EQ(jobs::partition_grid_step(1e-4, -1.0, 1.0 / 2.35482), 0.1); // negative variance: w = 0
+    // Tenths of a step beyond the int range saturate (no overflow).
+    EXPECT_DOUBLE_EQ(jobs::partition_grid_step(0.01, 0.0, 1e300), std::numeric_limits<int>::max() / 10.0);
 }
 
 // The trim of a partition's bins by their mean angular-momentum loss, on
