@@ -4,10 +4,12 @@
 //
 // The flush keeps a job's files complete when it is ended while it waits
 // for an answer; at dialogue pace it should cost nothing measurable.  Goal:
-// the ratio of the two times within 1.1.
+// the ratio of the two times within 1.1.  Timed, not counted: the cost of a
+// flush is the kernel's write, which no count of the program's instructions
+// sees.  Processor time (user and system), not the wall clock, which on a
+// loaded machine also counts the waits for a processor.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +38,7 @@ const std::string answers = "OK\n8 16 82 208\nc\nQ\n5\nQ\n4\nI\n0.1\nR\n1.28\nD\
                             "L\n.6 1.1\n8\nB\n0.5\nC\n1\nA\n0.05\n0.0005\nx\nN\nyes\n1\n100\nno\nno\n"
                             "0\n0 0\nno\nno\n";
 
-// Runs one job on `input`; returns its wall time [ms].
+// Runs one job on `input`; returns its processor time [ms].
 double job_ms(const std::string& input)
 {
     model::reset_records();
@@ -44,15 +46,14 @@ double job_ms(const std::string& input)
     rt::set_stdin_text(input);
     std::string terminal;
     rt::capture_stdout(&terminal);
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = bench::cpu_seconds();
     try {
         program::velmora_9();
     } catch (const rt::ProgramStop& s) {
         std::fprintf(stderr, "job stopped: %s\n", s.message.c_str());
     }
     rt::reset_units(); // closes the files: their last block is part of the cost
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    return 1e3 * (bench::cpu_seconds() - t0);
 }
 
 std::string read_file(const std::filesystem::path& p)
