@@ -69,9 +69,10 @@ test-sanitize: deps
 # target fails.  The goals are decided by instruction counts (valgrind's
 # callgrind, installed here; bench_goals takes the hardware counter where
 # the machine gives it), the same on a loaded machine as on an idle one;
-# only what no count sees is timed.  Some goals are set against the program
-# of the commit bench_goals's table was made from (BASELINE_COMMIT, built
-# once in $(BUILD)/baseline-COMMIT from this repository's history).
+# what they do not see is counted otherwise or timed.  Some goals are set
+# against the program of the commit bench_goals's table was made from
+# (BASELINE_COMMIT, built once in $(BUILD)/baseline-COMMIT from this
+# repository's history).
 BASELINE_COMMIT ?= fbeb5a4
 BASELINE_DIR := $(BUILD)/baseline-$(BASELINE_COMMIT)
 BENCH_PACKAGES := valgrind

@@ -8,7 +8,8 @@
 // by chance.  Callgrind counts the same instructions on every run to a few
 // in millions, whatever else the machine does, so a verdict by counts is the
 // same on every run.  What instructions do not see (the kernel's work for
-// reads and writes, waits for the disk) is timed where a goal is about it.
+// reads and writes, waits for the disk) is counted otherwise (the write
+// calls of bench_dialogue) or timed where a goal is about it.
 //
 // A benchmark calls rerun_counted(argc, argv) first: outside valgrind it
 // runs itself again under callgrind (valgrind on the PATH) and ends with
@@ -21,7 +22,18 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+// valgrind's client requests (valgrind installs the header; `make bench`
+// installs valgrind).  Without it the benchmarks time themselves.
+#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
+#define VELMORA_BENCH_REQUESTS 1
+#else
+#define VELMORA_BENCH_REQUESTS 0
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_DUMP_STATS
+#define CALLGRIND_ZERO_STATS
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -131,12 +143,12 @@ inline CallgrindReading* callgrind()
 } // namespace detail
 
 // Runs this benchmark again under callgrind, unless it runs under valgrind
-// already, valgrind is not on the PATH, or VELMORA_BENCH_MEASURE=time asks
-// for times; returns that run's exit status, or -1 when this process is to
+// already, valgrind (or its header, at the build) is missing, or
+// VELMORA_BENCH_MEASURE=time asks for times; returns that run's exit status, or -1 when this process is to
 // measure itself.
 inline int rerun_counted(int argc, char** argv)
 {
-    if (RUNNING_ON_VALGRIND) return -1;
+    if (!VELMORA_BENCH_REQUESTS || RUNNING_ON_VALGRIND) return -1;
     const char* measure = std::getenv("VELMORA_BENCH_MEASURE");
     if (measure && std::strcmp(measure, "time") == 0) return -1;
     const std::string valgrind = find_on_path("valgrind");
