@@ -69,11 +69,13 @@ test-sanitize: deps
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 
 # Every benchmark runs; the missed goals are listed at the end, and then the
-# target fails.  bench_goals counts instructions per energy with the
-# hardware counter where the machine gives it, otherwise under callgrind
-# (valgrind, installed here), and confirms them by processor time in pairs
-# against the program of the commit its table was made from (BASELINE_COMMIT,
-# built once in $(BUILD)/baseline from this repository's history).
+# target fails.  The goals are decided by instruction counts (valgrind's
+# callgrind, installed here; bench_goals takes the hardware counter where
+# the machine gives it), the same on a loaded machine as on an idle one;
+# what they do not see is counted otherwise or timed.  Some goals are set
+# against the program of the commit bench_goals's table was made from
+# (BASELINE_COMMIT, built once in $(BUILD)/baseline-COMMIT from this
+# repository's history).
 BASELINE_COMMIT ?= fbeb5a4
 BASELINE_DIR := $(BUILD)/baseline-$(BASELINE_COMMIT)
 BENCH_PACKAGES := valgrind

@@ -10,6 +10,9 @@
 //     whose right-hand side costs next to nothing (y_i' = -c_i y_i), less
 //     that right-hand side, and its share of the search.
 //
+// Counted by callgrind (bench_count.hpp), each piece once after a first
+// run; without valgrind, best times.
+//
 // The collective modes come from the data files: the benchmark works in a
 // scratch directory on a copy of data/ (the collective-state table may grow).
 
@@ -29,18 +32,19 @@
 #include "reaction/funcap.hpp"
 #include "runtime/io.hpp"
 
+#include "bench_count.hpp"
 #include "bench_reaction.hpp"
 
 namespace {
 
-constexpr int n_repeats = 5; // best of these is reported
+constexpr int n_repeats = 5; // best of these is reported, where timed
 constexpr int n_states = 64; // states the right-hand side is timed on
 
-// Best time per call [ns] of one ueff evaluation, l = 20, over radii from
-// 10 to 30 fm (the range the trajectories cross).
-double ueff_ns(double& sink)
+// The cost of one ueff evaluation, l = 20, over radii from 10 to 30 fm (the
+// range the trajectories cross).
+double ueff_cost(double& sink)
 {
-    return bench::time_per_call(
+    return bench::cost_per_call(
         [](double r) {
             int s = physics::constants_current;
             return physics::ueff(20.0, r, s);
@@ -72,8 +76,9 @@ std::vector<std::array<double, reaction::capture_state_size>> orbit_states(int n
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const int status = bench::rerun_counted(argc, argv); status >= 0) return status;
     const bench::Scratch scratch("capture");
     std::string terminal;
     if (!bench::set_up_16o_208pb_quietly(scratch, 80.0, terminal)) return 1;
@@ -83,14 +88,14 @@ int main()
     reaction::CouplingArray rdur {};
     model::ModeArray almode {}, emode {};
     int status = 0;
-    const double best = bench::best_seconds(n_repeats, [&] {
+    const double best = bench::best_cost(n_repeats, [&] {
         reaction::capture_s(reaction::capture_both_nuclei, reaction::capture_search, 10.0, 12.5, 0.0, rmin, ala, smin,
                             alcapt, ecapt, amp2, phid, rdur, theta, almode, emode, reaction::capture_call_energy, 1, 0,
                             reaction::inel_low, status);
     });
     const auto n = reaction::capture_counts();
     double sink = 0.0;
-    const double t_ueff = ueff_ns(sink);
+    const double t_ueff = ueff_cost(sink);
 
     // The right-hand side alone, with the options the search left.
     auto& loc = reaction::captureloc();
@@ -99,7 +104,7 @@ int main()
     loc.iin = reaction::capture_search;
     const auto states = orbit_states(neq);
     std::array<double, reaction::capture_state_size> f {};
-    const double t_rhs = bench::time_per_call(
+    const double t_rhs = bench::cost_per_call(
         [&](double x) {
             const int s = static_cast<int>(x);
             reaction::funcap(0.0, states[s].data(), f.data());
@@ -121,7 +126,7 @@ int main()
     };
     std::array<double, 80> y0 {}, w0 {};
     std::vector<double> work(nag::d02bbf_work_per_equation * c.size());
-    const double t_ode = bench::best_seconds(n_repeats, [&] {
+    const double t_ode = bench::best_cost(n_repeats, [&] {
         decay_calls = 0;
         y0.fill(1.0);
         double x = 0.0, tol = 1e-6;
@@ -130,29 +135,29 @@ int main()
                     [](double& xsol) { xsol += 100.0; }, std::span<double>(work), ifail);
     });
     w0.fill(1.0);
-    const double t_decay = bench::time_per_call(
+    const double t_decay = bench::cost_per_call(
         [&](double x) {
             w0[0] = x;
             decay(0.0, w0.data(), y0.data());
             return y0[79];
         },
         sink, {.points = 100, .sweeps = 2000, .repeats = n_repeats});
-    const double stepper_per_rhs = t_ode * 1e9 / double(decay_calls) - t_decay;
+    const double stepper_per_rhs = t_ode / double(decay_calls) - t_decay;
     rt::capture_stdout(nullptr);
 
-    const double per_rhs = best * 1e9 / double(n.rhs_calls);
-    std::printf("capture search 16O + 208Pb, E_cm = 80 MeV, low-lying modes (status %d, l_capt = %.3f)\n", status,
-                alcapt);
+    const double per_rhs = best / double(n.rhs_calls);
+    std::printf("capture search 16O + 208Pb, E_cm = 80 MeV, low-lying modes (status %d, l_capt = %.3f); %s\n", status,
+                alcapt, bench::measure_name());
     std::printf("trajectories          %8ld\n", n.trajectories);
     std::printf("right-hand sides      %8ld\n", n.rhs_calls);
-    std::printf("time of the search    %8.2f ms (best of %d)\n", best * 1e3, n_repeats);
-    std::printf("per right-hand side   %8.1f ns   ratio to one ueff %6.1f   (stepper included)\n", per_rhs,
-                per_rhs / t_ueff);
-    std::printf("right-hand side alone %8.1f ns   ratio to one ueff %6.1f   (%d equations)\n", t_rhs, t_rhs / t_ueff,
-                neq);
-    std::printf("stepper per rhs call  %8.1f ns   share of the search %5.1f %%\n", stepper_per_rhs,
-                100.0 * stepper_per_rhs * double(n.rhs_calls) * 1e-9 / best);
-    std::printf("ueff                  %8.2f ns\n", t_ueff);
+    std::printf("the search            %s\n", bench::shown(best).c_str());
+    std::printf("per right-hand side   %s   ratio to one ueff %6.1f   (stepper included)\n",
+                bench::shown(per_rhs).c_str(), per_rhs / t_ueff);
+    std::printf("right-hand side alone %s   ratio to one ueff %6.1f   (%d equations)\n", bench::shown(t_rhs).c_str(),
+                t_rhs / t_ueff, neq);
+    std::printf("stepper per rhs call  %s   share of the search %5.1f %%\n", bench::shown(stepper_per_rhs).c_str(),
+                100.0 * stepper_per_rhs * double(n.rhs_calls) / best);
+    std::printf("ueff                  %s\n", bench::shown(t_ueff).c_str());
     std::printf("(checksum %g)\n", sink);
     return 0;
 }

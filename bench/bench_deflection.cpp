@@ -6,14 +6,16 @@
 // a right-hand side within 5 times one `ueff_c` call.  For information the
 // time of a direct adaptive quadrature of the real integrand (substituted
 // r = rturn + u^2, QUADPACK QAGI to the same tolerance) is printed too: it
-// needs tens of real values, so no goal is set against it.
+// needs tens of real values, so no goal is set against it.  Counted by
+// callgrind (bench_count.hpp), each call on one sweep of its arguments
+// after a first sweep; without valgrind, the best time per call.
 
 #include <cmath>
 #include <complex>
 #include <cstdio>
 
 #include "bench_constants.hpp"
-#include "bench_timing.hpp"
+#include "bench_count.hpp"
 #include "model/records.hpp"
 #include "numlib/ifail.hpp"
 #include "numlib/ode.hpp"
@@ -57,14 +59,15 @@ double direct_phi(double l, double rturn, long& calls)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const int status = bench::rerun_counted(argc, argv); status >= 0) return status;
     bench::constants_16o_208pb(90.0);
     double sink = 0.0;
 
     // One angle, and its contour left in the shared record.
     const bench::Sweep per_angle {1, 2000, 5, l_bench, l_bench};
-    const double t_angle = bench::time_per_call(angle, sink, per_angle);
+    const double t_angle = bench::cost_per_call(angle, sink, per_angle);
     const auto loc = model::rec.scatangleloc;
 
     // Right-hand sides of one angle: the same integration, counted.
@@ -87,13 +90,13 @@ int main()
     const bench::Sweep contour {1000, 400, 5, -wup, wup};
     double f[4] = {};
     const double y0[4] = {};
-    const double t_rhs = bench::time_per_call(
+    const double t_rhs = bench::cost_per_call(
         [&](double t) {
             physics::d2phidw(t, y0, f);
             return f[0];
         },
         sink, contour);
-    const double t_ueff = bench::time_per_call(
+    const double t_ueff = bench::cost_per_call(
         [&](double t) {
             const double g = loc.al * std::exp(-t * t);
             const std::complex<double> r = loc.rturn + 0.65 * (std::cosh(std::complex<double>(t, g)) - 1.0);
@@ -110,7 +113,7 @@ int main()
     physics::turnp_s(l_bench, rin, rinside, rturn, ebar, emin, st);
     long n_direct = 0;
     direct_phi(l_bench, rturn, n_direct);
-    const double t_direct = bench::time_per_call(
+    const double t_direct = bench::cost_per_call(
         [&](double l) {
             long c = 0;
             return direct_phi(l, rturn, c);
@@ -118,13 +121,14 @@ int main()
         sink, per_angle);
 
     const double ratio = t_rhs / t_ueff;
-    std::printf("scatangle_s, l = 60       %10.2f us per angle, %ld right-hand sides\n", t_angle / 1e3, n_rhs);
-    std::printf("d2phidw                   %10.2f ns per call\n", t_rhs);
-    std::printf("ueff_c                    %10.2f ns per call\n", t_ueff);
+    std::printf("%s\n", bench::measure_name());
+    std::printf("scatangle_s, l = 60       %s per angle, %ld right-hand sides\n", bench::shown(t_angle).c_str(), n_rhs);
+    std::printf("d2phidw                   %s per call\n", bench::shown(t_rhs).c_str());
+    std::printf("ueff_c                    %s per call\n", bench::shown(t_ueff).c_str());
     std::printf("right-hand side / ueff_c  %10.2f   (goal <= %.0f: %s)\n", ratio, rhs_goal,
                 ratio <= rhs_goal ? "met" : "NOT met");
-    std::printf("direct quadrature         %10.2f us per angle, %ld real values; contour/direct %.1f (information)\n",
-                t_direct / 1e3, n_direct, t_angle / t_direct);
+    std::printf("direct quadrature         %s per angle, %ld real values; scatangle_s/direct %.1f (information)\n",
+                bench::shown(t_direct).c_str(), n_direct, t_angle / t_direct);
     std::printf("(checksum %g)\n", sink);
     return ratio <= rhs_goal ? 0 : 1;
 }

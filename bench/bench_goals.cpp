@@ -10,26 +10,33 @@
 // files, reaction set-up), so that every case counts the energy alone,
 // first touch of its data included.
 //
-// The measure is instructions per energy, set against the table below
-// (counted by callgrind, valgrind 3.19, g++ 12, RelWithDebInfo; the table
-// is printed by `bench_goals --table PROGRAM SOURCE_DIR`).  Now's figure is
-// counted
-//   - by the hardware instruction counter where the machine gives it to
-//     this process (perf_event_open; user-mode instructions, median of 3);
-//   - otherwise by callgrind (valgrind on the PATH; deterministic to a few
-//     instructions), for every case whose energy took at most 5e9
-//     instructions at fbeb5a4 (the larger ones run for minutes under it);
-//   - otherwise, and for confirmation of every case, by processor time in
-//     alternating pairs against the baseline program (VELMORA_BASELINE names
-//     its directory: src/ its sources, build/velmora_9 the program), each run
-//     with the answers of its own source tree: the median of the whole jobs
-//     now less the median of the stopped ones now, over the same for the
-//     baseline.  An energy of a few milliseconds is of the size of the spread
-//     of a process's start: that ratio confirms, the counted one decides.
+// The measure is instructions per energy, both sides of every ratio
+// counted by the same counter:
+//   - by callgrind (valgrind on the PATH; deterministic to a few
+//     instructions, whatever else the machine does), against the table
+//     below, counted by callgrind 3.19 with the build of fbeb5a4 (g++ 12,
+//     RelWithDebInfo; printed by `bench_goals --table PROGRAM SOURCE_DIR`);
+//     under another version of valgrind, against the baseline program
+//     counted by it (VELMORA_BASELINE names its directory: src/ its
+//     sources, build/velmora_9 the program, each run with the answers of
+//     its own source tree);
+//   - where the machine gives this process the hardware instruction counter
+//     (perf_event_open; user-mode instructions, median of 3), by it, against
+//     the baseline program counted by it: a hardware count is not a
+//     callgrind count (the emulated processor picks other library variants),
+//     so it is not set against the table;
+//   - without a counter, by processor time in alternating pairs against the
+//     baseline program: the median of the whole jobs now less the median of
+//     the stopped ones now, over the same for the baseline.  On a loaded
+//     machine that ratio moves by more than many goals lie from their
+//     figures; it decides only where nothing counts.
 // A goal against 55a5070 is measured as the ratio against fbeb5a4 times the
 // table's ratio of fbeb5a4 to 55a5070.  A goal met by less than 10 % counts
 // as missed; a goal that waits for another item is printed as pending and
 // counts as missed until it is met.
+//
+// Callgrind runs the program some fifty times slower: the bench takes
+// minutes, most of it in the sub-job 4 cases.
 //
 // The program works in a scratch directory on a copy of the data files;
 // VELMORA_DIR is set here.
@@ -53,7 +60,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double margin = 0.9;              // a goal met by less than 10 % is not met
-constexpr double callgrind_limit = 5e9;     // largest energy counted under callgrind [instructions at fbeb5a4]
+constexpr const char* table_valgrind = "valgrind-3.19"; // the counter the table was made with
 constexpr const char* baseline_name = "fbeb5a4";
 
 // The answers of a case from a stored reference job's: the job's name and
@@ -257,23 +264,23 @@ double paired_ratio(const Version& now, const Version& then, int pairs)
     return energy_now > 0.0 && energy_then > 0.0 ? energy_now / energy_then : -1.0;
 }
 
-// valgrind on the PATH, or "".
-std::string find_valgrind()
+// Whether `valgrind` is the version the table was counted with.
+bool table_counter(const std::string& valgrind)
 {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string d; std::getline(dirs, d, ':');) {
-        const fs::path p = fs::path(d) / "valgrind";
-        if (!d.empty() && ::access(p.c_str(), X_OK) == 0) return p.string();
+    std::string version;
+    if (FILE* p = ::popen((valgrind + " --version").c_str(), "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, p)) version = line;
+        ::pclose(p);
     }
-    return {};
+    return version.rfind(table_valgrind, 0) == 0;
 }
 
 // `bench_goals --table PROGRAM SOURCE_DIR`: instructions per energy of every
 // case by callgrind with that program and the answers of that tree.
 int print_table(const std::string& exe, const fs::path& source, const bench::Scratch& scratch)
 {
-    const std::string valgrind = find_valgrind();
+    const std::string valgrind = bench::find_on_path("valgrind");
     if (valgrind.empty()) {
         std::printf("no valgrind on the PATH\n");
         return 1;
@@ -317,20 +324,25 @@ int main(int argc, char** argv)
     const char* baseline_env = std::getenv("VELMORA_BASELINE");
     const fs::path baseline = baseline_env ? fs::path(baseline_env) : fs::path();
     const std::string baseline_exe = (baseline / "build" / "velmora_9").string();
-    const bool paired = baseline_env && fs::exists(baseline_exe);
-    const std::string valgrind = find_valgrind();
+    const bool has_baseline = baseline_env && fs::exists(baseline_exe);
+    const std::string valgrind = bench::find_on_path("valgrind");
     const Counter counter = bench::instruction_counter_available() ? Counter::hardware
                             : !valgrind.empty()                  ? Counter::callgrind
                                                                  : Counter::none;
+    // Against the table where it was counted alike, else against the
+    // baseline program counted (or timed) now.
+    const bool against_table = counter == Counter::callgrind && table_counter(valgrind);
 
     std::printf("Speed goals per energy, as ratios to the instructions per energy at %s (and at 55a5070)\n",
                 baseline_name);
-    std::printf("counted: %s; confirmed: %s\n",
-                counter == Counter::hardware    ? "user-mode instructions (hardware counter), median of 3 runs"
-                : counter == Counter::callgrind ? "instructions under callgrind (energies of at most 5e9 at fbeb5a4)"
-                                                : "no instruction counter here",
-                paired ? "processor time in alternating pairs against the baseline program"
-                       : "no baseline program (VELMORA_BASELINE): no paired times");
+    std::printf("measured: %s\n",
+                counter == Counter::hardware ? "user-mode instructions (hardware counter), median of 3 runs, against "
+                                               "the baseline program counted alike"
+                : against_table              ? "instructions under callgrind, against the table (callgrind 3.19)"
+                : counter == Counter::callgrind
+                    ? "instructions under callgrind, against the baseline program counted alike (not valgrind 3.19)"
+                    : "no instruction counter here: processor time in alternating pairs against the baseline "
+                      "program");
 
     std::vector<std::string> missed;
     for (const Case& c : cases) {
@@ -340,39 +352,29 @@ int main(int argc, char** argv)
             std::printf("%-18s no stored answers\n", c.name);
             continue;
         }
-        // Counted against the table.
-        double counted = -1.0;
-        const bool countable =
-            c.at_fbeb > 0 && (counter == Counter::hardware || (counter == Counter::callgrind && c.at_fbeb <= callgrind_limit));
-        if (countable) {
+        Version then;
+        then.exe = baseline_exe;
+        const bool then_ready = has_baseline && prepare(then, baseline / "src", c, scratch.path(), "then");
+        double ratio = -1.0;
+        const char* how = "";
+        if (counter != Counter::none) {
             const double energy = counted_energy(now, counter, valgrind);
-            if (energy > 0.0) counted = energy / double(c.at_fbeb);
+            const double energy_then = against_table ? double(c.at_fbeb)
+                                       : then_ready  ? counted_energy(then, counter, valgrind)
+                                                     : -1.0;
+            if (energy > 0.0 && energy_then > 0.0) ratio = energy / energy_then;
+            how = "instructions";
+        } else if (then_ready) {
+            // Pairs enough for some 20e9 instructions of the baseline's
+            // energies, at least 3 where a run takes seconds, at most 201.
+            const double size = c.at_fbeb > 0 ? double(c.at_fbeb) : 2e9;
+            const int pairs = int(std::clamp(20e9 / size, 3.0, 201.0));
+            ratio = paired_ratio(now, then, pairs);
+            how = "paired processor time";
         }
-        // Paired processor time against the baseline program.
-        double timed = -1.0;
-        if (paired) {
-            Version then;
-            then.exe = baseline_exe;
-            if (prepare(then, baseline / "src", c, scratch.path(), "then")) {
-                // Pairs enough for some 20e9 instructions of the baseline's
-                // energies, at least 3 where a run takes seconds, at most 201.
-                const double size = c.at_fbeb > 0 ? double(c.at_fbeb) : 2e9;
-                const int pairs = int(std::clamp(20e9 / size, 3.0, 201.0));
-                timed = paired_ratio(now, then, pairs);
-            }
-        }
-        auto shown = [](double r) {
-            char text[16];
-            if (r >= 0.0) std::snprintf(text, sizeof text, "%.3f", r);
-            else std::snprintf(text, sizeof text, "-");
-            return std::string(text);
-        };
         std::printf("%-18s %s\n", c.name, c.what);
-        std::printf("    against %s: instructions %s, paired processor time %s\n", baseline_name,
-                    shown(counted).c_str(), shown(timed).c_str());
-        // The verdict by the count, or by the paired time where the count is
-        // not taken (the long energies, where processor time is precise).
-        const double ratio = counted >= 0.0 ? counted : (c.at_fbeb > callgrind_limit || c.at_fbeb == 0) ? timed : -1.0;
+        if (ratio >= 0.0) std::printf("    against %s: %s %.3f\n", baseline_name, how, ratio);
+        else std::printf("    against %s: not measured\n", baseline_name);
         if (c.now_goal.ratio > 0.0) verdict(baseline_name, c.now_goal, ratio, missed, c);
         if (c.old_goal.ratio > 0.0) {
             const double old = ratio >= 0.0 ? ratio * double(c.at_fbeb) / double(c.at_55a) : -1.0;

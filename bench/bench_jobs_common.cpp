@@ -17,12 +17,14 @@
 //   - the trajectory weight at an r step (the nuclear potential and its
 //     derivative at r) against one turning-point search `turnp_s` of the
 //     same trajectory; goal: the weight costs at most a tenth of it.
-// Both compare back-to-back pairs and report the median ratio.
+// Counted by callgrind (bench_count.hpp), each piece once after a first
+// run; without valgrind, back-to-back pairs by processor time, the median
+// ratio.
 #include <cmath>
 #include <cstdio>
 
 #include "bench_constants.hpp"
-#include "bench_timing.hpp"
+#include "bench_count.hpp"
 #include "jobs/common/scatangleavx.hpp"
 #include "jobs/common/trajweight.hpp"
 #include "model/records.hpp"
@@ -35,7 +37,8 @@ namespace {
 
 constexpr double l_bench = 60.0;
 constexpr double angle_goal = 3.0;       // scatangleavx_s / the contour integration of scatangle_s
-constexpr double contour_exps = 29000.0; // that contour integration in std::exp calls
+constexpr double contour_at_c569c87 = 1271407.0; // that contour integration [instructions]
+constexpr double contour_exps = 29000.0;          // the same in std::exp calls, timed
 constexpr double weight_goal = 0.1; // trajweight / turnp_s
 constexpr int angle_pairs = 41;
 constexpr int angles_per_timing = 50;
@@ -67,8 +70,9 @@ void delayed_loss_angle(const Losses& c)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const int status = bench::rerun_counted(argc, argv); status >= 0) return status;
     bench::constants_16o_208pb(90.0);
     auto& rec = model::rec;
     rec.scatang = {0.5, 1.0}; // the dialogue's defaults: delw, w0
@@ -77,33 +81,30 @@ int main()
     const Losses none {0.0, 0.0, 0.0, 0.0};
     const Losses typical {-8.0, -4.0, 0.5, 0.2}; // a deep-inelastic trajectory near the grazing l
     bool met = true;
-    // The yardstick: the contour integration as so many std::exp calls of
-    // this sweep, timed back to back with the angles.
-    double exp_sink = 0.0;
-    auto exps = [&exp_sink] {
-        for (int i = 0; i < 1000; ++i) exp_sink += std::exp(-(2.0 + 20.0 * i / 1000.0));
-    };
+    // The yardstick: the contour integration, counted at c569c87, or as so
+    // many std::exp calls of this sweep where timed.
+    const double contour =
+        bench::counting() ? contour_at_c569c87
+                          : contour_exps * bench::cost_per_call([](double x) { return std::exp(-x); }, sink,
+                                                                 {1000, 4000, 5, 2.0, 22.0});
+    std::printf("%s\n", bench::measure_name());
     for (const auto& [name, c] : {std::pair {"without losses", none}, std::pair {"typical losses", typical}}) {
-        const auto angles = bench::repeated(angles_per_timing, [c] { delayed_loss_angle(c); });
-        const bench::PairTiming y = bench::median_ratio(angle_pairs, angles, exps);
-        const double against_contour = y.ratio * 1000.0 / angles_per_timing / contour_exps;
-        const bench::PairTiming t =
-            bench::median_ratio(angle_pairs, angles, bench::repeated(angles_per_timing, entrance_angle));
+        const bench::Compared t = bench::compare(angle_pairs, bench::repeated(angles_per_timing, [c] { delayed_loss_angle(c); }),
+                                                 bench::repeated(angles_per_timing, entrance_angle));
+        const double angle = t.f / angles_per_timing;
+        const double against_contour = angle / contour;
         const bool ok = against_contour <= angle_goal;
         met = met && ok;
-        std::printf("scatangleavx_s, l = 60, %-15s %8.2f us = %6.0f std::exp   over the contour integration %6.3f "
-                    "(goal <= %.0f: %s)\n",
-                    name, t.best_f / angles_per_timing * 1e6, y.ratio * 1000.0 / angles_per_timing, against_contour,
-                    angle_goal, ok ? "met" : "NOT met");
-        std::printf("  (information: scatangle_s as it is now %8.2f us, median ratio %5.2f)\n",
-                    t.best_g / angles_per_timing * 1e6, t.ratio);
+        std::printf("scatangleavx_s, l = 60, %-15s %s   over the contour integration %6.3f (goal <= %.0f: %s)\n", name,
+                    bench::shown(angle).c_str(), against_contour, angle_goal, ok ? "met" : "NOT met");
+        std::printf("  (information: scatangle_s as it is now %s, ratio %5.2f)\n",
+                    bench::shown(t.g / angles_per_timing).c_str(), t.ratio);
     }
-    sink += exp_sink;
 
     {
         // For information: the same integrations at the tolerance of scatangle_s.
         const double accur = rec.vdr.accur;
-        const bench::PairTiming t = bench::median_ratio(
+        const bench::Compared t = bench::compare(
             angle_pairs,
             bench::repeated(angles_per_timing,
                             [&] {
@@ -112,9 +113,9 @@ int main()
                                 rec.vdr.accur = accur;
                             }),
             bench::repeated(angles_per_timing, entrance_angle));
-        std::printf("  the same at accuracy/100        %8.2f us   scatangle_s %8.2f us   "
-                    "median ratio %5.2f (information)\n",
-                    t.best_f / angles_per_timing * 1e6, t.best_g / angles_per_timing * 1e6, t.ratio);
+        std::printf("  the same at accuracy/100        %s   scatangle_s %s   ratio %5.2f (information)\n",
+                    bench::shown(t.f / angles_per_timing).c_str(), bench::shown(t.g / angles_per_timing).c_str(),
+                    t.ratio);
     }
 
     // The weight at an r step against one turning-point search.
@@ -138,15 +139,13 @@ int main()
         jobs::trajweight(w);
         sink += w.factor;
     };
-    const bench::PairTiming t =
-        bench::median_ratio(weight_pairs, bench::repeated(weights_per_timing, weigh),
-                            bench::repeated(weights_per_timing, search));
+    const bench::Compared t = bench::compare(weight_pairs, bench::repeated(weights_per_timing, weigh),
+                                             bench::repeated(weights_per_timing, search));
     const bool ok = t.ratio <= weight_goal;
     met = met && ok;
-    std::printf("trajweight at an r step          %8.3f us   turnp_s     %8.2f us   "
-                "median ratio %5.3f (goal <= %.1f: %s)\n",
-                t.best_f / weights_per_timing * 1e6, t.best_g / weights_per_timing * 1e6, t.ratio, weight_goal,
-                ok ? "met" : "NOT met");
+    std::printf("trajweight at an r step          %s   turnp_s %s   ratio %5.3f (goal <= %.1f: %s)\n",
+                bench::shown(t.f / weights_per_timing).c_str(), bench::shown(t.g / weights_per_timing).c_str(), t.ratio,
+                weight_goal, ok ? "met" : "NOT met");
     std::printf("(checksum %g)\n", sink);
     return met ? 0 : 1;
 }

@@ -6,8 +6,9 @@
 // (`trajectory_s`: 16O + 208Pb at E_cm = 80 MeV with the low-lying modes,
 // l = 30 at its turning point, as bench_trajectory.cpp).  Goal: at most a
 // tenth.  For information, the same with the trajectory's distributions
-// (`nzdistri_s`, which the driver calls first).  Both compare back-to-back
-// pairs and report the median ratio.
+// (`nzdistri_s`, which the driver calls first).  Counted by callgrind
+// (bench_count.hpp), each piece once after a first run; without valgrind,
+// back-to-back pairs by processor time, the median ratio.
 
 #include <cstdio>
 #include <string>
@@ -19,7 +20,7 @@
 #include "runtime/io.hpp"
 
 #include "bench_job_trajectory.hpp"
-#include "bench_timing.hpp"
+#include "bench_count.hpp"
 
 namespace {
 
@@ -46,8 +47,9 @@ void driver_work()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const int status = bench::rerun_counted(argc, argv); status >= 0) return status;
     const bench::Scratch scratch("leg4");
     std::string terminal;
     double r_turn = 0.0;
@@ -60,9 +62,8 @@ int main()
     r.tot.irangep = 0;
     distributions();
 
-    const bench::PairTiming own =
-        bench::median_ratio(pairs, bench::repeated(drivers_per_timing, driver_work), trajectory);
-    const bench::PairTiming with_dist = bench::median_ratio(
+    const bench::Compared own = bench::compare(pairs, bench::repeated(drivers_per_timing, driver_work), trajectory);
+    const bench::Compared with_dist = bench::compare(
         pairs, bench::repeated(drivers_per_timing, [] { distributions(); driver_work(); }), trajectory);
     rt::capture_stdout(nullptr);
 
@@ -71,10 +72,12 @@ int main()
     const auto& l4 = r.leg4;
     std::printf("16O + 208Pb, E_cm = 80 MeV, l = %.1f: dN %d..%d, dZ %d..%d\n", l_bench, l4.nmin4, l4.nmax4, l4.zmin4,
                 l4.zmax4);
-    std::printf("driver's own work        %8.2f us   trajectory_s %8.3f ms   median ratio %6.4f (goal <= %.1f: %s)\n",
-                own.best_f / drivers_per_timing * 1e6, own.best_g * 1e3, ratio, goal, ok ? "met" : "NOT met");
-    std::printf("  with nzdistri_s        %8.2f us   trajectory_s %8.3f ms   median ratio %6.4f (information)\n",
-                with_dist.best_f / drivers_per_timing * 1e6, with_dist.best_g * 1e3,
+    std::printf("%s\n", bench::measure_name());
+    std::printf("driver's own work        %s   trajectory_s %s   ratio %6.4f (goal <= %.1f: %s)\n",
+                bench::shown(own.f / drivers_per_timing).c_str(), bench::shown(own.g).c_str(), ratio, goal,
+                ok ? "met" : "NOT met");
+    std::printf("  with nzdistri_s        %s   trajectory_s %s   ratio %6.4f (information)\n",
+                bench::shown(with_dist.f / drivers_per_timing).c_str(), bench::shown(with_dist.g).c_str(),
                 with_dist.ratio / drivers_per_timing);
     return ok ? 0 : 1;
 }

@@ -6,13 +6,17 @@
 // computes for the same trajectories before the driver runs
 // (`trajectory_s`).  16O + 208Pb at E_cm = 90 MeV with the low-lying modes,
 // ejectiles, l = 30 at its turning point; an energy of that job weighs 36
-// trajectories.  Goal: at most a half.  Back-to-back pairs, median ratio.
-// The trajectory's quantities are a fixed yardstick: trajectory_s as it cost
-// at fbeb5a4, 80 000 std::exp calls of the sweep below (its coupled
-// trajectory has since become cheaper, and against it as it is now the
-// ratio would rise without the sub-job getting slower); the ratio to it as
-// it is now is printed for information.  For information too, the same
-// without the mass tables, and the share of the mass correction in it.
+// trajectories.  Goal: at most a half.  Counted by callgrind
+// (bench_count.hpp), each piece once after a first run; without valgrind,
+// back-to-back pairs by processor time, the median ratio.  The trajectory's
+// quantities are a fixed yardstick: trajectory_s as it cost at fbeb5a4,
+// 6 482 097 instructions (counted by callgrind 3.19 in fbeb5a4's own
+// bench_leg42, the build of `make bench`'s baseline; timed, 80 000 std::exp
+// calls of the sweep below): its coupled trajectory has since become
+// cheaper, and against it as it is now the ratio would rise without the
+// sub-job getting slower; the ratio to it as it is now is printed for
+// information.  For information too, the same without the mass tables, and
+// the share of the mass correction in it.
 
 #include <cmath>
 #include <cstdio>
@@ -27,14 +31,15 @@
 #include "runtime/io.hpp"
 
 #include "bench_job_trajectory.hpp"
-#include "bench_timing.hpp"
+#include "bench_count.hpp"
 
 namespace {
 
 constexpr double e_bench = 90.0;
 constexpr double l_bench = 30.0;
 constexpr double goal = 0.5;                 // sub-job work / trajectory quantities at fbeb5a4
-constexpr double trajectory_exps = 80000.0;  // trajectory_s at fbeb5a4 in std::exp calls
+constexpr double trajectory_at_fbeb = 6482097.0; // trajectory_s at fbeb5a4 [instructions]
+constexpr double trajectory_exps = 80000.0;      // the same in std::exp calls, timed
 constexpr int pairs = 15;
 constexpr int trajectories_per_energy = 36; // of the job at E_cm = 90 MeV
 
@@ -69,8 +74,9 @@ int subjob_trajectory()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const int status = bench::rerun_counted(argc, argv); status >= 0) return status;
     const bench::Scratch scratch("leg42");
     std::string terminal;
     double r_turn = 0.0;
@@ -114,16 +120,18 @@ int main()
         mass_tables();
         for (int k = 0; k < trajectories_per_energy; ++k) subjob_trajectory();
     };
-    const bench::PairTiming t = bench::median_ratio(pairs, energy_share, bench::repeated(trajectories_per_energy, trajectory));
+    const bench::Compared t =
+        bench::compare(pairs, energy_share, bench::repeated(trajectories_per_energy, trajectory));
     double exp_sink = 0.0;
-    const bench::PairTiming y = bench::median_ratio(pairs, energy_share, [&exp_sink] {
-        for (int i = 0; i < 1000; ++i) exp_sink += std::exp(-(2.0 + 20.0 * i / 1000.0));
-    });
-    const double against_yardstick = y.ratio * 1000.0 / trajectories_per_energy / trajectory_exps;
-    const bench::PairTiming own = bench::median_ratio(pairs, bench::repeated(trajectories_per_energy, subjob_trajectory),
-                                                      bench::repeated(trajectories_per_energy, trajectory));
-    const double emass = bench::best_seconds(pairs, mass_tables);
-    const double correction = bench::best_seconds(pairs, [&s] {
+    const double yardstick =
+        bench::counting() ? trajectory_at_fbeb
+                          : trajectory_exps * bench::cost_per_call([](double x) { return std::exp(-x); }, exp_sink,
+                                                                   {1000, 4000, 5, 2.0, 22.0});
+    const double against_yardstick = t.f / trajectories_per_energy / yardstick;
+    const bench::Compared own = bench::compare(pairs, bench::repeated(trajectories_per_energy, subjob_trajectory),
+                                               bench::repeated(trajectories_per_energy, trajectory));
+    const double emass = bench::cost(mass_tables);
+    const double correction = bench::cost([&s] {
         for (int k = 0; k < trajectories_per_energy; ++k) {
             hand_over();
             jobs::corrected_trajectory(s.masses, s.corrected, s.ievap);
@@ -134,15 +142,18 @@ int main()
     const bool ok = against_yardstick <= goal;
     std::printf("16O + 208Pb, E_cm = %.0f MeV, l = %.1f: dN %d..%d, dZ %d..%d, bins of %.3f MeV\n", e_bench, l_bench,
                 l4.nmin4, l4.nmax4, l4.zmin4, l4.zmax4, s.corrected.delex);
-    std::printf("sub-job 2 per trajectory %8.2f us (emass_s %8.2f us per energy)   over trajectory_s at fbeb5a4 "
-                "%6.4f (goal <= %.1f: %s)\n",
-                t.best_f / trajectories_per_energy * 1e6, emass * 1e6, against_yardstick, goal, ok ? "met" : "NOT met");
-    std::printf("  (information: trajectory_s now %8.3f ms, median ratio %6.4f)\n",
-                t.best_g / trajectories_per_energy * 1e3, t.ratio);
+    std::printf("%s\n", bench::measure_name());
+    std::printf("sub-job 2 per trajectory %s (emass_s %s per energy)   over trajectory_s at fbeb5a4 %6.4f (goal <= "
+                "%.1f: %s)\n",
+                bench::shown(t.f / trajectories_per_energy).c_str(), bench::shown(emass).c_str(), against_yardstick,
+                goal, ok ? "met" : "NOT met");
+    std::printf("  (information: trajectory_s now %s, ratio %6.4f)\n",
+                bench::shown(t.g / trajectories_per_energy).c_str(), t.ratio);
     if (exp_sink == 0.5) std::printf(" ");
-    std::printf("  without the mass tables %7.2f us   trajectory_s %8.3f ms   median ratio %6.4f (information)\n",
-                own.best_f / trajectories_per_energy * 1e6, own.best_g / trajectories_per_energy * 1e3, own.ratio);
-    std::printf("    of which the mass correction %7.2f us (enzcor_s, shared with sub-job 1)\n",
-                correction / trajectories_per_energy * 1e6);
+    std::printf("  without the mass tables %s   trajectory_s %s   ratio %6.4f (information)\n",
+                bench::shown(own.f / trajectories_per_energy).c_str(),
+                bench::shown(own.g / trajectories_per_energy).c_str(), own.ratio);
+    std::printf("    of which the mass correction %s (enzcor_s, shared with sub-job 1)\n",
+                bench::shown(correction / trajectories_per_energy).c_str());
     return ok ? 0 : 1;
 }

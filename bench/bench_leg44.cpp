@@ -5,9 +5,10 @@
 // run in-process from a replayed dialogue.
 //
 // Against one energy of job type 3, option 1, with the same names (the
-// distribution of all partitions together, with its angles), run back to
-// back: the median ratio of the two energies' processor times, each energy
-// whole.  The sub-job computes more trajectories than job type 3 (its range
+// distribution of all partitions together, with its angles): the ratio of
+// the two jobs, each counted once by callgrind (bench_count.hpp; the same
+// start in both); without valgrind, back-to-back pairs by processor time,
+// the median ratio.  The sub-job computes more trajectories than job type 3 (its range
 // of angles is wider), so the goal scales with them: at most 1.5 per
 // partition and trajectory of the sub-job against job type 3 per
 // trajectory, i.e. the energies' ratio at most 1.5 x 3 x (its trajectories
@@ -15,6 +16,7 @@
 // distributions and Fourier inversions of each energy are printed.
 #include <cstdio>
 
+#include "bench_count.hpp"
 #include "bench_job.hpp"
 #include "bench_reaction.hpp"
 #include "jobs/common/legs.hpp"
@@ -67,29 +69,31 @@ void run3()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const int status = bench::rerun_counted(argc, argv); status >= 0) return status;
     const bench::Scratch scratch("leg44");
     bench::data_directory(scratch);
     jobs::set_leg_routine(3, &jobs::leg3_s);
     jobs::set_leg_routine(4, &jobs::leg4_s);
     jobs::set_subjob_routine(jobs::subjob_kinetic, &jobs::leg44_s);
 
-    const bench::PairTiming t = bench::median_ratio(n_pairs, run44, run3);
+    const bench::Compared t = bench::compare(n_pairs, run44, run3, false);
     if (failed > 0 || counts44.trajectories == 0 || counts3.trajectories == 0) {
         std::printf("a job of the comparison failed\n");
         return 1;
     }
     const double energy_goal = goal * n_partitions * double(counts44.trajectories) / double(counts3.trajectories);
     const bool met = t.ratio <= energy_goal;
-    std::printf("job type 4, sub-job 4, 16O + 208Pb at E_cm = 90 MeV, %d partitions (mavdis, scatang): one energy "
-                "%.3f s (%d trajectories, %ld orbit integrations, %ld distributions, %ld Fourier inversions)\n",
-                n_partitions, t.best_f, counts44.trajectories, counts44.angles, counts44.inversions, counts44.points);
-    std::printf("job type 3, option 1 (mavdis, scatang): one energy %.3f s (%d trajectories, %ld orbit integrations, "
+    std::printf("%s\n", bench::measure_name());
+    std::printf("job type 4, sub-job 4, 16O + 208Pb at E_cm = 90 MeV, %d partitions (mavdis, scatang): one job %s "
+                "(%d trajectories, %ld orbit integrations, %ld distributions, %ld Fourier inversions)\n",
+                n_partitions, bench::shown(t.f).c_str(), counts44.trajectories, counts44.angles, counts44.inversions,
+                counts44.points);
+    std::printf("job type 3, option 1 (mavdis, scatang): one job %s (%d trajectories, %ld orbit integrations, "
                 "%ld Fourier inversions)\n",
-                t.best_g, counts3.trajectories, counts3.angles, counts3.points);
-    std::printf("  sub-job 4 energy over job-3 energy: %.2f (median of %d pairs; goal <= %.2f, %.1f per partition and "
-                "trajectory): %s\n",
-                t.ratio, n_pairs, energy_goal, goal, met ? "met" : "MISSED");
+                bench::shown(t.g).c_str(), counts3.trajectories, counts3.angles, counts3.points);
+    std::printf("  sub-job 4 job over job-3 job: %.2f (goal <= %.2f, %.1f per partition and trajectory): %s\n",
+                t.ratio, energy_goal, goal, met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

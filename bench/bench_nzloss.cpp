@@ -7,10 +7,12 @@
 // pairs are set up alike: resolution 2 MeV FWHM, grid step 0.5 MeV,
 // accuracy 1e-4, the centre chosen by each searching routine.
 //
-// nztdis_s is timed against tdistri_s, mavnzdis_s (on the grid of
-// nztdis_s) against mavtdist_s (on the grid of tdistri_s), back to back,
-// alternating which goes first; the median ratio of the pairs is reported
-// with the inversions and integrand calls of each routine (goal <= 1.5).
+// nztdis_s is set against tdistri_s, mavnzdis_s (on the grid of nztdis_s)
+// against mavtdist_s (on the grid of tdistri_s), each counted once by
+// callgrind after a first run (bench_count.hpp; without valgrind, back to
+// back by processor time, alternating which goes first, the median ratio of
+// the pairs); reported with the inversions and integrand calls of each
+// routine (goal <= 1.5).
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -22,6 +24,7 @@
 #include "reaction/nzdistri.hpp"
 #include "runtime/io.hpp"
 
+#include "bench_count.hpp"
 #include "bench_job_trajectory.hpp"
 
 namespace {
@@ -46,19 +49,20 @@ jobs::DistInversion::Counts counts_of(F&& routine)
 }
 
 double compare(const char* name, const char* reference, const jobs::DistInversion::Counts& cf,
-               const jobs::DistInversion::Counts& cg, const bench::PairTiming& t)
+               const jobs::DistInversion::Counts& cg, const bench::Compared& t)
 {
-    std::printf("%-11s inversions %3ld  integrand calls %6ld  %8.3f ms\n", name, cf.inversions, cf.integrand_calls,
-                t.best_f * 1e3);
-    std::printf("%-11s inversions %3ld  integrand calls %6ld  %8.3f ms   median ratio %5.3f\n", reference,
-                cg.inversions, cg.integrand_calls, t.best_g * 1e3, t.ratio);
+    std::printf("%-11s inversions %3ld  integrand calls %6ld  %s\n", name, cf.inversions, cf.integrand_calls,
+                bench::shown(t.f).c_str());
+    std::printf("%-11s inversions %3ld  integrand calls %6ld  %s   ratio %5.3f\n", reference, cg.inversions,
+                cg.integrand_calls, bench::shown(t.g).c_str(), t.ratio);
     return t.ratio;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const int status = bench::rerun_counted(argc, argv); status >= 0) return status;
     const bench::Scratch scratch("nzloss");
     std::string terminal;
     double rout = 0.0;
@@ -97,14 +101,15 @@ int main()
     const jobs::DistInversion::Counts c_t = counts_of(tdistri);
     const jobs::DistInversion::Counts c_mnz = counts_of(mavnzdis);
     const jobs::DistInversion::Counts c_mt = counts_of(mavtdist);
-    const bench::PairTiming loss = bench::median_ratio(n_pairs, nztdis, tdistri);
-    const bench::PairTiming avm = bench::median_ratio(n_pairs, mavnzdis, mavtdist);
+    const bench::Compared loss = bench::compare(n_pairs, nztdis, tdistri);
+    const bench::Compared avm = bench::compare(n_pairs, mavnzdis, mavtdist);
     rt::capture_stdout(nullptr);
 
-    std::printf("16O + 208Pb, E_cm = %.0f MeV, l = %.2f (pel = %.6f), partition (%d, %d) of probability %.5f\n", e_cm,
-                l_bench, r.ex.pel, in, ip, r.nzdis.P0n(in + t.irangen) * r.nzdis.P0z(ip + t.irangep));
+    std::printf("16O + 208Pb, E_cm = %.0f MeV, l = %.2f (pel = %.6f), partition (%d, %d) of probability %.5f; %s\n",
+                e_cm, l_bench, r.ex.pel, in, ip, r.nzdis.P0n(in + t.irangen) * r.nzdis.P0z(ip + t.irangep),
+                bench::measure_name());
     double worst = compare("nztdis_s", "tdistri_s", c_nz, c_t, loss);
     worst = std::max(worst, compare("mavnzdis_s", "mavtdist_s", c_mnz, c_mt, avm));
-    std::printf("worst median ratio %5.3f (goal <= %.1f)\n", worst, goal);
+    std::printf("worst ratio %5.3f (goal <= %.1f): %s\n", worst, goal, worst <= goal ? "met" : "MISSED");
     return worst <= goal ? 0 : 1;
 }

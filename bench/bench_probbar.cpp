@@ -7,6 +7,9 @@
 //     (an eleventh at 2.5 is not selected), goal below 10 s.
 // Prints the number of level-10 Poisson terms, the time per term as a ratio
 // to one std::exp call, and the ratio of the heavy to the typical call.
+// Timed, not counted: the goal is the seconds a user waits for the heavy
+// call (wall time), which no instruction count gives; it lies some ten
+// times above the call's time, beyond what the load of a machine moves.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

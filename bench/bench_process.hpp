@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,6 +45,18 @@ inline int instruction_counter(pid_t pid, bool on_exec)
 }
 
 } // namespace detail
+
+// The command `name` on the PATH, or "".
+inline std::string find_on_path(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string d; std::getline(dirs, d, ':');) {
+        const std::string p = d + "/" + name;
+        if (!d.empty() && ::access(p.c_str(), X_OK) == 0) return p;
+    }
+    return {};
+}
 
 // Whether this machine lets this process count the instructions of a child.
 inline bool instruction_counter_available()

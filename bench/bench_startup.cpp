@@ -1,6 +1,6 @@
 // Cost of starting a job against the cost of one energy: 16O + 208Pb with
 // the low-lying modes of both nuclei, standard parameters, replayed from its
-// answers.
+// answers; counted by callgrind (bench_count.hpp).
 //   - In-process: a job that ends at the energy question (its input runs
 //     out there; the mass tables and the collective-state data are read by
 //     then), measured twice: with the mass tables kept by the process from
@@ -10,23 +10,25 @@
 //     energy is a fixed yardstick: one energy of the job going on over E_cm
 //     70 to 100 MeV in steps of 1 MeV as the baseline program computes it
 //     (the program of the commit bench_goals compares with, built by `make
-//     bench`; VELMORA_BASELINE names its directory), run as a process:
-//     (whole job - start) / 31, medians of pairs.  Against the energy of the
+//     bench`; VELMORA_BASELINE names its directory), run as a process under
+//     callgrind: (whole job - start) / 31.  Against the energy of the
 //     program itself the ratio would rise with every energy made faster,
 //     without the start getting slower.  Printed beside it, for
 //     information, the start against an energy of the program itself.
+//     The instructions of the start are its work on the data files; the
+//     kernel's reading of them is not counted (some tens of kilobytes).
 //   - Whole process, exec, dynamic loading and exit included: the program
 //     run as a command ending at the energy question, net of an empty
 //     process (/bin/true) started the same way, against one energy of the
-//     same command running the 31 energies.  Printed for information only:
-//     its goal (at most 0.6 of an energy) is retired, as an empty process
-//     alone costs several energies on these machines.
-// The two jobs of each measurement run back to back, in alternating order,
-// each writing its files in a directory of its own, and the median of the
-// pairs is reported.  Times are processor times (user and system, of this
-// process or of the command as the system accounts it at its end): on a
-// machine with more work than processors the wall clock also counts the
-// waits for a processor, which fall on short jobs at random.
+//     same command running the 31 energies, each command counted under
+//     callgrind (the kernel's mapping of the process is not counted).
+//     Printed for information only: its goal (at most 0.6 of an energy) is
+//     retired, as an empty process alone costs several energies of
+//     processor time on these machines.
+// Without valgrind every measure is processor time: the two jobs (or
+// commands) of each measurement run back to back, in alternating order,
+// each writing its files in a directory of its own, and the median of 15
+// pairs is reported.
 //
 // The program works in a scratch directory on a copy of the data files;
 // VELMORA_DIR is set here.
@@ -42,6 +44,8 @@
 #include <system_error>
 #include <vector>
 
+#include "bench_baseline.hpp"
+#include "bench_count.hpp"
 #include "bench_job.hpp"
 #include "bench_process.hpp"
 
@@ -68,8 +72,9 @@ struct Job {
 // the scratch directory.
 Job in_process(const bench::Scratch& scratch, const std::string& input, const char* dir)
 {
-    const bench::JobRun r = bench::replay_job(scratch, input, dir);
-    return {r.cpu, r.status, r.profile.energies};
+    bench::JobRun r;
+    const double cost = bench::cost([&] { r = bench::replay_job(scratch, input, dir); });
+    return {cost, r.status, r.profile.energies};
 }
 
 // The program (or the baseline program `exe`) as a command reading
@@ -90,17 +95,28 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Start against one energy, in pairs; false when a job did not end as it
-// should.  `floor`, when given, is run beside each pair: the start is taken
-// net of it, and it is reported in units of an energy.  With a yardstick
-// (one energy of the baseline program [s]) the goal is the start against it;
-// without one (goal 0) the ratio is information only.
+// A cost as printed: instructions where counted, else milliseconds.
+std::string shown(double cost, bool counted)
+{
+    char text[32];
+    if (counted) std::snprintf(text, sizeof text, "%10.4g instr", cost);
+    else std::snprintf(text, sizeof text, "%8.3f ms", 1e3 * cost);
+    return text;
+}
+
+// Start against one energy, in pairs (counted: one pair after one to warm
+// up); false when a job did not end as it should.  `floor`, when given, is
+// run beside each pair: the start is taken net of it, and it is reported in
+// units of an energy.  With a yardstick (one energy of the baseline
+// program, in the same measure) the goal is the start against it; without
+// one (goal 0) the ratio is information only.
 template <class Run>
-bool measure(Run run, const char* what, double goal, double yardstick, bool& met,
+bool measure(Run run, const char* what, double goal, double yardstick, bool& met, bool counted,
              const std::function<Job()>& floor = {})
 {
     std::vector<double> ratios, starts, energies, floors;
-    for (int rep = 0; rep < n_warm_up + n_pairs; ++rep) {
+    const int warm_up = counted ? 1 : n_warm_up, pairs = counted ? 1 : n_pairs;
+    for (int rep = 0; rep < warm_up + pairs; ++rep) {
         Job start, whole;
         if (rep % 2 == 0) {
             start = run(true);
@@ -116,7 +132,7 @@ bool measure(Run run, const char* what, double goal, double yardstick, bool& met
             return false;
         }
         const double empty = floor ? floor().seconds : 0.0;
-        if (rep < n_warm_up) continue;
+        if (rep < warm_up) continue;
         const double energy = (whole.seconds - start.seconds) / n_energies;
         starts.push_back(start.seconds - empty);
         energies.push_back(energy);
@@ -124,22 +140,22 @@ bool measure(Run run, const char* what, double goal, double yardstick, bool& met
         floors.push_back(empty / energy);
     }
     const double ratio = median(ratios);
+    const std::string start = shown(median(starts), counted), energy = shown(median(energies), counted);
     if (goal > 0.0 && yardstick > 0.0) {
         const double against = median(starts) / yardstick;
         met = against <= goal * margin;
-        std::printf("%-36s start %8.3f ms  baseline energy %7.3f ms  start/energy %6.3f  goal <= %.1f: %s\n", what,
-                    1e3 * median(starts), 1e3 * yardstick, against, goal, met ? "met" : "MISSED");
-        std::printf("%-36s (against an energy of this program, %7.3f ms: %6.3f)\n", "", 1e3 * median(energies),
-                    ratio);
+        std::printf("%-36s start %s  baseline energy %s  start/energy %6.3f  goal <= %.1f: %s\n", what,
+                    start.c_str(), shown(yardstick, counted).c_str(), against, goal, met ? "met" : "MISSED");
+        std::printf("%-36s (against an energy of this program, %s: %6.3f)\n", "", energy.c_str(), ratio);
     } else if (goal > 0.0) {
         met = false;
-        std::printf("%-36s start %8.3f ms  energy %7.3f ms  start/energy %6.3f  goal <= %.1f: MISSED (not measured: "
+        std::printf("%-36s start %s  energy %s  start/energy %6.3f  goal <= %.1f: MISSED (not measured: "
                     "no baseline program)\n",
-                    what, 1e3 * median(starts), 1e3 * median(energies), ratio, goal);
+                    what, start.c_str(), energy.c_str(), ratio, goal);
     } else {
         met = true;
-        std::printf("%-36s start %8.3f ms  energy %7.3f ms  start/energy %6.3f  (information; goal retired)\n", what,
-                    1e3 * median(starts), 1e3 * median(energies), ratio);
+        std::printf("%-36s start %s  energy %s  start/energy %6.3f  (information; goal retired)\n",
+                    what, start.c_str(), energy.c_str(), ratio);
     }
     if (floor) std::printf("%-36s (net of an empty process started alike: /bin/true / energy %6.3f)\n", "",
                            median(floors));
@@ -158,8 +174,9 @@ void touch_mass_tables(const bench::Scratch& scratch)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const int status = bench::rerun_counted(argc, argv); status >= 0) return status;
     const bench::Scratch scratch("startup");
     bench::data_directory(scratch);
 
@@ -180,51 +197,60 @@ int main()
     std::ofstream(whole_file) << whole_job;
 
     // The yardstick: one energy of the baseline program, as a process.
-    double yardstick = 0.0;
-    const char* baseline_env = std::getenv("VELMORA_BASELINE");
-    const std::string baseline_exe =
-        baseline_env ? (std::filesystem::path(baseline_env) / "build" / "velmora_9").string() : std::string();
-    if (!baseline_exe.empty() && std::filesystem::exists(baseline_exe)) {
-        const std::string base_start = (scratch.path() / "baseline_start").string();
-        const std::string base_whole = (scratch.path() / "baseline_whole").string();
-        std::filesystem::create_directories(base_start);
-        std::filesystem::create_directories(base_whole);
-        std::vector<double> starts, wholes;
-        for (int rep = 0; rep < n_warm_up + n_pairs; ++rep) {
-            const Job a = as_process(start_file, base_start, baseline_exe);
-            const Job b = as_process(whole_file, base_whole, baseline_exe);
-            if (a.status != 2 || b.status != 0) {
-                std::printf("baseline program: job failed (start status %d, whole status %d)\n", a.status, b.status);
-                return 1;
-            }
-            if (rep < n_warm_up) continue;
-            starts.push_back(a.seconds);
-            wholes.push_back(b.seconds);
-        }
-        yardstick = (median(wholes) - median(starts)) / n_energies;
-    }
+    const double yardstick = bench::baseline_energy(scratch, "baseline", start_only, whole_job, n_energies);
+    if (yardstick < 0.0) return 1;
 
-    std::printf("16O + 208Pb, job type 0, E_cm 70 to 100 MeV in steps of 1 MeV (%d energies); medians of %d pairs\n",
-                n_energies, n_pairs);
+    const bool counted = bench::counting();
+    std::printf("16O + 208Pb, job type 0, E_cm 70 to 100 MeV in steps of 1 MeV (%d energies); %s\n", n_energies,
+                counted ? bench::measure_name() : "processor time, medians of 15 pairs");
     bool met_kept = false, met_fresh = false, met_proc = false;
     auto run = [&](bool start) { return in_process(scratch, start ? start_only : whole_job, start ? "start" : "whole"); };
-    if (!measure(run, "in-process, mass tables kept", goal_in_process, yardstick, met_kept)) return 1;
+    if (!measure(run, "in-process, mass tables kept", goal_in_process, yardstick, met_kept, counted)) return 1;
     if (!measure(
             [&](bool start) {
                 if (start) touch_mass_tables(scratch);
                 return run(start);
             },
-            "in-process, mass tables read afresh", goal_in_process, yardstick, met_fresh))
+            "in-process, mass tables read afresh", goal_in_process, yardstick, met_fresh, counted))
         return 1;
     const std::string process_empty = (scratch.path() / "process_empty").string();
     std::filesystem::create_directories(process_empty);
-    const auto empty_process = [&] {
-        const bench::ProcessRun r = bench::run_process("/bin/true", process_empty, start_file, false);
-        return Job {r.cpu, r.status, 0};
-    };
-    if (!measure([&](bool start) { return as_process(start ? start_file : whole_file, start ? process_start : process_whole); },
-                 "whole process, exec included", 0.0, 0.0, met_proc, empty_process))
-        return 1;
+    if (counted) {
+        // Each command once under callgrind: what the loader, the start-up
+        // and the exit execute (the kernel's mapping of the process is not
+        // counted).
+        const std::string valgrind = bench::find_on_path("valgrind");
+        const auto counted_run = [&](const std::string& exe, const std::string& input, const std::string& dir) {
+            std::error_code ec;
+            for (const auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove_all(e.path(), ec);
+            return bench::run_counted_by_callgrind(valgrind, exe, dir, input);
+        };
+        const bench::ProcessRun empty = counted_run("/bin/true", start_file, process_empty);
+        const bench::ProcessRun start = counted_run(VELMORA_EXE, start_file, process_start);
+        const bench::ProcessRun whole = counted_run(VELMORA_EXE, whole_file, process_whole);
+        if (empty.instructions < 0 || start.status != 2 || whole.status != 0 || start.instructions < 0 ||
+            whole.instructions < 0) {
+            std::printf("whole process: a command failed (start status %d, whole status %d)\n", start.status,
+                        whole.status);
+            return 1;
+        }
+        const double energy = double(whole.instructions - start.instructions) / n_energies;
+        const double net = double(start.instructions - empty.instructions);
+        std::printf("%-36s start %s  energy %s  start/energy %6.3f  (information; goal retired)\n",
+                    "whole process, exec included", shown(net, true).c_str(), shown(energy, true).c_str(),
+                    net / energy);
+        std::printf("%-36s (net of an empty process started alike: /bin/true / energy %6.3f)\n", "",
+                    double(empty.instructions) / energy);
+        met_proc = true;
+    } else {
+        const auto empty_process = [&] {
+            const bench::ProcessRun r = bench::run_process("/bin/true", process_empty, start_file, false);
+            return Job {r.cpu, r.status, 0};
+        };
+        if (!measure([&](bool start) { return as_process(start ? start_file : whole_file, start ? process_start : process_whole); },
+                     "whole process, exec included", 0.0, 0.0, met_proc, false, empty_process))
+            return 1;
+    }
     std::printf("(goals count as met with a margin of %.0f %%)\n", 100.0 * (1.0 - margin));
     return met_kept && met_fresh && met_proc ? 0 : 1;
 }

@@ -1,8 +1,9 @@
-// Timing loops shared by the benchmarks: the best time per call of a
-// function of one real argument over repeated sweeps of that argument (and
-// of an integrand against std::exp), the best wall time of a whole piece of
-// work over repeated runs, the median ratio of two pieces of work timed
-// back to back, and the process's processor time.
+// Timing loops shared by the benchmarks, where they time (bench_count.hpp
+// counts instructions where valgrind is at hand): the best time per call of
+// a function of one real argument over repeated sweeps of that argument,
+// the best wall time of a whole piece of work over repeated runs, the
+// median ratio of two pieces of work timed back to back, and the process's
+// processor time.
 #pragma once
 
 #include <algorithm>
@@ -108,24 +109,6 @@ PairTiming median_ratio(int pairs, F&& f, G&& g)
     std::nth_element(ratios.begin(), ratios.begin() + pairs / 2, ratios.end());
     t.ratio = ratios[pairs / 2];
     return t;
-}
-
-// The cost of one evaluation of an integrand f(t) over the sweep's t
-// against one std::exp over the same arguments: how many exponentials one
-// evaluation is worth.
-struct EvaluationCost {
-    double ns {0.0};     // one evaluation [ns]
-    double exp_ns {0.0}; // one std::exp [ns]
-    double in_exps() const { return ns / exp_ns; }
-};
-
-template <class F>
-EvaluationCost evaluation_cost(F&& f, double& sink, const Sweep& s)
-{
-    EvaluationCost c;
-    c.ns = time_per_call(f, sink, s);
-    c.exp_ns = time_per_call([](double t) { return std::exp(-t); }, sink, s);
-    return c;
 }
 
 // A piece of work that runs f() n times, to time calls too short to time

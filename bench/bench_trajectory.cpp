@@ -5,6 +5,8 @@
 // generating functions, deflection angle, cross sections) is printed as the
 // ratio of the whole to one single coupled trajectory of `capture_s`, set
 // up alike, with the count of coupled-ODE right-hand sides of each.
+// Counted by callgrind (bench_count.hpp), each once after a first call;
+// without valgrind, the best time of 20 calls.
 
 #include <cmath>
 #include <cstdio>
@@ -16,17 +18,19 @@
 #include "reaction/capture.hpp"
 #include "runtime/io.hpp"
 
+#include "bench_count.hpp"
 #include "bench_job_trajectory.hpp"
 
 namespace {
 
-constexpr int n_repeats = 20; // best of these calls is reported
+constexpr int n_repeats = 20; // best of these calls is reported, where timed
 constexpr double l_bench = 30.0;
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const int status = bench::rerun_counted(argc, argv); status >= 0) return status;
     const bench::Scratch scratch("trajectory");
     std::string terminal;
     double rout = 0.0;
@@ -38,7 +42,7 @@ int main()
     reaction::ComponentArray amp2 {};
     reaction::CouplingArray rdur {};
     model::ModeArray almode {}, emode {};
-    const double t_single = bench::best_seconds(n_repeats, [&] {
+    const double t_single = bench::best_cost(n_repeats, [&] {
         int st = 0;
         reaction::capture_s(reaction::capture_both_nuclei, reaction::capture_single, l_bench, rout, rout, rmin, ala,
                             smin, alcapt, ecapt, amp2, phid, rdur, theta, almode, emode,
@@ -48,7 +52,7 @@ int main()
 
     program::TrajectoryOutcome outcome = program::TrajectoryOutcome::computed;
     const double t_trajectory =
-        bench::best_seconds(n_repeats, [&] { outcome = program::trajectory_s(program::TrajectoryScope::everything); });
+        bench::best_cost(n_repeats, [&] { outcome = program::trajectory_s(program::TrajectoryScope::everything); });
     const long rhs_trajectory = reaction::capture_counts().rhs_calls;
     rt::capture_stdout(nullptr);
 
@@ -56,9 +60,10 @@ int main()
                 outcome == program::TrajectoryOutcome::computed ? "computed" : "captured");
     std::printf("  pel = %.6f  F0_n = %.5f  F0_p = %.5f  theta = %.3f deg\n", r.ex.pel, r.ex.f0_n, r.ex.f0_p,
                 r.leg.thetaeldg);
-    std::printf("trajectory quantities  %8.3f ms  coupled-ODE right-hand sides %6ld\n", t_trajectory * 1e3,
+    std::printf("trajectory quantities  %s  coupled-ODE right-hand sides %6ld\n", bench::shown(t_trajectory).c_str(),
                 rhs_trajectory);
-    std::printf("capture_s single       %8.3f ms  coupled-ODE right-hand sides %6ld\n", t_single * 1e3, rhs_single);
-    std::printf("ratio                  %8.2f (best of %d)\n", t_trajectory / t_single, n_repeats);
+    std::printf("capture_s single       %s  coupled-ODE right-hand sides %6ld\n", bench::shown(t_single).c_str(),
+                rhs_single);
+    std::printf("ratio                  %8.2f (%s)\n", t_trajectory / t_single, bench::measure_name());
     return 0;
 }

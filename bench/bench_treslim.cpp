@@ -8,10 +8,11 @@
 // momentum of 16O + 208Pb at E_cm = 90 MeV with the low-lying modes;
 // resolution 2 MeV (FWHM), cut-off 10 MeV.
 //
-// The two are timed in back-to-back pairs (bench::median_ratio) and the
-// median ratio is reported.  Goal: at most 0.3.  Printed with it: the
-// integrand evaluations of each (the samples of the sampled one), the cost
-// of one evaluation in units of std::exp, and the two probabilities.
+// The two are counted by callgrind, each once after a first run
+// (bench_count.hpp; without valgrind, timed in back-to-back pairs, the
+// median ratio).  Goal: at most 0.3.  Printed with it: the integrand
+// evaluations of each (the samples of the sampled one), the cost of one
+// evaluation in units of std::exp, and the two probabilities.
 
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "program/trajectory.hpp"
 #include "runtime/io.hpp"
 
+#include "bench_count.hpp"
 #include "bench_job_trajectory.hpp"
 
 namespace {
@@ -38,8 +40,9 @@ using physics::phys::fwhm_per_sigma;
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const int status = bench::rerun_counted(argc, argv); status >= 0) return status;
     const bench::Scratch scratch("treslim");
     std::string terminal;
     double r_turn = 0.0;
@@ -85,21 +88,22 @@ int main()
         };
     };
     double sink = 0.0;
-    const bench::EvaluationCost cost =
-        bench::evaluation_cost([&c](double t) { return jobs::ftlimrere(c, t); }, sink, {200, 200, 5, 0.0, 10.0});
-    const bench::PairTiming timing = bench::median_ratio(n_pairs, repeated(treslim), repeated(adaptive));
+    const bench::Sweep t_range {200, 200, 5, 0.0, 10.0};
+    const double per_evaluation = bench::cost_per_call([&c](double t) { return jobs::ftlimrere(c, t); }, sink, t_range);
+    const double per_exp = bench::cost_per_call([](double t) { return std::exp(-t); }, sink, t_range);
+    const bench::Compared timing = bench::compare(n_pairs, repeated(treslim), repeated(adaptive));
     rt::capture_stdout(nullptr);
     const double ratio = timing.ratio;
-    std::printf("16O + 208Pb, E_cm = 90 MeV, l = %.1f (pel = %.5f), tres = %.1f MeV, telim = %.1f MeV\n", l_bench,
-                r.ex.pel, tres, telim);
+    std::printf("16O + 208Pb, E_cm = 90 MeV, l = %.1f (pel = %.5f), tres = %.1f MeV, telim = %.1f MeV; %s\n", l_bench,
+                r.ex.pel, tres, telim, bench::measure_name());
     std::printf("  kept low-lying states %d; probability above the cut-off %.10f (status %d), adaptive %.10f\n", c.n,
                 p_treslim, status, p_adaptive);
-    std::printf("treslim_s            %10.1f us (best of %d): %d samples on Im t = %.3f /MeV, step %.4f /MeV\n",
-                timing.best_f / calls_per_time * 1e6, n_pairs, plan.n + 1, plan.tilt, plan.h);
-    std::printf("adaptive inversion   %10.1f us: %ld integrand evaluations\n", timing.best_g / calls_per_time * 1e6,
-                evaluations);
-    std::printf("  one evaluation %.1f ns = %.1f std::exp (%.1f ns)\n", cost.ns, cost.in_exps(), cost.exp_ns);
-    std::printf("ratio (median pair)  %10.3f   goal <= %.1f: %s   (checksum %.3g)\n", ratio, goal,
+    std::printf("treslim_s            %s: %d samples on Im t = %.3f /MeV, step %.4f /MeV\n",
+                bench::shown(timing.f / calls_per_time).c_str(), plan.n + 1, plan.tilt, plan.h);
+    std::printf("adaptive inversion   %s: %ld integrand evaluations\n",
+                bench::shown(timing.g / calls_per_time).c_str(), evaluations);
+    std::printf("  one evaluation %s = %.1f std::exp\n", bench::shown(per_evaluation).c_str(), per_evaluation / per_exp);
+    std::printf("ratio                %10.3f   goal <= %.1f: %s   (checksum %.3g)\n", ratio, goal,
                 ratio <= goal ? "met" : "MISSED", sink);
     return ratio <= goal && status == jobs::treslim_ok && adaptive_ok && plan.ok ? 0 : 1;
 }

@@ -13,10 +13,11 @@
 //   - the table's way takes the weights of that rule once per bin
 //     (d01gaf_weights) and a dot product per grid angle.
 // The two must agree to rounding.  Goal: the weights within 0.15 of the
-// reference's time (median of back-to-back pairs, alternating which goes
-// first; some 0.09 on the machine it was written on, where the integrand's
-// exponential is most of what remains).  Also shown: one whole wilsh_s
-// call with its table written.
+// reference's cost, counted by callgrind (bench_count.hpp; without
+// valgrind, the median of back-to-back pairs by processor time, some 0.09
+// on the machine it was written on, where the integrand's exponential is
+// most of what remains).  Also shown: one whole wilsh_s call with its table
+// written (the kernel's writing of it not counted).
 
 #include <algorithm>
 #include <array>
@@ -28,7 +29,7 @@
 #include <string>
 
 #include "bench_reaction.hpp"
-#include "bench_timing.hpp"
+#include "bench_count.hpp"
 #include "jobs/distributions/wilsh.hpp"
 #include "model/records.hpp"
 #include "numlib/ifail.hpp"
@@ -200,8 +201,9 @@ double wilsh_call(Tables& t)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const int status = bench::rerun_counted(argc, argv); status >= 0) return status;
     const bench::Scratch scratch("wilsh");
     model::rec.ecm.ecm = e_cm;
     model::rec.constant.pi = pi;
@@ -233,21 +235,21 @@ int main()
 
     sink += per_angle_d01gaf(s) + weights_once(s); // warm-up, and the results to compare
     const double difference = largest_difference(s);
-    const bench::PairTiming t =
-        bench::median_ratio(n_pairs, [&] { sink += weights_once(s); }, [&] { sink += per_angle_d01gaf(s); });
-    const double whole = bench::best_seconds(5, [&] { sink += wilsh_call(tables); });
+    const bench::Compared t =
+        bench::compare(n_pairs, [&] { sink += weights_once(s); }, [&] { sink += per_angle_d01gaf(s); }, false);
+    const double whole = bench::cost([&] { sink += wilsh_call(tables); });
     rt::capture_stdout(nullptr);
 
     const bool agrees = difference <= agreement;
     const bool met = t.ratio <= goal && agrees;
     std::printf("wilsh_s smoothing benchmark: %d loss bins, %d grid angles, %ld fine r points (all bins)\n", n_bins,
                 s.n_angles, s.fine_points);
-    std::printf("  per grid angle d01gaf (reference) : %8.3f ms (best)\n", 1e3 * t.best_g);
-    std::printf("  weights once, a dot product each  : %8.3f ms (best)\n", 1e3 * t.best_f);
+    std::printf("  %s\n", bench::measure_name());
+    std::printf("  per grid angle d01gaf (reference) : %s\n", bench::shown(t.g).c_str());
+    std::printf("  weights once, a dot product each  : %s\n", bench::shown(t.f).c_str());
     std::printf("  largest relative difference %.2e (allowed %.0e): %s\n", difference, agreement,
                 agrees ? "agree" : "DIFFER");
-    std::printf("  median ratio of %d pairs %5.3f (goal <= %.2f): %s   (checksum %.6e)\n", n_pairs, t.ratio, goal,
-                met ? "met" : "MISSED", sink);
-    std::printf("  one whole wilsh_s call with its table written: %8.3f ms (best)\n", 1e3 * whole);
+    std::printf("  ratio %5.3f (goal <= %.2f): %s   (checksum %.6e)\n", t.ratio, goal, met ? "met" : "MISSED", sink);
+    std::printf("  one whole wilsh_s call with its table written: %s\n", bench::shown(whole).c_str());
     return met ? 0 : 1;
 }

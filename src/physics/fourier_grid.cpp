@@ -39,12 +39,12 @@ double rotated_sum(const Samples& g, int n, double h, double a, Weight&& weight)
 {
     const std::complex<double> step = std::polar(1.0, a);
     std::complex<double> z = 1.0;
-    double sum = 0.5 * g[0].real();
+    double sum = 0.5 * g[0].re;
     for (int k = 1; k <= n; ++k) {
         const bool resync = k % resync_steps == 1;
         z = resync ? std::polar(1.0, a * k) : z * step;
-        const std::complex<double> gk = g[static_cast<std::size_t>(k)];
-        sum += (gk.real() * z.real() - gk.imag() * z.imag()) * weight(k, resync);
+        const auto& gk = g[static_cast<std::size_t>(k)];
+        sum += (gk.re * z.real() - gk.im * z.imag()) * weight(k, resync);
     }
     return sum * h * fourier_inv_pi;
 }

@@ -129,7 +129,7 @@ public:
     {
         h_ = plan.h;
         n_ = plan.n;
-        for (int k = 0; k <= n_; ++k) g_[static_cast<std::size_t>(k)] = g(k * h_);
+        for (int k = 0; k <= n_; ++k) g_[static_cast<std::size_t>(k)] = Sample::of(g(k * h_));
     }
 
     // Samples two characteristic functions at once where one evaluation
@@ -142,15 +142,18 @@ public:
         a.n_ = b.n_ = plan.n;
         for (int k = 0; k <= plan.n; ++k) {
             const auto i = static_cast<std::size_t>(k);
-            g2(k * plan.h, a.g_[i], b.g_[i]);
+            std::complex<double> ga, gb;
+            g2(k * plan.h, ga, gb);
+            a.g_[i] = Sample::of(ga);
+            b.g_[i] = Sample::of(gb);
         }
     }
 
     // The largest |g| among the last two samples: where the tail was cut.
     double tail() const
     {
-        return n_ < 1 ? 0.0 : std::max(std::abs(g_[static_cast<std::size_t>(n_)]),
-                                       std::abs(g_[static_cast<std::size_t>(n_ - 1)]));
+        return n_ < 1 ? 0.0 : std::max(g_[static_cast<std::size_t>(n_)].abs(),
+                                       g_[static_cast<std::size_t>(n_ - 1)].abs());
     }
     int samples() const { return n_ + 1; }
 
@@ -161,11 +164,21 @@ public:
     double mean(double lo, double hi) const;
 
 private:
+    // One sample g(k h), as two plain reals: an array of std::complex
+    // would be cleared at construction (its constructor sets 0), 64 KiB a
+    // distribution routine would clear for nothing.
+    struct Sample {
+        double re;
+        double im;
+        static Sample of(std::complex<double> v) { return {v.real(), v.imag()}; }
+        double abs() const { return std::abs(std::complex<double>(re, im)); }
+    };
+
     double h_ {0.0};
     int n_ {-1};
     // Written by sample() up to n_ before any read; left unset at
-    // construction (64 KiB a distribution routine would clear for nothing).
-    std::array<std::complex<double>, fourier_grid_max_samples + 1> g_;
+    // construction.
+    std::array<Sample, fourier_grid_max_samples + 1> g_;
 };
 
 } // namespace physics
