@@ -573,7 +573,10 @@ TEST(Job1, LightSystemsEndEveryEnergyOfTheirExcitationFunctions)
 // as the user chose, with a capture within 2 % of its neighbours' mean.
 // 14N + 14N at 34 MeV ended in the integrator's hard failure at its first
 // stepping trajectory (its deflection angle just below the barrier top of
-// l = 20).
+// l = 20); 2H + 4He at 0.504 MeV and 2H + 2H at 0.22 MeV ended the
+// preparation of the total cross sections with " Error in barrierpos_s
+// -due-" (a barrier for scattering above every barrier a potential radius
+// gives the capture l, and one that the first Newton step overshot).
 TEST(Job1, LightPairsThatStoppedEndEveryEnergyWithACaptureThatJoinsItsNeighbours)
 {
     struct Case {
@@ -584,6 +587,8 @@ TEST(Job1, LightPairsThatStoppedEndEveryEnergyWithACaptureThatJoinsItsNeighbours
     };
     const Case cases[] = {
         {"7 14 7 14", "33.9", "0.1 34.1", 0},
+        {"1 2 2 4", "0.5", "0.004 0.508", 3},
+        {"1 2 1 2", "0.218", "0.002 0.222", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.partners) + " from " + c.first);
