@@ -45,13 +45,49 @@ using rt::say;
 // e^{i a}, as the complex exponential gives it.
 inline cplx unit_phase(double a) { return nag::exp(cplx(0.0, a)); }
 
-// Point, tangent dr/dw of the contour of scatangle_s.
-void contour_point(double w, double h, double rturn, cplx& r, cplx& drdw)
+// The contour of scatangle_s at w: its point r, tangent dr/dw and
+// sinh(z/2), taken from the half angle z/2 = (w + i g)/2 (g = h exp(-w^2)):
+// r - rturn = scale (cosh z - 1) = 2 scale sinh^2(z/2) and sinh z =
+// 2 sinh(z/2) cosh(z/2), so that one real sinh and one sincos give all three.
+struct ContourPoint {
+    cplx r;         // [fm]
+    cplx drdw;      // [fm]
+    cplx half_sinh; // sinh(z/2)
+};
+
+ContourPoint contour_point(double w, double h, double rturn)
 {
     const double g = h * std::exp(-w * w);
-    const cplx z(w, g);
-    r = rturn + contour_scale * (std::cosh(z) - 1.0);
-    drdw = contour_scale * std::sinh(z) * cplx(1.0, -2.0 * w * g);
+    const double sh = std::sinh(0.5 * w);
+    const double ch = std::sqrt(1.0 + sh * sh);
+    const double sg = std::sin(0.5 * g), cg = std::cos(0.5 * g);
+    const cplx s(sh * cg, ch * sg); // sinh(z/2)
+    const cplx c(ch * cg, sh * sg); // cosh(z/2)
+    ContourPoint p;
+    p.r = rturn + 2.0 * contour_scale * s * s;
+    p.drdw = 2.0 * contour_scale * s * c * cplx(1.0, -2.0 * w * g);
+    p.half_sinh = s;
+    return p;
+}
+
+// sqrt(t) of t = 1 - U_eff/E at a contour point, on the sheet that the
+// contour follows around the turning point.  t is (r - rturn) G(r) with G
+// positive on the real axis from the inside turning point outwards, and
+// r - rturn = 2 scale sinh^2(z/2) along the contour, so the root is
+// sqrt(2 scale) sinh(z/2) sqrt(G): of the two roots of t the one whose
+// quotient by sinh(z/2) has a positive real part.  That is continuous
+// wherever the contour keeps clear of the other zeros of t (its height is
+// capped for it), and -1 times the principal root on the real path in, +1
+// on the way out.  The principal root itself turns over wherever t crosses
+// the negative real axis: where the contour crosses the real axis between
+// the turning points, and near orbiting, where that crossing lies close to
+// the barrier top, also where dU_eff/dr changes sign along the contour on
+// either side of it; a root taken by the sign of w (or of Im t) jumps
+// there, which the integration cannot pass.
+cplx contour_root(cplx t, cplx half_sinh)
+{
+    const cplx root = std::sqrt(t);
+    return root.real() * half_sinh.real() + root.imag() * half_sinh.imag() < 0.0 ? -root : root;
 }
 
 // A negative l is taken as 0 after the routine's warning.
@@ -210,9 +246,9 @@ void d2phidw(double w, const double* y, double* f)
 {
     (void)y;
     const auto& loc = model::rec.scatangleloc;
-    cplx r;
-    cplx drdw;
-    contour_point(w, loc.al, loc.rturn, r, drdw);
+    const ContourPoint p = contour_point(w, loc.al, loc.rturn);
+    const cplx r = p.r;
+    const cplx drdw = p.drdw;
     cplx u;
     int s = constants_current;
     ueff_c(cplx(loc.rad, 0.0), r, u, s);
@@ -220,12 +256,7 @@ void d2phidw(double w, const double* y, double* f)
         say(" Error in d2phidw");
         rt::stop(rt::exit_failed);
     }
-    // One branch of sqrt(1 - U/E) on each half of the contour, a function of
-    // w alone: -1 times the principal root before the turning point, +1 after.
-    // (Choosing by the sign of the imaginary part would switch branch inside
-    // the pocket wherever dU_eff/dr vanishes along the contour.)
-    const cplx root = std::sqrt(1.0 - u / model::rec.ecm.ecm);
-    const cplx v = w < 0.0 ? -root : root;
+    const cplx v = contour_root(1.0 - u / model::rec.ecm.ecm, p.half_sinh);
     const cplx r2 = r * r;
     const cplx q = nag::divide(loc.rho * loc.rho, r2);
     const cplx dphi = nag::divide(loc.rho * drdw, r2 * v);
@@ -289,10 +320,7 @@ void scatangle_s(double l, double& aux, double& theta, double& dphi, int& status
         return;
     }
 
-    cplx r;
-    cplx drdw;
-    contour_point(-wup, h, rturn, r, drdw);
-    const double r1 = r.real();
+    const double r1 = contour_point(-wup, h, rturn).r.real();
     std::array<double, n_contour> y {orbit.tail(r1), 0.0, orbit.tail_drho(r1), 0.0};
     std::array<double, nag::d02bbf_work_per_equation * n_contour> work {};
     double w = -wup;
@@ -300,8 +328,7 @@ void scatangle_s(double l, double& aux, double& theta, double& dphi, int& status
     int ifail = nag::hard;
     nag::d02bbf(w, wup, n_contour, y, tol, nag::d02bbf_mixed, d2phidw, f_out, work, ifail);
 
-    contour_point(wup, h, rturn, r, drdw);
-    const double r2 = r.real();
+    const double r2 = contour_point(wup, h, rturn).r.real();
     theta = model::rec.constant.pi - (y[0] + orbit.tail(r2));
     dphi = y[2] + orbit.tail_drho(r2);
     status = rturn < model::rec.parm.rsum ? scatangle_inside : scatangle_normal;

@@ -330,6 +330,7 @@ void capture_barrier()
     reaction::barrierpos_s(c.l_capt, rec.probc.ecapt, v.corr, v.vdrcap, c.r_capt, t.homegg, status);
     switch (status) {
     case reaction::barrierpos_failed:
+    case reaction::barrierpos_out_of_reach:
         rt::write_free(unit_terminal, {" Error in barrierpos_s - uno-"});
         end_job_failed();
     case reaction::barrierpos_ok:

@@ -125,7 +125,7 @@ bool per_l_setup()
     status = reaction::barrierpos_ok;
     rec.vdr.vdr = v.vdr0;
     reaction::barrierpos_s(leg.al, s.ebarscat, v.corr, s.vdral, s.rcal, s.homal, status);
-    if (status == reaction::barrierpos_failed) return false;
+    if (status == reaction::barrierpos_failed || status == reaction::barrierpos_out_of_reach) return false;
     if (leg.iout == 1) {
         if (status == reaction::barrierpos_ok)
             rt::write(terminal, "(a,f7.4,a/,a,f7.4,a)",
@@ -349,17 +349,17 @@ void r_step_question()
     s.delrinit = delr;
 }
 
-void preparation_barrier()
+bool preparation_barrier(double l)
 {
     StepVars& s = step_vars();
     const RunVars& v = run_vars();
-    const double l = rec.leg3.l_capt;
     for (int passes = 0;; ++passes) {
         s.ebarscat = s.elba + s.descat;
         rt::write(terminal, "(a,f12.7)", {"   Mean height of barrier for scattering = ", s.ebarscat});
         rec.vdr.vdr = v.vdr0;
         int status = reaction::barrierpos_ok;
         reaction::barrierpos_s(l, s.ebarscat, v.corr, s.vdral, s.rcal, s.homal, status);
+        if (status == reaction::barrierpos_out_of_reach) return false;
         if (status == reaction::barrierpos_failed) {
             rt::write_free(terminal, {" Error in barrierpos_s -due-"});
             end_job_failed();
@@ -368,7 +368,7 @@ void preparation_barrier()
                                                                         : "   Radius for this barrier = ";
         rt::write(terminal, "(a,f7.4,a/a,f7.4,a)",
                   {first, s.rcal, " fm", "   Corresponding radiusshift vdral = ", s.vdral, " fm"});
-        if (!(rec.probc.icapm == capture_at_lcapt && s.vdral > 0.0)) return;
+        if (!(rec.probc.icapm == capture_at_lcapt && s.vdral > 0.0)) return true;
         if (passes + 1 >= max_barrier_raises) no_scattering_barrier(l);
         s.descatfac *= barrier_raise;
         s.descat *= s.descatfac;
@@ -388,20 +388,37 @@ void preparation(int jobtype)
         rt::write(terminal, "(a,f12.7)", {"   Capture probability at capture barrier = ", s.ppcapbar});
     else if (rec.probc.icapm == capture_at_l0)
         rt::write(terminal, "(a,f12.7)", {"   Capture probability at l = 0 is ", s.ppcapbar});
-    rec.vdr.vdr = v.vdr0;
-    int status = status_recompute;
-    physics::elbar_s(l_capt, s.elba, s.rba, status);
-    end_on_failure(status);
-    rt::write(terminal, "(a,f12.7)", {"   Height of barrier  = ", s.elba});
-    preparation_barrier();
+    double l = l_capt;
+    const auto barrier_of_l = [&] {
+        rec.vdr.vdr = v.vdr0;
+        int status = status_recompute;
+        physics::elbar_s(l, s.elba, s.rba, status);
+        end_on_failure(status);
+        rt::write(terminal, "(a,f12.7)", {"   Height of barrier  = ", s.elba});
+    };
+    barrier_of_l();
+    // Where the barrier for scattering of l lies above every barrier that
+    // a potential radius gives l (the light pairs' barrier distributions are
+    // wide against their barriers: 2H + 4He near its barrier), l is taken as
+    // the full-capture scan takes an l captured whole, and the preparation
+    // goes on with the next l, its own capture probability and barrier.
+    while (!preparation_barrier(l)) {
+        l += jobs::l_step;
+        if (l > max_l) no_scattering_barrier(l);
+        rt::write_free(terminal, {" No barrier for scattering: preparation goes on at l = ", l});
+        double p = 0.0;
+        capture_probability(l, p, "al");
+        rt::write(terminal, "(a,f12.7)", {"   Capture probability = ", p});
+        barrier_of_l();
+    }
 
     rec.vdr.vdr = v.vdr0 + s.vdral;
-    s.rtur = outer_turning_point(l_capt, status_recompute);
+    s.rtur = outer_turning_point(l, status_recompute);
     if (leg.iout != 0 && rec.probc.icapm == capture_at_lcapt)
         rt::write_free(terminal, {"  Turning point for scattering at barrier = ", s.rtur});
     if (rec.probc.icapm == capture_at_l0)
         rt::write_free(terminal, {"  Turning point for scattering at l = 0 is ", s.rtur});
-    status = status_recompute;
+    int status = status_recompute;
     physics::alofr(s.rtur + s.delrinit, status);
     if (status == physics::alofr_error) {
         rt::write_free(terminal, {" Error in delal"});
@@ -410,11 +427,11 @@ void preparation(int jobtype)
     s.delal = jobs::l_step;
     rt::write(terminal, "(a,f8.3)", {" Suggested step in l: delal = ", s.delal});
 
-    leg.al = l_capt;
+    leg.al = l;
     leg.r = s.rtur;
     rec.vdr.vdr = v.vdr0 + s.vdral;
     s.ieprep = 1;
-    rt::write(terminal, "(/a,f8.3,a/)", {" calculating for l = ", l_capt, " for preparation:"});
+    rt::write(terminal, "(/a,f8.3,a/)", {" calculating for l = ", l, " for preparation:"});
     trajectory(TrajectoryScope::transfer);
 
     // The neutron and proton ranges of the energy, fixed anew.

@@ -52,8 +52,8 @@ struct StepVars {
     int nndl {0};           // points of the l grid of full capture
     double l_full {-1.0};   // last fully captured l of the scan (-1: none) [hbar]
     double ppcapbar {0.0};  // capture probability at l_capt
-    double elba {0.0};      // barrier height of l_capt [MeV]
-    double rba {0.0};       // barrier radius of l_capt [fm]
+    double elba {0.0};      // barrier height of the preparation's l (l_capt) [MeV]
+    double rba {0.0};       // barrier radius of the preparation's l [fm]
     double ebaral {0.0};    // barrier height of the current l [MeV]
     double rbaral {0.0};    // barrier radius of the current l [fm]
     double retry_l {-1.0};  // l of the latest captured trajectory [hbar]
@@ -70,11 +70,15 @@ void trajectories_of_energy(int jobtype);
 
 // Parts of the stepping, in their order (exposed for tests).
 void r_step_question();
-// The radius shift `vdral` that puts the barrier of l_capt at the mean
-// barrier for scattering `elba` + `descat`; with capture at l_capt the
-// shift must not be outward, and the barrier shift is raised (descatfac by
-// 10 %) until it is not, at most max_barrier_raises times.
-void preparation_barrier();
+// The radius shift `vdral` that puts the barrier of the preparation's l
+// (l_capt, or an l above it) at the mean barrier for scattering `elba` +
+// `descat`; with capture at l_capt the shift must not be outward, and the
+// barrier shift is raised (descatfac by 10 %) until it is not, at most
+// max_barrier_raises times.  False when that barrier lies above every
+// barrier a potential radius gives l (barrierpos_out_of_reach): the
+// preparation then goes on with the next l, as the full-capture scan does
+// with an l captured whole.
+bool preparation_barrier(double l);
 void preparation(int jobtype);
 void full_capture_scan();
 // From the scan's last fully captured l (`l_full`, -1 for none) and the l

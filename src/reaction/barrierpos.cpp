@@ -15,7 +15,8 @@ namespace {
 
 using rt::say;
 
-// Smallest potential radius that the search accepts [fm].
+// Smallest potential radius that the search accepts [fm]: no trial shift is
+// taken below the one that gives it.
 constexpr double rsum_min = 1.5;
 // Bracket of the radius shift before any trial has been placed [fm].
 constexpr double shift_bracket = 100.0;
@@ -35,6 +36,7 @@ struct ShiftSearch {
     double vdrmi {-shift_bracket};  // largest shift known to lie below the solution [fm]
     double vdrma {shift_bracket};   // smallest shift known to lie above the solution [fm]
     double r0 {0.0};                // potential radius at entry [fm]
+    double floor {-shift_bracket};  // the shift at which the potential radius is rsum_min [fm]
 
     bool bracketed() const { return vdrma < shift_bracket && vdrmi > -shift_bracket; }
 
@@ -55,10 +57,22 @@ struct ShiftSearch {
         vdrg += delta;
         if (vdrg < -r0) vdrg = restart - r0;
     }
+
+    // A trial below the floor is taken at the floor instead: a Newton step
+    // that overshoots a solution near the smallest radius (the s-wave
+    // barrier of 2H + 2H raised by a quarter) does not end the search.
+    void keep_above_floor()
+    {
+        if (vdrg < floor) vdrg = floor;
+    }
+
+    // The trial at the floor (`tried`) found the solution below it: the
+    // barrier of l lies below E at every radius the search accepts.
+    bool out_of_reach(double tried) const { return tried <= floor && vdrma <= tried; }
 };
 
 // What one trial shift decided.
-enum class Trial { next, converged, no_barrier, failed };
+enum class Trial { next, converged, no_barrier, out_of_reach, failed };
 
 // Outer turning point of l with the constants current.
 double outer_turning_point(double l, double& top, bool& top_found)
@@ -97,6 +111,7 @@ void barrierpos_s(double l, double e, double corr, double& shift, double& rbar, 
     ShiftSearch search;
     search.vdrg = vdr_entry;
     search.r0 = rec.parm.rsum;
+    search.floor = rsum_min - physics::unshifted_radius_sum();
 
     int regime = physics::lgraz_normal;
     double r_b = 0.0;
@@ -109,13 +124,11 @@ void barrierpos_s(double l, double e, double corr, double& shift, double& rbar, 
             break;
         }
         if (search.bracketed()) search.vdrg = 0.5 * (search.vdrma + search.vdrmi);
-        rec.vdr.vdr = search.vdrg;
+        search.keep_above_floor();
+        const double tried = search.vdrg;
+        rec.vdr.vdr = tried;
         physics::constant_s();
         const double rsum = rec.parm.rsum;
-        if (rsum < rsum_min) {
-            trial = Trial::failed;
-            break;
-        }
 
         double ecr = 0.0, lcrit = 0.0, eba = 0.0, l_g = 0.0, r_g = 0.0;
         regime = physics::constants_current;
@@ -198,9 +211,12 @@ void barrierpos_s(double l, double e, double corr, double& shift, double& rbar, 
             trial = Trial::failed;
             break;
         }
+        if (trial == Trial::next && search.out_of_reach(tried)) trial = Trial::out_of_reach;
     }
 
-    if (trial == Trial::no_barrier) {
+    if (trial == Trial::out_of_reach) {
+        status = barrierpos_out_of_reach;
+    } else if (trial == Trial::no_barrier) {
         status = barrierpos_no_barrier;
         shift = search.vdrg;
         homega = 0.0;

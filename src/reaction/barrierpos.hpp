@@ -20,6 +20,8 @@ enum BarrierposStatus : int {
     barrierpos_failed = 1,     // no solution (message line for most causes)
     barrierpos_no_barrier = 2, // the shifted potential has no barrier: the turning point
                                // or the angular momentum at R matched instead
+    barrierpos_out_of_reach = 3, // the barrier of l lies below E even at the smallest
+                                 // potential radius accepted (1.5 fm): no shift places it
 };
 
 // Most trial shifts (evaluations of lgraz_s) of one search at the standard

@@ -568,6 +568,46 @@ TEST(Job1, LightSystemsEndEveryEnergyOfTheirExcitationFunctions)
     }
 }
 
+// The last light pairs that stopped at valid answers, each in a short
+// excitation function around the energy that stopped: every energy ends
+// as the user chose, with a capture within 2 % of its neighbours' mean.
+// 14N + 14N at 34 MeV ended in the integrator's hard failure at its first
+// stepping trajectory (its deflection angle just below the barrier top of
+// l = 20); 2H + 4He at 0.504 MeV and 2H + 2H at 0.22 MeV ended the
+// preparation of the total cross sections with " Error in barrierpos_s
+// -due-" (a barrier for scattering above every barrier a potential radius
+// gives the capture l, and one that the first Newton step overshot).
+TEST(Job1, LightPairsThatStoppedEndEveryEnergyWithACaptureThatJoinsItsNeighbours)
+{
+    struct Case {
+        const char* partners;
+        const char* first;
+        const char* step_and_end;
+        int preparations_moved; // " No barrier for scattering: preparation goes on at l = "
+    };
+    const Case cases[] = {
+        {"7 14 7 14", "33.9", "0.1 34.1", 0},
+        {"1 2 2 4", "0.5", "0.004 0.508", 3},
+        {"1 2 1 2", "0.218", "0.002 0.222", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.partners) + " from " + c.first);
+        Script answers = Script().opening().partners(c.partners).standard().no_output().inelastic(1).energy(c.first);
+        answers.job_type(1).excitation(c.step_and_end).allowed_time("10").results_system();
+        answers.job1_resolution("0 0").job1_no_names().end();
+        e2e::Workdir w("light_stopped");
+        const e2e::Result r = w.run(answers);
+        ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(count(r.out, " No barrier for scattering: preparation goes on at l = "), c.preparations_moved);
+        const std::vector<Summary> s = summaries(w.file("FOR012.DAT"));
+        ASSERT_EQ(s.size(), 3u);
+        const double mean = 0.5 * (s[0].sigcapt + s[2].sigcapt);
+        EXPECT_GT(s[1].sigcapt, 0.0);
+        EXPECT_NEAR(s[1].sigcapt, mean, 0.02 * mean);
+    }
+}
+
 TEST(Job1, SixUnreadableAnswersEndTheEnergyAndTheRunGoesOn)
 {
     // The dialogue is given up: the energy ends without totals and the

@@ -189,6 +189,44 @@ TEST_F(DeflectionTest, DerivativesThroughAnOrbitingSpike)
     }
 }
 
+// Just below the barrier top of l (near orbiting) the contour crosses the
+// real axis between the two turning points, close to the top, where
+// dU_eff/dr changes sign: there 1 - U_eff/E crosses the negative real axis
+// on either side of the crossing as well, and the root must not turn over
+// with it.  14N + 14N at E_cm 34 MeV, l = 20, with the potential shifted
+// so that the barrier of l lies delta above the energy (the stepping of
+// job type 1 placed it 0.0034 MeV above and ended in the integrator's hard
+// failure): the angle agrees with the direct quadrature.
+TEST_F(DeflectionTest, AngleJustBelowTheBarrierTopOfL)
+{
+    const System n14_n14 {"14N+14N", 7, 14, 7, 14};
+    constexpr double e = 34.0, l = 20.0;
+    const auto barrier_of_l = [&](double vdr) {
+        setup(n14_n14, e, vdr);
+        double rin = 0.0, rinside = 0.0, rout = 0.0, top = 0.0, bottom = 0.0;
+        int s = constants_current;
+        turnp_s(l, rin, rinside, rout, top, bottom, s);
+        return top;
+    };
+    for (double delta : {0.0005, 0.001, 0.0034363, 0.01, 0.03, 0.1}) {
+        SCOPED_TRACE("barrier of l at E + " + std::to_string(delta) + " MeV");
+        // The radius shift that puts the barrier of l there (it rises as the
+        // radius shrinks).
+        double inward = -0.25, outward = -0.15;
+        ASSERT_GT(barrier_of_l(inward), e + delta);
+        ASSERT_LT(barrier_of_l(outward), e + delta);
+        for (int n = 0; n < 60; ++n) {
+            const double mid = 0.5 * (inward + outward);
+            (barrier_of_l(mid) > e + delta ? inward : outward) = mid;
+        }
+        barrier_of_l(outward);
+        ASSERT_EQ(turnp_status(l), 0);
+        const Angle a = angle(l);
+        EXPECT_EQ(a.status, scatangle_normal);
+        EXPECT_NEAR(a.theta, direct_theta(l), 1e-4);
+    }
+}
+
 // The integrations fail at an accuracy they cannot reach: by default that
 // ends the program; in a soft mode status 1, the outputs untouched.
 TEST_F(DeflectionTest, FailedIntegrationHardOrSoft)

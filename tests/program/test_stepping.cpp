@@ -391,7 +391,7 @@ TEST_F(PreparationTest, AnOutwardBarrierThatNoRaiseMovesEndsTheJob)
     physics::elbar_s(rec.leg3.l_capt, s.elba, rb, st);
     s.elba -= 1.0;
     s.descat = 0.0;
-    EXPECT_THROW(program::preparation_barrier(), dialogue::EndJob);
+    EXPECT_THROW(program::preparation_barrier(rec.leg3.l_capt), dialogue::EndJob);
     EXPECT_GT(s.vdral, 0.0);
     EXPECT_EQ(count(terminal(), " descatfac changed to "), program::max_barrier_raises - 1);
     EXPECT_EQ(count(terminal(), " Error: no scattering barrier for l = "), 1);

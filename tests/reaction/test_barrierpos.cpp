@@ -190,3 +190,89 @@ TEST_F(BarrierposJump, AnLInTheJumpOfTheGrazingLHasItsBarrierAtTheCriticalEnergy
 }
 
 } // namespace
+
+namespace {
+
+// The lightest pairs, whose barrier distributions are wide against their
+// barriers: the barrier for scattering of a partial wave may lie far above
+// the barrier of the unshifted potential.  A barrier that an inward shift
+// can raise that far is placed, however far the first Newton step
+// overshoots it towards the smallest radius the search takes (1.5 fm); one
+// that lies above the barrier of l at that radius is out of reach.  (2H +
+// 2H at E_cm = 0.22 MeV and 2H + 4He at 0.504 MeV ended the preparation of
+// their total cross sections with " Error in barrierpos_s -due-".)
+class BarrierposLight : public potential_test::PotentialTest {
+protected:
+    static constexpr potential_test::System deuterons {"2H+2H", 1, 2, 1, 2};
+    static constexpr potential_test::System deuteron_alpha {"2H+4He", 1, 2, 2, 4};
+    static constexpr double smallest_radius = 1.5; // [fm]
+
+    // Grazing l and regime of the potential shifted by vdr at e.
+    static int grazing(double vdr, double e, double& l_g)
+    {
+        model::rec.vdr.vdr = vdr;
+        model::rec.ecm.ecm = e;
+        physics::constant_s();
+        double ecrit = 0.0, lcrit = 0.0, ebar = 0.0, r_g = 0.0;
+        int s = physics::constants_current;
+        physics::lgraz_s(ecrit, lcrit, ebar, l_g, r_g, s);
+        return s;
+    }
+};
+
+TEST_F(BarrierposLight, SWaveBarrierRaisedByAQuarterIsPlacedNearTheSmallestRadius)
+{
+    setup(deuterons, 0.22);
+    const double rsum = model::rec.parm.rsum;
+    const double e = 0.2744751; // the s-wave barrier is 0.2217 MeV unshifted
+    double shift = 0.0, rbar = 0.0, homega = 0.0;
+    int status = -1;
+    reaction::barrierpos_s(0.0, e, 1.0, shift, rbar, homega, status);
+    ASSERT_EQ(status, reaction::barrierpos_ok);
+    EXPECT_EQ(model::rec.ecm.ecm, 0.22);
+    EXPECT_EQ(model::rec.vdr.vdr, 0.0);
+    EXPECT_EQ(model::rec.parm.rsum, rsum);
+    EXPECT_LT(shift, 0.0);
+    EXPECT_GE(rsum + shift, smallest_radius);
+
+    // The shifted potential, examined independently: its s-wave barrier
+    // lies at E.
+    model::rec.vdr.vdr = shift;
+    model::rec.ecm.ecm = e;
+    physics::constant_s();
+    double r_top = 20.0, u_top = u_eff(0.0, r_top);
+    for (double r = r_top - 1e-4; r > 2.0; r -= 1e-4) {
+        const double u = u_eff(0.0, r);
+        if (u < u_top) break;
+        u_top = u;
+        r_top = r;
+    }
+    EXPECT_NEAR(u_top, e, 1e-3 * e);
+    EXPECT_NEAR(rbar, r_top, 0.05);
+}
+
+TEST_F(BarrierposLight, BarrierAboveEveryRadiusIsOutOfReachAndStateIsRestored)
+{
+    setup(deuteron_alpha, 0.504);
+    const double rsum = model::rec.parm.rsum;
+    const double l = 0.45094938, e = 0.8884022;
+    // At the smallest radius the barrier of l still lies below E: l is
+    // below the grazing l there.
+    double l_g = 0.0;
+    ASSERT_EQ(grazing(smallest_radius - rsum, e, l_g), physics::lgraz_normal);
+    ASSERT_GT(l_g, l);
+    setup(deuteron_alpha, 0.504);
+    double shift = 0.0, rbar = 0.0, homega = 0.0;
+    int status = -1;
+    reaction::barrierpos_s(l, e, 1.0, shift, rbar, homega, status);
+    EXPECT_EQ(status, reaction::barrierpos_out_of_reach);
+    EXPECT_EQ(model::rec.ecm.ecm, 0.504);
+    EXPECT_EQ(model::rec.vdr.vdr, 0.0);
+    EXPECT_EQ(model::rec.parm.rsum, rsum);
+    // A lower barrier for scattering of the same l is placed.
+    reaction::barrierpos_s(l, 0.6, 1.0, shift, rbar, homega, status);
+    EXPECT_EQ(status, reaction::barrierpos_ok);
+    EXPECT_GE(rsum + shift, smallest_radius);
+}
+
+} // namespace
