@@ -8,11 +8,17 @@
 // or only the Coulomb one; below the barrier none.  Every search is a
 // Newton-bisection (`zero_s`) on the l-derivatives of Phi from
 // `scatangleder_s`, with tolerance accur times l; the bracket for an
-// inflection point may come from a sign-change search (`c05avf`).
+// inflection point may come from a sign-change search (`c05avf`).  A
+// Coulomb rainbow is a minimum of Phi where |dPhi/drho| is at most 10 accur;
+// where the Newton-bisection ends elsewhere, Brent's bracketing search
+// (`c05adf`) finds the zero of dPhi/dl, and only where that finds none
+// either does the energy keep the point, with a line saying so.
 //
 // References:
 //   R. A. Broglia and A. Winther, Heavy Ion Reactions (Benjamin, 1981),
 //     ch. III (rainbow and orbiting in heavy-ion scattering).
+//   R. P. Brent, Algorithms for Minimization without Derivatives
+//     (Prentice-Hall, 1973), ch. 4 (the bracketing zero search).
 #pragma once
 
 namespace physics {

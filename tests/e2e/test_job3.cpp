@@ -253,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        }}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-// 12C + 12C at E_cm = 18.4 MeV, accuracy 0.01, minimum angle -5: the
-// rainbow lies at 2.1 degrees, so the angle derived from the entry is
+// 12C + 12C at E_cm = 18.4 MeV, accuracy 0.01, minimum angle -25: the
+// rainbow lies at 20.3 degrees, so the angle derived from the entry is
 // negative and no elastic angle falls below it.  Every option then ends the
 // energy by the elastic rule: option 4 as option 1, with its totals.
 TEST(Job3, MinimumAngleAtOrBelowZeroLeavesTheEnergyToTheElasticRule)
@@ -263,7 +263,7 @@ TEST(Job3, MinimumAngleAtOrBelowZeroLeavesTheEnergyToTheElasticRule)
         SCOPED_TRACE(option);
         Script s;
         s.partners("6 12 6 12").accuracy("0.01").no_output().inelastic(1).energy("18.4").job_type(3).excitation();
-        s.results_system("cm").leg3(option, "1", "-5");
+        s.results_system("cm").leg3(option, "1", "-25");
         if (option == 1) s.leg3_output("no");
         const std::string answers = s.leg3_names().keep_energy().end().text();
         e2e::Workdir w("carbon");
@@ -271,7 +271,7 @@ TEST(Job3, MinimumAngleAtOrBelowZeroLeavesTheEnergyToTheElasticRule)
         ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
         EXPECT_EQ(r.err, "");
         const std::string main = w.file("FOR098.DAT");
-        EXPECT_EQ(count(main, "     and scattering angles larger than    -2.86 degrees\n"), 1);
+        EXPECT_EQ(count(main, "     and scattering angles larger than    -4.69 degrees\n"), 1);
         EXPECT_EQ(count(main, " Total grazing cross section = "), 1);
         EXPECT_LT(count(r.out, "  Calculating distribution in energy for r = "), 10);
     }

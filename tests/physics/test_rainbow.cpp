@@ -145,6 +145,85 @@ TEST_F(RainbowTest, FailedIntegrationMeansNoRainbowFound)
         << out;
 }
 
+// Energies where the Newton-bisection search on dPhi/dl ends off the
+// extremum and counts as converged: in the normal regime a Newton step from
+// the flat outer side lands within the tolerance of the bracket's inner end,
+// where dPhi/dl falls steeply towards the orbiting at the grazing l; above
+// the critical energy the Coulomb search ends next to the nuclear rainbow,
+// or the search for the nuclear rainbow loses its inflection point on the
+// orbiting spike and reports no rainbow at all.  (Found by scans of the
+// energy in steps of 0.01 MeV, 16O to 86Kr on 90Zr to 238U, from the
+// barrier to 1.4 times the critical energy.)  At each the rainbow is a
+// minimum of Phi where |dPhi/drho| is within the search's bound (10 times
+// the accuracy it is called with), its angle lies within a degree of the
+// mean of the angles 0.05 MeV below and above, and no warning is written.
+TEST_F(RainbowTest, EverySearchEndsAtAnExtremumOfTheDeflectionFunction)
+{
+    struct Case {
+        System system;
+        double e;             // E_cm [MeV]
+        RainbowStatus status; // what the energy has
+        const char* fault;    // what the search gave there
+    };
+    const Case cases[] = {
+        {{"48Ca+238U", 20, 48, 92, 238}, 199.5, rainbow_one, "107.0 degrees at l 40.8 (neighbours 132.6, 132.3)"},
+        {{"58Ni+208Pb", 28, 58, 82, 208}, 248.3, rainbow_one, "133.1 degrees at l 30.8 (neighbours 146.5, 146.0)"},
+        {{"16O+238U", 8, 16, 92, 238}, 87.24, rainbow_one, "99.7 degrees at l 18.4 (neighbours 125.5, 125.4)"},
+        {{"86Kr+154Sm", 36, 86, 62, 154}, 239.06, rainbow_one, "156.0 degrees at l 15.3 (neighbours 163.1, 161.8)"},
+        {{"86Kr+208Pb", 36, 86, 82, 208}, 341.08, rainbow_both,
+         "23.3 degrees next to the nuclear rainbow at l 133.0 (neighbours 95.8, 95.7)"},
+        {{"16O+208Pb", 8, 16, 82, 208}, 143.33, rainbow_coulomb, "no rainbow (neighbours 38.5, 38.4)"},
+    };
+    constexpr double step = 0.05; // [MeV]
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.system.name) + " at E_cm = " + std::to_string(c.e) + " MeV; was " + c.fault);
+        double neighbours = 0.0;
+        for (const double e : {c.e - step, c.e + step}) {
+            setup_rainbow(c.system, e);
+            Rainbow n;
+            n.run();
+            ASSERT_TRUE(n.status == rainbow_one || n.status == rainbow_both) << take_output();
+            neighbours += 0.5 * n.thC;
+        }
+        take_output();
+        setup_rainbow(c.system, c.e);
+        Rainbow r;
+        r.run();
+        ASSERT_EQ(r.status, c.status) << take_output();
+        EXPECT_EQ(take_output(), "");
+        EXPECT_NEAR(r.thC * deg, neighbours * deg, 1.0);
+        double aux = 0.0, theta = 0.0, dphi = 0.0, phi = 0.0, d1 = 0.0, d2 = 0.0, d3 = 0.0;
+        int s = constants_current;
+        scatangle_s(r.lC, aux, theta, dphi, s);
+        EXPECT_LE(std::abs(dphi), 10.0 * model::rec.vdr.accur) << "dPhi/drho [1/fm] at l = " << r.lC;
+        s = constants_current;
+        scatangleder_s(r.lC, phi, d1, d2, d3, s);
+        EXPECT_GT(d2, 0.0) << "a minimum of Phi, a maximum of theta";
+        EXPECT_NEAR(r.thC, theta, 1e-5);
+    }
+}
+
+// 0.0003 MeV above the s-wave barrier of 40Ca+238U (198.2997 MeV) theta
+// falls from the grazing l outwards: the outer branch has no extremum, the
+// bracketing search finds no sign change of dPhi/dl either, and the energy
+// goes on with the last point of the search, l close to the grazing one
+// and theta close to 180 degrees, saying so.
+TEST_F(RainbowTest, WithoutExtremumTheSearchsLastPointIsKeptAndSaidSo)
+{
+    setup_rainbow({"40Ca+238U", 20, 40, 92, 238}, 198.30);
+    Rainbow r;
+    r.run();
+    ASSERT_EQ(r.status, rainbow_one);
+    EXPECT_NEAR(r.lC, 0.43, 0.01);
+    EXPECT_NEAR(r.thC * deg, 179.1, 0.05);
+    const std::string out = take_output();
+    EXPECT_NE(out.find(" dthet = "), std::string::npos) << out;
+    EXPECT_NE(out.find("rainbow not accurate\n"
+                       "  No extremum found: the energy goes on with the search's last point as its rainbow\n"),
+              std::string::npos)
+        << out;
+}
+
 // Below the s-wave barrier: no rainbow, no search, nothing written.
 TEST_F(RainbowTest, NoRainbowBelowTheBarrier)
 {
