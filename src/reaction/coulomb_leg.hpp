@@ -90,8 +90,8 @@ struct RutherfordOrbit {
 // closed form under the damping options of the search in use.
 bool coulomb_leg_holds();
 
-// The state y of the capture search (funcap.hpp, without the amplitude
-// slots), started at rest at w0 on the orbit (t, r, phi of the orbit there,
+// The state y of the capture search (capture_state.hpp, without the
+// amplitude slots), started at rest at w0 on the orbit (t, r, phi of the orbit there,
 // radial wave number of its kinetic energy, every other slot 0), carried
 // towards w1 (w0 < w1 < 0), where the undeformed nuclei still lie beyond the
 // reach of the nuclear potential, in pieces of about 0.2 in w.  The leg ends
