@@ -162,32 +162,6 @@ DirectAngle direct_angle(double l, double rho, double rturn, double acc)
 
 } // namespace
 
-Coulomb coulomb_orbit(double l, double e, const model::Za& za)
-{
-    const auto& c = model::rec.constant;
-    const double zz = za.za * za.zaa * c.e2; // Z_a Z_A e^2 [MeV fm]
-    Coulomb o;
-    o.k = std::sqrt(2.0 * e * za.aa * za.aaa / ((za.aa + za.aaa) * c.hb2amu));
-    o.rho = l / o.k;
-    const double elab = (za.aa / za.aaa + 1.0) * e;
-    const double eta = zz * std::sqrt(za.aa / elab) / std::sqrt(2.0 * c.hb2amu);
-    o.eps = std::sqrt(1.0 + (l / eta) * (l / eta));
-    o.theta_c = 2.0 * std::asin(1.0 / o.eps);
-    o.a = zz / (2.0 * e);
-    return o;
-}
-
-Coulomb coulomb_orbit(double l) { return coulomb_orbit(l, model::rec.ecm.ecm, model::rec.za); }
-
-double Coulomb::tail(double r) const { return std::asin((rho * rho / (a * r) + 1.0) / eps) - std::asin(1.0 / eps); }
-
-double Coulomb::tail_drho(double r) const
-{
-    const double s = std::sqrt(1.0 - 2.0 * a / r - (rho / r) * (rho / r));
-    const double ae2 = a * eps * eps;
-    return 1.0 / ae2 - ((r - a) / ae2 - 1.0) / (r * s);
-}
-
 double scatangle_accuracy() { return model::rec.vdr.accur / 100.0; }
 
 Turning turning_points(double l)

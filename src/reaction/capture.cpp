@@ -143,7 +143,7 @@ bool start_trajectory(Call& c, double ecm1, double& winit)
     const double zz = physics::coulomb_strength();
     const double al = loc.al;
     loc.hbarv = std::sqrt(2.0 * ecm1 * rec.constant.hb2amu / loc.redmas);
-    const RutherfordOrbit orbit(zz, ecm1, al, loc.hbarv);
+    const physics::Coulomb orbit = physics::coulomb_orbit(al, ecm1, zz, loc.hbarv);
     const double eta = zz / loc.hbarv;
     // The start lies so far out that starting there, rather than further
     // out, changes the trajectory by less than the accuracy.
@@ -296,7 +296,7 @@ double final_deflection(double ef)
     const auto& rec = model::rec;
     const auto& loc = captureloc();
     const double vf = std::sqrt(2.0 * ef * rec.constant.hb2amu / loc.redmas);
-    const RutherfordOrbit outgoing(physics::coulomb_strength(), ef, z[S::l], vf);
+    const physics::Coulomb outgoing = physics::coulomb_orbit(z[S::l], ef, physics::coulomb_strength(), vf);
     // The angle from here to the outgoing asymptote is the angle the orbit
     // sweeps from its incoming asymptote to the mirror point -w.
     const double dphi = outgoing.phi(-outgoing.w_out(z[S::r]));

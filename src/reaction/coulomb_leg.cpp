@@ -192,7 +192,7 @@ struct OrbitPoint {
     std::array<double, n_factors> f {};
 };
 
-OrbitPoint orbit_point(const RutherfordOrbit& o, double w, double phi_asymptote)
+OrbitPoint orbit_point(const physics::Coulomb& o, double w, double phi_asymptote)
 {
     // sinh and cosh from one exponential: w stays well below 0 on the leg.
     const double ew = std::exp(w), iew = 1.0 / ew;
@@ -298,7 +298,7 @@ bool coulomb_leg_holds()
     return captureloc().nmin == 2 || far_friction(2, 1, 1.0, 1.0, friction);
 }
 
-double coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1, double tolerance, double* y)
+double coulomb_leg(const physics::Coulomb& orbit, double kk, double w0, double w1, double tolerance, double* y)
 {
     if (!(w1 > w0)) return w0;
     const StateLayout layout = captureloc().layout();
@@ -371,7 +371,7 @@ double coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1
             damped = std::max(damped, o.damped);
         }
         const double couplings = coupled_potential(end.data()).coulomb - zz / r;
-        const double shift = lag.add(kk, orbit.al, r, orbit.e - zz / r, tb - ta, evib + couplings);
+        const double shift = lag.add(kk, orbit.l, r, orbit.e - zz / r, tb - ta, evib + couplings);
         if (!(damped + shift <= tolerance)) break; // also when not a number
         std::copy(end.begin() + modes_first, end.begin() + modes_end, y + modes_first);
         wend = wb;
@@ -387,14 +387,14 @@ double coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1
     y[S::t] = y[S::t_u] = orbit.t(wend);
     y[S::r] = y[S::r_u] = r1;
     y[S::phi] = y[S::phi_u] = phi1;
-    y[S::l] = y[S::l_u] = orbit.al;
-    y[S::kr_u] = -std::sqrt(std::max(2.0 * (orbit.e - zz / r1) / kk - (orbit.al / r1) * (orbit.al / r1), 0.0));
+    y[S::l] = y[S::l_u] = orbit.l;
+    y[S::kr_u] = -std::sqrt(std::max(2.0 * (orbit.e - zz / r1) / kk - (orbit.l / r1) * (orbit.l / r1), 0.0));
     double lvib = 0.0, evib = 0.0;
     for_each_mode(y, [&](int, int, int, int, const ModeState& ms) {
         lvib += ms.alvib;
         evib += ms.hpot + ms.hkin;
     });
-    y[S::l] = orbit.al - lvib;
+    y[S::l] = orbit.l - lvib;
     const double u = coupled_potential(y).u;
     y[S::kr] = -std::sqrt(std::max(2.0 * (orbit.e - evib - u) / kk - (y[S::l] / r1) * (y[S::l] / r1), 0.0));
     return wend;

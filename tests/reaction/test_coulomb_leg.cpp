@@ -16,6 +16,7 @@
 #include "numlib/ode.hpp"
 #include "physics/angularmom.hpp"
 #include "physics/constants.hpp"
+#include "physics/coulomb_orbit.hpp"
 #include "physics/potential.hpp"
 #include "physics/turning.hpp"
 #include "reaction/capture.hpp"
@@ -111,22 +112,22 @@ private:
 };
 
 // The start at rest at w0 on the orbit, as the search starts a trajectory.
-State start_at_rest(const rx::RutherfordOrbit& o, double kk, double w0)
+State start_at_rest(const physics::Coulomb& o, double kk, double w0)
 {
     State y {};
     const double r = o.r(w0);
     y[S::t] = y[S::t_u] = o.t(w0);
     y[S::r] = y[S::r_u] = r;
-    y[S::kr] = y[S::kr_u] = -std::sqrt(2.0 * (o.e - physics::coulomb_strength() / r) / kk - (o.al / r) * (o.al / r));
+    y[S::kr] = y[S::kr_u] = -std::sqrt(2.0 * (o.e - physics::coulomb_strength() / r) / kk - (o.l / r) * (o.l / r));
     y[S::phi] = y[S::phi_u] = o.phi(w0);
-    y[S::l] = y[S::l_u] = o.al;
+    y[S::l] = y[S::l_u] = o.l;
     return y;
 }
 
 // The leg of a trajectory of l = captureloc().al at energy e from the start
 // distance of accuracy acc to the last step of w before the nuclear reach.
 struct LegSpan {
-    rx::RutherfordOrbit orbit;
+    physics::Coulomb orbit;
     double kk {0.0};
     double w0 {0.0}, w1 {0.0};
 };
@@ -135,7 +136,7 @@ LegSpan leg_span(double e, double acc)
     auto& loc = rx::captureloc();
     const double zz = physics::coulomb_strength(), kk = model::rec.constant.hb2amu / loc.redmas;
     loc.hbarv = std::sqrt(2.0 * e * kk);
-    LegSpan span {rx::RutherfordOrbit(zz, e, loc.al, loc.hbarv), kk};
+    LegSpan span {physics::coulomb_orbit(loc.al, e, zz, loc.hbarv), kk};
     const double r0 = std::sqrt(zz / loc.hbarv / acc) / 10.0;
     span.w0 = -std::acosh((r0 / span.orbit.a - 1.0) / span.orbit.eps);
     span.w1 = span.w0;
