@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <complex>
-#include <numbers>
 
 #include "model/records.hpp"
 #include "numlib/ifail.hpp"
@@ -307,7 +306,7 @@ void derivative_integrands(T r, T d, T t, T v, double rho, double* f)
 constexpr int circle_points = 64;          // points of the circle tested
 constexpr int circle_panels = 8;           // first panels of the quadratures of scatangleder_s
 constexpr int circle_panels_max = 256;     // panels before the Merson integration takes over
-constexpr double largest_phase = std::numbers::pi / 2; // largest |arg g| on the circle [rad]
+constexpr double largest_phase = math::pi / 2; // largest |arg g| on the circle [rad]
 constexpr int circle_halvings = 8;         // at most rad / 2^8
 
 } // namespace
@@ -322,7 +321,7 @@ bool circle_clear(double l, double rturn, double rad)
     if (rturn <= rad) return true; // the circle would reach r <= 0: left to the integration
     const double e = model::rec.ecm.ecm;
     for (int j = 0; j < circle_points; ++j) {
-        const cplx circle = rad * unit_phase(2.0 * std::numbers::pi * j / circle_points);
+        const cplx circle = rad * unit_phase(2.0 * math::pi * j / circle_points);
         cplx u;
         int s = constants_current;
         ueff_c(cplx(l, 0.0), rturn + circle, u, s);

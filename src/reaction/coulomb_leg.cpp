@@ -13,6 +13,7 @@
 #include <complex>
 
 #include "model/records.hpp"
+#include "physics/constants.hpp"
 #include "physics/potential.hpp"
 #include "reaction/capture_state.hpp"
 #include "reaction/funcap.hpp"
@@ -315,7 +316,6 @@ double coulomb_leg(const physics::Coulomb& orbit, double kk, double w0, double w
 
     // The Duhamel integrals, piece by piece from the start; after each piece
     // the modes there, and the size of what the leg leaves out up to there.
-    constexpr double pi = 3.14159265358979323846;
     const int pieces = std::max(1, static_cast<int>(std::ceil((w1 - w0) / piece_w - 1e-9)));
     const double hw = (w1 - w0) / pieces;
     double ta = orbit.t(w0), wend = w0;
@@ -328,7 +328,7 @@ double coulomb_leg(const physics::Coulomb& orbit, double kk, double w0, double w
         Poly x {};
         Factors f {};
         for (int j = 0; j < nodes; ++j) {
-            const double u = std::cos((2 * j + 1) * pi / (2 * nodes));
+            const double u = std::cos((2 * j + 1) * physics::math::pi / (2 * nodes));
             const OrbitPoint p = orbit_point(orbit, (wa + wb) / 2.0 + u * (wb - wa) / 2.0, phi_asymptote);
             x[j] = (p.t - tc) / h;
             f[j] = p.f;
