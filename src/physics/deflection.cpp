@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <complex>
-#include <numbers>
 
 #include "model/records.hpp"
 #include "numlib/ifail.hpp"
@@ -198,32 +197,6 @@ DirectAngle direct_angle(double l, double rho, double rturn, double acc)
 
 } // namespace
 
-Coulomb coulomb_orbit(double l, double e, const model::Za& za)
-{
-    const auto& c = model::rec.constant;
-    const double zz = za.za * za.zaa * c.e2; // Z_a Z_A e^2 [MeV fm]
-    Coulomb o;
-    o.k = std::sqrt(2.0 * e * za.aa * za.aaa / ((za.aa + za.aaa) * c.hb2amu));
-    o.rho = l / o.k;
-    const double elab = (za.aa / za.aaa + 1.0) * e;
-    const double eta = zz * std::sqrt(za.aa / elab) / std::sqrt(2.0 * c.hb2amu);
-    o.eps = std::sqrt(1.0 + (l / eta) * (l / eta));
-    o.theta_c = 2.0 * std::asin(1.0 / o.eps);
-    o.a = zz / (2.0 * e);
-    return o;
-}
-
-Coulomb coulomb_orbit(double l) { return coulomb_orbit(l, model::rec.ecm.ecm, model::rec.za); }
-
-double Coulomb::tail(double r) const { return std::asin((rho * rho / (a * r) + 1.0) / eps) - std::asin(1.0 / eps); }
-
-double Coulomb::tail_drho(double r) const
-{
-    const double s = std::sqrt(1.0 - 2.0 * a / r - (rho / r) * (rho / r));
-    const double ae2 = a * eps * eps;
-    return 1.0 / ae2 - ((r - a) / ae2 - 1.0) / (r * s);
-}
-
 double scatangle_accuracy() { return model::rec.vdr.accur / 100.0; }
 
 Turning turning_points(double l)
@@ -360,7 +333,7 @@ void derivative_integrands(T r, T d, T t, T v, double rho, double* f)
 constexpr int circle_points = 64;          // points of the circle tested
 constexpr int circle_panels = 8;           // first panels of the quadratures of scatangleder_s
 constexpr int circle_panels_max = 256;     // panels before the Merson integration takes over
-constexpr double largest_phase = std::numbers::pi / 2; // largest |arg g| on the circle [rad]
+constexpr double largest_phase = math::pi / 2; // largest |arg g| on the circle [rad]
 constexpr int circle_halvings = 8;         // at most rad / 2^8
 
 } // namespace
@@ -375,7 +348,7 @@ bool circle_clear(double l, double rturn, double rad)
     if (rturn <= rad) return true; // the circle would reach r <= 0: left to the integration
     const double e = model::rec.ecm.ecm;
     for (int j = 0; j < circle_points; ++j) {
-        const cplx circle = rad * unit_phase(2.0 * std::numbers::pi * j / circle_points);
+        const cplx circle = rad * unit_phase(2.0 * math::pi * j / circle_points);
         cplx u;
         int s = constants_current;
         ueff_c(cplx(l, 0.0), rturn + circle, u, s);

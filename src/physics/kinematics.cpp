@@ -1,7 +1,8 @@
 #include "physics/kinematics.hpp"
 
 #include <cmath>
-#include <numbers>
+
+#include "physics/constants.hpp"
 
 namespace physics {
 
@@ -17,7 +18,7 @@ LabConversion lab_conversion(double theta, double tau, double acc)
     const double c = std::cos(theta);
     LabConversion lab;
     lab.theta_lab = std::atan(s / (tau + c));
-    if (lab.theta_lab < 0.0) lab.theta_lab += std::numbers::pi;
+    if (lab.theta_lab < 0.0) lab.theta_lab += math::pi;
     if (std::fabs(s) < acc) {
         // The limits of (1 + tau^2 + 2 tau cos theta)^(3/2)/|1 + tau cos theta|.
         const double edge = c > 0.0 ? 1.0 + tau : 1.0 - tau;

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
+#include "physics/constants.hpp"
 #include "physics/gammalaw.hpp"
 #include "runtime/io.hpp"
 
@@ -19,7 +19,7 @@ double ylm_equator(int l, int m, Ratio f)
 {
     if ((l + m) % 2 != 0) return 0.0;
     const double sign = ((l + m) / 2) % 2 == 0 ? 1.0 : -1.0;
-    return sign * std::sqrt((2.0 * l + 1.0) / (4.0 * std::numbers::pi)) * f(l + m) * f(l - m);
+    return sign * std::sqrt((2.0 * l + 1.0) / (4.0 * math::pi)) * f(l + m) * f(l - m);
 }
 
 using rt::say;

@@ -83,7 +83,8 @@ struct Trajectory {
 
 struct Call {
     int inelas {0};
-    int neq {0};
+    bool amplitudes {false}; // the trajectory records the first-order amplitudes
+    int neq {0};             // equations of the trajectory's system
     double acc {0.0};
     double rinit {0.0}; // start distance of the current trajectory [fm]
     double ecm1 {0.0};  // energy of the current trajectory [MeV]
@@ -96,23 +97,23 @@ struct Call {
 // the conservation checks; ef is the energy of relative motion [MeV].
 void step_balance(const Call& c, double w, double ef)
 {
+    using S = StateSlot;
     auto& loc = captureloc();
     const auto& rec = model::rec;
-    const int nmo = loc.nmax - loc.nmin + 1;
-    const int neq1 = 28 * nmo + 17;
+    const StateLayout layout = loc.layout();
     double lvib = 0.0, evib = 0.0, eanh = 0.0;
     for_each_mode(z.data(), [&](int i, int lam, int n, int b, const ModeState& ms) {
-        const int m = neq1 + 4 * b;
-        (*c.almode)(i, lam, n) = ms.alvib + z[m + lam - 3];
-        (*c.emode)(i, lam, n) = ms.hpot + ms.hkin + z[m + lam - 1];
+        const double* rates = z.data() + layout.rates(b);
+        (*c.almode)(i, lam, n) = ms.alvib + rates[RateSlot::angular_momentum(lam)];
+        (*c.emode)(i, lam, n) = ms.hpot + ms.hkin + rates[RateSlot::energy(lam)];
         lvib += ms.alvib;
         evib += ms.hpot + ms.hkin;
         if (n == 1) eanh += ms.hpot * ms.hpot / rec.cd.c23(i, lam, n);
     });
     if (loc.spinsw != 0.0) return;
     if (c.inelas > 0) evib += loc.anharm * eanh;
-    const double ltot = lvib + z[10] + z[11] + z[4];
-    const double etot = ef + evib + z[12] + z[13];
+    const double ltot = lvib + z[S::friction_l_a] + z[S::friction_l_aa] + z[S::l];
+    const double etot = ef + evib + z[S::friction_e_a] + z[S::friction_e_aa];
     const double e1 = c.ecm1;
     if (std::abs(etot - e1) / e1 > 10.0 * c.acc) {
         rt::write(model::unit_terminal, "(a,f8.4,a,f7.4)",
@@ -135,13 +136,14 @@ void step_balance(const Call& c, double w, double ef)
 // the potential refuses the start.
 bool start_trajectory(Call& c, double ecm1, double& winit)
 {
+    using S = StateSlot;
     c.ecm1 = ecm1;
     auto& loc = captureloc();
     const auto& rec = model::rec;
     const double zz = physics::coulomb_strength();
     const double al = loc.al;
     loc.hbarv = std::sqrt(2.0 * ecm1 * rec.constant.hb2amu / loc.redmas);
-    const RutherfordOrbit orbit(zz, ecm1, al, loc.hbarv);
+    const physics::Coulomb orbit = physics::coulomb_orbit(al, ecm1, zz, loc.hbarv);
     const double eta = zz / loc.hbarv;
     // The start lies so far out that starting there, rather than further
     // out, changes the trajectory by less than the accuracy.
@@ -165,23 +167,22 @@ bool start_trajectory(Call& c, double ecm1, double& winit)
     const double kk = rec.constant.hb2amu / loc.redmas;
     const double k0 = std::sqrt(std::max((ecm1 - u) * 2.0 * loc.redmas / rec.constant.hb2amu, 0.0));
     std::fill(z.begin(), z.end(), 0.0);
-    z[0] = z[5] = orbit.t(winit);
-    z[1] = z[6] = c.rinit;
-    z[2] = z[7] = -k0;
-    z[3] = z[8] = orbit.phi(winit);
-    z[4] = z[9] = al;
+    z[S::t] = z[S::t_u] = orbit.t(winit);
+    z[S::r] = z[S::r_u] = c.rinit;
+    z[S::kr] = z[S::kr_u] = -k0;
+    z[S::phi] = z[S::phi_u] = orbit.phi(winit);
+    z[S::l] = z[S::l_u] = al;
     loc.rmin = c.rinit;
     loc.smin = c.rinit - rec.parm.ra - rec.parm.raa;
 
-    const bool amplitudes = loc.ifinal != 0 || loc.iin != 0;
-    if (amplitudes || !start_options.closed_form_leg || !coulomb_leg_holds()) return true;
+    if (c.amplitudes || !start_options.closed_form_leg || !coulomb_leg_holds()) return true;
     // The steps of w as the integration would take them, up to the last one
     // whose end still lies beyond the nuclear reach on the incoming branch.
     double w1 = winit;
     for (double w = winit + delw; w < 0.0 && beyond_nuclear_reach(orbit.r(w)); w += delw) w1 = w;
     if (w1 == winit) return true;
     winit = coulomb_leg(orbit, kk, winit, w1, c.acc, z.data());
-    loc.rmin = z[1];
+    loc.rmin = z[S::r];
     loc.smin = coupled_potential(z.data()).s;
     return true;
 }
@@ -190,6 +191,7 @@ bool start_trajectory(Call& c, double ecm1, double& winit)
 // the end of each step is the sum of the steps added to winit.
 Trajectory run_trajectory(Call& c, double winit)
 {
+    using S = StateSlot;
     auto& loc = captureloc();
     const bool single = loc.iin == capture_single;
     Trajectory tr;
@@ -199,15 +201,11 @@ Trajectory run_trajectory(Call& c, double winit)
     auto rhs = [evaluation_limit, coulomb_core = c.coulomb_core](double x, const double* y, double* f) {
         if (++counts.rhs_calls % signal_check_interval == 0) rt::stop_if_signalled();
         if (counts.rhs_calls > evaluation_limit) throw EvaluationBound {};
-        if (y[1] < coulomb_core && !(coupled_potential(y).coulomb > 0.0)) throw CoulombReversed {};
+        if (y[S::r] < coulomb_core && !(coupled_potential(y).coulomb > 0.0)) throw CoulombReversed {};
         funcap(x, y, f);
     };
     auto out = [](double& xsol) { physics::f_out(xsol); };
     const double kk = model::rec.constant.hb2amu / loc.redmas;
-    // The amplitude slots stay 0 while no amplitudes are wanted: they are
-    // left out of the integration.
-    const bool amplitudes = loc.ifinal != 0 || loc.iin != 0;
-    const int neq = amplitudes ? c.neq : capture_neq_without_amplitudes(loc.nmax - loc.nmin + 1);
     // Each step of delw is one integration, and the integrator's step size
     // goes on from one to the next; except near the nuclei on a trajectory
     // whose closest approach is wanted (one with amplitudes: a single
@@ -220,11 +218,11 @@ Trajectory run_trajectory(Call& c, double winit)
     double s = coupled_potential(z.data()).s;
     for (;;) {
         const double wend = w + delw;
-        if (amplitudes && s < fresh_steps_surface) h = 0.0;
+        if (c.amplitudes && s < fresh_steps_surface) h = 0.0;
         double tol = c.acc;
         int ifail = nag::hard;
         try {
-            nag::d02bbf_continued(w, wend, neq, std::span<double>(z), tol, nag::d02bbf_mixed, rhs, out,
+            nag::d02bbf_continued(w, wend, c.neq, std::span<double>(z), tol, nag::d02bbf_mixed, rhs, out,
                                   std::span<double>(work), ifail, h);
         } catch (const EvaluationBound&) {
             tr.evaluations_spent = true;
@@ -237,13 +235,13 @@ Trajectory run_trajectory(Call& c, double winit)
         ++tr.steps;
         const CoupledPotential cp = coupled_potential(z.data());
         s = cp.s;
-        tr.ef = kk * ((z[4] / z[1]) * (z[4] / z[1]) + z[2] * z[2]) / 2.0 + cp.u;
+        tr.ef = kk * ((z[S::l] / z[S::r]) * (z[S::l] / z[S::r]) + z[S::kr] * z[S::kr]) / 2.0 + cp.u;
         step_balance(c, w, tr.ef);
         if (cp.s <= smin_traj) {
             smin_traj = cp.s;
-            tr.ala = z[4];
+            tr.ala = z[S::l];
         }
-        if (single && z[1] > c.rinit) {
+        if (single && z[S::r] > c.rinit) {
             tr.outcome = Outcome::single_done;
             return tr;
         }
@@ -294,14 +292,15 @@ void snapshot_outputs(ComponentArray& amp2, double& phid, CouplingArray& rdur)
 // its final energy and angular momentum.
 double final_deflection(double ef)
 {
+    using S = StateSlot;
     const auto& rec = model::rec;
     const auto& loc = captureloc();
     const double vf = std::sqrt(2.0 * ef * rec.constant.hb2amu / loc.redmas);
-    const RutherfordOrbit outgoing(physics::coulomb_strength(), ef, z[4], vf);
+    const physics::Coulomb outgoing = physics::coulomb_orbit(z[S::l], ef, physics::coulomb_strength(), vf);
     // The angle from here to the outgoing asymptote is the angle the orbit
     // sweeps from its incoming asymptote to the mirror point -w.
-    const double dphi = outgoing.phi(-outgoing.w_out(z[1]));
-    return rec.constant.pi - (dphi + z[3]);
+    const double dphi = outgoing.phi(-outgoing.w_out(z[S::r]));
+    return rec.constant.pi - (dphi + z[S::phi]);
 }
 
 } // namespace
@@ -406,7 +405,6 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
 
     Call c;
     c.inelas = inelas;
-    c.neq = capture_neq(loc.nmax - loc.nmin + 1);
     c.acc = search.acc;
     c.coulomb_core = std::max(loc.rca, loc.rcaa);
     c.almode = &almode;
@@ -415,6 +413,10 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
     for (;;) {
         rt::stop_if_signalled();
         loc.ifinal = search.ifinal;
+        // The amplitude slots stay 0 while no amplitudes are recorded: they
+        // are left out of the integration.
+        c.amplitudes = loc.records_amplitudes();
+        c.neq = loc.layout().size(c.amplitudes);
         double winit = 0.0;
         if (!start_trajectory(c, search.ecm1, winit)) {
             status = capture_error;
@@ -436,7 +438,7 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
             status = capture_error;
             return;
         case Outcome::single_done:
-            ala = z[4];
+            ala = z[StateSlot::l];
             theta = final_deflection(tr.ef);
             rmin = loc.rmin;
             smin = loc.smin;

@@ -13,7 +13,9 @@
 #include <complex>
 
 #include "model/records.hpp"
+#include "physics/constants.hpp"
 #include "physics/potential.hpp"
+#include "reaction/capture_state.hpp"
 #include "reaction/funcap.hpp"
 
 namespace reaction {
@@ -37,10 +39,10 @@ constexpr double piece_w = 0.2;
 // an error of the step before times k/|mu h|: from |mu h| = 2 on, the seven
 // steps magnify it by at most 7!/2^7 = 39.
 constexpr double recurrence_from = 2.0;
-// The smooth factors of a piece: 3 for the quadrupole (1, cos 2phi, sin 2phi)
+// The smooth factors of a piece, one for each real component of a block's
+// modes (capture_state.hpp): 3 for the quadrupole (1, cos 2phi, sin 2phi)
 // and 4 for the octupole (cos phi, sin phi, cos 3phi, sin 3phi).
-constexpr int n_factors = 7;
-constexpr int octupole_first = 3;
+constexpr int n_factors = ModeSlot::components;
 
 using Poly = std::array<double, nodes>;     // coefficients of x^0 .. x^7
 using Moments = std::array<cplx, nodes>;   // of x^0 .. x^7
@@ -157,7 +159,7 @@ int oscillators(std::array<Oscillator, 8>& osc)
     for (int i = 1; i <= 2; ++i) {
         if (loc.ipt != 0 && loc.ipt != i) continue;
         for (int n = loc.nmin; n <= loc.nmax; ++n) {
-            for (int lambda = 2; lambda <= 3; ++lambda) {
+            for (int lambda = quadrupole; lambda <= octupole; ++lambda) {
                 const double c = cd.c23(i, lambda, n), d = cd.d23(i, lambda, n);
                 if (!(d < mode_absent)) continue;
                 FarFriction friction;
@@ -191,7 +193,7 @@ struct OrbitPoint {
     std::array<double, n_factors> f {};
 };
 
-OrbitPoint orbit_point(const RutherfordOrbit& o, double w, double phi_asymptote)
+OrbitPoint orbit_point(const physics::Coulomb& o, double w, double phi_asymptote)
 {
     // sinh and cosh from one exponential: w stays well below 0 on the leg.
     const double ew = std::exp(w), iew = 1.0 / ew;
@@ -212,48 +214,51 @@ OrbitPoint orbit_point(const RutherfordOrbit& o, double w, double phi_asymptote)
 // The modes' slots of the state y from the integrals of the oscillators:
 // coordinate q = (integral of G F) and velocity q' = (integral of G' F) of
 // each component; its momentum D q', or -D q' for the components whose
-// coordinate moves as -p/D (funcap.hpp).
+// coordinate moves as -p/D (capture_state.hpp).
 void set_modes(const std::array<Oscillator, 8>& osc, int nosc, double zz, double* y)
 {
     const auto& loc = captureloc();
-    const int nmo = loc.nmax - loc.nmin + 1;
+    const StateLayout layout = loc.layout();
     const double rc[2] = {loc.rca, loc.rcaa}, sgn[2] = {loc.sgna, loc.sgnaa};
+    // The force on each real component, F r^(lambda+1) [MeV fm^(lambda+1)],
+    // and the sign of its momentum, momentum = psign D q'.
     struct Component {
-        double strength; // F r^(lambda+1) [MeV fm^(lambda+1)]
-        int slot;        // of its coordinate in the block (1 .. 14), its momentum next
-        double psign;    // momentum = psign D q'
+        double strength;
+        double psign;
     };
     for (int k = 0; k < nosc; ++k) {
         const Oscillator& o = osc[k];
-        double* v = y + 16 + 14 * ((o.i - 1) * nmo + (o.n - loc.nmin)) - 1; // v[1 .. 14]: the block's slots
+        const ModeBlock v = layout.mode_block(y, layout.block(o.i, o.n));
         const double rci = rc[o.i - 1];
-        std::array<Component, 4> comp {};
-        int ncomp = 0;
-        if (o.lambda == 2) {
+        std::array<Component, ModeSlot::components> comp {};
+        if (o.lambda == quadrupole) {
             const double k2 = -0.6 * zz * rci * rci;
-            comp = {Component {loc.y20 * k2, 1, 1.0}, Component {loc.y22 * k2, 3, 1.0},
-                    Component {loc.y22 * k2, 5, -1.0}, Component {}};
-            ncomp = 3;
+            comp[ModeSlot::c20] = {loc.y20 * k2, 1.0};
+            comp[ModeSlot::c22c] = {loc.y22 * k2, 1.0};
+            comp[ModeSlot::c22s] = {loc.y22 * k2, -1.0};
         } else {
             const double k3 = sgn[o.i - 1] * (-3.0 / 7.0) * zz * rci * rci * rci;
-            comp = {Component {loc.y31 * k3, 7, 1.0}, Component {loc.y31 * k3, 9, -1.0},
-                    Component {loc.y33 * k3, 11, 1.0}, Component {loc.y33 * k3, 13, -1.0}};
-            ncomp = 4;
+            comp[ModeSlot::c31c] = {loc.y31 * k3, 1.0};
+            comp[ModeSlot::c31s] = {loc.y31 * k3, -1.0};
+            comp[ModeSlot::c33c] = {loc.y33 * k3, 1.0};
+            comp[ModeSlot::c33s] = {loc.y33 * k3, -1.0};
         }
         // With complex conjugate roots mu1 - mu2 = 2i Im mu1 and the
         // integrals of mu2 are those of mu1 conjugated: (J1 - J2)/(mu1 - mu2)
         // = Im J1/Im mu1.
-        for (int c = 0; c < ncomp; ++c) {
+        const int first = ModeSlot::first(o.lambda);
+        for (int c = first; c < ModeSlot::end(o.lambda); ++c) {
+            const cplx j1 = o.j1[c - first], j2 = o.j2[c - first];
             double g = 0.0, gdot = 0.0;
             if (o.conjugate) {
-                g = std::imag(o.j1[c]) * o.inv_split;
-                gdot = std::imag(o.mu1 * o.j1[c]) * o.inv_split;
+                g = std::imag(j1) * o.inv_split;
+                gdot = std::imag(o.mu1 * j1) * o.inv_split;
             } else {
-                g = std::real(o.j1[c] - o.j2[c]) * o.inv_split;
-                gdot = std::real(o.mu1 * o.j1[c] - o.mu2 * o.j2[c]) * o.inv_split;
+                g = std::real(j1 - j2) * o.inv_split;
+                gdot = std::real(o.mu1 * j1 - o.mu2 * j2) * o.inv_split;
             }
-            v[comp[c].slot] = comp[c].strength * g / o.d;
-            v[comp[c].slot + 1] = comp[c].psign * comp[c].strength * gdot;
+            v[ModeSlot::q(c)] = comp[c].strength * g / o.d;
+            v[ModeSlot::p(c)] = comp[c].psign * comp[c].strength * gdot;
         }
     }
 }
@@ -294,26 +299,23 @@ bool coulomb_leg_holds()
     return captureloc().nmin == 2 || far_friction(2, 1, 1.0, 1.0, friction);
 }
 
-double coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1, double tolerance, double* y)
+double coulomb_leg(const physics::Coulomb& orbit, double kk, double w0, double w1, double tolerance, double* y)
 {
     if (!(w1 > w0)) return w0;
-    const auto& loc = captureloc();
-    const int nmo = loc.nmax - loc.nmin + 1;
+    const StateLayout layout = captureloc().layout();
     const double zz = physics::coulomb_strength();
     std::array<Oscillator, 8> osc {};
     const int nosc = oscillators(osc);
     const double phi_asymptote = std::asin(orbit.se / orbit.eps);
     // The state at the end of each piece, the modes with the orbit's point,
-    // looked at before the leg goes on to there.  The mode slots of the 2 nmo
-    // blocks follow the 16 slots of the orbits and the nuclei's rotation.
+    // looked at before the leg goes on to there.
     std::array<double, capture_state_size> end {};
-    std::copy(y, y + capture_neq_without_amplitudes(nmo), end.begin());
-    const int modes_first = 16, modes_last = modes_first + 14 * 2 * nmo;
+    std::copy(y, y + layout.size(false), end.begin());
+    const int modes_first = layout.modes(0), modes_end = layout.rates(0);
     OrbitLag lag;
 
     // The Duhamel integrals, piece by piece from the start; after each piece
     // the modes there, and the size of what the leg leaves out up to there.
-    constexpr double pi = 3.14159265358979323846;
     const int pieces = std::max(1, static_cast<int>(std::ceil((w1 - w0) / piece_w - 1e-9)));
     const double hw = (w1 - w0) / pieces;
     double ta = orbit.t(w0), wend = w0;
@@ -326,7 +328,7 @@ double coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1
         Poly x {};
         Factors f {};
         for (int j = 0; j < nodes; ++j) {
-            const double u = std::cos((2 * j + 1) * pi / (2 * nodes));
+            const double u = std::cos((2 * j + 1) * physics::math::pi / (2 * nodes));
             const OrbitPoint p = orbit_point(orbit, (wa + wb) / 2.0 + u * (wb - wa) / 2.0, phi_asymptote);
             x[j] = (p.t - tc) / h;
             f[j] = p.f;
@@ -334,7 +336,7 @@ double coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1
         const Factors poly = interpolate(x, f);
         for (int k = 0; k < nosc; ++k) {
             Oscillator& o = osc[k];
-            const int first = o.lambda == 2 ? 0 : octupole_first, count = o.lambda == 2 ? 3 : 4;
+            const int first = ModeSlot::first(o.lambda), count = ModeSlot::end(o.lambda) - first;
             auto add = [&](cplx mu, std::array<cplx, 4>& acc) {
                 const cplx ea = std::exp(mu * (tb - ta));
                 const Moments m = moments(mu, h, ea);
@@ -354,13 +356,13 @@ double coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1
         // shift of the orbit's position.
         set_modes(osc, nosc, zz, end.data());
         const double r = orbit.r(wb);
-        end[1] = r;
-        end[3] = orbit.phi(wb);
+        end[StateSlot::r] = r;
+        end[StateSlot::phi] = orbit.phi(wb);
         double damped = 0.0, evib = 0.0;
         for (int k = 0; k < nosc; ++k) {
             Oscillator& o = osc[k];
             const ModeState ms =
-                mode_state(end.data(), modes_first + 14 * ((o.i - 1) * nmo + (o.n - loc.nmin)), o.i, o.lambda, o.n);
+                mode_state(layout.mode_block<const double>(end.data(), layout.block(o.i, o.n)), o.i, o.lambda, o.n);
             const double hvib = ms.hpot + ms.hkin;
             evib += hvib;
             const double rate = std::abs(o.per_energy) * hvib / o.d;
@@ -369,9 +371,9 @@ double coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1
             damped = std::max(damped, o.damped);
         }
         const double couplings = coupled_potential(end.data()).coulomb - zz / r;
-        const double shift = lag.add(kk, orbit.al, r, orbit.e - zz / r, tb - ta, evib + couplings);
+        const double shift = lag.add(kk, orbit.l, r, orbit.e - zz / r, tb - ta, evib + couplings);
         if (!(damped + shift <= tolerance)) break; // also when not a number
-        std::copy(end.begin() + modes_first, end.begin() + modes_last, y + modes_first);
+        std::copy(end.begin() + modes_first, end.begin() + modes_end, y + modes_first);
         wend = wb;
         ta = tb;
     }
@@ -380,20 +382,21 @@ double coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1
     // The orbits at wend: the reference trajectory on the Rutherford orbit;
     // the coupled one at the same point, with the angular momentum and the
     // energy that the modes have not taken.
+    using S = StateSlot;
     const double r1 = orbit.r(wend), phi1 = orbit.phi(wend);
-    y[0] = y[5] = orbit.t(wend);
-    y[1] = y[6] = r1;
-    y[3] = y[8] = phi1;
-    y[4] = y[9] = orbit.al;
-    y[7] = -std::sqrt(std::max(2.0 * (orbit.e - zz / r1) / kk - (orbit.al / r1) * (orbit.al / r1), 0.0));
+    y[S::t] = y[S::t_u] = orbit.t(wend);
+    y[S::r] = y[S::r_u] = r1;
+    y[S::phi] = y[S::phi_u] = phi1;
+    y[S::l] = y[S::l_u] = orbit.l;
+    y[S::kr_u] = -std::sqrt(std::max(2.0 * (orbit.e - zz / r1) / kk - (orbit.l / r1) * (orbit.l / r1), 0.0));
     double lvib = 0.0, evib = 0.0;
     for_each_mode(y, [&](int, int, int, int, const ModeState& ms) {
         lvib += ms.alvib;
         evib += ms.hpot + ms.hkin;
     });
-    y[4] = orbit.al - lvib;
+    y[S::l] = orbit.l - lvib;
     const double u = coupled_potential(y).u;
-    y[2] = -std::sqrt(std::max(2.0 * (orbit.e - evib - u) / kk - (y[4] / r1) * (y[4] / r1), 0.0));
+    y[S::kr] = -std::sqrt(std::max(2.0 * (orbit.e - evib - u) / kk - (y[S::l] / r1) * (y[S::l] / r1), 0.0));
     return wend;
 }
 

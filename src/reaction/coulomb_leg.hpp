@@ -45,59 +45,23 @@
 // L. N. G. Filon, Proc. R. Soc. Edinburgh 49 (1928) 38, for the integrals.
 #pragma once
 
-#include <algorithm>
-#include <cmath>
+#include "physics/coulomb_orbit.hpp"
 
 namespace reaction {
-
-// The Rutherford orbit of energy e [MeV] and angular momentum al [hbar] in
-// the Coulomb field of strength zz = Z_a Z_A e^2 [MeV fm], at hbar v [MeV fm]:
-// r = a (eps cosh w + 1), t = (a/hbar v)(eps sinh w + w) [hbar/MeV], with w
-// negative on the incoming branch.
-struct RutherfordOrbit {
-    double e {0.0};     // energy of relative motion [MeV]
-    double al {0.0};    // angular momentum [hbar]
-    double hbarv {0.0}; // hbar times the asymptotic velocity [MeV fm]
-    double a {0.0};     // zz/(2e) [fm]
-    double eps {0.0};   // eccentricity sqrt(1 + (al/eta)^2)
-    double se {0.0};    // sqrt(eps^2 - 1)
-
-    RutherfordOrbit(double zz, double e_, double al_, double hbarv_)
-        : e(e_), al(al_), hbarv(hbarv_), a(zz / (2.0 * e_))
-    {
-        const double eta = zz / hbarv; // Sommerfeld parameter
-        eps = std::sqrt(1.0 + (al / eta) * (al / eta));
-        se = std::sqrt(std::max(eps * eps - 1.0, 0.0));
-    }
-
-    double r(double w) const { return a * (eps * std::cosh(w) + 1.0); }
-    // The w >= 0 of distance r on the outgoing branch (-w on the incoming
-    // one); r at least the turning point a (eps + 1).
-    double w_out(double r) const
-    {
-        const double y = ((r - a) / a) / eps;
-        return std::log(std::sqrt(y * y - 1.0) + y);
-    }
-    double t(double w) const { return (eps * std::sinh(w) + w) * a / hbarv; }
-    // The orbit angle, from the incoming asymptote.
-    double phi(double w) const
-    {
-        return std::asin(std::sinh(w) * se / (eps * std::cosh(w) + 1.0)) + std::asin(se / eps);
-    }
-};
 
 // Whether the incoming leg between two points of the orbit can be carried in
 // closed form under the damping options of the search in use.
 bool coulomb_leg_holds();
 
-// The state y of the capture search (funcap.hpp, without the amplitude
-// slots), started at rest at w0 on the orbit (t, r, phi of the orbit there,
-// radial wave number of its kinetic energy, every other slot 0), carried
-// towards w1 (w0 < w1 < 0), where the undeformed nuclei still lie beyond the
-// reach of the nuclear potential, in pieces of about 0.2 in w.  The leg ends
+// The state y of the capture search (capture_state.hpp, without the
+// amplitude slots), started at rest at w0 on the Rutherford orbit (t, r,
+// phi of the orbit there, radial wave number of its kinetic energy, every
+// other slot 0), carried towards w1 (w0 < w1 < 0), where the undeformed
+// nuclei still lie beyond the reach of the nuclear potential, in pieces of
+// about 0.2 in w.  The leg ends
 // at the last piece's end up to which what it leaves out stays within
 // `tolerance`; returns the w where it ends (w0: the state is left as it
 // was).  kk = hbar^2/(amu times the reduced mass number) [MeV fm^2].
-double coulomb_leg(const RutherfordOrbit& orbit, double kk, double w0, double w1, double tolerance, double* y);
+double coulomb_leg(const physics::Coulomb& orbit, double kk, double w0, double w1, double tolerance, double* y);
 
 } // namespace reaction

@@ -56,9 +56,6 @@ FUNCAP_INLINE Pair both(double a) { return Pair {a, a}; }
 // v where the mask is set, +0 elsewhere.
 FUNCAP_INLINE Pair where(Mask m, Pair v) { return reinterpret_cast<Pair>(reinterpret_cast<Mask>(v) & m); }
 
-// Slot k (1-based) of a 0-based array.
-FUNCAP_INLINE double at(const double* y, int k) { return y[k - 1]; }
-
 // Nuclear potential and its slope in the surface distance s.
 struct Nuclear {
     double u {0.0};    // U_N [MeV]
@@ -93,9 +90,6 @@ FUNCAP_INLINE Multiples multiples(Pair phi)
     return m;
 }
 
-// The 1-based slot o after which the mode slots of block (i, n) start.
-FUNCAP_INLINE int mode_offset(int i, int n, int nmo) { return 16 + 14 * ((i - 1) * nmo + (n - loc.nmin)); }
-
 // The geometry of the coupled trajectory: angles in the frames of the two
 // nuclei, deformation sums, surface distance, nuclear and Coulomb terms.
 struct Geometry {
@@ -112,21 +106,23 @@ struct Geometry {
 
 FUNCAP_INLINE Geometry geometry(const double* y)
 {
+    using S = ModeSlot;
     const auto& p = model::rec.parm;
     const int nmin = loc.nmin, nmax = loc.nmax;
-    const int nmo = nmax - nmin + 1;
+    const StateLayout layout = loc.layout();
     const double y20 = loc.y20, y22 = loc.y22, y31 = loc.y31, y33 = loc.y33;
     Geometry g;
-    g.ang = multiples(at(y, 4) - Pair {at(y, 15), at(y, 16)});
+    g.ang = multiples(y[StateSlot::phi] - Pair {y[StateSlot::rotation_a], y[StateSlot::rotation_aa]});
     const Multiples& m = g.ang;
     for (int n = nmin; n <= nmax; ++n) {
-        const double* v1 = y + mode_offset(1, n, nmo) - 1;
-        const double* v2 = y + mode_offset(2, n, nmo) - 1;
+        const ModeBlock v1 = layout.mode_block(y, layout.block(1, n));
+        const ModeBlock v2 = layout.mode_block(y, layout.block(2, n));
         auto q = [&](int k) FUNCAP_LAMBDA { return Pair {v1[k], v2[k]}; };
-        g.dr2 += y20 * q(1) + 2.0 * y22 * (m.c2 * q(3) + m.s2 * q(5));
-        g.dr3 += 2.0 * y31 * (m.c1 * q(7) + m.s1 * q(9)) + 2.0 * y33 * (m.c3 * q(11) + m.s3 * q(13));
+        g.dr2 += y20 * q(S::q20) + 2.0 * y22 * (m.c2 * q(S::q22c) + m.s2 * q(S::q22s));
+        g.dr3 += 2.0 * y31 * (m.c1 * q(S::q31c) + m.s1 * q(S::q31s))
+                 + 2.0 * y33 * (m.c3 * q(S::q33c) + m.s3 * q(S::q33s));
     }
-    const double r = at(y, 2);
+    const double r = y[StateSlot::r];
     // The octupole of the projectile points away from the target.
     g.s = r - (1.0 + g.dr2[0] - g.dr3[0]) * p.ra - (1.0 + g.dr2[1] + g.dr3[1]) * p.raa;
     g.un = nuclear(g.s);
@@ -138,20 +134,25 @@ FUNCAP_INLINE Geometry geometry(const double* y)
     return g;
 }
 
-// Energies and angular momentum of the mode lambda of a block from its 14
-// slots v(1..14): a single block, or two side by side.
+// Energies and angular momentum of the mode lambda of a block from its
+// slots v(ModeSlot): a single block, or two side by side.
 template <class V, class Slot>
 FUNCAP_INLINE void mode_energies(Slot v, int lambda, V c, V d, V& hpot, V& hkin, V& alvib)
 {
-    if (lambda == 2) {
-        hpot = c * (v(1) * v(1) / 2.0 + v(3) * v(3) + v(5) * v(5));
-        hkin = (v(2) * v(2) / 2.0 + v(4) * v(4) + v(6) * v(6)) / d;
-        alvib = -4.0 * (v(4) * v(5) + v(6) * v(3));
+    using S = ModeSlot;
+    if (lambda == quadrupole) {
+        hpot = c * (v(S::q20) * v(S::q20) / 2.0 + v(S::q22c) * v(S::q22c) + v(S::q22s) * v(S::q22s));
+        hkin = (v(S::p20) * v(S::p20) / 2.0 + v(S::p22c) * v(S::p22c) + v(S::p22s) * v(S::p22s)) / d;
+        alvib = -4.0 * (v(S::p22c) * v(S::q22s) + v(S::p22s) * v(S::q22c));
         return;
     }
-    hpot = c * (v(7) * v(7) + v(9) * v(9) + v(11) * v(11) + v(13) * v(13));
-    hkin = (v(8) * v(8) + v(10) * v(10) + v(12) * v(12) + v(14) * v(14)) / d;
-    alvib = -2.0 * (v(8) * v(9) + v(10) * v(7)) - 6.0 * (v(12) * v(13) + v(14) * v(11));
+    hpot = c * (v(S::q31c) * v(S::q31c) + v(S::q31s) * v(S::q31s) + v(S::q33c) * v(S::q33c)
+                + v(S::q33s) * v(S::q33s));
+    hkin = (v(S::p31c) * v(S::p31c) + v(S::p31s) * v(S::p31s) + v(S::p33c) * v(S::p33c)
+            + v(S::p33s) * v(S::p33s))
+           / d;
+    alvib = -2.0 * (v(S::p31c) * v(S::q31s) + v(S::p31s) * v(S::q31c))
+            - 6.0 * (v(S::p33c) * v(S::q33s) + v(S::p33s) * v(S::q33c));
 }
 
 // The damping options of the capture search, read once per evaluation.
@@ -187,11 +188,12 @@ FUNCAP_INLINE Pair friction(int lambda, int n, Pair c, Pair d, Pair hvib, const 
 
 // The trigonometric factors of the amplitude integrands of the blocks
 // (1, n) and (2, n): the phases E2 t + 2 phi, E2 t, E2 t - 2 phi,
-// E3 t + 3 phi, E3 t + phi, E3 t - phi, E3 t - 3 phi (c = 1..7), phi the
-// angle of the reference orbit given by its multiples (the same for both).
+// E3 t + 3 phi, E3 t + phi, E3 t - phi, E3 t - 3 phi of the magnetic
+// components m = 0 .. 6 (AmplitudeSlot), phi the angle of the reference
+// orbit given by its multiples (the same for both).
 struct Phases {
-    Pair c[8];
-    Pair s[8];
+    Pair c[AmplitudeSlot::components];
+    Pair s[AmplitudeSlot::components];
 };
 FUNCAP_INLINE Phases phases(Pair e2, Pair e3, double t, const Multiples& phi)
 {
@@ -203,33 +205,36 @@ FUNCAP_INLINE Phases phases(Pair e2, Pair e3, double t, const Multiples& phi)
     const Pair c2 = phi.c2, s2 = phi.s2;
     const Pair c3 = phi.c3, s3 = phi.s3;
     Phases p;
-    p.c[1] = ca * c2 - sa * s2;
-    p.s[1] = sa * c2 + ca * s2;
-    p.c[2] = ca;
-    p.s[2] = sa;
-    p.c[3] = ca * c2 + sa * s2;
-    p.s[3] = sa * c2 - ca * s2;
-    p.c[4] = cb * c3 - sb * s3;
-    p.s[4] = sb * c3 + cb * s3;
-    p.c[5] = cb * c1 - sb * s1;
-    p.s[5] = sb * c1 + cb * s1;
-    p.c[6] = cb * c1 + sb * s1;
-    p.s[6] = sb * c1 - cb * s1;
-    p.c[7] = cb * c3 + sb * s3;
-    p.s[7] = sb * c3 - cb * s3;
+    p.c[0] = ca * c2 - sa * s2;
+    p.s[0] = sa * c2 + ca * s2;
+    p.c[1] = ca;
+    p.s[1] = sa;
+    p.c[2] = ca * c2 + sa * s2;
+    p.s[2] = sa * c2 - ca * s2;
+    p.c[3] = cb * c3 - sb * s3;
+    p.s[3] = sb * c3 + cb * s3;
+    p.c[4] = cb * c1 - sb * s1;
+    p.s[4] = sb * c1 + cb * s1;
+    p.c[5] = cb * c1 + sb * s1;
+    p.s[5] = sb * c1 - cb * s1;
+    p.c[6] = cb * c3 + sb * s3;
+    p.s[6] = sb * c3 - cb * s3;
     return p;
 }
 
-// Coupling factors A, B, C3, C1 of the blocks (1, n) and (2, n) for the
-// couplings rdu2, rdu3.
-struct Factors {
-    Pair a, b, c3, c1;
+// The strengths of the amplitude integrands of the magnetic components
+// m = 0 .. 6 of the blocks (1, n) and (2, n) for the couplings rdu2, rdu3:
+// A, B, A, -C3, -C1, C1, C3 of the coupling factors A, B, C3, C1.
+struct Strengths {
+    Pair of[AmplitudeSlot::components];
 };
-FUNCAP_INLINE Factors factors(int n, Pair rdu2, Pair rdu3)
+FUNCAP_INLINE Strengths strengths(int n, Pair rdu2, Pair rdu3)
 {
     const Pair sigma = {-1.0, 1.0};
     const Pair s2 = load(&loc.ampsc(1, 2, n)), s3 = load(&loc.ampsc(1, 3, n));
-    return {s2 * loc.y22 * rdu2, s2 * loc.y20 * rdu2, sigma * s3 * loc.y33 * rdu3, sigma * s3 * loc.y31 * rdu3};
+    const Pair a = s2 * loc.y22 * rdu2, b = s2 * loc.y20 * rdu2;
+    const Pair c3 = sigma * s3 * loc.y33 * rdu3, c1 = sigma * s3 * loc.y31 * rdu3;
+    return {{a, b, a, -c3, -c1, c1, c3}};
 }
 
 // The lanes of the nuclei whose modes move (`ipt`).
@@ -239,14 +244,14 @@ inline double nonzero(double omega) { return omega == 0.0 ? omega_floor : omega;
 
 // The amplitudes of every component at the closest approach: the running
 // integrals plus the end term of each phase at its frequency.
-void snapshot(const double* y, const Geometry& g, double tau, double tau_u_phidot, int neq2)
+void snapshot(const double* y, const Geometry& g, double tau, double tau_u_phidot)
 {
     const auto& e23 = model::rec.ebe23.e23;
-    const int nmo = loc.nmax - loc.nmin + 1;
+    const StateLayout layout = loc.layout();
     loc.phid = tau_u_phidot / tau;
     const double ph = loc.phid;
-    const double t = at(y, 1);
-    const Multiples phiu = multiples(both(at(y, 9)));
+    const double t = y[StateSlot::t];
+    const Multiples phiu = multiples(both(y[StateSlot::phi_u]));
     const Pair rdu2 = g.ucc2 - g.rdudr, rdu3 = g.ucc3 - g.rdudr;
     for (int i = 1; i <= 2; ++i) {
         if (loc.ipt != 0 && loc.ipt != i) continue;
@@ -254,32 +259,21 @@ void snapshot(const double* y, const Geometry& g, double tau, double tau_u_phido
         loc.rdur(i, 3) = rdu3[i - 1];
     }
     for (int n = loc.nmin; n <= loc.nmax; ++n) {
-        const Factors k = factors(n, load(&loc.rdur(1, 2)), load(&loc.rdur(1, 3)));
+        const Strengths k = strengths(n, load(&loc.rdur(1, 2)), load(&loc.rdur(1, 3)));
         const Phases p = phases(load(&e23(1, 2, n)), load(&e23(1, 3, n)), t, phiu);
         for (int i = 1; i <= 2; ++i) {
             if (loc.ipt != 0 && loc.ipt != i) continue;
             const int l = i - 1;
-            const int a = neq2 + 14 * ((i - 1) * nmo + (n - loc.nmin));
+            const double* a = y + layout.amplitudes(layout.block(i, n));
             const double e2 = e23(i, 2, n), e3 = e23(i, 3, n);
-            const double om[8] = {0.0, e2 + 2.0 * ph, e2, e2 - 2.0 * ph, e3 + 3.0 * ph, e3 + ph, e3 - ph, e3 - 3.0 * ph};
-            auto q = [&](int c) { return p.c[c][l] / nonzero(om[c]); };
-            auto s = [&](int c) { return p.s[c][l] / nonzero(om[c]); };
-            auto& qv = loc.qvib;
-            auto& pv = loc.pvib;
-            qv(i, 2, n, 1) = -at(y, a + 2) - k.a[l] * q(1);
-            pv(i, 2, n, 1) = at(y, a + 1) - k.a[l] * s(1);
-            qv(i, 2, n, 2) = -at(y, a + 4) - k.b[l] * q(2);
-            pv(i, 2, n, 2) = at(y, a + 3) - k.b[l] * s(2);
-            qv(i, 2, n, 3) = -at(y, a + 6) - k.a[l] * q(3);
-            pv(i, 2, n, 3) = at(y, a + 5) - k.a[l] * s(3);
-            qv(i, 3, n, 1) = k.c3[l] * q(4) - at(y, a + 8);
-            pv(i, 3, n, 1) = k.c3[l] * s(4) + at(y, a + 7);
-            qv(i, 3, n, 2) = k.c1[l] * q(5) - at(y, a + 10);
-            pv(i, 3, n, 2) = k.c1[l] * s(5) + at(y, a + 9);
-            qv(i, 3, n, 3) = -at(y, a + 12) - k.c1[l] * q(6);
-            pv(i, 3, n, 3) = at(y, a + 11) - k.c1[l] * s(6);
-            qv(i, 3, n, 4) = -at(y, a + 14) - k.c3[l] * q(7);
-            pv(i, 3, n, 4) = at(y, a + 13) - k.c3[l] * s(7);
+            const double om[AmplitudeSlot::components] = {e2 + 2.0 * ph, e2, e2 - 2.0 * ph, e3 + 3.0 * ph,
+                                                          e3 + ph,       e3 - ph, e3 - 3.0 * ph};
+            for (int m = 0; m < AmplitudeSlot::components; ++m) {
+                const int lambda = AmplitudeSlot::lambda(m), c = AmplitudeSlot::component(m);
+                const double w = nonzero(om[m]);
+                loc.qvib(i, lambda, n, c) = -a[AmplitudeSlot::sin(m)] - k.of[m][l] * (p.c[m][l] / w);
+                loc.pvib(i, lambda, n, c) = a[AmplitudeSlot::cos(m)] - k.of[m][l] * (p.s[m][l] / w);
+            }
         }
     }
 }
@@ -303,11 +297,10 @@ bool beyond_nuclear_reach(double r)
     return (r - p.ra - p.raa) * p.ainv / 2.0 > nuclear_cut;
 }
 
-ModeState mode_state(const double* y, int o, int i, int lambda, int n)
+ModeState mode_state(ModeBlock<const double> v, int i, int lambda, int n)
 {
     const auto& cd = model::rec.cd;
     ModeState m;
-    const double* v = y + o - 1;
     mode_energies([v](int k) { return v[k]; }, lambda, cd.c23(i, lambda, n), cd.d23(i, lambda, n), m.hpot, m.hkin,
                   m.alvib);
     return m;
@@ -337,17 +330,18 @@ FUNCAP_INLINE void evaluate(const double* __restrict y, double* __restrict f)
     // change them, so they are read once.
     const int nmin = loc.nmin, nmax = loc.nmax;
     const int nmo = nmax - nmin + 1;
-    const int neq1 = 28 * nmo + 17, neq2 = 36 * nmo + 16;
+    const StateLayout layout = loc.layout();
     const double y20 = loc.y20, y22 = loc.y22, y31 = loc.y31, y33 = loc.y33;
     const double anharm = loc.anharm, hbarv = loc.hbarv;
     const Damping damping {loc.gamma, loc.sdamp, loc.dampf};
     const Mask moving = moving_nuclei(loc.ipt);
-    auto F = [f](int k) FUNCAP_LAMBDA -> double& { return f[k - 1]; };
+    using S = StateSlot;
+    using M = ModeSlot;
 
-    const double tau = at(y, 2) / hbarv;
-    F(1) = tau;
+    const double tau = y[S::r] / hbarv;
+    f[S::t] = tau;
     const Geometry g = geometry(y);
-    const double r = at(y, 2);
+    const double r = y[S::r];
     const Multiples& a = g.ang;
 
     // Per pair of blocks (kind n of both nuclei), every slot written (0 for
@@ -360,15 +354,13 @@ FUNCAP_INLINE void evaluate(const double* __restrict y, double* __restrict f)
     Pair zdotcal {}, zdotch {};
     Pair torque_n[2] {};
     for (int n = nmin; n <= nmax; ++n) {
-        // Slot k of the blocks (1, n) and (2, n) at v1[k], v2[k], their
-        // derivatives at d1[k], d2[k]; their rate slots.
-        const int o1 = mode_offset(1, n, nmo), o2 = mode_offset(2, n, nmo);
-        const double* v1 = y + o1 - 1;
-        const double* v2 = y + o2 - 1;
-        double* d1 = f + o1 - 1;
-        double* d2 = f + o2 - 1;
-        double* r1 = f + neq1 + 4 * (n - nmin) - 1;
-        double* r2 = f + neq1 + 4 * (nmo + n - nmin) - 1;
+        // The mode slots of the blocks (1, n) and (2, n) in v1, v2, their
+        // derivatives in d1, d2; their rate slots.
+        const int b1 = layout.block(1, n), b2 = layout.block(2, n);
+        const ModeBlock v1 = layout.mode_block(y, b1), v2 = layout.mode_block(y, b2);
+        const ModeBlock d1 = layout.mode_block(f, b1), d2 = layout.mode_block(f, b2);
+        double* r1 = f + layout.rates(b1);
+        double* r2 = f + layout.rates(b2);
         auto slot = [&](int k) FUNCAP_LAMBDA { return Pair {v1[k], v2[k]}; };
         auto put = [&](int k, Mask m, Pair x) FUNCAP_LAMBDA {
             x = where(m, x);
@@ -384,10 +376,10 @@ FUNCAP_INLINE void evaluate(const double* __restrict y, double* __restrict f)
             zdotcal += rate_l;
             zdotch += rate_e;
             const Pair fl = rate_l * tau, fe = rate_e * tau;
-            r1[lam - 2] = fl[0];
-            r2[lam - 2] = fl[1];
-            r1[lam] = fe[0];
-            r2[lam] = fe[1];
+            r1[RateSlot::angular_momentum(lam)] = fl[0];
+            r2[RateSlot::angular_momentum(lam)] = fl[1];
+            r1[RateSlot::energy(lam)] = fe[0];
+            r2[RateSlot::energy(lam)] = fe[1];
             return gam;
         };
 
@@ -395,44 +387,45 @@ FUNCAP_INLINE void evaluate(const double* __restrict y, double* __restrict f)
         // division for the mode.
         Pair torque_q;
         {
-            const Pair q20 = slot(1), p20 = slot(2), q22c = slot(3), p22c = slot(4), q22s = slot(5), p22s = slot(6);
+            const Pair q20 = slot(M::q20), p20 = slot(M::p20), q22c = slot(M::q22c), p22c = slot(M::p22c);
+            const Pair q22s = slot(M::q22s), p22s = slot(M::p22s);
             const Pair c = load(&cd.c23(1, 2, n)), d = load(&cd.d23(1, 2, n));
             Pair hpot, hkin, alvib;
-            mode_energies(slot, 2, c, d, hpot, hkin, alvib);
-            const Pair gam = rates(2, c, d, hpot, hkin, alvib);
+            mode_energies(slot, quadrupole, c, d, hpot, hkin, alvib);
+            const Pair gam = rates(quadrupole, c, d, hpot, hkin, alvib);
             torque_q = -4.0 * y22 * (a.s2 * q22c - a.c2 * q22s) * f2;
             const Mask m = moving & (d < mode_absent);
             const Pair ce = c + 2.0 * anharm * hpot;
             const Pair inv_d = 1.0 / d, tau_d = tau * inv_d, gm_d = gam * inv_d;
-            put(1, m, p20 * tau_d);
-            put(3, m, p22c * tau_d);
-            put(5, m, -p22s * tau_d);
-            put(2, m, (y20 * f2 - ce * q20 - gm_d * p20) * tau);
-            put(4, m, (y22 * f2 * a.c2 - ce * q22c - gm_d * p22c) * tau);
-            put(6, m, (ce * q22s - y22 * f2 * a.s2 - gm_d * p22s) * tau);
+            put(M::q20, m, p20 * tau_d);
+            put(M::q22c, m, p22c * tau_d);
+            put(M::q22s, m, -p22s * tau_d);
+            put(M::p20, m, (y20 * f2 - ce * q20 - gm_d * p20) * tau);
+            put(M::p22c, m, (y22 * f2 * a.c2 - ce * q22c - gm_d * p22c) * tau);
+            put(M::p22s, m, (ce * q22s - y22 * f2 * a.s2 - gm_d * p22s) * tau);
         }
         // Octupole, with the sign of odd multipoles seen from each nucleus.
         {
-            const Pair q31c = slot(7), p31c = slot(8), q31s = slot(9), p31s = slot(10);
-            const Pair q33c = slot(11), p33c = slot(12), q33s = slot(13), p33s = slot(14);
+            const Pair q31c = slot(M::q31c), p31c = slot(M::p31c), q31s = slot(M::q31s), p31s = slot(M::p31s);
+            const Pair q33c = slot(M::q33c), p33c = slot(M::p33c), q33s = slot(M::q33s), p33s = slot(M::p33s);
             const Pair c = load(&cd.c23(1, 3, n)), d = load(&cd.d23(1, 3, n));
             Pair hpot, hkin, alvib;
-            mode_energies(slot, 3, c, d, hpot, hkin, alvib);
-            const Pair gam = rates(3, c, d, hpot, hkin, alvib);
+            mode_energies(slot, octupole, c, d, hpot, hkin, alvib);
+            const Pair gam = rates(octupole, c, d, hpot, hkin, alvib);
             torque_n[n - nmin] =
                 torque_q - sgn * (2.0 * y31 * (a.s1 * q31c - a.c1 * q31s) + 6.0 * y33 * (a.s3 * q33c - a.c3 * q33s)) * f3;
             const Mask m = moving & (d < mode_absent);
             const Pair ce = c + 2.0 * anharm * hpot;
             const Pair fo = sgn * f3;
             const Pair inv_d = 1.0 / d, tau_d = tau * inv_d, gm_d = gam * inv_d;
-            put(7, m, p31c * tau_d);
-            put(9, m, -p31s * tau_d);
-            put(11, m, p33c * tau_d);
-            put(13, m, -p33s * tau_d);
-            put(8, m, (y31 * fo * a.c1 - ce * q31c - gm_d * p31c) * tau);
-            put(10, m, (ce * q31s - y31 * fo * a.s1 - gm_d * p31s) * tau);
-            put(12, m, (y33 * fo * a.c3 - ce * q33c - gm_d * p33c) * tau);
-            put(14, m, (ce * q33s - y33 * fo * a.s3 - gm_d * p33s) * tau);
+            put(M::q31c, m, p31c * tau_d);
+            put(M::q31s, m, -p31s * tau_d);
+            put(M::q33c, m, p33c * tau_d);
+            put(M::q33s, m, -p33s * tau_d);
+            put(M::p31c, m, (y31 * fo * a.c1 - ce * q31c - gm_d * p31c) * tau);
+            put(M::p31s, m, (ce * q31s - y31 * fo * a.s1 - gm_d * p31s) * tau);
+            put(M::p33c, m, (y33 * fo * a.c3 - ce * q33c - gm_d * p33c) * tau);
+            put(M::p33s, m, (ce * q33s - y33 * fo * a.s3 - gm_d * p33s) * tau);
         }
     }
     // The torque summed block by block in the order of the blocks.
@@ -443,50 +436,49 @@ FUNCAP_INLINE void evaluate(const double* __restrict y, double* __restrict f)
     // Relative motion, with the torque of the deformed nuclei on the orbit.
     const double dudr =
         g.un.duds - (g.uc + 3.0 * (g.ucc2[0] * g.dr2[0] + g.ucc2[1] * g.dr2[1]) + 4.0 * (g.ucc3[1] * g.dr3[1] - g.ucc3[0] * g.dr3[0])) / r;
-    const double l = at(y, 5);
-    F(2) = kk * at(y, 3) * tau;
-    F(3) = (kk * l * l / (r * r * r) - dudr) * tau;
-    F(4) = kk * l / (r * r) * tau;
-    F(5) = torque * tau;
+    const double l = y[S::l];
+    f[S::r] = kk * y[S::kr] * tau;
+    f[S::kr] = (kk * l * l / (r * r * r) - dudr) * tau;
+    f[S::phi] = kk * l / (r * r) * tau;
+    f[S::l] = torque * tau;
 
     // Reference trajectory in the undeformed potential.
-    const double ru = at(y, 7);
+    const double ru = y[S::r_u];
     const double dudrr = nuclear(ru - p.ra - p.raa).duds - zz / (ru * ru);
     const double tau_u = ru / hbarv;
-    const double lu = at(y, 10);
-    F(6) = tau_u;
-    F(7) = kk * at(y, 8) * tau_u;
-    F(8) = (kk * lu * lu / (ru * ru * ru) - dudrr) * tau_u;
-    F(9) = kk * lu / (ru * ru) * tau_u;
-    F(10) = 0.0;
+    const double lu = y[S::l_u];
+    f[S::t_u] = tau_u;
+    f[S::r_u] = kk * y[S::kr_u] * tau_u;
+    f[S::kr_u] = (kk * lu * lu / (ru * ru * ru) - dudrr) * tau_u;
+    f[S::phi_u] = kk * lu / (ru * ru) * tau_u;
+    f[S::l_u] = 0.0;
 
     // Friction bookkeeping and the rotation of the nuclei.
-    F(11) = zdotcal[0] * tau;
-    F(12) = zdotcal[1] * tau;
-    F(13) = zdotch[0] * tau;
-    F(14) = zdotch[1] * tau;
-    F(15) = loc.spinsw * at(y, 11) * tau / loc.rigmoma;
-    F(16) = loc.spinsw * at(y, 12) * tau / loc.rigmomaa;
+    f[S::friction_l_a] = zdotcal[0] * tau;
+    f[S::friction_l_aa] = zdotcal[1] * tau;
+    f[S::friction_e_a] = zdotch[0] * tau;
+    f[S::friction_e_aa] = zdotch[1] * tau;
+    f[S::rotation_a] = loc.spinsw * y[S::friction_l_a] * tau / loc.rigmoma;
+    f[S::rotation_aa] = loc.spinsw * y[S::friction_l_aa] * tau / loc.rigmomaa;
 
     // First-order amplitudes along the reference trajectory (not part of the
     // system while no snapshot is wanted; 0 for the modes of a nucleus held
     // still).
-    const bool amplitudes = loc.ifinal != 0 || loc.iin != 0;
-    if (amplitudes) {
+    if (loc.records_amplitudes()) {
         const auto& e23 = rec.ebe23.e23;
-        const double t = at(y, 1);
-        const Multiples phiu = multiples(both(at(y, 9)));
+        const double t = y[S::t];
+        const Multiples phiu = multiples(both(y[S::phi_u]));
         for (int n = nmin; n <= nmax; ++n) {
-            const int a1 = neq2 + 14 * (n - nmin), a2 = neq2 + 14 * (nmo + n - nmin);
-            const Factors k = factors(n, g.ucc2 - g.rdudr, g.ucc3 - g.rdudr);
+            double* a1 = f + layout.amplitudes(layout.block(1, n));
+            double* a2 = f + layout.amplitudes(layout.block(2, n));
+            const Strengths k = strengths(n, g.ucc2 - g.rdudr, g.ucc3 - g.rdudr);
             const Phases ph = phases(load(&e23(1, 2, n)), load(&e23(1, 3, n)), t, phiu);
-            const Pair amp[8] = {Pair {}, k.a, k.b, k.a, -k.c3, -k.c1, k.c1, k.c3};
-            for (int c = 1; c <= 7; ++c) {
-                const Pair fc = where(moving, amp[c] * ph.c[c] * tau), fs = where(moving, amp[c] * ph.s[c] * tau);
-                F(a1 + 2 * c - 1) = fc[0];
-                F(a2 + 2 * c - 1) = fc[1];
-                F(a1 + 2 * c) = fs[0];
-                F(a2 + 2 * c) = fs[1];
+            for (int m = 0; m < AmplitudeSlot::components; ++m) {
+                const Pair fc = where(moving, k.of[m] * ph.c[m] * tau), fs = where(moving, k.of[m] * ph.s[m] * tau);
+                a1[AmplitudeSlot::cos(m)] = fc[0];
+                a2[AmplitudeSlot::cos(m)] = fc[1];
+                a1[AmplitudeSlot::sin(m)] = fs[0];
+                a2[AmplitudeSlot::sin(m)] = fs[1];
             }
         }
     }
@@ -494,7 +486,7 @@ FUNCAP_INLINE void evaluate(const double* __restrict y, double* __restrict f)
     // Closest approach so far.
     if (r < loc.rmin) loc.rmin = r;
     if (g.s < loc.smin) loc.smin = g.s;
-    if (g.s == loc.smin && loc.ifinal != 0 && loc.iin != 1) snapshot(y, g, tau, F(9), neq2);
+    if (g.s == loc.smin && loc.ifinal != 0 && loc.iin != 1) snapshot(y, g, tau, f[S::phi_u]);
 }
 
 // The right-hand side compiled for the baseline processor and for AVX (the

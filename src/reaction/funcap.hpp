@@ -7,23 +7,7 @@
 // Units: fm, MeV, hbar; time in hbar/MeV (an energy times a time is a phase);
 // radial momenta are wave numbers [1/fm].  K = hb2amu/redmas [MeV fm^2].
 //
-// State vector y (1-based slot numbers below; the right-hand side receives
-// 0-based arrays, slot k at y[k-1]); nmo = number of kinds of mode treated
-// (1 or 2), neq = 64 nmo + 16 equations:
-//    1..5   t, r, k_r, phi, l of the coupled trajectory
-//    6..10  the same of the uncoupled reference trajectory
-//   11, 12  angular momentum taken by friction into projectile, target
-//   13, 14  energy dissipated by friction in projectile, target
-//   15, 16  rotation angles of projectile and target
-//   then per block b = (i - 1) nmo + (n - nmin) (i nucleus, n kind):
-//     14 mode slots at o = 16 + 14 b: q20 p20 q22c p22c q22s p22s
-//                                     q31c p31c q31s p31s q33c p33c q33s p33s
-//     4 rate slots at neq1 + 4 b, neq1 = 28 nmo + 17: dissipated angular
-//       momentum of the quadrupole, the octupole, dissipated energy of the
-//       quadrupole, the octupole
-//     14 amplitude slots at neq2 + 14 b, neq2 = 36 nmo + 16: cosine and sine
-//       integrals of the first-order amplitudes of mu = +2, 0, -2, +3, +1,
-//       -1, -3
+// The state vector's layout: capture_state.hpp.
 //
 // `captureloc` carries every input and output of the right-hand side that is
 // not in the state vector.  It is private to the capture search and its
@@ -31,6 +15,7 @@
 #pragma once
 
 #include "model/records.hpp"
+#include "reaction/capture_state.hpp"
 #include "reaction/modearrays.hpp"
 #include "runtime/fixed.hpp"
 
@@ -43,14 +28,6 @@ namespace reaction {
 // A mode whose mass parameter (or, for the amplitude scale, stiffness) is at
 // or above this is absent.
 inline constexpr double mode_absent = 50000.0;
-// Largest state vector of the capture search (the callers' arrays).
-inline constexpr int capture_state_size = 200;
-
-// Number of equations for nmo kinds of mode; while no first-order amplitudes
-// are wanted (`ifinal` and `iin` 0) only the first ones, up to the amplitude
-// slots, form the system.
-constexpr int capture_neq(int nmo) { return 64 * nmo + 16; }
-constexpr int capture_neq_without_amplitudes(int nmo) { return 36 * nmo + 16; }
 
 struct Captureloc {
     double y20 {0.0};      // Y_20(pi/2, 0)
@@ -84,6 +61,13 @@ struct Captureloc {
     int ifinal {0};              // 1 while the final trajectory of a search runs
     int iin {0};                 // 1 single trajectory, 0 search
     model::ModeArray gamlast {}; // friction coefficient of the last evaluation of each mode
+
+    // The layout of the state for the kinds of mode treated.
+    StateLayout layout() const { return {nmin, nmax}; }
+    // Whether the trajectory records the first-order amplitudes (a single
+    // trajectory, or the final one of a search): only then are their slots
+    // part of the system.
+    bool records_amplitudes() const { return ifinal != 0 || iin != 0; }
 };
 
 // The record of the capture search.
@@ -96,11 +80,10 @@ void reset_captureloc();
 // vibrations, rotating nuclei).  They hold for every later call.
 void set_capture_options();
 
-// funcap: the derivatives dy/dw of the coupled system at state y (neq entries
-// by `nmin`, `nmax` of `captureloc`), into f; while no first-order amplitudes
-// are wanted y and f hold only the system without the amplitude slots
-// (capture_neq_without_amplitudes), whose derivatives would all be 0.  Also
-// follows the smallest distance and surface distance and, on the final
+// funcap: the derivatives dy/dw of the coupled system at state y (the
+// layout of `captureloc`), into f; while the trajectory records no
+// first-order amplitudes y and f hold only the system without their slots.
+// Also follows the smallest distance and surface distance and, on the final
 // trajectory of a search, takes the closest-approach snapshot.  Allocates
 // nothing.
 void funcap(double w, const double* y, double* f);
@@ -116,21 +99,22 @@ struct ModeState {
     double hkin {0.0};  // kinetic energy [MeV]
     double alvib {0.0}; // vibrational angular momentum [hbar]
 };
-// The mode (i, lambda) of the block whose mode slots start after 1-based slot o.
-ModeState mode_state(const double* y, int o, int i, int lambda, int n);
+// The mode (i, lambda, n) of a state from its block v.
+ModeState mode_state(ModeBlock<const double> v, int i, int lambda, int n);
 
 // Calls fn(i, lambda, n, b, state) for every mode of the state y treated by
-// the search (`nmin` .. `nmax` of `captureloc`), b the block (i - 1) nmo +
-// (n - nmin), in the order of the blocks: nucleus, kind, multipolarity.
+// the search (`nmin` .. `nmax` of `captureloc`), b its block, in the order
+// of the blocks: nucleus, kind, multipolarity.
 template <class Fn>
 void for_each_mode(const double* y, Fn&& fn)
 {
     const Captureloc& loc = captureloc();
-    const int nmo = loc.nmax - loc.nmin + 1;
+    const StateLayout layout = loc.layout();
     for (int i = 1; i <= 2; ++i) {
         for (int n = loc.nmin; n <= loc.nmax; ++n) {
-            const int b = (i - 1) * nmo + (n - loc.nmin);
-            for (int lambda = 2; lambda <= 3; ++lambda) fn(i, lambda, n, b, mode_state(y, 16 + 14 * b, i, lambda, n));
+            const int b = layout.block(i, n);
+            for (int lambda = quadrupole; lambda <= octupole; ++lambda)
+                fn(i, lambda, n, b, mode_state(layout.mode_block(y, b), i, lambda, n));
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "physics/turning.hpp"
 #include "reaction/capture.hpp"
 #include "reaction/capture_search.hpp"
+#include "reaction/capture_state.hpp"
 #include "reaction/qvaletc.hpp"
 #include "reaction_support.hpp"
 #include "runtime/clock.hpp"
@@ -24,6 +25,7 @@ namespace {
 
 using reaction_test::ReactionTest;
 namespace rx = reaction;
+using S = rx::StateSlot;
 
 class StoppedClock final : public rt::Clock {
 public:
@@ -123,21 +125,21 @@ TEST_F(CaptureTest, WithoutModesTheOrbitIsRutherfords)
         std::array<double, rx::capture_state_size> y {};
         const double r0 = r_of(w);
         const double kr = -std::sqrt(2.0 * (e - coulomb() / r0) / kk - (l / r0) * (l / r0));
-        y[0] = y[5] = t_of(w);
-        y[1] = y[6] = r0;
-        y[2] = y[7] = kr;
-        y[3] = y[8] = phi_of(w);
-        y[4] = y[9] = l;
+        y[S::t] = y[S::t_u] = t_of(w);
+        y[S::r] = y[S::r_u] = r0;
+        y[S::kr] = y[S::kr_u] = kr;
+        y[S::phi] = y[S::phi_u] = phi_of(w);
+        y[S::l] = y[S::l_u] = l;
         loc.rmin = loc.smin = 1000.0;
         std::array<double, 7 * rx::capture_state_size> work {};
         double tol = 1.0e-9;
         int ifail = nag::hard;
         nag::d02bbf(w, 3.0, rx::capture_neq_without_amplitudes(1), std::span<double>(y), tol, nag::d02bbf_mixed, rx::funcap,
                     [](double& xs) { xs += 100.0; }, std::span<double>(work), ifail);
-        EXPECT_NEAR(y[1], r_of(3.0), 1e-5 * r_of(3.0)) << "l = " << l;
-        EXPECT_NEAR(y[0], t_of(3.0), 1e-5 * std::abs(t_of(3.0))) << "l = " << l;
-        EXPECT_NEAR(y[3], phi_of(3.0), 1e-6) << "l = " << l;
-        EXPECT_EQ(y[4], l) << "l = " << l;
+        EXPECT_NEAR(y[S::r], r_of(3.0), 1e-5 * r_of(3.0)) << "l = " << l;
+        EXPECT_NEAR(y[S::t], t_of(3.0), 1e-5 * std::abs(t_of(3.0))) << "l = " << l;
+        EXPECT_NEAR(y[S::phi], phi_of(3.0), 1e-6) << "l = " << l;
+        EXPECT_EQ(y[S::l], l) << "l = " << l;
         EXPECT_NEAR(loc.rmin, a * (eps + 1.0), 1e-3) << "closest approach, l = " << l;
     }
 }
@@ -262,8 +264,8 @@ TEST_F(CaptureTest, ResonantComponentHasAFiniteAmplitude)
     loc.rmin = loc.smin = 1000.0;
     model::rec.ebe23.e23(1, 2, 1) = 1.0;
     std::array<double, rx::capture_state_size> y {}, f {};
-    y[1] = y[6] = 2.0; // r = r_u = 2 fm
-    y[4] = y[9] = 1.0; // l = l_u = 1: phid = 2 * 1/4 = 0.5
+    y[S::r] = y[S::r_u] = 2.0; // r = r_u = 2 fm
+    y[S::l] = y[S::l_u] = 1.0; // l = l_u = 1: phid = 2 * 1/4 = 0.5
     rx::funcap(0.0, y.data(), f.data());
     ASSERT_EQ(loc.phid, 0.5);
     EXPECT_TRUE(std::isfinite(loc.qvib(1, 2, 1, 3))) << loc.qvib(1, 2, 1, 3);

@@ -16,9 +16,11 @@
 #include "numlib/ode.hpp"
 #include "physics/angularmom.hpp"
 #include "physics/constants.hpp"
+#include "physics/coulomb_orbit.hpp"
 #include "physics/potential.hpp"
 #include "physics/turning.hpp"
 #include "reaction/capture.hpp"
+#include "reaction/capture_state.hpp"
 #include "reaction/coulomb_leg.hpp"
 #include "reaction/funcap.hpp"
 #include "reaction/qvaletc.hpp"
@@ -30,6 +32,7 @@ namespace {
 using reaction_test::ReactionTest;
 namespace rx = reaction;
 using State = std::array<double, rx::capture_state_size>;
+using S = rx::StateSlot;
 
 class StoppedClock final : public rt::Clock {
 public:
@@ -109,22 +112,22 @@ private:
 };
 
 // The start at rest at w0 on the orbit, as the search starts a trajectory.
-State start_at_rest(const rx::RutherfordOrbit& o, double kk, double w0)
+State start_at_rest(const physics::Coulomb& o, double kk, double w0)
 {
     State y {};
     const double r = o.r(w0);
-    y[0] = y[5] = o.t(w0);
-    y[1] = y[6] = r;
-    y[2] = y[7] = -std::sqrt(2.0 * (o.e - physics::coulomb_strength() / r) / kk - (o.al / r) * (o.al / r));
-    y[3] = y[8] = o.phi(w0);
-    y[4] = y[9] = o.al;
+    y[S::t] = y[S::t_u] = o.t(w0);
+    y[S::r] = y[S::r_u] = r;
+    y[S::kr] = y[S::kr_u] = -std::sqrt(2.0 * (o.e - physics::coulomb_strength() / r) / kk - (o.l / r) * (o.l / r));
+    y[S::phi] = y[S::phi_u] = o.phi(w0);
+    y[S::l] = y[S::l_u] = o.l;
     return y;
 }
 
 // The leg of a trajectory of l = captureloc().al at energy e from the start
 // distance of accuracy acc to the last step of w before the nuclear reach.
 struct LegSpan {
-    rx::RutherfordOrbit orbit;
+    physics::Coulomb orbit;
     double kk {0.0};
     double w0 {0.0}, w1 {0.0};
 };
@@ -133,7 +136,7 @@ LegSpan leg_span(double e, double acc)
     auto& loc = rx::captureloc();
     const double zz = physics::coulomb_strength(), kk = model::rec.constant.hb2amu / loc.redmas;
     loc.hbarv = std::sqrt(2.0 * e * kk);
-    LegSpan span {rx::RutherfordOrbit(zz, e, loc.al, loc.hbarv), kk};
+    LegSpan span {physics::coulomb_orbit(loc.al, e, zz, loc.hbarv), kk};
     const double r0 = std::sqrt(zz / loc.hbarv / acc) / 10.0;
     span.w0 = -std::acosh((r0 / span.orbit.a - 1.0) / span.orbit.eps);
     span.w1 = span.w0;
@@ -144,8 +147,7 @@ LegSpan leg_span(double e, double acc)
 // The equations of motion integrated tightly (tolerance 1e-11) from w0 to w.
 State integrated_to(State y, double w0, double w)
 {
-    const auto& loc = rx::captureloc();
-    const int neq = rx::capture_neq_without_amplitudes(loc.nmax - loc.nmin + 1);
+    const int neq = rx::captureloc().layout().size(false);
     std::array<double, nag::d02bbf_work_per_equation * rx::capture_state_size> work {};
     double x = w0, tol = 1e-11;
     int ifail = nag::hard;
@@ -167,24 +169,27 @@ struct Deviations {
 };
 Deviations deviations(const State& leg, const State& ode)
 {
-    const auto& loc = rx::captureloc();
+    using M = rx::ModeSlot;
+    const rx::StateLayout layout = rx::captureloc().layout();
     Deviations d;
-    for (int b = 0; b < 2 * (loc.nmax - loc.nmin + 1); ++b) {
-        for (const auto& [first, last] : {std::pair {1, 6}, std::pair {7, 14}}) {
+    for (int b = 0; b < layout.blocks(); ++b) {
+        const rx::ModeBlock of_leg = layout.mode_block(leg.data(), b), of_ode = layout.mode_block(ode.data(), b);
+        for (int lambda : {rx::quadrupole, rx::octupole}) {
+            // The coordinates and momenta of the mode's components.
+            const int first = M::q(M::first(lambda)), end = M::q(M::end(lambda));
             double scale = 0.0;
-            for (int k = first; k <= last; ++k) scale = std::max(scale, std::abs(ode[16 + 14 * b + k - 1]));
+            for (int k = first; k < end; ++k) scale = std::max(scale, std::abs(of_ode[k]));
             d.largest_mode = std::max(d.largest_mode, scale);
-            for (int k = first; k <= last; ++k) {
-                const int slot = 16 + 14 * b + k - 1;
-                if (scale > 0.0) d.mode = std::max(d.mode, std::abs(leg[slot] - ode[slot]) / scale);
-                else EXPECT_EQ(leg[slot], 0.0) << "a mode held still or absent, block " << b << " slot " << k;
+            for (int k = first; k < end; ++k) {
+                if (scale > 0.0) d.mode = std::max(d.mode, std::abs(of_leg[k] - of_ode[k]) / scale);
+                else EXPECT_EQ(of_leg[k], 0.0) << "a mode held still or absent, block " << b << " slot " << k;
             }
         }
     }
     auto relative = [&](int k) { return std::abs(leg[k] - ode[k]) / std::abs(ode[k]); };
-    for (int k : {0, 1, 3}) d.point = std::max(d.point, relative(k));
-    d.radial = relative(2);
-    d.l = relative(4);
+    for (int k : {S::t, S::r, S::phi}) d.point = std::max(d.point, relative(k));
+    d.radial = relative(S::kr);
+    d.l = relative(S::l);
     return d;
 }
 
@@ -223,9 +228,10 @@ TEST_P(CoulombLegTest, CarriesTheStateAsTheEquationsOfMotion)
     EXPECT_LT(d.l, 1e-10) << "angular momentum";
     // The reference orbit: the Rutherford orbit, which the integration
     // follows to its tolerance.
-    for (int k = 5; k < 10; ++k) EXPECT_LT(std::abs(leg[k] - ode[k]) / std::abs(ode[k]), 1e-9) << "slot " << k + 1;
-    EXPECT_DOUBLE_EQ(leg[6], span.orbit.a * (span.orbit.eps * std::cosh(span.w1) + 1.0));
-    EXPECT_EQ(leg[9], s.al);
+    for (int k = S::t_u; k <= S::l_u; ++k)
+        EXPECT_LT(std::abs(leg[k] - ode[k]) / std::abs(ode[k]), 1e-9) << "slot " << k;
+    EXPECT_DOUBLE_EQ(leg[S::r_u], span.orbit.a * (span.orbit.eps * std::cosh(span.w1) + 1.0));
+    EXPECT_EQ(leg[S::l_u], s.al);
 }
 
 const System systems[] = {

@@ -26,7 +26,9 @@ namespace rx = reaction;
 using State = std::array<double, rx::capture_state_size>;
 
 // The equations of motion as written: derivatives f of state y, with the
-// updates of rmin, smin, the friction kept per mode and the snapshot.
+// updates of rmin, smin, the friction kept per mode and the snapshot.  The
+// state's layout is written out here too (1-based slots, block by block), so
+// that the comparison checks the layout's home as well.
 void reference(const double* y, double* f)
 {
     auto& loc = rx::captureloc();
@@ -82,7 +84,7 @@ void reference(const double* y, double* f)
             double hpot[4] = {}, gam[4] = {};
             for (int lam = 2; lam <= 3; ++lam) {
                 const double c = cd.c23(i, lam, n), d = cd.d23(i, lam, n);
-                const rx::ModeState ms = rx::mode_state(y, o, i, lam, n);
+                const rx::ModeState ms = rx::mode_state(rx::ModeBlock(y + o), i, lam, n);
                 hpot[lam] = ms.hpot;
                 const double hvib = ms.hpot + ms.hkin;
                 double& g = loc.gamlast(i, lam, n);
