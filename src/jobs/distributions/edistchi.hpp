@@ -500,7 +500,7 @@ struct EdisAppLoc {
 // transfer part is the gamma law where eavap and wid2ap make one (shape
 // eavap^2/wid2ap, scale eavap/shape), the sharp line at eavap for wid2ap <= 0,
 // and 1 for eavap = 0 or not finite or a variance that is NaN or infinite.
-EdisAppLoc edisapploc(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
+EdisAppLoc edisapploc(FragmentChoice fragments, double delta, double eavap, double wid2ap, double p0ap,
                       double accur);
 
 // fapre, fapim: Re and Im of chi_app(t) = exp(-(delta t)^2/2) T(t)
