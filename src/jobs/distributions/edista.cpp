@@ -57,10 +57,6 @@ void edista_s(Fragment fragment, double delta, double deleloss, double accur, in
 
 namespace {
 
-// The events the approximate density describes: all of them, or those
-// left without the elastic events.
-enum class DescribedEvents { all, without_elastic };
-
 void approximate_density(FragmentChoice fragments, double delta, double eavap, double wid2ap, double p0ap,
                          double deleloss, double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss,
                          GridArray& ppapp, int& status, DistInversion& invert, DescribedEvents described)

@@ -477,6 +477,11 @@ enum class TransferLaw {
     none,  // 1: no mean transfer energy
 };
 
+// The events a density or its characteristic function describes: all of
+// them, or those left without the elastic events (no transfer and no
+// phonon of either nucleus), the rest renormalised.
+enum class DescribedEvents { all, without_elastic };
+
 // Context record of `edistapp_s`.
 struct EdisAppLoc {
     double delta {0.0};  // Gaussian sigma of the resolution [MeV]
