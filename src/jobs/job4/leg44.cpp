@@ -51,7 +51,10 @@ struct Leg44Steps : SubjobSteps<Leg44State> {
         }
         note_trajectory(s.radial, s.dsigdr);
         rt::write(model::unit_terminal, "(a,f7.2,a)", {"  Calculating for r = ", leg.r, " fm"});
-        for (int l = 1; l <= s.lnzmax; ++l) leg44_partition(s, l);
+        // Every partition's orbits have the trajectory's l: one entrance
+        // part for all of them.
+        OrbitEntrance entrance(leg.al);
+        for (int l = 1; l <= s.lnzmax; ++l) leg44_partition(s, l, entrance);
         if (s.leg4out > 0) leg44_printout(s);
         if (s.ntab) leg44_tabulate(s);
         return true;

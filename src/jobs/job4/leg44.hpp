@@ -35,6 +35,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/leg_sequence.hpp"
+#include "jobs/common/scatangleavx.hpp"
 #include "jobs/distributions/distgrid.hpp"
 #include "jobs/distributions/quantity_names.hpp"
 #include "jobs/distributions/radial_measure.hpp"
@@ -164,7 +165,9 @@ void leg44_start_energy(Leg44State& s);
 // with the bins trimmed where they are unreliable and the angles of the
 // bins kept; where its probability falls below acc^2 (or its slots lie
 // outside the arrays) it stops contributing for the rest of the energy.
-void leg44_partition(Leg44State& s, int l);
+// The angles take the entrance part of the trajectory's orbit from
+// `entrance` (one for every partition of the trajectory).
+void leg44_partition(Leg44State& s, int l, OrbitEntrance& entrance);
 
 // The trim of the bins of partition p by their mean angular-momentum loss:
 // the mean avmtdis/pnzeall of every bin with a density into avmnztdis, and
@@ -179,8 +182,9 @@ BinRange trim_by_angular_momentum(PartitionResults& p, const GridArray& eloss, c
                                   double abserr, double eavp, BinRange bins);
 
 // The angles and double-differential cross sections of the bins of
-// partition l at the current trajectory.
-void leg44_angles(Leg44State& s, int l, BinRange bins);
+// partition l at the current trajectory, on the entrance part of `entrance`
+// (FailedAngle::keeps_the_last).
+void leg44_angles(Leg44State& s, int l, BinRange bins, OrbitEntrance& entrance);
 
 // The trajectory's share of the sums of every partition, with the weight
 // factor [mb].

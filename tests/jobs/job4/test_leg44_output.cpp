@@ -373,7 +373,8 @@ TEST_F(Leg44Output, PartitionOutsideTheArraysOrBelowTheThresholdComputesAndAddsN
     jobs::leg44_start_energy(s);
     rec.leg.istep = 1;
     rec.leg.ppscat = 1.0;
-    for (int l = 1; l <= 2; ++l) jobs::leg44_partition(s, l);
+    jobs::OrbitEntrance entrance(rec.leg.al);
+    for (int l = 1; l <= 2; ++l) jobs::leg44_partition(s, l, entrance);
     jobs::leg44_sums(s, 10.0);
     for (int l = 1; l <= 2; ++l) {
         const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
