@@ -93,10 +93,8 @@ void leg44_start_energy(Leg44State& s)
         p.sig = 0.0;
         p.signzetot.fill(0.0);
         p.signzeapptot.fill(0.0);
-        p.mmaxmax = 1;
-        p.mminmin = leg44_bins;
-        p.mnzmin = 1;
-        p.mnzmax = 0;
+        p.widest = PartitionResults::no_bins;
+        p.bins = {};
         p.sum_bins = {};
         p.total_rows = {};
         p.iml = 0;

@@ -63,13 +63,15 @@ inline constexpr double leg44_min_res = 0.2;
 
 // Everything kept per selected partition (per energy unless said).
 struct PartitionResults {
+    static constexpr BinRange no_bins {leg44_bins, 1}; // the widest range before any trajectory
+
     double delel {0.0};      // grid step, fixed at the first trajectory [MeV]
     int iml {0};             // grid centre (0: the distribution chooses it)
     int irstmax {0};         // last trajectory that contributes (300 while it does)
-    int mnzmin {1};          // bin range of the current trajectory
-    int mnzmax {0};
-    int mminmin {leg44_bins}; // widest bin range of the energy
-    int mmaxmax {1};
+    BinRange bins {};        // bins of the current trajectory (mnzmin..mnzmax)
+    BinRange widest {no_bins}; // widest bin range of the energy (mminmin..mmaxmax): the lowest
+                             // first and the highest last bin of every trajectory's bins, of
+                             // bins left empty too; empty (no_bins) before the first trajectory
     BinRange sum_bins {};    // bins of both densities of the current trajectory, before the
                              // angular-momentum trim: the energy sums
     BinRange total_rows {};  // every such bin of the energy: the rows of the totals

@@ -202,12 +202,10 @@ void partition_at_trajectory(Leg44State& s, int l, PartitionResults& p, OrbitEnt
     BinRange bins = d.all;
     if (s.mavtout || s.scatout) bins = mean_angular_momenta(s, p, slots, delta, d);
     if (s.scatout) leg44_angles(s, l, bins, entrance);
-    p.mnzmin = bins.first;
-    p.mnzmax = bins.last;
+    p.bins = bins;
     // The widest range takes the lowest first and the highest last bin of
     // every trajectory's, of one that the trim left empty too.
-    p.mminmin = std::min(p.mminmin, bins.first);
-    p.mmaxmax = std::max(p.mmaxmax, bins.last);
+    p.widest = {std::min(p.widest.first, bins.first), std::max(p.widest.last, bins.last)};
 }
 
 } // namespace
@@ -266,8 +264,7 @@ void leg44_partition(Leg44State& s, int l, OrbitEntrance& entrance)
     if (p.irstmax >= istep) partition_at_trajectory(s, l, p, entrance);
     if (p.irstmax < istep) {
         // Stopped: its bins stay cleared and receive nothing more.
-        p.mnzmin = 1;
-        p.mnzmax = 0;
+        p.bins = {};
         p.sum_bins = {};
     }
     rt::write(unit_terminal, "(a,i3,a,f7.2,a/a,i3,a)",

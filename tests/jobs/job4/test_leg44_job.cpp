@@ -86,7 +86,7 @@ TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
         SCOPED_TRACE(l);
         const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
         ASSERT_GT(p.sig, 0.0);
-        ASSERT_LT(p.mminmin, p.mmaxmax);
+        ASSERT_LT(p.widest.first, p.widest.last);
         // Every partition to the accuracy, (0,0) too, whose points hold the
         // means over their cells.
         EXPECT_NEAR(simpson_integral(p, p.signzetot), p.sig, 1e-3 * p.sig);
@@ -214,7 +214,7 @@ TEST_F(Leg44Job, AnglesOfRealPartitionsFollowBinaryKinematics)
         const double da = rec.leg4.isn(l) + rec.leg4.isz(l);
         // Masses of the exit channel: projectile-like and target-like fragments.
         const double ma = rec.za.aa + da, mA = rec.za.aaa - da;
-        for (int m = p.mnzmin; m <= p.mnzmax; ++m) {
+        for (int m = p.bins.first; m <= p.bins.last; ++m) {
             const double theta = p.thetnz(m, i);
             if (theta == 0.0 || std::fabs(std::sin(theta)) < 1e-3) continue;
             // Velocity of the c.m. over the fragment's c.m. velocity.

@@ -210,8 +210,7 @@ protected:
         jobs::leg44_start_energy(s);
         for (int l = 1; l <= n; ++l) {
             jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
-            p.mminmin = 1;
-            p.mmaxmax = 5;
+            p.widest = {1, 5};
             p.total_rows = {1, 5};
             for (int m = 1; m <= 5; ++m) p.tnzloss(m) = m - 1.0;
         }
@@ -380,7 +379,7 @@ TEST_F(Leg44Output, PartitionOutsideTheArraysOrBelowTheThresholdComputesAndAddsN
         const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
         EXPECT_EQ(p.irstmax, 0) << l;
         EXPECT_EQ(p.sig, 0.0) << l;
-        EXPECT_EQ(p.mmaxmax, 1) << l; // no bin met
+        EXPECT_EQ(p.widest.last, 1) << l; // no bin met
     }
     EXPECT_EQ(count(terminal_, "   You ordered  2 distributions\n"), 2);
     EXPECT_EQ(count(terminal_, "    distribution in energy for deln = "), 2);
