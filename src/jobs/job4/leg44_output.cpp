@@ -186,17 +186,17 @@ bool wilczynski_table(Leg44State& s, int l, int ntraj, bool lab, bool per_radian
 {
     const PartitionResults& p = results(s, l);
     const int dn = rec.leg4.isn(l), dz = rec.leg4.isz(l);
-    const int la = (lab ? 1 : 0) + (per_radian ? 2 : 0);
     const int nnfile = model::wilczynski_partition_unit(l, lab);
     s.angt.fill(0.0);
     s.angd.fill(0.0);
     // A partition without bins hands the table one empty bin.
     const int mfirst = p.widest.empty() ? 1 : p.widest.first;
     const int mlast = std::max(mfirst, p.widest.last);
-    int status = lab ? wilsh_lab : wilsh_cm;
-    wilsh_s(s.thav, s.thavlab, s.dsr, s.rsel, s.tloss, rec.angdis.deltet, s.ecut, s.angt, s.angd, la, nnfile, mfirst,
-            mlast, ntraj, status);
-    if (status == wilsh_error) return false;
+    const WilshInput gathered {s.thav, s.thavlab, s.dsr, s.rsel, s.tloss, mfirst, mlast, ntraj};
+    const WilshOrder order {lab ? WilshFrame::lab : WilshFrame::cm,
+                            per_radian ? WilshMeasure::per_radian : WilshMeasure::per_steradian, rec.angdis.deltet,
+                            s.ecut, nnfile};
+    if (wilsh_s(gathered, order, s.angt, s.angd) == wilsh_error) return false;
 
     model::write_main_and_terminal("(a,f6.1/a,i3,a,i3/a)",
                                    {" Angular distribution integrated over energy loss >", s.ecut,

@@ -51,11 +51,11 @@ struct Call {
     WilshAngles angdis {};
     double widang {6.0};
     double ecut {0.0};
-    int la {0};
+    WilshMeasure measure {WilshMeasure::per_steradian};
     int mfirst {1};
     int mlast {1};
     int ntraj {0};
-    int frame {wilsh_cm};
+    WilshFrame frame {WilshFrame::cm};
 };
 
 std::unique_ptr<Call> new_call() { return std::make_unique<Call>(); }
@@ -129,10 +129,9 @@ protected:
     Result run(Call& c)
     {
         Result r;
-        r.status = c.frame;
         rt::capture_stdout(&r.terminal);
-        wilsh_s(c.theta_cm, c.theta_lab, c.dsigr, c.rstep, c.eloss, c.widang, c.ecut, c.angtet, c.angdis, c.la,
-                table_unit, c.mfirst, c.mlast, c.ntraj, r.status);
+        r.status = wilsh_s({c.theta_cm, c.theta_lab, c.dsigr, c.rstep, c.eloss, c.mfirst, c.mlast, c.ntraj},
+                           {c.frame, c.measure, c.widang, c.ecut, table_unit}, c.angtet, c.angdis);
         rt::capture_stdout(nullptr);
         const std::string name = rt::default_file_name(table_unit);
         rt::close(table_unit);
@@ -283,7 +282,7 @@ TEST_F(WilshTest, SmoothingConservesTheIntegralOverR)
     set_grid(*c, 5, 10.0, 10.0, 21);                     // TKE 390 .. 350
     set_bin(*c, 1, {5.0, 0.0}, 1.0);                     // an isolated angle: the grid starts at 0
     set_bin(*c, 3, linear(41.0, 101.0, 21), 2.0);        // TKE 370
-    c->la = 2;
+    c->measure = WilshMeasure::per_radian;
     const Result r = run(*c);
     ASSERT_EQ(r.status, wilsh_done);
     ASSERT_EQ(r.header[0], 0.0);
@@ -309,7 +308,7 @@ TEST_F(WilshTest, PerRadianTableIntegratesToTwoPiTimesTheCrossSection)
         weighted += s * 5.0 * 10.0;                    // integral over r times the loss step
     }
     set_bin(*c, 1, {5.0}, 1.0); // an isolated angle of 5 degrees before the run: the grid starts at 0
-    c->la = 2;
+    c->measure = WilshMeasure::per_radian;
     const Result r = run(*c);
     ASSERT_EQ(r.status, wilsh_done);
     ASSERT_EQ(r.header[5], 2.0); // 204 rows at 1 MeV are too many
@@ -361,7 +360,7 @@ TEST_F(WilshTest, SmoothingKeepsTheFluxOfEveryBin)
         auto c = new_call();
         set_grid(*c, 3, 10.0, 10.0, 21);
         set_bin(*c, 2, linear(e.smallest, e.smallest + 30.0, 21), 2.0); // TKE 380
-        c->la = 2;
+        c->measure = WilshMeasure::per_radian;
         c->widang = e.widang;
         const Result r = run(*c);
         ASSERT_EQ(r.status, wilsh_done);
@@ -394,7 +393,7 @@ TEST_F(WilshTest, ConstantAngleGivesTheGaussianOfTheResolution)
         set_grid(*c, 3, 10.0, 10.0, 11);
         set_bin(*c, 1, {5.0}, 1.0);
         set_bin(*c, 2, std::vector<double>(11, 50.0), 3.0); // TKE 390 - 10 = 380
-        c->la = 2;
+        c->measure = WilshMeasure::per_radian;
         c->widang = widang;
         const Result r = run(*c);
         ASSERT_EQ(r.status, wilsh_done);
@@ -521,7 +520,7 @@ TEST_F(WilshTest, StretchesOfABinAddUp)
         set_grid(*c, 3, 10.0, 10.0, 8);
         set_bin(*c, 1, {5.0, 0.0, 101.0}, 1.0); // isolated angles: the grid runs from 0 to 120 degrees
         set_bin(*c, 2, pattern, 2.0);
-        c->la = 2;
+        c->measure = WilshMeasure::per_radian;
         const Result r = run(*c);
         EXPECT_EQ(r.status, wilsh_done);
         EXPECT_EQ(r.header[0], 0.0);
@@ -598,7 +597,7 @@ TEST_F(WilshTest, LaboratoryFrameReadsTheLaboratoryAngles)
     set_bin(*lab, 2, {30, 35, 40, 45, 50, 55, 60, 65}, 2.0);
     lab->theta_lab = lab->theta_cm;
     lab->theta_cm.fill(0.3);
-    lab->frame = wilsh_lab;
+    lab->frame = WilshFrame::lab;
     auto cm = new_call();
     set_grid(*cm, 3, 10.0, 10.0, 8);
     set_bin(*cm, 2, {30, 35, 40, 45, 50, 55, 60, 65}, 2.0);
@@ -669,7 +668,7 @@ TEST_F(WilshTest, UnusableArgumentsAreRefused)
              c.mlast = 2;
          }},
         {"more than 300 trajectories", [](Call& c) { c.ntraj = 301; }},
-        {"frame switch 2", [](Call& c) { c.frame = 2; }},
+        {"frame switch 2", [](Call& c) { c.frame = static_cast<WilshFrame>(2); }},
         {"a NaN loss", [](Call& c) { c.eloss(2) = std::nan(""); }},
     };
     for (const Bad& b : cases) {
