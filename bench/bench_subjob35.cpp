@@ -152,7 +152,8 @@ int main(int argc, char** argv)
     const double pel = model::rec.ex.pel;
     const double nz_acc = jobs::search_policy(jobs::SearchMember::nzedisa, delta, accur, pel, false).acc / 10.0;
     const double ed_acc = jobs::search_policy(jobs::SearchMember::edista, delta, accur, pel).acc / 10.0;
-    const jobs::NzedisLoc nzloc = jobs::nzedisloc(jobs::Fragment::ejectile, 1, 0, nz_acc, delta, false);
+    const jobs::NzedisLoc nzloc =
+        jobs::nzedisloc(jobs::Fragment::ejectile, 1, 0, nz_acc, delta, jobs::DescribedEvents::all);
     const jobs::EdisLoc edloc = jobs::edisloc(jobs::Fragment::ejectile, ed_acc, delta);
     double sink = 0.0;
     const bench::Sweep samples_t {200, 50, 5, 0.0, 8.84 / delta};

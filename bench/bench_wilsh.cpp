@@ -192,9 +192,9 @@ double largest_difference(const Smoothing& s)
 
 double wilsh_call(Tables& t)
 {
-    int status = jobs::wilsh_cm;
-    jobs::wilsh_s(t.theta_cm, t.theta_lab, t.dsigr, t.rstep, t.eloss, widang, 7.5, t.angtet, t.angdis, 0,
-                  table_unit, 1, n_bins, n_traj, status);
+    const jobs::WilshInput gathered {t.theta_cm, t.theta_lab, t.dsigr, t.rstep, t.eloss, 1, n_bins, n_traj};
+    const jobs::WilshOrder order {jobs::WilshFrame::cm, jobs::WilshMeasure::per_steradian, widang, 7.5, table_unit};
+    const int status = jobs::wilsh_s(gathered, order, t.angtet, t.angdis);
     rt::close(table_unit); // the table reaches its file inside the timing
     return status == jobs::wilsh_done ? t.angdis(1) : -1.0;
 }

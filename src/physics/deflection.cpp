@@ -253,16 +253,14 @@ void scatangle_s(double l, double& aux, double& theta, double& dphi, int& status
     double h = contour_height;
     const double acc = scatangle_accuracy();
     const double wup = std::sqrt(std::log(0.5 / acc)) + 0.5;
-    const Coulomb orbit = coulomb_orbit(l);
-    loc.rho = orbit.rho;
-
-    const Turning tp = turning_points(l);
-    if (tp.status == turnp_error) {
+    const OrbitStart start = orbit_start(l);
+    if (!start.found()) {
         status = scatangle_error;
         return;
     }
+    const Coulomb& orbit = start.orbit;
+    const Turning& tp = start.tp;
     const double rturn = tp.rout;
-    loc.rturn = rturn;
     // Keep the contour clear of the inside turning point.
     if (tp.status == turnp_normal) h = std::min(h, std::sqrt((rturn - tp.rinside) / contour_scale));
     loc.al = h;
@@ -376,6 +374,32 @@ double circle_radius(double l, const Turning& tp, double rad1)
     return rad;
 }
 
+OrbitStart orbit_start(double l)
+{
+    auto& loc = model::rec.scatangleloc;
+    OrbitStart s;
+    s.orbit = coulomb_orbit(l);
+    loc.rho = s.orbit.rho;
+    s.tp = turning_points(l);
+    if (s.found()) loc.rturn = s.tp.rout;
+    return s;
+}
+
+OrbitPath orbit_path(double l, double acc, double share)
+{
+    auto& loc = model::rec.scatangleloc;
+    OrbitPath p;
+    loc.al = l;
+    static_cast<OrbitStart&>(p) = orbit_start(l);
+    p.rad1 = share * (1.0 / model::rec.parm.ainv);
+    p.w_up = 1.0 - std::log(acc) / 3.0;
+    if (!p.found()) return p;
+    p.rad = circle_radius(l, p.tp, p.rad1);
+    p.tol = (p.rad1 / p.rad) * (p.rad1 / p.rad) * acc;
+    loc.rad = p.rad;
+    return p;
+}
+
 void dnphidw2(double w, const double* y, double* f)
 {
     (void)y;
@@ -427,26 +451,19 @@ void scatangleder_s(double l, double& phi, double& dphi1, double& dphi2, double&
 {
     rt::stop_if_signalled();
     refresh_constants(status);
-    auto& loc = model::rec.scatangleloc;
     const auto& parm = model::rec.parm;
     l = checked_l(l, " l was lt. 0 in scatangleder_s. Have put l = 0");
-    loc.al = l;
-    const double rad1 = 0.5 / parm.ainv; // half the diffuseness [fm]
     const double acc = scatangle_accuracy();
-    const double wup = 1.0 - std::log(acc) / 3.0;
-    const Coulomb orbit = coulomb_orbit(l);
-    loc.rho = orbit.rho;
-
-    const Turning tp = turning_points(l);
-    if (tp.status == turnp_error) {
+    const OrbitPath path = orbit_path(l, acc);
+    if (!path.found()) {
         status = scatangle_error;
         return;
     }
-    const double rturn = tp.rout;
-    const double rad = circle_radius(l, tp, rad1);
-    const double tol = (rad1 / rad) * (rad1 / rad) * acc;
-    loc.rturn = rturn;
-    loc.rad = rad;
+    const Coulomb& orbit = path.orbit;
+    const double rturn = path.tp.rout;
+    const double rad = path.rad;
+    const double wup = path.w_up;
+    const double tol = path.tol;
 
     bool refused = false;
     if (distant_collision(rturn, acc, refused)) {

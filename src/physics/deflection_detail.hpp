@@ -49,6 +49,38 @@ bool circle_clear(double l, double rturn, double rad);
 // point beyond R keeps rad1), half the way to the inside turning point below
 // it, then halved until clear (at most 8 times).
 double circle_radius(double l, const Turning& tp, double rad1);
+
+// The start of every orbit integral of l: its Rutherford orbit and its
+// turning points.  `scatangleloc` takes the orbit's impact parameter (rho)
+// and, where there is one, the outer turning point (rturn).
+struct OrbitStart {
+    Coulomb orbit {};
+    Turning tp {}; // tp.rout the turning point
+    bool found() const { return tp.status != turnp_error; }
+};
+OrbitStart orbit_start(double l);
+
+// The largest radius of the circle around the turning point, in units of
+// the diffuseness a = 1/ainv.
+inline constexpr double circle_diffuseness = 0.5;
+
+// The path of the angle integrals of the orbit of l, which the deflection
+// function's derivatives (scatangleder_s) and the entrance part of every
+// angle with delayed energy loss follow: the real branch r(w) = rturn + rad
+// + a (cosh w - 1) in from w = -w_up, the circle of radius rad around the
+// turning point rturn, the real branch out again.  From the orbit's start,
+// the circle's largest radius rad1 = share a (a = 1/ainv), its radius
+// (circle_radius), w_up = 1 - ln(acc)/3 and the integrations' tolerance
+// acc (rad1/rad)^2, for the accuracy acc.  `scatangleloc` takes l (al) and
+// what orbit_start gives it, and where the turning point is found the
+// circle's radius (rad); without one the path ends at the orbit's start.
+struct OrbitPath : OrbitStart {
+    double rad1 {0.0}; // the circle's largest radius [fm]
+    double rad {0.0};  // its radius [fm]
+    double w_up {0.0}; // the real branch starts at r(-w_up)
+    double tol {0.0};  // tolerance of the integrations
+};
+OrbitPath orbit_path(double l, double acc, double share = circle_diffuseness);
 // A point of the circle of `scatangleloc` (radius `rad` around `rturn`, for
 // the angular momentum `al`) at the angle ang: r = rturn + rad e^(i ang),
 // the tangent dr/dang, t = 1 - U_eff(l, r)/E and its root v continued along

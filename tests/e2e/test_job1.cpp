@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -453,7 +454,7 @@ TEST(Job1, TotalReactionCrossSectionNearTheGrazingDisc)
     const double hb2amu = 41.80260751476114; // hbar^2/amu [MeV fm^2]
     const double mu = 16.0 * 208.0 / 224.0;
     const double k2 = 2.0 * mu * 90.0 / hb2amu;
-    const double disc = 10.0 * M_PI * (l_gr + 0.5) * (l_gr + 0.5) / k2;
+    const double disc = 10.0 * std::numbers::pi * (l_gr + 0.5) * (l_gr + 0.5) / k2;
     const auto s = summaries(w.file("FOR012.DAT"));
     ASSERT_EQ(s.size(), 1u);
     const double ratio = s[0].sigtot / disc;

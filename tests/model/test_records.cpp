@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <numbers>
 
 namespace {
 
@@ -36,7 +37,7 @@ void write_everywhere()
     rec.inel.inel = 2;
     rec.leg.istep = 300;
     rec.leg.rhoimp = 9.0;
-    rec.constant.pi = 3.141592653589793;
+    rec.constant.pi = std::numbers::pi;
     rec.scatangleloc.idimacc = 1;
     rec.mml.S_l = 0.2;
     rec.g_0.g0paa = 4.0;

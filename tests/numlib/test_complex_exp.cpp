@@ -7,6 +7,7 @@
 #include <complex>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <random>
 
 #include "numlib/complex_exp.hpp"
@@ -49,11 +50,11 @@ TEST(ComplexExp, EdgesOfTheInlinePath)
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double tiny = std::numeric_limits<double>::min();
     const double x[] = {0.0, -0.0, 1.0, -1.0, 699.9, 700.0, -700.0, 709.5, -745.2, 710.0, inf, -inf, nan};
-    const double y[] = {0.0, -0.0, tiny, -tiny, tiny / 2, 4.9e-324, 1.0, M_PI, -M_PI / 2, 1e22, inf, nan};
+    const double y[] = {0.0, -0.0, tiny, -tiny, tiny / 2, 4.9e-324, 1.0, std::numbers::pi, -std::numbers::pi / 2, 1e22, inf, nan};
     for (double a : x)
         for (double b : y) EXPECT_TRUE(same_exp(cplx(a, b)));
     // e^{1 + i pi/2} = e i, e^0 = 1.
-    EXPECT_NEAR(nag::exp(cplx(1.0, M_PI / 2)).imag(), std::exp(1.0), 1e-15);
+    EXPECT_NEAR(nag::exp(cplx(1.0, std::numbers::pi / 2)).imag(), std::exp(1.0), 1e-15);
     EXPECT_EQ(nag::exp(cplx(0.0, 0.0)), cplx(1.0, 0.0));
 }
 

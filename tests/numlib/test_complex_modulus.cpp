@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -57,7 +58,7 @@ TEST(ComplexModulus, ModuliWithinAFewUlpsOfTheBoundDecidedAsByTheModuli)
     // Points whose hypot lies on the bound or next to it: the squares fall
     // into the band and the moduli decide.
     std::mt19937_64 gen(20261214);
-    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+    std::uniform_real_distribution<double> angle(0.0, 2.0 * std::numbers::pi);
     std::uniform_int_distribution<int> ulps(-40, 40);
     for (double b : {1e-7, 1.0, 3.0, 10.0, 1e28, 1e29, 0x1p-499, 0x1p+499}) {
         for (int k = 0; k < 20000; ++k) {
@@ -81,7 +82,7 @@ TEST(ComplexModulus, ModuliWithinAFewUlpsOfTheBoundDecidedAsByTheModuli)
 TEST(ComplexModulus, SumsOfModuliNearTheBoundDecidedAsByTheModuli)
 {
     std::mt19937_64 gen(1412);
-    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+    std::uniform_real_distribution<double> angle(0.0, 2.0 * std::numbers::pi);
     std::uniform_real_distribution<double> share(0.0, 1.0);
     for (double m : {1e29, 1.0}) {
         for (int k = 0; k < 20000; ++k) {

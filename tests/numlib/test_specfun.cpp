@@ -367,7 +367,7 @@ std::vector<cplx> sample_points()
 {
     std::vector<cplx> zs;
     for (double r : {0.3, 1.5, 2.5, 7.0, 33.0, 120.0, 280.0})
-        for (double phase : {0.0, 0.6, 1.2, 1.5707963267948966, 2.2, pi, -0.9, -1.5707963267948966, -2.8})
+        for (double phase : {0.0, 0.6, 1.2, std::numbers::pi / 2, 2.2, pi, -0.9, -std::numbers::pi / 2, -2.8})
             zs.push_back(std::polar(r, phase));
     return zs;
 }

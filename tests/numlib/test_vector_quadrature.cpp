@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "numlib/vector_quadrature.hpp"
 
@@ -15,7 +16,7 @@ namespace {
 TEST(GaussKronrodVector, ClosedFormsOfEveryComponent)
 {
     // x^9, e^x, sin^2 x, 1/(1 + 100 x^2) over [0, 2 pi].
-    const double b = 2.0 * M_PI;
+    const double b = 2.0 * std::numbers::pi;
     long calls = 0;
     auto f = [&calls](double x, double* out) {
         ++calls;
@@ -28,7 +29,7 @@ TEST(GaussKronrodVector, ClosedFormsOfEveryComponent)
     ASSERT_TRUE(nag::gauss_kronrod_vector(f, 0.0, b, 1e-12, r, 4, 400));
     EXPECT_NEAR(r[0], std::pow(b, 10) / 10.0, 1e-12 * std::pow(b, 10) / 10.0);
     EXPECT_NEAR(r[1], std::exp(b) - 1.0, 1e-12 * std::exp(b));
-    EXPECT_NEAR(r[2], M_PI, 1e-12);
+    EXPECT_NEAR(r[2], std::numbers::pi, 1e-12);
     EXPECT_NEAR(r[3], std::atan(10.0 * b) / 10.0, 1e-12);
     // The peak at 0 needed panels of its own, but far fewer than a uniform rule.
     EXPECT_GT(calls, 4 * 15);

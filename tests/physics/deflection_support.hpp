@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
 #include "model/records.hpp"
 #include "numlib/ifail.hpp"
@@ -53,7 +54,7 @@ inline double direct_theta(double l)
     double err = 0.0;
     int ifail = nag::soft_silent;
     nag::d01amf(g, 0.0, nag::d01amf_from_bound, 1e-11, 1e-11, phi, err, 40000, 10000, ifail);
-    return M_PI - phi;
+    return std::numbers::pi - phi;
 }
 
 } // namespace deflection_test

@@ -21,7 +21,7 @@ c = hbar^2/(reduced mass), and every landmark found by plain bisection to
 """
 import math
 
-PI = 3.141592653589793
+PI = math.pi
 E2 = 1.4397                      # e^2 [MeV fm]
 HB2AMU = 197.33 ** 2 / 931.5     # hbar^2/amu [MeV fm^2]
 

@@ -9,6 +9,7 @@
 // conservation and Rutherford orbits.
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "physics/angularmom.hpp"
@@ -257,7 +258,7 @@ TEST_F(GrazingTest, AngularMomentumOfADistantOrbitIsRutherfords)
     const double eta = zze2 / (197.33 * std::sqrt(2.0 * e / mu));
     const double a = zze2 / (2.0 * e);
     for (double theta_deg : {5.0, 20.0}) {
-        const double half = theta_deg * 3.141592653589793 / 360.0;
+        const double half = theta_deg * std::numbers::pi / 360.0;
         int s = constants_current;
         const double l = alofr(a * (1.0 + 1.0 / std::sin(half)), s);
         EXPECT_EQ(s, 0);

@@ -6,6 +6,7 @@
 // differences of the angle itself, and the Rutherford orbit in closed form.
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "deflection_support.hpp"
@@ -23,7 +24,7 @@ using namespace physics;
 using namespace potential_test;
 using deflection_test::direct_theta;
 
-constexpr double deg = 180.0 / M_PI;
+constexpr double deg = 180.0 / std::numbers::pi;
 
 class DeflectionTest : public PotentialTest {};
 
@@ -149,11 +150,11 @@ TEST_F(DeflectionTest, DerivativesAgreeWithFiniteDifferences)
         const Derivatives d = derivatives(l);
         EXPECT_EQ(d.status, l < 30 ? scatangle_inside : scatangle_normal);
         const Angle a = angle(l);
-        EXPECT_NEAR(d.phi, M_PI - a.theta, 2e-5);
+        EXPECT_NEAR(d.phi, std::numbers::pi - a.theta, 2e-5);
         const Derivatives m = derivatives(l - dl);
         const Derivatives p = derivatives(l + dl);
-        const double tm = M_PI - angle(l - dl).theta;
-        const double tp = M_PI - angle(l + dl).theta;
+        const double tm = std::numbers::pi - angle(l - dl).theta;
+        const double tp = std::numbers::pi - angle(l + dl).theta;
         EXPECT_NEAR(d.d1, (tp - tm) / (2 * dl), 1e-3 * (1 + std::abs(d.d1)));
         EXPECT_NEAR(d.d1, (p.phi - m.phi) / (2 * dl), 1e-3 * (1 + std::abs(d.d1)));
         EXPECT_NEAR(d.d2, (p.d1 - m.d1) / (2 * dl), 1e-3 * (1 + std::abs(d.d2)));
@@ -182,8 +183,8 @@ TEST_F(DeflectionTest, DerivativesThroughAnOrbitingSpike)
         const Derivatives d = derivatives(c.l);
         ASSERT_NE(d.status, scatangle_error);
         const Angle a = angle(c.l);
-        EXPECT_NEAR(d.phi, M_PI - a.theta, 2e-5);
-        EXPECT_NEAR(M_PI - d.phi, direct_theta(c.l), 1e-4);
+        EXPECT_NEAR(d.phi, std::numbers::pi - a.theta, 2e-5);
+        EXPECT_NEAR(std::numbers::pi - d.phi, direct_theta(c.l), 1e-4);
         const double k = std::sqrt(2.0 * c.e / centrifugal_coefficient());
         EXPECT_NEAR(a.dphi, k * d.d1, 1e-3 * (1 + std::abs(a.dphi)));
     }
@@ -265,14 +266,14 @@ TEST_F(DeflectionTest, RutherfordLimitAndHeadOnCollision)
         EXPECT_DOUBLE_EQ(t.dphi, 2.0 * a / (rho * rho + a * a));
         const Derivatives d = derivatives(l);
         const double s2 = a * a + rho * rho;
-        EXPECT_DOUBLE_EQ(d.phi, M_PI - t.theta);
+        EXPECT_DOUBLE_EQ(d.phi, std::numbers::pi - t.theta);
         EXPECT_DOUBLE_EQ(d.d1, 2.0 * a / (s2 * k));
         EXPECT_DOUBLE_EQ(d.d2, -4.0 * rho * a / (s2 * s2 * k * k));
         EXPECT_DOUBLE_EQ(d.d3, 4.0 * a * (3.0 * rho * rho - a * a) / (s2 * s2 * s2 * k * k * k));
     }
     // below the barrier at l = 0 (Coulomb dominated): theta -> pi
     setup(o16_pb208, 70.0);
-    EXPECT_NEAR(angle(0.0).theta, M_PI, 1e-6);
+    EXPECT_NEAR(angle(0.0).theta, std::numbers::pi, 1e-6);
     EXPECT_NEAR(derivatives(0.0).phi, 0.0, 1e-6);
 }
 

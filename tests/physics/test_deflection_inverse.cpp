@@ -6,6 +6,7 @@
 // impact parameter a/tan(theta/2) as the limit of the outer branch.
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "model/records.hpp"
@@ -19,7 +20,7 @@ namespace {
 using namespace physics;
 using namespace potential_test;
 
-constexpr double deg = M_PI / 180.0;
+constexpr double deg = std::numbers::pi / 180.0;
 
 class InversionTest : public PotentialTest {};
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 
 #include "physics/kinematics.hpp"
@@ -61,7 +62,7 @@ TEST(LabConversion, FastCentreOfMassFoldsTheAnglesForwards)
     // hold; everywhere the closed form holds.
     for (const double tau : {1.5, 3.0, 208.0 / 16.0}) {
         for (int deg = 1; deg < 180; ++deg) {
-            const double theta = deg * M_PI / 180.0;
+            const double theta = deg * std::numbers::pi / 180.0;
             SCOPED_TRACE("theta = " + std::to_string(deg) + " deg, tau = " + std::to_string(tau));
             const physics::LabConversion lab = lab_conversion(theta, tau, acc);
             EXPECT_GE(lab.theta_lab, 0.0);
@@ -85,10 +86,10 @@ TEST(LabConversion, BelowTheAccuracyInSineTheFactorIsItsLimit)
         const double forward = (1.0 + tau) * (1.0 + tau), backward = (1.0 - tau) * (1.0 - tau);
         EXPECT_EQ(lab_conversion(0.0, tau, acc).jacobian, forward);
         EXPECT_EQ(lab_conversion(0.5 * acc, tau, acc).jacobian, forward);
-        EXPECT_EQ(lab_conversion(M_PI, tau, acc).jacobian, backward);
-        EXPECT_EQ(lab_conversion(M_PI - 0.5 * acc, tau, acc).jacobian, backward);
+        EXPECT_EQ(lab_conversion(std::numbers::pi, tau, acc).jacobian, backward);
+        EXPECT_EQ(lab_conversion(std::numbers::pi - 0.5 * acc, tau, acc).jacobian, backward);
         EXPECT_NEAR(lab_conversion(2.0 * acc, tau, acc).jacobian, forward, 10.0 * acc);
-        EXPECT_NEAR(lab_conversion(M_PI - 2.0 * acc, tau, acc).jacobian, backward, 10.0 * acc);
+        EXPECT_NEAR(lab_conversion(std::numbers::pi - 2.0 * acc, tau, acc).jacobian, backward, 10.0 * acc);
         EXPECT_EQ(lab_conversion(0.0, tau, acc).theta_lab, 0.0);
     }
 }
@@ -122,7 +123,7 @@ TEST(CmConversion, RatioOfTheDeflectionJacobiansAndItsGuards)
     // angle below the accuracy: without the sine ratio.
     EXPECT_DOUBLE_EQ(physics::cm_conversion(0.5 * acc, dthdrho, 1.2, dph, acc), dthdrho / dph);
     EXPECT_DOUBLE_EQ(physics::cm_conversion(-0.3, dthdrho, 1.2, dph, acc), dthdrho / dph);
-    EXPECT_DOUBLE_EQ(physics::cm_conversion(0.5, dthdrho, M_PI, dph, acc), dthdrho / dph);
+    EXPECT_DOUBLE_EQ(physics::cm_conversion(0.5, dthdrho, std::numbers::pi, dph, acc), dthdrho / dph);
     EXPECT_DOUBLE_EQ(physics::cm_conversion(0.5, dthdrho, 0.0, dph, acc), dthdrho / dph);
     // Where one deflection turns and the other does not (slopes of opposite
     // signs), or the reaction angle is negative, the flux through the solid

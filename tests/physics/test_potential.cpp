@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <string>
 
 #include "physics/constants.hpp"
@@ -25,7 +26,7 @@ TEST_F(PotentialTest, ConstantsHoldTheProgramValues)
 {
     setup(o16_pb208);
     const auto& c = model::rec.constant;
-    EXPECT_EQ(c.pi, 3.141592653589793);
+    EXPECT_EQ(c.pi, std::numbers::pi);
     EXPECT_EQ(c.hbarc, 197.33);
     EXPECT_EQ(c.amu, 931.5);
     EXPECT_EQ(c.e2, 1.4397);
@@ -66,7 +67,7 @@ TEST_F(PotentialTest, SymmetricNEqualsZSystemHasUnreducedSurfaceCoefficient)
     setup(ca40_ca40);
     const double r0 = 1.2 * std::cbrt(40.0) - 0.09;
     const double a = 1.0 / (1.17 * (1.0 + 0.53 * 2.0 / std::cbrt(40.0)));
-    const double expected = 0.95 * 16.0 * 3.141592653589793 * a * r0 * r0 / (2.0 * r0);
+    const double expected = 0.95 * 16.0 * std::numbers::pi * a * r0 * r0 / (2.0 * r0);
     EXPECT_LT(rel_diff(model::rec.parm.vdepth, expected), 1e-13) << model::rec.parm.vdepth << " vs " << expected;
 }
 

@@ -7,6 +7,7 @@
 // (above the critical energy) found that way.
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "model/records.hpp"
@@ -20,7 +21,7 @@ namespace {
 using namespace physics;
 using namespace potential_test;
 
-constexpr double deg = 180.0 / M_PI;
+constexpr double deg = 180.0 / std::numbers::pi;
 
 class RainbowTest : public PotentialTest {
 protected:

@@ -7,6 +7,7 @@
 // barrier top, E = U_eff at a turning point).
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "physics/constants.hpp"
@@ -160,7 +161,7 @@ TEST_F(TurningTest, FarBelowTheBarrierTheTurningPointIsRutherfords)
     const double eta = zze2 / hbar_v;
     const double a = zze2 / (2.0 * e);
     for (double theta_deg : {180.0, 120.0, 60.0, 30.0}) {
-        const double half = theta_deg * 3.141592653589793 / 360.0;
+        const double half = theta_deg * std::numbers::pi / 360.0;
         const double l = eta / std::tan(half);
         double rin = -1, rinside = -1, rout = 0, ebar = -5, emin = -6;
         int s = constants_current;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ TEST_F(SteppingTest, LGridStartsAboveFullCaptureAndSwitchesToR)
     ASSERT_EQ(job(one_energy, clock), 0) << tail();
     const auto& c = calls();
     ASSERT_GT(c.size(), 14u);
-    const double k = rec.leg.wavek, pi = M_PI;
+    const double k = rec.leg.wavek, pi = std::numbers::pi;
     // The full-capture line, on both units, and the disc it stands for.
     const double l_f = value_after(terminal_, "  Full capture for l < ");
     EXPECT_EQ(value_after(main_output(), "  Full capture for l < "), l_f);
@@ -118,7 +119,7 @@ TEST_F(SteppingTest, WeightsAreStripsInLAndSimpsonInR)
     SteppingClock clock(0.001);
     ASSERT_EQ(job(one_energy, clock), 0) << tail();
     const auto& c = calls();
-    const double k = rec.leg.wavek, pi = M_PI;
+    const double k = rec.leg.wavek, pi = std::numbers::pi;
     // Strips in l continue the full-capture disc: sig_merg plus the strips
     // are the partial waves from 0 to the last l step, 10 pi (l + 1)^2/k^2.
     double sum = c[0].sig_merg, l_prev = 0.0;
@@ -156,7 +157,7 @@ TEST_F(SteppingTest, NoFullCaptureGivesANegativeDiscAndNoLine)
     EXPECT_EQ(c[0].al, 2.0);
     // The first trajectory stands for the partial waves 0 to 2.
     const double k = rec.leg.wavek;
-    EXPECT_NEAR(c[0].weight, 10.0 * M_PI * 9.0 / (k * k), 1e-12 * c[0].weight);
+    EXPECT_NEAR(c[0].weight, 10.0 * std::numbers::pi * 9.0 / (k * k), 1e-12 * c[0].weight);
     EXPECT_EQ(terminal_.find("Full capture for l <"), std::string::npos);
     EXPECT_EQ(rec.leg1.algrid(1), 0.0);
 }
@@ -344,7 +345,7 @@ TEST(CapturedWhole, BeforeTheFirstTrajectoryTheDiscAfterItTheRoutinesWeight)
     std::string out;
     rt::capture_stdout(&out);
     auto& leg = rec.leg;
-    rec.constant.pi = M_PI;
+    rec.constant.pi = std::numbers::pi;
     leg.wavek = 2.0;
     program::step_vars().delal = 2.0;
     program::step_vars().pplim = 1e-7;
@@ -353,7 +354,7 @@ TEST(CapturedWhole, BeforeTheFirstTrajectoryTheDiscAfterItTheRoutinesWeight)
     leg.irstep = 0;
     leg.al = 12.0;
     program::captured_whole(1);
-    EXPECT_NEAR(leg.sig_merg, 10.0 * M_PI * 13.0 * 13.0 / 4.0, 1e-12 * leg.sig_merg);
+    EXPECT_NEAR(leg.sig_merg, 10.0 * std::numbers::pi * 13.0 * 13.0 / 4.0, 1e-12 * leg.sig_merg);
     EXPECT_EQ(rec.leg2.sigcapt, leg.sig_merg);
     EXPECT_EQ(program::step_vars().nndl, 6);
     EXPECT_NEAR(rec.leg1.algrid(6), 5.0 * 14.0 / 6.0, 1e-12);
@@ -365,7 +366,7 @@ TEST(CapturedWhole, BeforeTheFirstTrajectoryTheDiscAfterItTheRoutinesWeight)
     leg.al = 18.0;
     const double before = rec.leg2.sigcapt;
     program::captured_whole(1);
-    EXPECT_NEAR(rec.leg2.sigcapt - before, 10.0 * M_PI * (17.0 * 2 + 1 + 18.0 * 2 + 1) / 4.0, 1e-9);
+    EXPECT_NEAR(rec.leg2.sigcapt - before, 10.0 * std::numbers::pi * (17.0 * 2 + 1 + 18.0 * 2 + 1) / 4.0, 1e-9);
     EXPECT_EQ(w.alpr, 18.0);
     EXPECT_EQ(leg.istep, 4);
     rt::capture_stdout(nullptr);
@@ -450,7 +451,7 @@ TEST(FullCaptureRegion, DiscGridAndLineFollowTheScan)
     for (const FullCaptureCase& c : cases) {
         SCOPED_TRACE("l_full = " + std::to_string(c.l_full));
         model::reset_job();
-        rec.constant.pi = M_PI;
+        rec.constant.pi = std::numbers::pi;
         rec.leg.wavek = 8.0;
         rec.leg1.algrid(11) = 99.0;
         program::step_vars().delal = 2.0;
@@ -461,11 +462,11 @@ TEST(FullCaptureRegion, DiscGridAndLineFollowTheScan)
         program::full_capture_region();
         rt::capture_stdout(nullptr);
         const double k2 = 64.0;
-        EXPECT_DOUBLE_EQ(rec.leg.sig_merg, c.l_full < 0.0 ? -1e-20 : 10.0 * M_PI * c.l_full * c.l_full / k2);
+        EXPECT_DOUBLE_EQ(rec.leg.sig_merg, c.l_full < 0.0 ? -1e-20 : 10.0 * std::numbers::pi * c.l_full * c.l_full / k2);
         EXPECT_EQ(program::step_vars().nndl, c.nndl);
         for (int j = 1; j <= c.nndl; ++j) {
             EXPECT_NEAR(rec.leg1.algrid(j), (j - 1) * c.al_after / c.nndl, 1e-12) << j;
-            EXPECT_NEAR(rec.leg1.dsigcapl(j), 20.0 * M_PI * rec.leg1.algrid(j) / k2, 1e-12) << j;
+            EXPECT_NEAR(rec.leg1.dsigcapl(j), 20.0 * std::numbers::pi * rec.leg1.algrid(j) / k2, 1e-12) << j;
         }
         EXPECT_EQ(rec.leg1.dsigcapl(11), 0.0);
         EXPECT_EQ(rec.leg1.algrid(11), 99.0) << "slots beyond the grid keep their contents";

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 #include "physics/angularmom.hpp"
@@ -33,7 +34,7 @@ double ierfc_quadrature(int n, double x)
     const double a = std::max(x, -14.0);
     double s = f(a) + f(a + len);
     for (int i = 1; i < m; ++i) s += (i % 2 ? 4.0 : 2.0) * f(a + i * h);
-    return 2.0 / std::sqrt(M_PI) * s * h / 3.0;
+    return 2.0 / std::sqrt(std::numbers::pi) * s * h / 3.0;
 }
 
 class TrajectoryTest : public SystemTest {
@@ -153,7 +154,7 @@ TEST_F(TrajectoryTest, DistantTrajectoryIsARutherfordOrbit)
     SCOPED_TRACE("l = " + std::to_string(l) + ", r = " + std::to_string(leg.r));
     EXPECT_NEAR(leg.rhoimp, l / leg.wavek, 1e-12);
     EXPECT_NEAR(leg.thetael, theta, 1e-5);
-    EXPECT_NEAR(leg.thetcouldg, theta * 180.0 / M_PI, 1e-3);
+    EXPECT_NEAR(leg.thetcouldg, theta * 180.0 / std::numbers::pi, 1e-3);
     EXPECT_NEAR(leg.dsigruth / ruth, 1.0, 1e-5);
     EXPECT_NEAR(leg.dsigcl / ruth, 1.0, 1e-3);
     EXPECT_NEAR(leg.sigdrut, 1.0, 1e-3);
@@ -189,7 +190,7 @@ TEST_F(TrajectoryTest, LaboratoryCrossSectionsFollowTheTwoBodyJacobian)
             ASSERT_GT(std::sin(theta), 1e-3);
             const double theta_lab = std::atan2(std::sin(theta), tau + c);
             const double jacobian = std::pow(1.0 + tau * tau + 2.0 * tau * c, 1.5) / std::fabs(1.0 + tau * c);
-            EXPECT_NEAR(leg.thetaellabdg, theta_lab * 180.0 / M_PI, 1e-9);
+            EXPECT_NEAR(leg.thetaellabdg, theta_lab * 180.0 / std::numbers::pi, 1e-9);
             EXPECT_NEAR(leg.dsigcllab, jacobian * leg.dsigcl, 1e-12 * jacobian * leg.dsigcl);
             EXPECT_NEAR(leg.dsigreaclab, leg.preacnc * jacobian * leg.dsigcl, 1e-12 * jacobian * leg.dsigcl);
         }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <span>
 #include <string>
 
@@ -180,7 +181,7 @@ double quadrature_deflection(double l, double r0, double e)
         const double k = std::sqrt(2.0 * (e - physics::ueff(l, r, st)) / kk);
         sum += l / (r * r * k) * 2.0 * r0 * u / (d * d);
     }
-    return std::acos(-1.0) - 2.0 * sum / n;
+    return std::numbers::pi - 2.0 * sum / n;
 }
 
 TEST_F(CaptureTest, UncoupledDeflectionAgreesWithTheDeflectionIntegral)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ using reaction::CouplingArray;
 using reaction::probbar_s;
 using reaction_test::split_lines;
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = std::numbers::pi;
 constexpr double e_cm = 80.0;
 constexpr double r_capt = 11.5;  // capture distance [fm]
 constexpr double l_capt = 30.0;  // capture angular momentum

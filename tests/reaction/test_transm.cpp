@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "model/records.hpp"
 #include "physics/potential.hpp"
@@ -17,7 +18,7 @@ namespace {
 
 using reaction::transm_s;
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = std::numbers::pi;
 
 class TransmTest : public potential_test::PotentialTest {
 protected:

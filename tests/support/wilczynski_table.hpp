@@ -30,6 +30,29 @@ inline std::vector<double> numbers(std::string line)
     return v;
 }
 
+// What the values of a Wilczynski table are per: per steradian (the
+// program's default) or per radian (sub-job 4's answer "rad").
+enum class PerAngle { steradian, radian };
+
+// The one rule by which the tests integrate a Wilczynski table over angle:
+// the integral of one row of values on the columns first, first + step,
+// ... [degree], by the trapezoid rule over the columns, a column at 0 or
+// 180 degrees (where the table's grid folds) counting half; per steradian
+// the sum of 2 pi sin(theta) dtheta v, per radian of dtheta v.
+inline double angle_integral(const std::vector<double>& row, double first, double step, PerAngle per)
+{
+    constexpr double pi = std::numbers::pi;
+    const double dtheta = step * pi / 180.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const double degrees = first + static_cast<double>(i) * step;
+        const double weight = degrees == 0.0 || degrees == 180.0 ? 0.5 : 1.0;
+        const double measure = per == PerAngle::steradian ? 2.0 * pi * std::sin(degrees * pi / 180.0) : 1.0;
+        sum += weight * measure * dtheta * row[i];
+    }
+    return sum;
+}
+
 // A Wilczynski table file: its header and its values, row by row.
 struct WilczynskiTable {
     double first {0.0}, last {0.0}, step {0.0};       // column angles [degree]
@@ -48,25 +71,24 @@ struct WilczynskiTable {
         values.assign(all.begin() + 6, all.end());
     }
 
-    // The cross section of the table per steradian integrated over solid
-    // angle, per TKE row: the sum of 2 pi sin(theta) dtheta v [mb/MeV].
-    std::vector<double> rows() const
+    // The cross section of the table integrated over angle (angle_integral),
+    // per TKE row [mb/MeV]: over solid angle for a table per steradian.
+    std::vector<double> rows(PerAngle per = PerAngle::steradian) const
     {
-        constexpr double pi = std::numbers::pi;
-        const double dtheta = step * pi / 180.0;
-        std::vector<double> row(values.size() / static_cast<std::size_t>(columns), 0.0);
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const double theta = (first + static_cast<double>(i % columns) * step) * pi / 180.0;
-            row[i / static_cast<std::size_t>(columns)] += 2.0 * pi * std::sin(theta) * dtheta * values[i];
-        }
-        return row;
+        const auto n = static_cast<std::size_t>(columns);
+        std::vector<double> integrals;
+        for (std::size_t at = 0; at + n <= values.size(); at += n)
+            integrals.push_back(angle_integral(std::vector<double>(values.begin() + static_cast<std::ptrdiff_t>(at),
+                                                                   values.begin() + static_cast<std::ptrdiff_t>(at + n)),
+                                               first, step, per));
+        return integrals;
     }
 
     // The same integrated over TKE [mb].
-    double integral() const
+    double integral(PerAngle per = PerAngle::steradian) const
     {
         double sum = 0.0;
-        for (double r : rows()) sum += tke_step * r;
+        for (double r : rows(per)) sum += tke_step * r;
         return sum;
     }
 };

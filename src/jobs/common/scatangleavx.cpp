@@ -336,33 +336,28 @@ bool exit_turning_point(double l, const ExitChanges& x, double& rte)
     return true;
 }
 
-// The entrance channel at l: the turning point and the circle's radius
-// (into `scatangleloc` and `p`), the path's ends and the tolerance; its
-// Coulomb orbit into `orbit`.  False after its line when the turning point
-// cannot be found.
+// The entrance channel at l on the orbit's path (physics::orbit_path, at
+// the accuracy itself): the turning point and the circle's radius (into
+// `scatangleloc` and `p`), the path's ends and the tolerance; its Coulomb
+// orbit into `orbit`.  False after its line when the turning point cannot
+// be found.
 bool entrance_path(double l, const AvxPath& path, detail::EntranceState& p, physics::Coulomb& orbit)
 {
-    auto& rec = model::rec;
-    auto& loc = rec.scatangleloc;
-    p.a = 1.0 / rec.parm.ainv;
+    const auto& rec = model::rec;
     const double acc = rec.vdr.accur;
-    orbit = physics::coulomb_orbit(l);
-    loc.al = l;
-    loc.rho = orbit.rho;
-    p.rho = orbit.rho;
+    const physics::OrbitPath o = physics::orbit_path(l, acc, path.circle_diffuseness);
+    orbit = o.orbit;
+    p.a = 1.0 / rec.parm.ainv;
+    p.rho = o.orbit.rho;
     p.big_l = -std::log(acc);
-    p.w_up = p.big_l / 3.0 + 1.0;
-    const double rad1 = path.circle_diffuseness * p.a;
-    const physics::Turning tp = physics::turning_points(l);
-    if (tp.status == physics::turnp_error) {
+    p.w_up = o.w_up;
+    if (!o.found()) {
         say(" error in second turnp in scatangle");
         return false;
     }
-    loc.rturn = tp.rout;
-    loc.rad = physics::circle_radius(l, tp, rad1);
-    p.rturn = loc.rturn;
-    p.rad = loc.rad;
-    p.tol = acc * (rad1 / loc.rad) * (rad1 / loc.rad);
+    p.rturn = o.tp.rout;
+    p.rad = o.rad;
+    p.tol = o.tol;
     return true;
 }
 

@@ -41,6 +41,7 @@
 
 #include "model/records.hpp"
 #include "numlib/ode.hpp"
+#include "physics/deflection_detail.hpp"
 
 namespace jobs {
 
@@ -53,7 +54,7 @@ enum ScatangleavxStatus : int {
 // The path of the orbit integral and the integration of its passes (the
 // default is the program's).
 struct AvxPath {
-    double circle_diffuseness {0.5}; // largest radius of the circle [diffuseness a]
+    double circle_diffuseness {physics::circle_diffuseness}; // largest radius of the circle [diffuseness a]
     // A pass of 1 to 10 that certainly meets a zero of the radial kinetic
     // energy is given up at once (false: integrated until the integrator
     // gives up, the same decisions at far greater cost).

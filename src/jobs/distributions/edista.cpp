@@ -57,15 +57,11 @@ void edista_s(Fragment fragment, double delta, double deleloss, double accur, in
 
 namespace {
 
-// The events the approximate density describes: all of them, or those
-// left without the elastic events.
-enum class DescribedEvents { all, without_elastic };
-
-void approximate_density(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
+void approximate_density(FragmentChoice fragments, double delta, double eavap, double wid2ap, double p0ap,
                          double deleloss, double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss,
                          GridArray& ppapp, int& status, DistInversion& invert, DescribedEvents described)
 {
-    if (fragments && !known_fragment(*fragments)) {
+    if (!known_choice(fragments)) {
         refuse_fragment(" Error in edistapp_s: selector is not 0, 1 or 2", mmmax, mmmin, eloss, ppapp, status);
         return;
     }
@@ -96,7 +92,7 @@ void approximate_density(std::optional<Fragment> fragments, double delta, double
     // part of them in which its partner is not excited either (the
     // nuclei's phonon numbers are independent Poisson numbers).
     const double p_elastic =
-        fragments == both_fragments ? p_none : p0ap * std::exp(-phonon_total(1, 2));
+        fragments.is_both() ? p_none : p0ap * std::exp(-phonon_total(1, 2));
     if (described == DescribedEvents::without_elastic && !(accur > 1.0 - p_elastic) && p_elastic > 0.0) {
         // The law of the other events: the elastic ones out of the
         // characteristic function, the moments those of the events left.
@@ -104,7 +100,7 @@ void approximate_density(std::optional<Fragment> fragments, double delta, double
         // its partner alone.
         loc.nothing = p_elastic;
         expected = without_zero_part(expected, delta, 1.0, p_elastic);
-        p_none = fragments == both_fragments ? 0.0 : std::max(p_none - p_elastic, 0.0) / (1.0 - p_elastic);
+        p_none = fragments.is_both() ? 0.0 : std::max(p_none - p_elastic, 0.0) / (1.0 - p_elastic);
     }
     const SearchPolicy pol = search_policy(SearchMember::edistapp, delta, accur, p_none);
     const fapre re {loc};
@@ -119,7 +115,7 @@ void approximate_density(std::optional<Fragment> fragments, double delta, double
 
 } // namespace
 
-void edistapp_s(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
+void edistapp_s(FragmentChoice fragments, double delta, double eavap, double wid2ap, double p0ap,
                 double deleloss, double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppapp,
                 int& status, DistInversion& invert)
 {
@@ -127,7 +123,7 @@ void edistapp_s(std::optional<Fragment> fragments, double delta, double eavap, d
                         invert, DescribedEvents::all);
 }
 
-void edistapp_without_elastic_s(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap,
+void edistapp_without_elastic_s(FragmentChoice fragments, double delta, double eavap, double wid2ap,
                                 double p0ap, double deleloss, double accur, int& imm, int& mmmax, int& mmmin,
                                 GridArray& eloss, GridArray& ppapp, int& status, DistInversion& invert)
 {

@@ -5,8 +5,6 @@
 // fixed by its mean and variance alone (job types 3 and 4).
 #pragma once
 
-#include <optional>
-
 #include "jobs/distributions/distgrid.hpp"
 #include "jobs/distributions/fragment_choice.hpp"
 
@@ -32,7 +30,7 @@ void edista_s(Fragment fragment, double delta, double deleloss, double accur, in
 // wid2ap <= 0 with eavap not 0 makes it the sharp line at eavap.  A shape
 // eavap^2/wid2ap below 1 is reported and kept.  Grid arguments and status
 // as for edista_s, an unknown fragment too.
-void edistapp_s(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
+void edistapp_s(FragmentChoice fragments, double delta, double eavap, double wid2ap, double p0ap,
                 double deleloss, double accur, int& imm, int& mmmax, int& mmmin, GridArray& eloss, GridArray& ppapp,
                 int& status, DistInversion& invert = dist_inversion());
 
@@ -44,7 +42,7 @@ void edistapp_s(std::optional<Fragment> fragments, double delta, double eavap, d
 // stays.  The points hold the density's means over their cells
 // (gridinversion.hpp).  Where the elastic events are all within the accuracy
 // (accur > 1 - their weight) the density is that of edistapp_s.
-void edistapp_without_elastic_s(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap,
+void edistapp_without_elastic_s(FragmentChoice fragments, double delta, double eavap, double wid2ap,
                                 double p0ap, double deleloss, double accur, int& imm, int& mmmax, int& mmmin,
                                 GridArray& eloss, GridArray& ppapp, int& status,
                                 DistInversion& invert = dist_inversion());

@@ -116,12 +116,12 @@ EdisLoc edisloc(Fragment fragment, double accgn, double delta, const GuardTexts&
     return loc;
 }
 
-EdisAppLoc edisapploc(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
+EdisAppLoc edisapploc(FragmentChoice fragments, double delta, double eavap, double wid2ap, double p0ap,
                       double accur)
 {
     EdisAppLoc loc;
-    loc.ii1 = fragments ? nucleus_of(*fragments) : 1;
-    loc.ii2 = fragments ? nucleus_of(*fragments) : 2;
+    loc.ii1 = fragments.is_both() ? 1 : nucleus_of(fragments.one());
+    loc.ii2 = fragments.is_both() ? 2 : nucleus_of(fragments.one());
     loc.p0 = p0ap;
     loc.f0cut = accur / 10.0;
     loc.delta = delta;

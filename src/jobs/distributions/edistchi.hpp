@@ -477,6 +477,11 @@ enum class TransferLaw {
     none,  // 1: no mean transfer energy
 };
 
+// The events a density or its characteristic function describes: all of
+// them, or those left without the elastic events (no transfer and no
+// phonon of either nucleus), the rest renormalised.
+enum class DescribedEvents { all, without_elastic };
+
 // Context record of `edistapp_s`.
 struct EdisAppLoc {
     double delta {0.0};  // Gaussian sigma of the resolution [MeV]
@@ -500,7 +505,7 @@ struct EdisAppLoc {
 // transfer part is the gamma law where eavap and wid2ap make one (shape
 // eavap^2/wid2ap, scale eavap/shape), the sharp line at eavap for wid2ap <= 0,
 // and 1 for eavap = 0 or not finite or a variance that is NaN or infinite.
-EdisAppLoc edisapploc(std::optional<Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
+EdisAppLoc edisapploc(FragmentChoice fragments, double delta, double eavap, double wid2ap, double p0ap,
                       double accur);
 
 // fapre, fapim: Re and Im of chi_app(t) = exp(-(delta t)^2/2) T(t)

@@ -118,7 +118,7 @@ void refuse(rt::Items items) { rt::write_free(model::unit_terminal, items); }
 
 // Arguments that would reach outside the tables or make the grids
 // meaningless are refused with a message; true when all are usable.
-bool arguments_usable(const WilshLosses& eloss, double widang, int mfirst, int mlast, int ntraj, int frame)
+bool arguments_usable(const WilshLosses& eloss, double widang, int mfirst, int mlast, int ntraj, WilshFrame frame)
 {
     if (mfirst < 1 || mlast < mfirst || mlast > wilsh_bins) {
         refuse({" Error in wilsh_s: loss bins", mfirst, " to", mlast, " outside 1 to 100"});
@@ -128,8 +128,8 @@ bool arguments_usable(const WilshLosses& eloss, double widang, int mfirst, int m
         refuse({" Error in wilsh_s: number of trajectories", ntraj, " outside 0 to 300"});
         return false;
     }
-    if (frame != wilsh_cm && frame != wilsh_lab) {
-        refuse({" Error in wilsh_s: frame switch", frame, " is neither 0 (c.m.) nor 1 (lab)"});
+    if (frame != WilshFrame::cm && frame != WilshFrame::lab) {
+        refuse({" Error in wilsh_s: frame switch", static_cast<int>(frame), " is neither 0 (c.m.) nor 1 (lab)"});
         return false;
     }
     if (!(widang > 0.0) || !std::isfinite(widang)) {
@@ -440,7 +440,7 @@ double pole_cap_factor(double step)
 // cross section per steradian or per radian, into the table and the angular
 // distribution above the loss cut.  Returns false when the interpolation
 // refuses the bins (its own message).
-bool fill_table(const WilshLosses& eloss, double ecut, int la, int mfirst, int mlast, const AngleGrid& g,
+bool fill_table(const WilshLosses& eloss, double ecut, WilshMeasure measure, int mfirst, int mlast, const AngleGrid& g,
                 const TkeGrid& t, WilshAngles& angdis, Work& w)
 {
     const double e = rec.ecm.ecm;
@@ -465,7 +465,7 @@ bool fill_table(const WilshLosses& eloss, double ecut, int la, int mfirst, int m
             w.sig_row.fill(0.0);
         }
         double ffsig = 2.0 * pi;
-        if (la <= wilsh_per_steradian_max) {
+        if (measure != WilshMeasure::per_radian) {
             // Per steradian: 1/sin(theta).  At 0 and 180 degrees, where
             // sin(theta) vanishes (no other grid angle has it below acc),
             // the column holds the mean over the polar cap of half a step,
@@ -503,18 +503,17 @@ void write_table(int nnfile, const AngleGrid& g, const TkeGrid& t, Work& w)
 
 } // namespace
 
-void wilsh_s(const WilshTable& theta_cm, const WilshTable& theta_lab, const WilshTable& dsigr,
-             const WilshRadii& rstep, const WilshLosses& eloss, double widang, double ecut, WilshAngles& angtet,
-             WilshAngles& angdis, int la, int nnfile, int mfirst, int mlast, int ntraj, int& frame_status)
+int wilsh_s(const WilshInput& gathered, const WilshOrder& order, WilshAngles& angtet, WilshAngles& angdis)
 {
     angtet.fill(0.0);
     angdis.fill(0.0);
-    if (!arguments_usable(eloss, widang, mfirst, mlast, ntraj, frame_status)) {
-        frame_status = wilsh_error;
-        return;
-    }
+    const WilshLosses& eloss = gathered.eloss;
+    const int mfirst = gathered.mfirst, mlast = gathered.mlast, ntraj = gathered.ntraj;
+    const double widang = order.widang;
+    if (!arguments_usable(eloss, widang, mfirst, mlast, ntraj, order.frame)) return wilsh_error;
     const double pi = rec.constant.pi;
-    const Input in {frame_status == wilsh_lab ? theta_lab : theta_cm, dsigr, rstep};
+    const Input in {order.frame == WilshFrame::lab ? gathered.theta_lab : gathered.theta_cm, gathered.dsigr,
+                    gathered.rstep};
     Work& w = work();
 
     const AngleRange range = angle_range(in, mfirst, mlast, ntraj, pi);
@@ -522,26 +521,20 @@ void wilsh_s(const WilshTable& theta_cm, const WilshTable& theta_lab, const Wils
     const AngleGrid grid = angle_grid(range, pi, rec.vdr.accur, widang / fwhm_per_sigma);
     if (range.lo > range.hi || grid.nre < 1 || grid.columns < 1) {
         rt::say(" No angles for a Wilczynski table");
-        frame_status = wilsh_done;
-        return;
+        return wilsh_done;
     }
 
-    for (int m = mfirst; m <= mlast; ++m) {
-        if (!smooth_bin(in, m, ntraj, eloss(m), grid, sigma_theta, pi, w)) {
-            frame_status = wilsh_error;
-            return;
-        }
-    }
+    for (int m = mfirst; m <= mlast; ++m)
+        if (!smooth_bin(in, m, ntraj, eloss(m), grid, sigma_theta, pi, w)) return wilsh_error;
 
     const TkeGrid tke = tke_grid(rec.ecm.ecm, eloss(mfirst), eloss(mlast));
-    if (!fill_table(eloss, ecut, la, mfirst, mlast, grid, tke, angdis, w)) {
+    if (!fill_table(eloss, order.ecut, order.measure, mfirst, mlast, grid, tke, angdis, w)) {
         angdis.fill(0.0);
-        frame_status = wilsh_error;
-        return;
+        return wilsh_error;
     }
     for (int c = 1; c <= grid.columns; ++c) angtet(c) = grid.column_angle(c);
-    write_table(nnfile, grid, tke, w);
-    frame_status = wilsh_done;
+    write_table(order.nnfile, grid, tke, w);
+    return wilsh_done;
 }
 
 double wilsh_total(const WilshAngles& angtet, const WilshAngles& angdis)

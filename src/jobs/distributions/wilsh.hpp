@@ -10,7 +10,8 @@
 //     laboratory systems (radians; 0 means the trajectory has no entry in
 //     that bin) and the cross section per unit of r; r of each trajectory in
 //     `rstep` (fm) and the loss of each bin in `eloss` (MeV, increasing with
-//     m).  Only bins `mfirst`..`mlast` and trajectories 1..`ntraj` are read.
+//     m), and hands them over in a WilshInput.  Only bins `mfirst`..`mlast`
+//     and trajectories 1..`ntraj` are read.
 //   - `model::rec.ecm.ecm` (the energy E), `rec.constant.pi` and
 //     `rec.vdr.accur` (acc) must be current.
 //   - A bin's cross section comes from its stretches: every stretch of three
@@ -26,9 +27,11 @@
 //     accuracy of any trajectory's cross section past them.
 //   - A non-finite angle, cross section or r counts as 0 (no entry), so no
 //     NaN reaches the table or the angular distribution.
-//   - Status on entry (argument `frame_status`): `wilsh_cm` or `wilsh_lab`
-//     chooses the angle table; on return `wilsh_done` or `wilsh_error`
-//     (after a message on the terminal; nothing is written on `nnfile`).
+//   - The table asked for (a WilshOrder): its frame (the c.m. or the
+//     laboratory angles), its measure (per steradian or per radian), the
+//     smoothing width, the loss cut-off of the angular distribution and its
+//     unit `nnfile`.  The status returned is `wilsh_done`, or `wilsh_error`
+//     after a message on the terminal (nothing is written on `nnfile`).
 //   - `angtet` and `angdis` are written over all 181 entries: the angles of
 //     the table columns (degrees) and, per column, the cross section
 //     integrated over the TKE rows below E - `ecut`; 0 beyond the columns.
@@ -68,26 +71,48 @@ using WilshLosses = rt::FArray<double, wilsh_bins>;        // loss per bin [MeV]
 using BinArray = WilshLosses; // one value per bin of the energy grid (job type 3, sub-job 4)
 using WilshAngles = rt::FArray<double, wilsh_columns>;     // per table column
 
-// Frame switch on entry and status on return of `wilsh_s`.
-inline constexpr int wilsh_cm = 0;    // entry: use the centre-of-mass angles
-inline constexpr int wilsh_lab = 1;   // entry: use the laboratory angles
-inline constexpr int wilsh_done = 0;  // return: table written (or no angles)
-inline constexpr int wilsh_error = 1; // return: error, after a message; no table
+// Status of `wilsh_s`.
+inline constexpr int wilsh_done = 0;  // table written (or no angles)
+inline constexpr int wilsh_error = 1; // error, after a message; no table
 
-// `la` above this: the table is per radian (factor 2 pi); otherwise per
-// steradian (factor 1/|sin theta|).
-inline constexpr int wilsh_per_steradian_max = 1;
+// The angles a table is made of.
+enum class WilshFrame {
+    cm = 0,  // the centre-of-mass angles
+    lab = 1, // the laboratory angles
+};
 
-// wilsh_s: the Wilczynski table of bins mfirst..mlast (1..100, mlast not
-// below mfirst) over trajectories 1..ntraj (0..300), smoothed in angle with
-// a Gaussian of FWHM `widang` (degrees, positive), written on unit
-// `nnfile`; `angtet` receives the column angles (degrees) and `angdis` the
-// cross section per column integrated over TKE below E - `ecut` (MeV).
-// `la` > 1: per radian, else per steradian.  `frame_status`: wilsh_cm or
-// wilsh_lab on entry, wilsh_done or wilsh_error on return.
-void wilsh_s(const WilshTable& theta_cm, const WilshTable& theta_lab, const WilshTable& dsigr,
-             const WilshRadii& rstep, const WilshLosses& eloss, double widang, double ecut, WilshAngles& angtet,
-             WilshAngles& angdis, int la, int nnfile, int mfirst, int mlast, int ntraj, int& frame_status);
+// What a table's values are per: per steradian (the smoothed cross section
+// times 1/|sin theta|) or per radian (times 2 pi).
+enum class WilshMeasure { per_steradian, per_radian };
+
+// What the caller gathered over the trajectories of one energy (the
+// contract above).
+struct WilshInput {
+    const WilshTable& theta_cm;  // (bin, trajectory): mean c.m. angle [rad], 0 for no entry
+    const WilshTable& theta_lab; // the same in the laboratory
+    const WilshTable& dsigr;     // (bin, trajectory): cross section per unit r
+    const WilshRadii& rstep;     // r of each trajectory [fm]
+    const WilshLosses& eloss;    // loss of each bin [MeV], increasing
+    int mfirst {1}, mlast {1};   // the bins read: 1..100, mlast not below mfirst
+    int ntraj {0};               // the trajectories read: 0..300
+};
+
+// The table asked for.
+struct WilshOrder {
+    WilshFrame frame {WilshFrame::cm};
+    WilshMeasure measure {WilshMeasure::per_steradian};
+    double widang {0.0}; // FWHM of the smoothing in angle [degree, positive]
+    double ecut {0.0};   // the angular distribution takes the TKE below E - ecut [MeV]
+    int nnfile {0};      // the table's unit
+};
+
+// wilsh_s: the Wilczynski table of `in` as `order` asks, smoothed in angle
+// with a Gaussian of FWHM `widang`, written on unit `nnfile`; `angtet`
+// receives the column angles (degrees) and `angdis` the cross section per
+// column integrated over TKE below E - `ecut`.  Returns wilsh_done or
+// wilsh_error.  A frame that names neither (a number cast to a WilshFrame)
+// is refused with a message.
+int wilsh_s(const WilshInput& in, const WilshOrder& order, WilshAngles& angtet, WilshAngles& angdis);
 
 // The angular distribution returned by `wilsh_s` integrated over the
 // sphere [mb]: the sum over the columns n >= 2 of

@@ -23,8 +23,6 @@ using model::unit_energy_totals;
 using model::unit_main;
 using model::unit_terminal;
 
-constexpr int per_steradian = 0; // the Wilczynski tables of job type 3 are per steradian
-
 TotalsVariable variable_of(const Leg3State& s)
 {
     switch (s.option) {
@@ -76,10 +74,10 @@ bool wilczynski(Leg3State& s, TableFrame frame)
     // gets one empty bin, in which it finds no angle.
     const int mfirst = s.mmaxmax < s.mminmin ? 1 : s.mminmin;
     const int mlast = std::max(mfirst, s.mmaxmax);
-    int frame_status = cm ? wilsh_cm : wilsh_lab;
-    wilsh_s(s.thetav, s.thetavlab, s.dsigr, s.rstep, s.eloss, rec.angdis.deltet, s.ecut, s.angtet, s.angdis,
-            per_steradian, nnfile, mfirst, mlast, s.istmax, frame_status);
-    if (frame_status == wilsh_error) return false;
+    const WilshInput gathered {s.thetav, s.thetavlab, s.dsigr, s.rstep, s.eloss, mfirst, mlast, s.istmax};
+    const WilshOrder order {cm ? WilshFrame::cm : WilshFrame::lab, WilshMeasure::per_steradian, rec.angdis.deltet,
+                            s.ecut, nnfile};
+    if (wilsh_s(gathered, order, s.angtet, s.angdis) == wilsh_error) return false;
 
     write_wilczynski_notice(unit_energy_totals, frame, s.tres, s.scatmin, rt::default_file_name(nnfile));
     rt::write_to({unit_terminal, unit_main}, "(a,f6.1/a)",

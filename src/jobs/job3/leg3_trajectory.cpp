@@ -15,15 +15,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "jobs/common/exit_channel.hpp"
-#include "jobs/common/scatangleavx.hpp"
+#include "jobs/distributions/bin_angles.hpp"
 #include "jobs/distributions/edista.hpp"
 #include "jobs/distributions/edistloss.hpp"
 #include "jobs/job3/leg3_detail.hpp"
 #include "model/records.hpp"
 #include "model/units.hpp"
 #include "numlib/clock.hpp"
-#include "physics/kinematics.hpp"
 #include "runtime/io.hpp"
 
 namespace jobs {
@@ -98,44 +96,24 @@ void angular_momentum(Leg3State& s, double delta, double acc)
 // 0.  False when the angle fails fatally.
 bool leg3_angles(Leg3State& s, double acc)
 {
-    const auto& leg = rec.leg;
-    const int i = leg.istep;
-    const double pi = rec.constant.pi;
-    const double e = rec.ecm.ecm;
+    const int i = rec.leg.istep;
     for (int m = 1; m <= leg3_bins; ++m) {
         s.thetav(m, i) = 0.0;
         s.thetavlab(m, i) = 0.0;
     }
     // Every bin's orbit has the trajectory's l: one entrance part for all.
-    OrbitEntrance entrance(leg.al);
-    for (int m = s.mmmin; m <= s.mmmax; ++m) {
-        const double de = -s.eloss(m);
-        const double dl = -s.avmtdis(m);
+    OrbitEntrance entrance(rec.leg.al);
+    const auto bin = [&s](int m) {
         const double da = s.driftndis(m) + s.driftzdis(m);
-        const double dz = s.driftzdis(m);
-        double ph = 0.0, dph = 0.0;
-        if (exit_channel_open(de, da, dz)) { // E - loss > 0, every fragment number positive
-            double w0 = rec.scatang.w0, rturn_exit = 0.0;
-            int st = 0;
-            scatangleavx_s(entrance, {de, dl, da, dz}, ph, dph, rturn_exit, w0, rec.scatang.delw, st);
-            ++s.angle_calls;
-            if (st == scatangleavx_failed) return false;
-            if (!angle_usable(ph, dph)) ph = 0.0;
-        }
-        if (ph == 0.0) {
-            s.dsig(m) = 0.0;
-            s.dsiglab(m) = 0.0;
-            continue;
-        }
-        const double theta = pi - ph;
-        s.thetav(m, i) = theta;
-        s.dsig(m) = s.ppe(m) * leg.dsigcl * physics::cm_conversion(leg.thetael, leg.dthetadrho, theta, dph, acc);
-        const double tau = physics::velocity_ratio(e, de, rec.za.aa, rec.za.aaa, da);
-        const physics::LabConversion lab = physics::lab_conversion(theta, tau, acc);
-        s.thetavlab(m, i) = lab.theta_lab;
-        s.dsiglab(m) = lab.jacobian * s.dsig(m);
-    }
-    return true;
+        return LossBin {{-s.eloss(m), -s.avmtdis(m), da, s.driftzdis(m)}, s.ppe(m)};
+    };
+    const auto store = [&s, i](int m, const BinAngle& a) {
+        s.thetav(m, i) = a.theta;
+        s.dsig(m) = a.dsig;
+        s.thetavlab(m, i) = a.theta_lab;
+        s.dsiglab(m) = a.dsig_lab;
+    };
+    return bin_angles(entrance, {s.mmmin, s.mmmax}, FailedAngle::ends_the_job, acc, s.angle_calls, bin, store);
 }
 
 namespace {

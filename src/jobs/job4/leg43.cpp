@@ -106,6 +106,9 @@ void intermediate_questions(Leg43State& s)
     if (s.outleg4 == "no") s.outleg4 = "edist";
 }
 
+// The fragment of the run, once its dialogue has chosen it.
+Fragment fragment(const Leg43State& s) { return s.fragment.value(); }
+
 DialogueOutcome leg43_dialogue(Leg43State& s)
 {
     if (fragment_question(s) == Reading::given_up) return DialogueOutcome::given_up;
@@ -113,7 +116,7 @@ DialogueOutcome leg43_dialogue(Leg43State& s)
     static constexpr std::array<int, 1> istore {model::unit_edis_trajectory};
     static const std::array<QuantityName, 1> xname {QuantityName("edis")};
     int status = selectnz_ok;
-    selectnz_s(s.lnzmax, istore, xname, 1, rec.vdr.accur, s.fragment, status);
+    selectnz_s(s.lnzmax, istore, xname, 1, rec.vdr.accur, fragment(s), status);
     if (status == selectnz_given_up) return DialogueOutcome::fatal;
 
     if (resolution_question(s) == Reading::given_up) return DialogueOutcome::given_up;
@@ -140,8 +143,6 @@ struct Partition : PartitionSlots {
 
 Partition partition(int l) { return {selected_partition_slots(l)}; }
 
-// The fragment of the run, chosen in its dialogue.
-Fragment fragment(const Leg43State& s) { return s.fragment.value(); }
 bool ejectile(const Leg43State& s) { return fragment(s) == Fragment::ejectile; }
 const rt::FText<5>& fragment_name(const Leg43State& s, int l)
 {

@@ -51,7 +51,10 @@ struct Leg44Steps : SubjobSteps<Leg44State> {
         }
         note_trajectory(s.radial, s.dsigdr);
         rt::write(model::unit_terminal, "(a,f7.2,a)", {"  Calculating for r = ", leg.r, " fm"});
-        for (int l = 1; l <= s.lnzmax; ++l) leg44_partition(s, l);
+        // Every partition's orbits have the trajectory's l: one entrance
+        // part for all of them.
+        OrbitEntrance entrance(leg.al);
+        for (int l = 1; l <= s.lnzmax; ++l) leg44_partition(s, l, entrance);
         if (s.leg4out > 0) leg44_printout(s);
         if (s.ntab) leg44_tabulate(s);
         return true;
@@ -90,10 +93,8 @@ void leg44_start_energy(Leg44State& s)
         p.sig = 0.0;
         p.signzetot.fill(0.0);
         p.signzeapptot.fill(0.0);
-        p.mmaxmax = 1;
-        p.mminmin = leg44_bins;
-        p.mnzmin = 1;
-        p.mnzmax = 0;
+        p.widest = PartitionResults::no_bins;
+        p.bins = {};
         p.sum_bins = {};
         p.total_rows = {};
         p.iml = 0;

@@ -35,6 +35,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/leg_sequence.hpp"
+#include "jobs/common/scatangleavx.hpp"
 #include "jobs/distributions/distgrid.hpp"
 #include "jobs/distributions/quantity_names.hpp"
 #include "jobs/distributions/radial_measure.hpp"
@@ -62,13 +63,15 @@ inline constexpr double leg44_min_res = 0.2;
 
 // Everything kept per selected partition (per energy unless said).
 struct PartitionResults {
+    static constexpr BinRange no_bins {leg44_bins, 1}; // the widest range before any trajectory
+
     double delel {0.0};      // grid step, fixed at the first trajectory [MeV]
     int iml {0};             // grid centre (0: the distribution chooses it)
     int irstmax {0};         // last trajectory that contributes (300 while it does)
-    int mnzmin {1};          // bin range of the current trajectory
-    int mnzmax {0};
-    int mminmin {leg44_bins}; // widest bin range of the energy
-    int mmaxmax {1};
+    BinRange bins {};        // bins of the current trajectory (mnzmin..mnzmax)
+    BinRange widest {no_bins}; // widest bin range of the energy (mminmin..mmaxmax): the lowest
+                             // first and the highest last bin of every trajectory's bins, of
+                             // bins left empty too; empty (no_bins) before the first trajectory
     BinRange sum_bins {};    // bins of both densities of the current trajectory, before the
                              // angular-momentum trim: the energy sums
     BinRange total_rows {};  // every such bin of the energy: the rows of the totals
@@ -164,7 +167,9 @@ void leg44_start_energy(Leg44State& s);
 // with the bins trimmed where they are unreliable and the angles of the
 // bins kept; where its probability falls below acc^2 (or its slots lie
 // outside the arrays) it stops contributing for the rest of the energy.
-void leg44_partition(Leg44State& s, int l);
+// The angles take the entrance part of the trajectory's orbit from
+// `entrance` (one for every partition of the trajectory).
+void leg44_partition(Leg44State& s, int l, OrbitEntrance& entrance);
 
 // The trim of the bins of partition p by their mean angular-momentum loss:
 // the mean avmtdis/pnzeall of every bin with a density into avmnztdis, and
@@ -179,8 +184,9 @@ BinRange trim_by_angular_momentum(PartitionResults& p, const GridArray& eloss, c
                                   double abserr, double eavp, BinRange bins);
 
 // The angles and double-differential cross sections of the bins of
-// partition l at the current trajectory.
-void leg44_angles(Leg44State& s, int l, BinRange bins);
+// partition l at the current trajectory, on the entrance part of `entrance`
+// (FailedAngle::keeps_the_last).
+void leg44_angles(Leg44State& s, int l, BinRange bins, OrbitEntrance& entrance);
 
 // The trajectory's share of the sums of every partition, with the weight
 // factor [mb].

@@ -109,7 +109,7 @@ void write_blocks(Leg44State& s, int istep, BlockEnd end)
             const PartitionResults& p = results(s, l);
             const int unit = partition_table_unit(s.istore[static_cast<std::size_t>(k - 1)] + l);
             write_table_block(unit, s.table[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(l - 1)],
-                              last_column(p, first, jcol), p.mminmin, p.mmaxmax, values_of(q), end);
+                              last_column(p, first, jcol), p.widest.first, p.widest.last, values_of(q), end);
         }
     }
 }
@@ -186,17 +186,17 @@ bool wilczynski_table(Leg44State& s, int l, int ntraj, bool lab, bool per_radian
 {
     const PartitionResults& p = results(s, l);
     const int dn = rec.leg4.isn(l), dz = rec.leg4.isz(l);
-    const int la = (lab ? 1 : 0) + (per_radian ? 2 : 0);
     const int nnfile = model::wilczynski_partition_unit(l, lab);
     s.angt.fill(0.0);
     s.angd.fill(0.0);
     // A partition without bins hands the table one empty bin.
-    const int mfirst = p.mmaxmax < p.mminmin ? 1 : p.mminmin;
-    const int mlast = std::max(mfirst, p.mmaxmax);
-    int status = lab ? wilsh_lab : wilsh_cm;
-    wilsh_s(s.thav, s.thavlab, s.dsr, s.rsel, s.tloss, rec.angdis.deltet, s.ecut, s.angt, s.angd, la, nnfile, mfirst,
-            mlast, ntraj, status);
-    if (status == wilsh_error) return false;
+    const int mfirst = p.widest.empty() ? 1 : p.widest.first;
+    const int mlast = std::max(mfirst, p.widest.last);
+    const WilshInput gathered {s.thav, s.thavlab, s.dsr, s.rsel, s.tloss, mfirst, mlast, ntraj};
+    const WilshOrder order {lab ? WilshFrame::lab : WilshFrame::cm,
+                            per_radian ? WilshMeasure::per_radian : WilshMeasure::per_steradian, rec.angdis.deltet,
+                            s.ecut, nnfile};
+    if (wilsh_s(gathered, order, s.angt, s.angd) == wilsh_error) return false;
 
     model::write_main_and_terminal("(a,f6.1/a,i3,a,i3/a)",
                                    {" Angular distribution integrated over energy loss >", s.ecut,
@@ -265,9 +265,9 @@ void leg44_printout(const Leg44State& s)
              "  with energy  resolution (FWHM) =", printed_resolution(s, l), " MeV"});
         model::write_main_and_terminal("(a)", {lab ? "  T_loss  Probability    <L>  thet_lab dsig_lab/dO/dT "
                                                    : "  T_loss  Probability    <L>    theta   dsig/dO/dT "});
-        rt::write_free(unit_terminal, {" mnzmin(l),mnzmax(l) = ", p.mnzmin, p.mnzmax});
-        rt::write_free(unit_terminal, {" mminmin(l),mmaxmax(l) = ", p.mminmin, p.mmaxmax});
-        for (int m = p.mnzmin; m <= p.mnzmax; ++m) {
+        rt::write_free(unit_terminal, {" mnzmin(l),mnzmax(l) = ", p.bins.first, p.bins.last});
+        rt::write_free(unit_terminal, {" mminmin(l),mmaxmax(l) = ", p.widest.first, p.widest.last});
+        for (int m = p.bins.first; m <= p.bins.last; ++m) {
             if (p.thetnz(m, istep) == 0.0 || p.pnzeall(m) < acc / 100.0) continue;
             const double theta = degrees * (lab ? p.thetnzlab(m, istep) : p.thetnz(m, istep));
             model::write_main_and_terminal("(f9.1,f10.4,f10.2,f10.2,e12.3)",
@@ -297,7 +297,7 @@ void leg44_tabulate(Leg44State& s)
             b.head(jcol, head_r) = leg.r;
             b.head(jcol, head_theta) = laboratory(q) ? leg.thetaellabdg : leg.thetaeldg;
             b.head(jcol, head_dsigr) = slots.inside ? rec.leg4.pnz(slots.n, slots.m) * leg.dsigreacl : 0.0;
-            for (int m = p.mminmin; m <= p.mmaxmax; ++m) {
+            for (int m = p.widest.first; m <= p.widest.last; ++m) {
                 b.table(1, m) = p.tnzloss(m);
                 b.table(jcol, m) = value(p, q, m);
             }

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "jobs/common/exit_channel.hpp"
-#include "jobs/common/scatangleavx.hpp"
+#include "jobs/distributions/bin_angles.hpp"
 #include "jobs/distributions/edista.hpp"
 #include "jobs/job4/leg44.hpp"
 #include "jobs/job4/nzloss.hpp"
@@ -17,7 +16,6 @@
 #include "model/units.hpp"
 #include "numlib/clock.hpp"
 #include "physics/constants.hpp"
-#include "physics/kinematics.hpp"
 #include "runtime/convert.hpp"
 #include "runtime/io.hpp"
 
@@ -35,9 +33,6 @@ constexpr double min_l_left = 0.1;
 void warn_for_r() { rt::write(unit_terminal, "(a,f10.7)", {"     for r = ", rec.leg.r}); }
 // The same in free format, after the warnings of the approximate law.
 void free_for_r() { rt::write_free(unit_terminal, {"     for r = ", rec.leg.r}); }
-
-// A value that may not reach a table or a sum unless finite.
-double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
 
 // The share of the trajectory's elastic events in a partition: they belong
 // to the partition (0,0) alone.  Its probability pnz and its numerical density (nztdis_s)
@@ -176,7 +171,7 @@ BinRange mean_angular_momenta(Leg44State& s, PartitionResults& p, const Partitio
 
 // The partition's step at a trajectory to which it still contributes; it
 // stops contributing (irstmax) where its probability falls below acc^2.
-void partition_at_trajectory(Leg44State& s, int l, PartitionResults& p)
+void partition_at_trajectory(Leg44State& s, int l, PartitionResults& p, OrbitEntrance& entrance)
 {
     const int istep = rec.leg.istep;
     const double acc = rec.vdr.accur;
@@ -206,13 +201,11 @@ void partition_at_trajectory(Leg44State& s, int l, PartitionResults& p)
 
     BinRange bins = d.all;
     if (s.mavtout || s.scatout) bins = mean_angular_momenta(s, p, slots, delta, d);
-    if (s.scatout) leg44_angles(s, l, bins);
-    p.mnzmin = bins.first;
-    p.mnzmax = bins.last;
+    if (s.scatout) leg44_angles(s, l, bins, entrance);
+    p.bins = bins;
     // The widest range takes the lowest first and the highest last bin of
     // every trajectory's, of one that the trim left empty too.
-    p.mminmin = std::min(p.mminmin, bins.first);
-    p.mmaxmax = std::max(p.mmaxmax, bins.last);
+    p.widest = {std::min(p.widest.first, bins.first), std::max(p.widest.last, bins.last)};
 }
 
 } // namespace
@@ -246,62 +239,32 @@ BinRange trim_by_angular_momentum(PartitionResults& p, const GridArray& eloss, c
     return kept;
 }
 
-void leg44_angles(Leg44State& s, int l, BinRange bins)
+void leg44_angles(Leg44State& s, int l, BinRange bins, OrbitEntrance& entrance)
 {
     PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
     const PartitionSlots slots = selected_partition_slots(l);
-    const auto& leg = rec.leg;
-    const int i = leg.istep;
-    const double acc = rec.vdr.accur;
-    const double pi = rec.constant.pi;
-    const double e = rec.ecm.ecm;
+    const int i = rec.leg.istep;
     const double da = slots.dn + slots.dz, dz = slots.dz;
     rt::write_free(unit_terminal, {" calculating scattering angle for each energy"});
-    // What the last bin's call returned: a failed call keeps it.
-    double ph = 0.0, dph = 0.0;
-    // Every bin's orbit has the trajectory's l: one entrance part for all.
-    OrbitEntrance entrance(leg.al);
-    for (int m = bins.first; m <= bins.last; ++m) {
-        const double de = -p.tnzloss(m);
-        const double dl = -p.avmnztdis(m);
-        double ph_bin = 0.0, dph_bin = 0.0;
-        if (exit_channel_open(de, da, dz)) {
-            double w0 = rec.scatang.w0, delw = rec.scatang.delw, rex = 0.0;
-            int st = 0;
-            scatangleavx_s(entrance, {de, dl, da, dz}, ph, dph, rex, w0, delw, st);
-            ++s.angle_calls;
-            if (st == scatangleavx_failed) rt::write_free(unit_terminal, {"  Error for tloss = ", p.tnzloss(m)});
-            if (angle_usable(ph, dph)) {
-                ph_bin = ph;
-                dph_bin = dph;
-            } else {
-                ph = dph = 0.0;
-            }
-        } else {
-            ph = dph = 0.0; // a closed channel leaves the next bin no angle to keep
-        }
-        if (ph_bin == 0.0) continue; // no angle: angle and cross sections stay 0
-        const double theta = pi - ph_bin;
-        p.thetnz(m, i) = theta;
-        p.dsignz(m) = finite_or_zero(p.pnzeall(m) * leg.dsigcl *
-                                     physics::cm_conversion(leg.thetael, leg.dthetadrho, theta, dph_bin, acc));
-        const double tau = physics::velocity_ratio(e, de, rec.za.aa, rec.za.aaa, da);
-        const physics::LabConversion lab = physics::lab_conversion(theta, tau, acc);
-        p.thetnzlab(m, i) = lab.theta_lab;
-        p.dsignzlab(m) = finite_or_zero(lab.jacobian * p.dsignz(m));
-    }
+    const auto bin = [&p, da, dz](int m) { return LossBin {{-p.tnzloss(m), -p.avmnztdis(m), da, dz}, p.pnzeall(m)}; };
+    const auto store = [&p, i](int m, const BinAngle& a) {
+        p.thetnz(m, i) = a.theta;
+        p.dsignz(m) = a.dsig;
+        p.thetnzlab(m, i) = a.theta_lab;
+        p.dsignzlab(m) = a.dsig_lab;
+    };
+    bin_angles(entrance, bins, FailedAngle::keeps_the_last, rec.vdr.accur, s.angle_calls, bin, store);
 }
 
-void leg44_partition(Leg44State& s, int l)
+void leg44_partition(Leg44State& s, int l, OrbitEntrance& entrance)
 {
     PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
     const int istep = rec.leg.istep;
     const double t1 = nag::x05baf();
-    if (p.irstmax >= istep) partition_at_trajectory(s, l, p);
+    if (p.irstmax >= istep) partition_at_trajectory(s, l, p, entrance);
     if (p.irstmax < istep) {
         // Stopped: its bins stay cleared and receive nothing more.
-        p.mnzmin = 1;
-        p.mnzmax = 0;
+        p.bins = {};
         p.sum_bins = {};
     }
     rt::write(unit_terminal, "(a,i3,a,f7.2,a/a,i3,a)",

@@ -13,14 +13,14 @@ namespace {
 using model::rec;
 } // namespace
 
-NzedisLoc nzedisloc(Fragment fragment, int in, int ip, double accgn, double delta, bool without_elastic)
+NzedisLoc nzedisloc(Fragment fragment, int in, int ip, double accgn, double delta, DescribedEvents described)
 {
     NzedisLoc loc;
     static_cast<EdisLoc&>(loc) = edisloc(fragment, accgn, delta, guards::fnzare.at_0);
     loc.pppnz = rec.nzdis.P0n(in + rec.tot.irangen) * rec.nzdis.P0z(ip + rec.tot.irangep);
     loc.in = in;
     loc.ip = ip;
-    if (without_elastic) take_out_elastic(loc);
+    if (described == DescribedEvents::without_elastic) take_out_elastic(loc);
     return loc;
 }
 
@@ -43,8 +43,8 @@ void nzedisa_s(Fragment fragment, double delta, double deleloss, double accur, i
     const SearchPolicy pol = search_policy(SearchMember::nzedisa, delta, accur, rec.ex.pel, zero_partition);
     // The partition (0,0) without its elastic events, unless nearly
     // everything is elastic: then its downward pass is the resolution peak.
-    const bool without_elastic = zero_partition && !pol.shortcut_down;
-    const NzedisLoc loc = nzedisloc(fragment, in, ip, pol.acc / 10.0, delta, without_elastic);
+    const DescribedEvents described = partition_events(in, ip, pol.shortcut_down);
+    const NzedisLoc loc = nzedisloc(fragment, in, ip, pol.acc / 10.0, delta, described);
     Expected expected = nzedisa_expected(fragment, in + rec.tot.irangen, ip + rec.tot.irangep, delta);
     if (loc.elastic > 0.0 && loc.pppnz > 0.0) {
         // The moments of the events left without the elastic ones.

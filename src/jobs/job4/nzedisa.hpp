@@ -58,10 +58,11 @@ struct NzedisLoc : EdisLoc {
 };
 
 // The context of `fragment`, partition (in, ip), resolution delta [MeV],
-// from the trajectory's records; with `without_elastic` (for (0,0)) the
-// elastic events taken out (elastic_weight of nzlosschi.hpp), pppnz
-// lowered by their weight.
-NzedisLoc nzedisloc(Fragment fragment, int in, int ip, double accgn, double delta, bool without_elastic = false);
+// from the trajectory's records; for DescribedEvents::without_elastic (for
+// (0,0)) the elastic events taken out (elastic_weight of nzlosschi.hpp),
+// pppnz lowered by their weight.
+NzedisLoc nzedisloc(Fragment fragment, int in, int ip, double accgn, double delta,
+                    DescribedEvents described = DescribedEvents::all);
 
 // Texts of the integrands' guard lines.
 struct NzedisTexts {

@@ -23,10 +23,6 @@ double partition_probability(const PartitionSlots& s)
     return s.inside ? rec.nzdis.P0n(s.n) * rec.nzdis.P0z(s.m) : 0.0;
 }
 
-// The partition (0,0) is taken without its elastic events, unless nearly
-// everything is elastic: then it is drawn as the resolution peak.
-bool takes_out_elastic(int in, int ip, const SearchPolicy& pol) { return in == 0 && ip == 0 && !pol.shortcut_down; }
-
 } // namespace
 
 void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax, int& mmmin, int in, int ip,
@@ -35,8 +31,9 @@ void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax,
     const bool zero = in == 0 && ip == 0;
     const SearchPolicy pol = search_policy(SearchMember::nztdis, delta, accur, rec.ex.pel, zero);
     const PartitionSlots s = slots_of_partition(in, ip);
-    const bool without_elastic = takes_out_elastic(in, ip, pol);
-    const Nzedis loc = nzedis(delta, accur, in, ip, partition_probability(s), without_elastic);
+    const DescribedEvents described = partition_events(in, ip, pol.shortcut_down);
+    const bool without_elastic = described == DescribedEvents::without_elastic;
+    const Nzedis loc = nzedis(delta, accur, in, ip, partition_probability(s), described);
     const double pppnz = loc.pppnz;
     // The integrands divide by pppnz: a partition that never happens (or
     // lies outside the arrays) keeps its grid but gets no density.
@@ -74,8 +71,8 @@ void nztdis_s(double delta, double deleloss, double accur, int& imm, int& mmmax,
 double nztdis_elastic_fraction(double delta, double accur)
 {
     const double all = partition_probability(slots_of_partition(0, 0));
-    if (!takes_out_elastic(0, 0, search_policy(SearchMember::nztdis, delta, accur, rec.ex.pel)) || !(all > 0.0))
-        return 0.0;
+    const SearchPolicy pol = search_policy(SearchMember::nztdis, delta, accur, rec.ex.pel);
+    if (partition_events(0, 0, pol.shortcut_down) != DescribedEvents::without_elastic || !(all > 0.0)) return 0.0;
     return std::min(elastic_weight(transfer_channels()) / all, 1.0);
 }
 

@@ -25,10 +25,10 @@ void net_table_failure(const char* text, std::complex<double> loss, std::complex
 
 double elastic_weight(const ChannelLoc& ch) { return std::exp(-ch.f0sum - phonon_total(1, 2)); }
 
-Nzedis nzedis(double delta, double accur, int in, int ip, double pppnz, bool without_elastic)
+Nzedis nzedis(double delta, double accur, int in, int ip, double pppnz, DescribedEvents described)
 {
     Nzedis loc {delta, accur / 100.0, phonon_total(1, 2), pppnz, in, ip, transfer_channels(), phonon_lines(1, 2)};
-    if (without_elastic) take_out_elastic(loc);
+    if (described == DescribedEvents::without_elastic) take_out_elastic(loc);
     return loc;
 }
 

@@ -144,10 +144,20 @@ struct Nzedis {
 
 // The context of the partition (in, ip) of probability pppnz for the
 // resolution delta [MeV] and the accuracy accur, from the trajectory's
-// records (channels, phonons); with `without_elastic` (for (0,0)) the
-// elastic events taken out (elastic_weight) and pppnz lowered by their
-// weight.
-Nzedis nzedis(double delta, double accur, int in, int ip, double pppnz, bool without_elastic = false);
+// records (channels, phonons); for DescribedEvents::without_elastic (for
+// (0,0)) the elastic events taken out (elastic_weight) and pppnz lowered by
+// their weight.
+Nzedis nzedis(double delta, double accur, int in, int ip, double pppnz,
+              DescribedEvents described = DescribedEvents::all);
+
+// The events the densities of the partition (in, ip) describe: (0,0)
+// without its elastic events, unless nearly everything is elastic (its
+// search's downward shortcut, `elastic_peak`: the density is then drawn as
+// the resolution peak); every other partition all its events.
+constexpr DescribedEvents partition_events(int in, int ip, bool elastic_peak)
+{
+    return in == 0 && ip == 0 && !elastic_peak ? DescribedEvents::without_elastic : DescribedEvents::all;
+}
 
 // chi_nz(t) of the context.
 inline std::complex<double> chi_nz(const Nzedis& loc, double t)

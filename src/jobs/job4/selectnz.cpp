@@ -132,7 +132,7 @@ Asked pair_question(SelectnzState& s, int l, int& dn, int& dz)
 // Names the fragments of partition l and announces the file of each
 // quantity's table, on the terminal and in the partition index file.
 void announce(int l, int dn, int dz, std::span<const int> istore, std::span<const QuantityName> xname, int lout,
-              std::optional<Fragment> fragments)
+              FragmentChoice fragments)
 {
     auto& el = rec.element;
     const FragmentSide ejectile(Fragment::ejectile), recoil(Fragment::recoil);
@@ -144,7 +144,7 @@ void announce(int l, int dn, int dz, std::span<const int> istore, std::span<cons
         physics::element_s(ejectile.charge(dz), ejectile.mass_number(dn, dz), el.elem1(l), status);
         physics::element_s(recoil.charge(dz), recoil.mass_number(dn, dz), el.elem2(l), status);
         rt::claim_unit(model::unit_partition_index, owner);
-        if (fragments == both_fragments) {
+        if (fragments.is_both()) {
             rt::write(unit_terminal, "(a,a7,a,i3,a,i3,/a,a5,a,a5,/a,a40)",
                       {"  ", name, " distribution for delta N = ", dn, " and delta Z = ", dz,
                        "  i.e. for the partition ", el.elem1(l), " + ", el.elem2(l), "  is stored in ", file});
@@ -152,7 +152,7 @@ void announce(int l, int dn, int dz, std::span<const int> istore, std::span<cons
                       {name, dn, dz, el.elem1(l), el.elem2(l), file});
             continue;
         }
-        const rt::FText<5>& fragment = fragments == Fragment::ejectile ? el.elem1(l) : el.elem2(l);
+        const rt::FText<5>& fragment = fragments.one() == Fragment::ejectile ? el.elem1(l) : el.elem2(l);
         rt::write(unit_terminal, "(a,a7,a,i3,a,i3,/a,a5,a,a40)",
                   {"  ", name, " distribution for delta N = ", dn, " and delta Z = ", dz, "  i.e. for ", fragment,
                    " is stored in ", file});
@@ -170,7 +170,7 @@ int partition_table_unit(int unit)
 }
 
 void selectnz_s(int& lnzmax, std::span<const int> istore, std::span<const QuantityName> xname, int lout,
-                double threshold, std::optional<Fragment> fragments, int& status)
+                double threshold, FragmentChoice fragments, int& status)
 {
     if (lout < 0 || istore.size() < static_cast<std::size_t>(lout) || xname.size() < static_cast<std::size_t>(lout))
         throw std::invalid_argument("selectnz_s: fewer unit bases or names than output quantities");

@@ -24,7 +24,6 @@
 // itself (FOR061.DAT).
 #pragma once
 
-#include <optional>
 #include <span>
 
 #include "jobs/job4/fragment.hpp"
@@ -65,6 +64,6 @@ int partition_table_unit(int unit);
 // announcements; status (out) one of SelectnzStatus.  istore and xname hold at least lout entries
 // (std::invalid_argument otherwise).
 void selectnz_s(int& lnzmax, std::span<const int> istore, std::span<const QuantityName> xname, int lout,
-                double threshold, std::optional<Fragment> fragments, int& status);
+                double threshold, FragmentChoice fragments, int& status);
 
 } // namespace jobs

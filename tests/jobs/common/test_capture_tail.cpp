@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "jobs/common/capture_tail.hpp"
@@ -56,7 +57,7 @@ protected:
     static double partial_waves(int from, int to)
     {
         const double k = rec.leg.wavek;
-        return 10.0 * M_PI * ((to + 1.0) * (to + 1.0) - from * from) / (k * k);
+        return 10.0 * std::numbers::pi * ((to + 1.0) * (to + 1.0) - from * from) / (k * k);
     }
 
     std::string terminal_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -344,7 +345,7 @@ TEST_F(LegSequence, AnEnergyEndedInTheLStepsAddsTheCaptureOfThePartialWavesPastI
     ASSERT_EQ(r.energy(2), jobs::leg_energy_done);
     EXPECT_EQ(r.log.joined(), full_energy);
     EXPECT_EQ(rec.leg.al, 14.0);
-    EXPECT_NEAR(rec.leg2.sigcapt, 10.0 * M_PI * (31.0 * 31.0 - 15.0 * 15.0), 1e-9);
+    EXPECT_NEAR(rec.leg2.sigcapt, 10.0 * std::numbers::pi * (31.0 * 31.0 - 15.0 * 15.0), 1e-9);
 
     rec.probbar.bdens(1) = 2.0;
     EXPECT_EQ(r.energy(2), jobs::leg_fatal);

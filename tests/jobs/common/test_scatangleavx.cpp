@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 
 #include "jobs/common/exit_channel.hpp"
@@ -29,7 +30,7 @@ namespace {
 
 using namespace potential_test;
 
-constexpr double deg = 180.0 / M_PI;
+constexpr double deg = 180.0 / std::numbers::pi;
 
 // The default switching interval of the dialogue.
 constexpr double w0_default = 1.0;
@@ -41,7 +42,7 @@ using Changes = jobs::ExitChanges;
 struct Avx {
     double phi {0.0}, dphi {0.0}, rturn2 {0.0}, w0 {w0_default};
     int status {-1};
-    double theta() const { return M_PI - phi; }
+    double theta() const { return std::numbers::pi - phi; }
 };
 
 Avx avx(double l, Changes c = {}, double w0 = w0_default, double delw = delw_default, jobs::AvxPath path = {})
@@ -367,7 +368,7 @@ TEST_F(ScatangleavxTest, OutgoingBranchRunningIntoAZeroOfTheKineticEnergyTakesAL
     ASSERT_EQ(a.status, jobs::scatangleavx_ok);
     EXPECT_GE(test_support::count(take_output(), " Warning: diminished accuracy in scatangleavx_s\n"), 1);
     EXPECT_NEAR(a.rturn2, out.turning, 1e-3);
-    EXPECT_NEAR(a.theta() * deg, (M_PI - two_conics) * deg, 2.0) << "two conics";
+    EXPECT_NEAR(a.theta() * deg, (std::numbers::pi - two_conics) * deg, 2.0) << "two conics";
     ASSERT_TRUE(jobs::angle_usable(a.phi, a.dphi));
 
     model::rec.vdr.accur = 1e-7;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "jobs/common/trajweight.hpp"
@@ -61,11 +62,11 @@ protected:
     {
         int s = physics::constants_current;
         const double v = physics::coulomb_strength() / r + physics::unuc(r, s);
-        return 10.0 * M_PI * r * r * (1.0 - v / ecm);
+        return 10.0 * std::numbers::pi * r * r * (1.0 - v / ecm);
     }
 
     // 10 pi/k^2 (2l + 1) [mb]: one partial wave.
-    double partial_wave(int l) const { return 10.0 * M_PI * (2 * l + 1) / (k_ * k_); }
+    double partial_wave(int l) const { return 10.0 * std::numbers::pi * (2 * l + 1) / (k_ * k_); }
 
     double k_ {0.0}; // wave number [1/fm]
     jobs::Trajweight w_;
@@ -82,10 +83,10 @@ TEST_F(TrajweightTest, SimpsonInRIsExactForALinearS)
     const double r1 = 60.0;
     int s = physics::constants_current;
     ASSERT_EQ(physics::unuc(r1, s), 0.0);
-    rec.leg.sig_merg = 10.0 * M_PI * (10.0 / k_) * (10.0 / k_); // full capture up to l = 10
+    rec.leg.sig_merg = 10.0 * std::numbers::pi * (10.0 / k_) * (10.0 / k_); // full capture up to l = 10
     for (double l : {12.0, 14.0}) ASSERT_EQ(weigh(l), jobs::trajweight_ok);
     const double l1 = 16.0;
-    const double strip = 20.0 * M_PI * l1 * (l1 - 14.0) / (k_ * k_);
+    const double strip = 20.0 * std::numbers::pi * l1 * (l1 - 14.0) / (k_ * k_);
     rec.leg.irstep = 1;
     double r = r1, sum = 0.0;
     for (int junction : {11, 21}) {
@@ -148,7 +149,7 @@ TEST_F(TrajweightTest, SOfRIsTheDerivativeOfTheImpactParameterDisc)
 TEST_F(TrajweightTest, LStripsArePartialWaveSums)
 {
     const int l0 = 20;
-    rec.leg.sig_merg = 10.0 * M_PI * l0 * l0 / (k_ * k_);
+    rec.leg.sig_merg = 10.0 * std::numbers::pi * l0 * l0 / (k_ * k_);
     for (int l = l0 + 2; l <= l0 + 10; l += 2) {
         SCOPED_TRACE("l = " + std::to_string(l));
         ASSERT_EQ(weigh(l), jobs::trajweight_ok);
@@ -187,7 +188,7 @@ TEST_F(TrajweightTest, WeightsOfAnEnergyAddUpToThePartialWavesFromZero)
         rec.leg.istep = 1;
         rec.leg.irstep = 0;
         const double l_f = c.sig_merg_l;
-        rec.leg.sig_merg = l_f < 0.0 ? no_capture : 10.0 * M_PI * l_f * l_f / (k_ * k_);
+        rec.leg.sig_merg = l_f < 0.0 ? no_capture : 10.0 * std::numbers::pi * l_f * l_f / (k_ * k_);
         double sum = std::max(rec.leg.sig_merg, 0.0);
         for (int l = c.first; l <= c.last; l += 2) {
             ASSERT_EQ(weigh(l), jobs::trajweight_ok);
@@ -242,14 +243,14 @@ TEST_F(TrajweightTest, FirstTrajectoriesAndSums)
     const Case cases[] = {
         // no full capture: the first trajectory stands for the partial waves
         // 0, 1 and 2, the next strip for 3 and 4
-        {"sig_merg < 0", no_capture, 0, 2.0, 4.0, 10.0 * M_PI * 9.0 / k2, 20.0 * M_PI * 4.0 * 2.0 / k2},
+        {"sig_merg < 0", no_capture, 0, 2.0, 4.0, 10.0 * std::numbers::pi * 9.0 / k2, 20.0 * std::numbers::pi * 4.0 * 2.0 / k2},
         // full capture of nothing: the same
-        {"sig_merg = 0", 0.0, 0, 2.0, 4.0, 10.0 * M_PI * 9.0 / k2, 20.0 * M_PI * 4.0 * 2.0 / k2},
+        {"sig_merg = 0", 0.0, 0, 2.0, 4.0, 10.0 * std::numbers::pi * 9.0 / k2, 20.0 * std::numbers::pi * 4.0 * 2.0 / k2},
         // a later strip from a previous l below the accuracy is halved
-        {"l_prev below the accuracy", no_capture, 0, acc / 2.0, 2.0, 10.0 * M_PI * (1.0 + acc / 2.0) * (1.0 + acc / 2.0) / k2,
-         20.0 * M_PI * 2.0 * (2.0 - acc / 2.0) / k2 / 2.0},
+        {"l_prev below the accuracy", no_capture, 0, acc / 2.0, 2.0, 10.0 * std::numbers::pi * (1.0 + acc / 2.0) * (1.0 + acc / 2.0) / k2,
+         20.0 * std::numbers::pi * 2.0 * (2.0 - acc / 2.0) / k2 / 2.0},
         // already the first r step: the partial waves 0 to 6, plus delr/3 S(r)
-        {"first trajectory an r step", no_capture, 1, 6.0, 8.0, 10.0 * M_PI * 49.0 / k2, 0.0},
+        {"first trajectory an r step", no_capture, 1, 6.0, 8.0, 10.0 * std::numbers::pi * 49.0 / k2, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

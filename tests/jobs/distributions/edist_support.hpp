@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <optional>
 #include <string>
 
 #include "../../program/trajectory_support.hpp"
@@ -25,10 +24,10 @@ namespace edist_test {
 using jobs::GridArray;
 
 // The name of a choice of fragments, for the traces.
-inline std::string fragments_name(std::optional<jobs::Fragment> f)
+inline std::string fragments_name(jobs::FragmentChoice f)
 {
-    if (!f) return "both fragments";
-    return *f == jobs::Fragment::ejectile ? "ejectile" : "recoil";
+    if (f.is_both()) return "both fragments";
+    return f.one() == jobs::Fragment::ejectile ? "ejectile" : "recoil";
 }
 
 // One returned grid: centre, range, energies and density.

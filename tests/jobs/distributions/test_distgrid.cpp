@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -505,7 +506,7 @@ TEST(DistGrid, LedTwinGivesTheDensitiesOfItsOwnSampling)
             EXPECT_EQ(st, physics::fourier_done);
             EXPECT_EQ(qa, pa) << e;
             EXPECT_EQ(qb, pb) << e;
-            EXPECT_NEAR(pb, 2.0 * std::exp(-0.5 * (e + 3.0) * (e + 3.0)) / std::sqrt(2.0 * M_PI), 1e-12) << e;
+            EXPECT_NEAR(pb, 2.0 * std::exp(-0.5 * (e + 3.0) * (e + 3.0)) / std::sqrt(2.0 * std::numbers::pi), 1e-12) << e;
         }
         EXPECT_EQ(pair_inv.counts().integrand_calls, alone_inv.counts().integrand_calls);
         EXPECT_EQ(pair_inv.counts().inversions, alone_inv.counts().inversions);

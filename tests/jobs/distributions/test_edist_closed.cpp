@@ -58,7 +58,7 @@ Grid edista(jobs::Fragment fragment, double delta, double deleloss)
     return g;
 }
 
-Grid edistapp(std::optional<jobs::Fragment> fragments, double delta, double eavap, double wid2ap, double p0ap,
+Grid edistapp(jobs::FragmentChoice fragments, double delta, double eavap, double wid2ap, double p0ap,
               double deleloss)
 {
     Grid g;
@@ -67,7 +67,7 @@ Grid edistapp(std::optional<jobs::Fragment> fragments, double delta, double eava
     return g;
 }
 
-Grid edistapp_without_elastic(std::optional<jobs::Fragment> fragments, double delta, double eavap, double wid2ap,
+Grid edistapp_without_elastic(jobs::FragmentChoice fragments, double delta, double eavap, double wid2ap,
                               double p0ap, double deleloss)
 {
     Grid g;
@@ -231,7 +231,7 @@ TEST_F(DistTest, ApproximateLawTendsToThePhononSeriesAsTransferVanishes)
     const double delta = 1.0, deleloss = 0.25, f = 0.7, e = 3.0, mean = 5.0, wid2 = 10.0;
     one_phonon(2, f, e, 0.0);
     for (const double p0 : {1.0, 1.0 - 2e-6, 1.0 - 5e-4}) {
-        for (const std::optional<jobs::Fragment> fragments : {jobs::both_fragments, {jobs::Fragment::recoil}}) {
+        for (const jobs::FragmentChoice fragments : {jobs::both_fragments, jobs::FragmentChoice(jobs::Fragment::recoil)}) {
             SCOPED_TRACE(testing::Message() << "p0 " << p0 << " " << edist_test::fragments_name(fragments));
             const Grid g = edistapp(fragments, delta, mean, wid2, p0, deleloss);
             const Law law = [=](double x) {
@@ -262,7 +262,7 @@ TEST_F(DistTest, ApproximateLawWithoutTheElasticEvents)
     one_phonon(2, f2, e2, 0.0);
     const double p_el = p0 * std::exp(-f1 - f2);
     struct Case {
-        std::optional<jobs::Fragment> fragments;
+        jobs::FragmentChoice fragments;
         double phonon_mean; // mean phonon energy of the chosen nuclei [MeV]
     };
     for (const Case c : {Case {jobs::both_fragments, f1 * e1 + f2 * e2}, Case {jobs::Fragment::ejectile, f1 * e1},

@@ -26,12 +26,15 @@
 #include "support/count.hpp"
 #include "support/files.hpp"
 #include "support/scratch.hpp"
+#include "support/wilczynski_table.hpp"
 
 namespace {
 
 using namespace jobs;
 using model::rec;
+using test_support::angle_integral;
 using test_support::count;
+using test_support::PerAngle;
 
 constexpr double pi = std::numbers::pi;
 constexpr double acc = 1e-4;
@@ -51,11 +54,11 @@ struct Call {
     WilshAngles angdis {};
     double widang {6.0};
     double ecut {0.0};
-    int la {0};
+    WilshMeasure measure {WilshMeasure::per_steradian};
     int mfirst {1};
     int mlast {1};
     int ntraj {0};
-    int frame {wilsh_cm};
+    WilshFrame frame {WilshFrame::cm};
 };
 
 std::unique_ptr<Call> new_call() { return std::make_unique<Call>(); }
@@ -129,10 +132,9 @@ protected:
     Result run(Call& c)
     {
         Result r;
-        r.status = c.frame;
         rt::capture_stdout(&r.terminal);
-        wilsh_s(c.theta_cm, c.theta_lab, c.dsigr, c.rstep, c.eloss, c.widang, c.ecut, c.angtet, c.angdis, c.la,
-                table_unit, c.mfirst, c.mlast, c.ntraj, r.status);
+        r.status = wilsh_s({c.theta_cm, c.theta_lab, c.dsigr, c.rstep, c.eloss, c.mfirst, c.mlast, c.ntraj},
+                           {c.frame, c.measure, c.widang, c.ecut, table_unit}, c.angtet, c.angdis);
         rt::capture_stdout(nullptr);
         const std::string name = rt::default_file_name(table_unit);
         rt::close(table_unit);
@@ -283,15 +285,14 @@ TEST_F(WilshTest, SmoothingConservesTheIntegralOverR)
     set_grid(*c, 5, 10.0, 10.0, 21);                     // TKE 390 .. 350
     set_bin(*c, 1, {5.0, 0.0}, 1.0);                     // an isolated angle: the grid starts at 0
     set_bin(*c, 3, linear(41.0, 101.0, 21), 2.0);        // TKE 370
-    c->la = 2;
+    c->measure = WilshMeasure::per_radian;
     const Result r = run(*c);
     ASSERT_EQ(r.status, wilsh_done);
     ASSERT_EQ(r.header[0], 0.0);
     ASSERT_EQ(r.header[3], 350.0);
     const std::vector<double>& row = r.rows.at(20); // TKE 370
-    double sum = 0.0;
-    for (double v : row) sum += v;
-    EXPECT_NEAR(sum * rad(r.header[2]) / (2.0 * pi), 10.0, 5e-3); // four digits a value
+    EXPECT_NEAR(angle_integral(row, r.header[0], r.header[2], PerAngle::radian) / (2.0 * pi), 10.0,
+                5e-3); // four digits a value
 }
 
 // Losses 10 .. 210 MeV with cross sections 2 sin^2 of the bin's place (zero
@@ -309,18 +310,16 @@ TEST_F(WilshTest, PerRadianTableIntegratesToTwoPiTimesTheCrossSection)
         weighted += s * 5.0 * 10.0;                    // integral over r times the loss step
     }
     set_bin(*c, 1, {5.0}, 1.0); // an isolated angle of 5 degrees before the run: the grid starts at 0
-    c->la = 2;
+    c->measure = WilshMeasure::per_radian;
     const Result r = run(*c);
     ASSERT_EQ(r.status, wilsh_done);
     ASSERT_EQ(r.header[5], 2.0); // 204 rows at 1 MeV are too many
-    double table = 0.0;
-    for (const auto& row : r.rows)
-        for (double v : row) table += v;
-    const double dtheta = rad(r.header[2]);
-    EXPECT_NEAR(table * dtheta * r.header[5] / (2.0 * pi * weighted), 1.0, 5e-3);
-    double angular = 0.0;
-    for (int col = 1; col <= r.columns(); ++col) angular += c->angdis(col);
-    EXPECT_NEAR(angular * dtheta / (2.0 * pi * weighted), 1.0, 5e-3);
+    const double table = test_support::WilczynskiTable(r.file).integral(PerAngle::radian);
+    EXPECT_NEAR(table / (2.0 * pi * weighted), 1.0, 5e-3);
+    std::vector<double> angdis;
+    for (int col = 1; col <= r.columns(); ++col) angdis.push_back(c->angdis(col));
+    const double angular = angle_integral(angdis, r.header[0], r.header[2], PerAngle::radian);
+    EXPECT_NEAR(angular / (2.0 * pi * weighted), 1.0, 5e-3);
 
     // A cut of 100 MeV keeps the rows below TKE 300: the angular
     // distribution sums the table rows there, times the TKE step.
@@ -361,19 +360,13 @@ TEST_F(WilshTest, SmoothingKeepsTheFluxOfEveryBin)
         auto c = new_call();
         set_grid(*c, 3, 10.0, 10.0, 21);
         set_bin(*c, 2, linear(e.smallest, e.smallest + 30.0, 21), 2.0); // TKE 380
-        c->la = 2;
+        c->measure = WilshMeasure::per_radian;
         c->widang = e.widang;
         const Result r = run(*c);
         ASSERT_EQ(r.status, wilsh_done);
-        // The trapezoid rule over the columns: a column at 0 or 180
-        // degrees, where the grid folds, counts half.
-        double sum = 0.0;
-        const std::vector<double>& row = r.rows.at(10);
-        for (std::size_t col = 0; col < row.size(); ++col) {
-            const double angle = r.header[0] + static_cast<double>(col) * r.header[2];
-            sum += (angle == 0.0 || angle == 180.0 ? 0.5 : 1.0) * row[col];
-        }
-        EXPECT_NEAR(sum * rad(r.header[2]) / (2.0 * pi), 2.0 * 5.0, 1e-3 * 10.0) << "columns from " << r.header[0];
+        // A column at 0 or 180 degrees, where the grid folds, counts half.
+        const double sum = angle_integral(r.rows.at(10), r.header[0], r.header[2], PerAngle::radian);
+        EXPECT_NEAR(sum / (2.0 * pi), 2.0 * 5.0, 1e-3 * 10.0) << "columns from " << r.header[0];
     }
 }
 
@@ -394,7 +387,7 @@ TEST_F(WilshTest, ConstantAngleGivesTheGaussianOfTheResolution)
         set_grid(*c, 3, 10.0, 10.0, 11);
         set_bin(*c, 1, {5.0}, 1.0);
         set_bin(*c, 2, std::vector<double>(11, 50.0), 3.0); // TKE 390 - 10 = 380
-        c->la = 2;
+        c->measure = WilshMeasure::per_radian;
         c->widang = widang;
         const Result r = run(*c);
         ASSERT_EQ(r.status, wilsh_done);
@@ -521,23 +514,23 @@ TEST_F(WilshTest, StretchesOfABinAddUp)
         set_grid(*c, 3, 10.0, 10.0, 8);
         set_bin(*c, 1, {5.0, 0.0, 101.0}, 1.0); // isolated angles: the grid runs from 0 to 120 degrees
         set_bin(*c, 2, pattern, 2.0);
-        c->la = 2;
+        c->measure = WilshMeasure::per_radian;
         const Result r = run(*c);
         EXPECT_EQ(r.status, wilsh_done);
         EXPECT_EQ(r.header[0], 0.0);
+        EXPECT_EQ(r.header[2], 1.0);
         return r.rows.at(10); // TKE 380
     };
     const std::vector<double> both = row({30, 35, 40, 45, 0, 60, 65, 70});
     const std::vector<double> first = row({30, 35, 40, 45, 0, 0, 0, 0});
     const std::vector<double> second = row({0, 0, 0, 0, 0, 60, 65, 70});
     ASSERT_EQ(both.size(), first.size());
-    double sum = 0.0;
     for (std::size_t i = 0; i < both.size(); ++i) {
         const double expected = first[i] + second[i];
         EXPECT_NEAR(both[i], expected, 2e-3 * expected + 2e-30) << "column " << i;
-        sum += both[i];
     }
-    EXPECT_NEAR(sum * rad(1.0) / (2.0 * pi), 2.0 * 0.75 + 2.0 * 0.5, 5e-3);
+    // Columns from 0 degrees, one degree apart.
+    EXPECT_NEAR(angle_integral(both, 0.0, 1.0, PerAngle::radian) / (2.0 * pi), 2.0 * 0.75 + 2.0 * 0.5, 5e-3);
 }
 
 // A non-finite cross section counts as 0, a non-finite r as no entry of
@@ -598,7 +591,7 @@ TEST_F(WilshTest, LaboratoryFrameReadsTheLaboratoryAngles)
     set_bin(*lab, 2, {30, 35, 40, 45, 50, 55, 60, 65}, 2.0);
     lab->theta_lab = lab->theta_cm;
     lab->theta_cm.fill(0.3);
-    lab->frame = wilsh_lab;
+    lab->frame = WilshFrame::lab;
     auto cm = new_call();
     set_grid(*cm, 3, 10.0, 10.0, 8);
     set_bin(*cm, 2, {30, 35, 40, 45, 50, 55, 60, 65}, 2.0);
@@ -669,7 +662,7 @@ TEST_F(WilshTest, UnusableArgumentsAreRefused)
              c.mlast = 2;
          }},
         {"more than 300 trajectories", [](Call& c) { c.ntraj = 301; }},
-        {"frame switch 2", [](Call& c) { c.frame = 2; }},
+        {"frame switch 2", [](Call& c) { c.frame = static_cast<WilshFrame>(2); }},
         {"a NaN loss", [](Call& c) { c.eloss(2) = std::nan(""); }},
     };
     for (const Bad& b : cases) {

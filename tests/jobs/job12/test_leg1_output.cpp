@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "jobs/job12/leg1.hpp"
@@ -33,7 +34,7 @@ protected:
         rt::reset_units();
         rt::capture_stdout(&terminal_);
         rec.vdr.accur = 1e-4;
-        rec.constant.pi = M_PI;
+        rec.constant.pi = std::numbers::pi;
         rec.za = {8.0, 16.0, 82.0, 208.0};
         rec.ecm.ecm = 90.0;
         auto& leg = rec.leg;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 
 #include "jobs/common/legs.hpp"
@@ -71,7 +72,7 @@ TEST_F(Leg1Quantities, FullyCapturedTrajectoryHasAFiniteAbsorptivePotential)
     // ln(pelas ppscat) at its floor, the smallest normal double.
     const double floor_log = std::log(std::numeric_limits<double>::min());
     EXPECT_TRUE(std::isfinite(t.wweff));
-    EXPECT_DOUBLE_EQ(t.wweff, 0.25 * 4.5 * floor_log / std::sqrt(M_PI));
+    EXPECT_DOUBLE_EQ(t.wweff, 0.25 * 4.5 * floor_log / std::sqrt(std::numbers::pi));
     EXPECT_EQ(count(terminal_, " Calculates probability for kinetic energy loss >   1.00\n"
                                "     with energy resolution (FWHM) =  2.00\n"),
               1);
@@ -163,7 +164,7 @@ struct AngleCase {
 
 TEST_F(Leg1Quantities, ReactionAnglesAtTheEdgesAndAboveTheCriticalVelocityRatio)
 {
-    const double pi = M_PI;
+    const double pi = std::numbers::pi;
     const double tau = 16.0 / 208.0;
     const AngleCase cases[] = {
         // Forward and backward: the limits (1 + tau)^2 and (1 - tau)^2.

@@ -7,6 +7,7 @@
 #include <gsl/gsl_sf_gamma.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "jobs/job12/treslim.hpp"
@@ -82,7 +83,7 @@ double smeared_gamma_tail(double p, double e, double sigma, double elim)
     gsl_function f;
     f.function = [](double n, void* v) {
         const Par& q = *static_cast<Par*>(v);
-        const double gauss = std::exp(-0.5 * n * n / (q.sigma * q.sigma)) / (std::sqrt(2.0 * M_PI) * q.sigma);
+        const double gauss = std::exp(-0.5 * n * n / (q.sigma * q.sigma)) / (std::sqrt(2.0 * std::numbers::pi) * q.sigma);
         return gauss * gsl_sf_gamma_inc_Q(q.p, (q.elim - n) / q.e);
     };
     f.params = &par;
@@ -204,7 +205,7 @@ TEST_F(Treslim, StatesBelowTheAccuracyAreLeftOut)
 // each transfer loses on average 2 hbar omega B g_2(0)/g_1(0) = sqrt(pi)/2 MeV.
 void neutron_transfer(double f_ns, double f_np)
 {
-    const double g1 = 1.0 / std::sqrt(M_PI); // i^1 erfc(0)
+    const double g1 = 1.0 / std::sqrt(std::numbers::pi); // i^1 erfc(0)
     rec.ej = {0.0, 0.0, 5.0, 5.0};
     rec.c1 = {f_ns / g1, f_np / g1, 0.0, 0.0};
     rec.q = {0.0, 0.0, 0.0, 0.0};
@@ -222,7 +223,7 @@ TEST_F(Treslim, StrengthsAboveTheCapStayNormalised)
     // distribution is not.  Mean loss 100 sqrt(pi)/2 = 88.6 MeV, variance
     // 6 F g_3(0)/g_1(0) = 100 MeV^2 (width 10 MeV).
     neutron_transfer(60.0, 40.0);
-    const double mean = 100.0 * std::sqrt(M_PI) / 2.0;
+    const double mean = 100.0 * std::sqrt(std::numbers::pi) / 2.0;
     // Far below every loss all is above the cut-off (up to the pole shift,
     // which weighs each loss E by exp(-acc (E - elim))); a capped exponent
     // would give exp(20) = 4.9e8 here.
@@ -297,7 +298,7 @@ TEST_F(Treslim, IntegrandIsSmoothAtZeroAndVanishesWhereTheGaussianKillsIt)
     }
     // Near t = 0 (well above epsilon) the peak is gone and the rest is
     // -i (F(t) - 1)/t -> the mean loss, 0.5 sqrt(pi)/2 MeV.
-    const double mean = 0.5 * std::sqrt(M_PI) / 2.0;
+    const double mean = 0.5 * std::sqrt(std::numbers::pi) / 2.0;
     EXPECT_NEAR(jobs::ftlimrere(c, 1e-2), mean, 1e-3 * mean);
     EXPECT_NEAR(jobs::ftlimrere(c, 0.0), 0.0, 1e-9);
 }

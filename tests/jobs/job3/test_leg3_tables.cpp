@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ protected:
         rt::reset_units();
         scratch_.enter();
         rt::capture_stdout(&terminal_);
-        rec.constant.pi = 3.141592653589793;
+        rec.constant.pi = std::numbers::pi;
     }
     void TearDown() override
     {

@@ -1,33 +1,19 @@
-// Whole jobs of job type 4 with one sub-job installed (job_fixture::FrameTest
+// Whole jobs of job type 4 with one sub-job installed (job_fixture::RoutineJob
 // with the driver and sub-job K's routine for the life of the test).
 #pragma once
 
 #include <filesystem>
 #include <string>
 
-#include "jobs/common/legs.hpp"
-#include "jobs/job_types.hpp"
-#include "jobs/job4/leg4.hpp"
-#include "program/job_fixture.hpp"
+#include "../routine_job.hpp"
 #include "support/script.hpp"
 
 namespace leg4_test {
 
 template <int K, jobs::LegRoutine Routine>
-class SubjobJob : public job_fixture::FrameTest {
+class SubjobJob : public job_fixture::RoutineJob<4, &jobs::leg4_s, K, Routine> {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        previous_leg_ = jobs::set_leg_routine(4, &jobs::leg4_s);
-        previous_ = jobs::set_subjob_routine(K, Routine);
-    }
-    void TearDown() override
-    {
-        jobs::set_subjob_routine(K, previous_);
-        jobs::set_leg_routine(4, previous_leg_);
-        FrameTest::TearDown();
-    }
+    using job_fixture::FrameTest::dir_;
     bool has(const char* name) const { return std::filesystem::exists(dir_ / name); }
     // 16O + 208Pb, standard parameters, low-lying modes, E_cm = 90 MeV, job
     // type 4 with an excitation function (step and end energy, then the
@@ -40,9 +26,6 @@ protected:
         if (!minutes.empty()) s.allowed_time(minutes);
         return s.results_system().subjob(K);
     }
-
-private:
-    jobs::LegRoutine previous_leg_ {nullptr}, previous_ {nullptr};
 };
 
 } // namespace leg4_test

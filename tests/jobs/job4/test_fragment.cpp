@@ -78,7 +78,17 @@ TEST(FragmentSide, NumbersOfADialogueAnswer)
         EXPECT_EQ(jobs::fragment_of(jobs::fragment_number(f)), f);
         EXPECT_TRUE(jobs::known_fragment(f));
     }
-    EXPECT_FALSE(jobs::both_fragments.has_value()) << "both fragments are no one fragment";
+    // A choice of fragments is one of the two or both, never "none".
+    EXPECT_TRUE(jobs::both_fragments.is_both());
+    for (Fragment f : {Fragment::ejectile, Fragment::recoil}) {
+        const jobs::FragmentChoice one = f;
+        EXPECT_FALSE(one.is_both());
+        EXPECT_EQ(one.one(), f);
+        EXPECT_NE(one, jobs::both_fragments);
+        EXPECT_TRUE(jobs::known_choice(one));
+    }
+    EXPECT_TRUE(jobs::known_choice(jobs::both_fragments));
+    EXPECT_FALSE(jobs::known_choice(static_cast<Fragment>(3)));
     for (int number : {0, 3, -1}) EXPECT_FALSE(jobs::known_fragment(static_cast<Fragment>(number))) << number;
     // The ejectile carries the projectile's modes (nucleus 1), the recoil the
     // target's (nucleus 2).

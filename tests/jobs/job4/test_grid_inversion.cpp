@@ -174,7 +174,9 @@ TEST_P(GridInversionTest, EveryRoutineWithinItsAccuracyOfTheAdaptiveInversion)
             // its points the means over their cells.
             const bool zero = in == 0 && ip == 0;
             const double cells = zero ? deleloss : 0.0;
-            const jobs::Nzedis nloc = jobs::nzedis(delta, accur, in, ip, pppnz, zero);
+            const jobs::DescribedEvents described = zero ? jobs::DescribedEvents::without_elastic
+                                                         : jobs::DescribedEvents::all;
+            const jobs::Nzedis nloc = jobs::nzedis(delta, accur, in, ip, pppnz, described);
             expect_reference("nztdis_s", nz, nz.ppe, jobs::fnzre {nloc}, jobs::fnzim {nloc}, npol.accc_first, cells);
             Grid av = nz;
             jobs::mavnzdis_s(delta, deleloss, accur, av.imm, av.mmmax, av.mmmin, in, ip, av.eloss, av.ppe, deviation,
@@ -190,7 +192,7 @@ TEST_P(GridInversionTest, EveryRoutineWithinItsAccuracyOfTheAdaptiveInversion)
             const jobs::SearchPolicy fpol = jobs::search_policy(jobs::SearchMember::nzedisa, delta, accur, pel, zero);
             ASSERT_FALSE(fpol.shortcut_down || fpol.shortcut_up);
             const jobs::NzedisLoc floc =
-                jobs::nzedisloc(jobs::Fragment::ejectile, in, ip, fpol.acc / 10.0, delta, zero);
+                jobs::nzedisloc(jobs::Fragment::ejectile, in, ip, fpol.acc / 10.0, delta, described);
             expect_reference("nzedisa_s", fa, fa.ppe, jobs::fnzare {floc}, jobs::fnzaim {floc}, fpol.accc_first,
                              cells);
         }

@@ -16,7 +16,7 @@
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg42.hpp"
 #include "model/records.hpp"
-#include "program/job_fixture.hpp"
+#include "../routine_job.hpp"
 #include "support/count.hpp"
 
 namespace {
@@ -26,20 +26,8 @@ using job_fixture::repeated;
 using test_support::count;
 using test_support::Script;
 
-class Leg42Run : public job_fixture::FrameTest {
+class Leg42Run : public job_fixture::RoutineJob<4, &jobs::leg4_s, jobs::subjob_evaporation, &jobs::leg42_s> {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        previous_leg_ = jobs::set_leg_routine(4, &jobs::leg4_s);
-        previous_subjob_ = jobs::set_subjob_routine(jobs::subjob_evaporation, &jobs::leg42_s);
-    }
-    void TearDown() override
-    {
-        jobs::set_subjob_routine(jobs::subjob_evaporation, previous_subjob_);
-        jobs::set_leg_routine(4, previous_leg_);
-        FrameTest::TearDown();
-    }
     // The job on `answers` (after the opening) and its replay in a fresh job.
     std::pair<Finished, Finished> inter_and_replay(const std::string& answers)
     {
@@ -57,8 +45,6 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(dir_))
             if (entry.path().filename().string().find("_Z") != std::string::npos) std::filesystem::remove(entry.path());
     }
-    jobs::LegRoutine previous_leg_ {nullptr};
-    jobs::LegRoutine previous_subjob_ {nullptr};
 };
 
 // 16O + 208Pb at E_cm = 90 MeV up to the fragment question.

@@ -1,5 +1,7 @@
 // The deflection step of sub-job 4 (leg44_angles) on its own, for a
-// partition of 16O + 208Pb at E_cm = 90 MeV with three loss bins: with the
+// partition of 16O + 208Pb at E_cm = 90 MeV with three loss bins.  Every
+// partition of a trajectory takes its orbits' entrance part from the one
+// entrance the trajectory hands it.  With the
 // default switching interval every bin gets its angle; with a switching
 // width of 10^3 in the path parameter the outgoing branch of the delayed
 // losses cannot reach a finite r, so scatangleavx_s finds no angle for any
@@ -52,11 +54,11 @@ protected:
         }
         clear_angles();
     }
-    static jobs::PartitionResults& part() { return jobs::leg44_state().part[0]; }
+    static jobs::PartitionResults& part(int l = 1) { return jobs::leg44_state().part[static_cast<std::size_t>(l - 1)]; }
     // What leg44_partition clears before the angles of a trajectory.
-    static void clear_angles()
+    static void clear_angles(int l = 1)
     {
-        jobs::PartitionResults& p = part();
+        jobs::PartitionResults& p = part(l);
         for (int m = 1; m <= 3; ++m) {
             p.dsignz(m) = p.dsignzlab(m) = 0.0;
             p.thetnz(m, 1) = p.thetnzlab(m, 1) = 0.0;
@@ -83,7 +85,8 @@ TEST_F(Leg44Angles, NoAngleForAnyBinLeavesTheBinsWithoutAngleAndCrossSection)
 
     // The same bins with the default switching interval: an angle each.
     const long calls = s.angle_calls;
-    jobs::leg44_angles(s, 1, {1, 3});
+    jobs::OrbitEntrance entrance(rec.leg.al);
+    jobs::leg44_angles(s, 1, {1, 3}, entrance);
     EXPECT_EQ(s.angle_calls - calls, 3);
     EXPECT_TRUE(error_losses(take_output()).empty());
     for (int m = 1; m <= 3; ++m) {
@@ -95,7 +98,7 @@ TEST_F(Leg44Angles, NoAngleForAnyBinLeavesTheBinsWithoutAngleAndCrossSection)
 
     clear_angles();
     rec.scatang.delw = 1e3;
-    jobs::leg44_angles(s, 1, {1, 3});
+    jobs::leg44_angles(s, 1, {1, 3}, entrance);
     EXPECT_EQ(s.angle_calls - calls, 6) << "every bin tried";
     const std::string out = take_output();
     EXPECT_EQ(error_losses(out), std::vector<double>(std::begin(losses), std::end(losses)));
@@ -112,6 +115,52 @@ TEST_F(Leg44Angles, NoAngleForAnyBinLeavesTheBinsWithoutAngleAndCrossSection)
     EXPECT_EQ(rec.ecm.ecm, 90.0);
     EXPECT_EQ(rec.za.za, 8.0);
     EXPECT_EQ(rec.za.aaa, 208.0);
+}
+
+// The entrance part of a trajectory's orbits is shared by every partition:
+// two partitions at one trajectory, handed one entrance built on a path of
+// its own (a circle of 0.3 diffuseness instead of the program's 0.5), get
+// for every bin exactly the angle that path gives, where an entrance of
+// their own, on the program's path, would give another.  The one entrance,
+// which works its part out at its first use and hands it on, serves every
+// bin of both partitions: the reuse its cache exists for.
+TEST_F(Leg44Angles, EveryPartitionOfATrajectoryUsesItsOneEntrance)
+{
+    jobs::Leg44State& s = jobs::leg44_state();
+    rec.leg4.isn(2) = 0; // partition (0, -1) beside (1, 0)
+    rec.leg4.isz(2) = -1;
+    for (int m = 1; m <= 3; ++m) {
+        part(2).tnzloss(m) = losses[m - 1];
+        part(2).avmnztdis(m) = m;
+        part(2).pnze(m) = part(2).pnzeall(m) = 0.1;
+    }
+    clear_angles(2);
+    jobs::AvxPath own_path;
+    own_path.circle_diffuseness = 0.3;
+    jobs::OrbitEntrance entrance(rec.leg.al, own_path);
+    for (int l = 1; l <= 2; ++l) jobs::leg44_angles(s, l, {1, 3}, entrance);
+    EXPECT_TRUE(error_losses(take_output()).empty());
+
+    struct Partition {
+        int l;
+        double da, dz;
+    };
+    for (const Partition c : {Partition {1, 1.0, 0.0}, Partition {2, -1.0, -1.0}}) {
+        for (int m = 1; m <= 3; ++m) {
+            SCOPED_TRACE(testing::Message() << "partition " << c.l << ", bin " << m);
+            const auto angle = [&](const jobs::AvxPath& path) {
+                double ph = 0.0, dph = 0.0, rturn_exit = 0.0, w0 = rec.scatang.w0;
+                int status = -1;
+                jobs::scatangleavx_s(rec.leg.al, ph, dph, rturn_exit, -losses[m - 1], -m, c.da, c.dz, w0,
+                                     rec.scatang.delw, status, path);
+                EXPECT_EQ(status, jobs::scatangleavx_ok);
+                return rec.constant.pi - ph;
+            };
+            const double on_own_path = angle(own_path);
+            EXPECT_EQ(part(c.l).thetnz(m, 1), on_own_path);
+            EXPECT_NE(part(c.l).thetnz(m, 1), angle(jobs::AvxPath {})) << "the paths must give different angles";
+        }
+    }
 }
 
 } // namespace

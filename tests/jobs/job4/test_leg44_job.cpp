@@ -17,7 +17,7 @@
 #include "jobs/job3/leg3.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg44.hpp"
-#include "program/job_fixture.hpp"
+#include "../routine_job.hpp"
 #include "support/count.hpp"
 
 namespace {
@@ -41,23 +41,10 @@ Script three_partitions()
     return Script().largest_cross_sections("no").partitions(3).partition(0, 0).partition(1, 0).partition(0, -1);
 }
 
-class Leg44Job : public job_fixture::FrameTest {
+class Leg44Job : public job_fixture::RoutineJob<4, &jobs::leg4_s, jobs::subjob_kinetic, &jobs::leg44_s> {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        previous_leg_ = jobs::set_leg_routine(4, &jobs::leg4_s);
-        previous_subjob_ = jobs::set_subjob_routine(jobs::subjob_kinetic, &jobs::leg44_s);
-    }
-    void TearDown() override
-    {
-        jobs::set_subjob_routine(jobs::subjob_kinetic, previous_subjob_);
-        jobs::set_leg_routine(4, previous_leg_);
-        FrameTest::TearDown();
-    }
     // The end of the job's terminal output, for a failure's message.
     std::string terminal_tail() const { return terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0); }
-    jobs::LegRoutine previous_leg_ {nullptr}, previous_subjob_ {nullptr};
     SteppingClock clock_ {0.01};
 };
 
@@ -86,7 +73,7 @@ TEST_F(Leg44Job, SumsIntegrateToTheCrossSectionOfEachPartition)
         SCOPED_TRACE(l);
         const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
         ASSERT_GT(p.sig, 0.0);
-        ASSERT_LT(p.mminmin, p.mmaxmax);
+        ASSERT_LT(p.widest.first, p.widest.last);
         // Every partition to the accuracy, (0,0) too, whose points hold the
         // means over their cells.
         EXPECT_NEAR(simpson_integral(p, p.signzetot), p.sig, 1e-3 * p.sig);
@@ -214,7 +201,7 @@ TEST_F(Leg44Job, AnglesOfRealPartitionsFollowBinaryKinematics)
         const double da = rec.leg4.isn(l) + rec.leg4.isz(l);
         // Masses of the exit channel: projectile-like and target-like fragments.
         const double ma = rec.za.aa + da, mA = rec.za.aaa - da;
-        for (int m = p.mnzmin; m <= p.mnzmax; ++m) {
+        for (int m = p.bins.first; m <= p.bins.last; ++m) {
             const double theta = p.thetnz(m, i);
             if (theta == 0.0 || std::fabs(std::sin(theta)) < 1e-3) continue;
             // Velocity of the c.m. over the fragment's c.m. velocity.

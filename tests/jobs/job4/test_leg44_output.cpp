@@ -210,8 +210,7 @@ protected:
         jobs::leg44_start_energy(s);
         for (int l = 1; l <= n; ++l) {
             jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
-            p.mminmin = 1;
-            p.mmaxmax = 5;
+            p.widest = {1, 5};
             p.total_rows = {1, 5};
             for (int m = 1; m <= 5; ++m) p.tnzloss(m) = m - 1.0;
         }
@@ -373,13 +372,14 @@ TEST_F(Leg44Output, PartitionOutsideTheArraysOrBelowTheThresholdComputesAndAddsN
     jobs::leg44_start_energy(s);
     rec.leg.istep = 1;
     rec.leg.ppscat = 1.0;
-    for (int l = 1; l <= 2; ++l) jobs::leg44_partition(s, l);
+    jobs::OrbitEntrance entrance(rec.leg.al);
+    for (int l = 1; l <= 2; ++l) jobs::leg44_partition(s, l, entrance);
     jobs::leg44_sums(s, 10.0);
     for (int l = 1; l <= 2; ++l) {
         const jobs::PartitionResults& p = s.part[static_cast<std::size_t>(l - 1)];
         EXPECT_EQ(p.irstmax, 0) << l;
         EXPECT_EQ(p.sig, 0.0) << l;
-        EXPECT_EQ(p.mmaxmax, 1) << l; // no bin met
+        EXPECT_EQ(p.widest.last, 1) << l; // no bin met
     }
     EXPECT_EQ(count(terminal_, "   You ordered  2 distributions\n"), 2);
     EXPECT_EQ(count(terminal_, "    distribution in energy for deln = "), 2);

@@ -18,12 +18,11 @@
 #include "jobs/common/legs.hpp"
 #include "jobs/job_types.hpp"
 #include "jobs/job4/leg4.hpp"
+#include "../routine_job.hpp"
 #include "leg4_support.hpp"
-#include "program/job_fixture.hpp"
 
 namespace {
 
-using job_fixture::FrameTest;
 using job_fixture::SteppingClock;
 using leg4_test::SubjobCall;
 using leg4_test::Subjobs;
@@ -63,18 +62,8 @@ struct JobRun {
     std::vector<SubjobCall> calls;
 };
 
-class Leg4Menu : public FrameTest {
+class Leg4Menu : public job_fixture::RoutineJob<4, &jobs::leg4_s> {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        previous_ = jobs::set_leg_routine(4, &jobs::leg4_s);
-    }
-    void TearDown() override
-    {
-        jobs::set_leg_routine(4, previous_);
-        FrameTest::TearDown();
-    }
     JobRun run_job(const std::string& answers)
     {
         SteppingClock clock(0.001);
@@ -94,7 +83,6 @@ protected:
         for (const char* f : {"FOR010.DAT", "FOR065.DAT", "FOR066.DAT", "FOR098.DAT"}) std::filesystem::remove(dir_ / f);
         return r;
     }
-    jobs::LegRoutine previous_ {nullptr};
 };
 
 struct Case {

@@ -78,7 +78,9 @@ TEST_F(TrajectoryDistTest, PartitionDensitiesHaveThePartitionsNormMeanAndWidth)
 
             // chi(0) is the partition's probability: the density's integral is 1.
             const bool no_transfer = c.dn == 0 && c.dz == 0;
-            const jobs::NzedisLoc loc = jobs::nzedisloc(fragment(c.iq), c.dn, c.dz, accur / 10.0, delta, no_transfer);
+            const jobs::NzedisLoc loc =
+                jobs::nzedisloc(fragment(c.iq), c.dn, c.dz, accur / 10.0, delta,
+                                no_transfer ? jobs::DescribedEvents::without_elastic : jobs::DescribedEvents::all);
             EXPECT_NEAR(jobs::fnzare {loc}(0.0), 1.0, accur / 100);
             EXPECT_EQ(jobs::fnzaim {loc}(0.0), 0.0);
             if (no_transfer) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +69,7 @@ protected:
         set_trajectory();
     }
     // One selection on `answers`, its files read (and closed) after it.
-    Selection select(const std::string& answers, bool interactive, std::optional<Fragment> mode = Fragment::ejectile,
+    Selection select(const std::string& answers, bool interactive, jobs::FragmentChoice mode = Fragment::ejectile,
                      const Quantities& q = {})
     {
         rec.capt.runmode = interactive ? "inter" : "auto ";
@@ -214,7 +213,7 @@ TEST_F(Selectnz, FragmentsAreNamedAndTheirTablesAnnouncedInEveryMode)
     const std::string line1 = "  edis    distribution for delta N =   1 and delta Z =   0\n";
     const std::string file61 = "FOR061.DAT" + blanks30;
     struct Case {
-        std::optional<Fragment> mode;
+        jobs::FragmentChoice mode;
         std::string terminal;
     } cases[] = {
         {Fragment::ejectile, line1 + "  i.e. for 17O   is stored in " + file61 + "\n"},
@@ -247,7 +246,7 @@ TEST_F(Selectnz, TablesOfPartitionsFiveAndSixKeepOffTheTraces)
     struct Case {
         const char* what;
         Quantities q;
-        std::optional<Fragment> mode;
+        jobs::FragmentChoice mode;
         int records;
         std::string fifth; // the index record of the table on unit 65
     } cases[] = {
