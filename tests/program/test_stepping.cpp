@@ -153,7 +153,7 @@ TEST_F(SteppingTest, NoFullCaptureGivesANegativeDiscAndNoLine)
     ASSERT_EQ(job(run_at("70") + "1\n0 0\ncm\nno\nno\n", clock), 0) << tail();
     const auto& c = calls();
     ASSERT_FALSE(c.empty());
-    EXPECT_EQ(c[0].sig_merg, -1e-20);
+    EXPECT_EQ(c[0].sig_merg, model::no_full_capture);
     EXPECT_EQ(c[0].al, 2.0);
     // The first trajectory stands for the partial waves 0 to 2.
     const double k = rec.leg.wavek;

@@ -40,7 +40,7 @@ namespace jobs {
 // Kept state of the trajectory weight of one job-type routine, from call to
 // call and from energy to energy.
 struct Trajweight {
-    double alpr {0.0};   // l of the previous trajectory; at the first of an energy the full-capture edge [hbar]
+    double alpr {0.0};   // l of the previous trajectory; at the first of an energy the full-capture edge (0 without a disc) [hbar]
     double factor {0.0}; // weight of the current trajectory [mb]
     double simp1 {0.0};  // delr/3 at the first r step [fm]
     double simp {0.0};   // Simpson factor of a later r step [fm]
@@ -75,6 +75,37 @@ bool s_of_r(double r, int entry_status, double& s);
 // and 4 are weighed with).  False when the potential refuses r (after its
 // message).
 bool cross_section_per_r(double& dsigdr);
+
+// The weights of partial waves [mb], the one home of each (k the wave
+// number [1/fm]):
+//   - partial_waves: the waves l_from to l_to (whole numbers),
+//     (10 pi/k^2) sum (2l + 1) = 10 pi ((l_to + 1)^2 - l_from^2)/k^2; the
+//     first trajectory's strip;
+//   - strip_weight: the strip of the stepping from the previous l, l_prev,
+//     to l, 20 pi l (l - l_prev)/k^2 (in steps of 2 the waves l - 1 and l);
+//     as it closes the stepping in l at the first r step;
+//   - l_step_weight: strip_weight of a later l step, halved when l_prev lies
+//     below the accuracy acc.
+double partial_waves(double l_from, double l_to, double k);
+double strip_weight(double l_prev, double l, double k);
+double l_step_weight(double l_prev, double l, double k, double acc);
+
+// The capture share of a weight [mb]: its part 1 - ppscat that goes to the
+// capture sum `leg2.sigcapt`, ppscat the probability of not being captured
+// (reaction::not_captured of the capture probability).
+double capture_share(double weight, double ppscat);
+
+// The capture probability of the partial wave l for the capture sum, at the
+// accuracy of the stepping's (the user's `vdr.accur` capped,
+// reaction::capped_capture_accuracy), into p.  False when it cannot be
+// computed, after the line " Error in transm for l = al": the routine then
+// ends the job.
+bool wave_capture_probability(double l, double& p);
+
+// The edge l_e = k sqrt(sig_merg/(10 pi)) of the full-capture disc of the
+// energy, which holds the partial waves below it; 0 without one (`sig_merg`
+// the mark model::no_full_capture) [hbar].
+double full_capture_edge();
 
 // A partial wave of the stepping in l captured whole, which the main program
 // does not hand to the routine (its coupled trajectory stays captured

@@ -27,7 +27,7 @@ using model::rec;
 using namespace potential_test;
 
 constexpr double ecm = 90.0;         // [MeV]
-constexpr double no_capture = -1e-20; // sig_merg without a full-capture region [mb]
+constexpr double no_capture = model::no_full_capture; // sig_merg without a full-capture region [mb]
 
 class TrajweightTest : public PotentialTest {
 protected:
