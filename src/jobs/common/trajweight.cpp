@@ -1,6 +1,5 @@
 #include "jobs/common/trajweight.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "model/records.hpp"
@@ -16,6 +15,28 @@ namespace {
 
 // Every this many r steps the Simpson panels end and the r step doubles.
 constexpr int panels_per_step = 10;
+
+// The partial waves of the first strip below its trajectory's l: their
+// weight, and their capture with each wave's own capture probability.
+struct WavesBelow {
+    double weight {0.0};   // [mb]
+    double captured {0.0}; // [mb]
+};
+
+// The partial waves from the disc's edge l_e (a whole number) up to below
+// the first trajectory's l into b; false when a capture probability cannot
+// be computed (after its line).
+bool waves_below(double edge, double l, double k, WavesBelow& b)
+{
+    for (double wave_l = std::round(edge); wave_l < l; wave_l += 1.0) {
+        double p = 0.0;
+        if (!wave_capture_probability(wave_l, p)) return false;
+        const double wave = partial_waves(wave_l, wave_l, k);
+        b.weight += wave;
+        b.captured += capture_share(wave, reaction::not_captured(p));
+    }
+    return true;
+}
 
 } // namespace
 
@@ -82,8 +103,14 @@ int trajweight(Trajweight& w)
     if (first) w.alpr = full_capture_edge();
     // The first trajectory stands for the partial waves from the edge l_e of
     // the full-capture disc, which holds the waves below it (l_e = 0 without
-    // one), to its own l.
+    // one), to its own l.  Its capture takes each of those below its l at the
+    // wave's own capture probability: the probability falls across the strip
+    // (from 1 to 0 within it for light systems), and the trajectory's alone
+    // for the whole strip would make its capture hang on where the scan put
+    // l_e (10B + 10B at 22 MeV: 180 mb in place of 560).
     const double strip = first ? partial_waves(w.alpr, l, k) : strip_weight(w.alpr, l, k);
+    WavesBelow below;
+    if (first && !waves_below(w.alpr, l, k, below)) return trajweight_failed;
 
     w.s_of_r = 0.0;
     if (leg.irstep == 0) {
@@ -108,7 +135,7 @@ int trajweight(Trajweight& w)
     }
 
     leg.sig_reac += (1.0 - rec.ex.pel) * w.factor * leg.ppscat;
-    rec.leg2.sigcapt += capture_share(w.factor, leg.ppscat);
+    rec.leg2.sigcapt += capture_share(w.factor - below.weight, leg.ppscat) + below.captured;
     return trajweight_ok;
 }
 

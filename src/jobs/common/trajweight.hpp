@@ -12,7 +12,15 @@
 //     l_e = k sqrt(sig_merg/(10 pi)) of the full-capture disc, which holds
 //     the waves below l_e (l_e = 0 without one), to its own l:
 //     10 pi ((l + 1)^2 - l_e^2)/k^2.  The weights of the l steps and the disc
-//     thus add up to the partial waves from 0 to the last l step.
+//     thus add up to the partial waves from 0 to the last l step.  In the
+//     capture sum each wave of the first strip below the trajectory's l
+//     counts with its own capture probability P(l') (at the accuracy of the
+//     stepping's), (10 pi/k^2)(2l' + 1) P(l'), and only the rest of the
+//     weight with the trajectory's: across those few waves the probability
+//     may fall from 1 to 0 (light systems), and the strip's capture then is
+//     their partial-wave sum wherever the scan put the disc's edge.  The
+//     strip's other sums take the trajectory's quantities for the whole
+//     strip.
 //   - stepping in r: Simpson's rule for the integral of
 //       S(r) = d/dr [10 pi rho^2(r)] = 20 pi r (E - Z_a Z_A e^2/(2r) - U_N(r) - r U_N'(r)/2)/E  [mb/fm],
 //     rho^2(r) = r^2 (1 - V(r)/E) the squared impact parameter of the orbit
@@ -21,7 +29,8 @@
 //     the junction of two Simpson panels, delr S, after which `leg.delr`
 //     doubles (the main program adds the doubled step).
 // The weight's share goes into the reaction sum `leg.sig_reac`
-// ((1 - pel) ppscat) and the capture sum `leg2.sigcapt` ((1 - ppscat)).
+// ((1 - pel) ppscat) and the capture sum `leg2.sigcapt` ((1 - ppscat); the
+// first strip's waves below its trajectory at their own probabilities).
 //
 // How a job-type routine uses it: it owns one `Trajweight`, a member of the
 // state it keeps in `model::job_state<T>()` (`Leg1State::weight`; the
@@ -51,15 +60,19 @@ struct Trajweight {
 // Status of trajweight.
 enum TrajweightStatus : int {
     trajweight_ok = 0,
-    trajweight_failed = 1, // the potential refused r (after its message): nothing added
+    trajweight_failed = 1, // the potential refused r, or the capture probability of a wave of the
+                           // first strip cannot be computed (after its message): nothing added
 };
 
 // trajweight: weighs the current trajectory of the shared records into
 // w.factor and adds its share to `leg.sig_reac` and `leg2.sigcapt`; doubles
-// `leg.delr` at every tenth r step.  Call once per trajectory, after the
-// trajectory's probabilities and before the routine's own sums.  On
-// trajweight_failed nothing is added (`leg.delr` may have doubled already);
-// the routine then returns leg_fatal without advancing the counters.
+// `leg.delr` at every tenth r step.  At the first trajectory of an energy
+// the capture probabilities of the waves of its strip below its l come from
+// the records of the energy's capture point (`probbar`, `leg3`, `probc`).
+// Call once per trajectory, after the trajectory's probabilities and before
+// the routine's own sums.  On trajweight_failed nothing is added
+// (`leg.delr` may have doubled already); the routine then returns leg_fatal
+// without advancing the counters.
 int trajweight(Trajweight& w);
 
 // S(r) = 20 pi r (E - Z_a Z_A e^2/(2r) - U_N(r) - r U_N'(r)/2)/E [mb/fm],
