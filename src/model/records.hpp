@@ -361,6 +361,11 @@ struct Pop {
 
 // ---- Stepping record shared with the job-type routines -------------------------
 
+// The mark of `Leg::sig_merg` that not even l = 0 is captured whole: no
+// full-capture disc below the energy's first trajectory.  A negative value,
+// not a cross section (Leg::full_capture is 0 there) [mb].
+inline constexpr double no_full_capture = -1e-20;
+
 struct Leg {
     double ecm0 {0.0};         // E_cm as entered (first energy of an excitation function) [MeV]
     double thrain {0.0};       // Coulomb rainbow angle, 180 when none [degree]
@@ -392,8 +397,8 @@ struct Leg {
     double changer {0.0};      // mean change of the distance of closest approach [fm]
     double changer2 {0.0};     // second estimate of that change (energy terms only) [fm]
     double ppscat {0.0};       // probability of not being captured, max(0, 1 - ppcapt)
-    double sig_merg {0.0};     // full-capture cross section below the first trajectory [mb]; -1e-20
-                               // marks that not even l = 0 is captured whole
+    double sig_merg {0.0};     // full-capture cross section below the first trajectory [mb];
+                               // no_full_capture when not even l = 0 is captured whole
     double dthetadrho {0.0};   // derivative of the deflection angle by the impact parameter [1/fm]
     double sigdrut {0.0};      // elastic cross section over the Rutherford cross section
     double dsigreacl {0.0};    // reaction cross section per unit l [mb]

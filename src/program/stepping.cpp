@@ -30,31 +30,18 @@ namespace program {
 namespace {
 
 constexpr int terminal = unit_terminal;
-constexpr double capped_accuracy = jobs::capture_accuracy_cap; // coarsest accuracy of the capture-probability calls
 constexpr double barrier_raise = 1.1;    // factor by which descatfac grows at a time
-constexpr double no_full_capture = -1e-20; // sig_merg when not even l = 0 is fully captured [mb]
 constexpr double grazing_margin = 0.2;   // above the critical energy: the minimum l is taken at R + this [fm]
 constexpr int last_l_step = 1;           // irstep of the last trajectory of the stepping in l
 
-// Sets the accuracy to at most capped_accuracy for one call and back to the
-// user's accuracy afterwards.
-class CappedAccuracy {
-public:
-    CappedAccuracy() { rec.vdr.accur = std::min(rec.vdr.accur, capped_accuracy); }
-    ~CappedAccuracy() { rec.vdr.accur = run_vars().accur0; }
-    CappedAccuracy(const CappedAccuracy&) = delete;
-    CappedAccuracy& operator=(const CappedAccuracy&) = delete;
-};
+// The accuracy of the capture probabilities of the scan and the stepping.
+double capped_accuracy() { return reaction::capped_capture_accuracy(run_vars().accur0); }
 
-// Capture probability of l into p and the barrier shift for scattering
-// into descat; `where` names l in the error line.
-void capture_probability(double l, double& p, const char* where)
+// Capture probability of l at the accuracy acc into p and the barrier shift
+// for scattering into descat; `where` names l in the error line.
+void capture_probability(double l, double acc, double& p, const char* where)
 {
-    StepVars& s = step_vars();
-    const auto& c = rec.leg3;
-    int status = reaction::transm_ok;
-    reaction::transm_s(l, rec.ecm.ecm, c.r_capt, c.l_capt, rec.probc.ecapt, p, s.descat, status);
-    if (status == reaction::transm_not_normalised) {
+    if (reaction::capture_probability(l, acc, p, step_vars().descat) == reaction::transm_not_normalised) {
         rt::write_free(terminal, {std::string(" Error in transm for l = ") + where});
         end_job_failed();
     }
@@ -105,12 +92,9 @@ bool per_l_setup()
     RunVars& v = run_vars();
     auto& leg = rec.leg;
     const double acc = v.accur0;
-    {
-        CappedAccuracy capped;
-        capture_probability(leg.al, leg.ppcapt, "al");
-    }
+    capture_probability(leg.al, capped_accuracy(), leg.ppcapt, "al");
     s.descat *= s.descatfac;
-    leg.ppscat = std::max(0.0, 1.0 - leg.ppcapt);
+    leg.ppscat = reaction::not_captured(leg.ppcapt);
     s.pplim = jobs::negligible_capture(acc);
     if (s.pplim > leg.ppscat) rt::write_free_to({terminal, unit_main}, {" Full capture for l = ", leg.al});
     if (leg.ppcapt < s.pplim && leg.irstep == 0) leg.irstep = 1;
@@ -267,8 +251,7 @@ void r_step()
                                          "measure it from the rainbow angle"
                                        : ""));
     }
-    CappedAccuracy capped;
-    capture_probability(leg.al, leg.ppcapt, "al");
+    capture_probability(leg.al, capped_accuracy(), leg.ppcapt, "al");
 }
 
 } // namespace
@@ -301,7 +284,7 @@ void full_capture_disc(double l_edge, double l_first)
     auto& leg = rec.leg;
     const double pi = rec.constant.pi;
     const double k = leg.wavek;
-    leg.sig_merg = l_edge < 0.0 ? no_full_capture : 10.0 * pi * (l_edge / k) * (l_edge / k);
+    leg.sig_merg = l_edge < 0.0 ? model::no_full_capture : 10.0 * pi * (l_edge / k) * (l_edge / k);
     rec.leg2.sigcapt = leg.full_capture();
     s.nndl = std::max(1, std::min(static_cast<int>(l_first / s.delal + 0.1), model::n_lgrid) - 1);
     const double dl = l_first / s.nndl;
@@ -382,7 +365,7 @@ void preparation(int jobtype)
     const RunVars& v = run_vars();
     auto& leg = rec.leg;
     const double l_capt = rec.leg3.l_capt;
-    capture_probability(l_capt, s.ppcapbar, "alcapt");
+    capture_probability(l_capt, v.accur0, s.ppcapbar, "alcapt");
     rt::write_free(terminal, {" Prepares total cross sections by calculating"});
     if (rec.probc.icapm == capture_at_lcapt)
         rt::write(terminal, "(a,f12.7)", {"   Capture probability at capture barrier = ", s.ppcapbar});
@@ -407,7 +390,7 @@ void preparation(int jobtype)
         if (l > max_l) no_scattering_barrier(l);
         rt::write_free(terminal, {" No barrier for scattering: preparation goes on at l = ", l});
         double p = 0.0;
-        capture_probability(l, p, "al");
+        capture_probability(l, v.accur0, p, "al");
         rt::write(terminal, "(a,f12.7)", {"   Capture probability = ", p});
         barrier_of_l();
     }
@@ -467,14 +450,11 @@ void full_capture_scan()
     s.l_full = -1.0;
     leg.al = 0.0;
     for (;;) {
-        {
-            CappedAccuracy capped;
-            rt::write_free(terminal, {" prima di transm_s"});
-            capture_probability(leg.al, leg.ppcapt, "al");
-            rt::write_free(terminal, {" dopo di transm_s"});
-        }
+        rt::write_free(terminal, {" prima di transm_s"});
+        capture_probability(leg.al, capped_accuracy(), leg.ppcapt, "al");
+        rt::write_free(terminal, {" dopo di transm_s"});
         s.descat *= s.descatfac;
-        leg.ppscat = std::max(0.0, 1.0 - leg.ppcapt);
+        leg.ppscat = reaction::not_captured(leg.ppcapt);
         s.pplim = std::min(10.0 * acc, 0.001);
         rt::write_free(terminal, {" pplim  ==", s.pplim});
         rt::write_free(terminal, {" ppscat ==", leg.ppscat});

@@ -18,9 +18,10 @@
 //
 // Weights: the job-type routines weigh the trajectories; the loop supplies
 // the full-capture cross section `leg.sig_merg` below the first trajectory,
-// 10 pi (l_f/k)^2 mb for the last fully captured l = l_f of the scan
-// (-1e-20 when not even l = 0 is fully captured), grown to hold the l steps
-// captured whole before the first trajectory (captured_whole).
+// 10 pi (l_f/k)^2 mb for the last fully captured l = l_f of the scan (the
+// mark model::no_full_capture when not even l = 0 is fully captured), grown
+// to hold the l steps captured whole before the first trajectory
+// (captured_whole).
 #pragma once
 
 #include "jobs/common/legs.hpp"

@@ -15,6 +15,7 @@
 #include "reaction/capture.hpp"
 #include "reaction/collective.hpp"
 #include "reaction/qvaletc.hpp"
+#include "reaction/transm.hpp"
 
 namespace program {
 
@@ -392,7 +393,7 @@ TrajectoryOutcome trajectory_s(TrajectoryScope scope)
     // Impact parameter (from the wave number of the energy) and the
     // probability of not being captured.
     leg.rhoimp = l / leg.wavek;
-    leg.ppscat = std::max(0.0, 1.0 - leg.ppcapt);
+    leg.ppscat = reaction::not_captured(leg.ppcapt);
 
     if (coupled_trajectory(t) == TrajectoryOutcome::captured) return TrajectoryOutcome::captured;
     collective_modes(t.alt, t.hvt);

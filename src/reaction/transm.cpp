@@ -25,8 +25,13 @@ double capture_barrier(double l, double r_capt, double l_capt, double e_c)
 
 void transm_s(double l, double e, double r_capt, double l_capt, double e_c, double& p, double& s, int& status)
 {
+    transm_at(model::rec.vdr.accur, l, e, r_capt, l_capt, e_c, p, s, status);
+}
+
+void transm_at(double acc, double l, double e, double r_capt, double l_capt, double e_c, double& p, double& s,
+               int& status)
+{
     const auto& rec = model::rec;
-    const double acc = rec.vdr.accur;
     const double homega = rec.trans.homegg;
     const double b_l = capture_barrier(l, r_capt, l_capt, e_c);
     const double d = b_l - e;
@@ -59,6 +64,14 @@ void transm_s(double l, double e, double r_capt, double l_capt, double e_c, doub
     } else {
         status = transm_ok;
     }
+}
+
+int capture_probability(double l, double acc, double& p, double& s)
+{
+    const auto& rec = model::rec;
+    int status = transm_ok;
+    transm_at(acc, l, rec.ecm.ecm, rec.leg3.r_capt, rec.leg3.l_capt, rec.probc.ecapt, p, s, status);
+    return status;
 }
 
 } // namespace reaction

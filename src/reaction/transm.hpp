@@ -13,6 +13,8 @@
 //   D. L. Hill and J. A. Wheeler, Phys. Rev. 89 (1953) 1102.
 #pragma once
 
+#include <algorithm>
+
 namespace reaction {
 
 // Statuses of transm_s.
@@ -37,5 +39,27 @@ double capture_barrier(double l, double r_capt, double l_capt, double e_c);
 // Reads `za`, `constant`, `trans.homegg` (hbar omega of the capture barrier),
 // `vdr.accur` and `probbar`.
 void transm_s(double l, double e, double r_capt, double l_capt, double e_c, double& p, double& s, int& status);
+
+// transm_s at the accuracy acc in place of `vdr.accur`.
+void transm_at(double acc, double l, double e, double r_capt, double l_capt, double e_c, double& p, double& s,
+               int& status);
+
+// The capture probability of the partial wave l at the energy's capture
+// point (`ecm`; `leg3.r_capt`, `leg3.l_capt`, `probc.ecapt`), computed at the
+// accuracy acc: p and the mean barrier shift s of the flux that is not
+// captured, as transm_s gives them; returns the TransmStatus.  The stepping
+// computes every partial wave's at capped_capture_accuracy of the user's
+// accuracy, the preparation of an energy at the user's.
+int capture_probability(double l, double acc, double& p, double& s);
+
+// The accuracy of the capture probabilities of the stepping: the user's
+// accuracy acc, at most capture_accuracy_cap.
+inline constexpr double capture_accuracy_cap = 1e-4;
+constexpr double capped_capture_accuracy(double acc) { return std::min(acc, capture_accuracy_cap); }
+
+// The probability of not being captured, ppscat, of a partial wave with the
+// capture probability p: 1 - p, at least 0 (p may exceed 1 by the
+// tolerance of the barrier distribution's normalisation).
+constexpr double not_captured(double p) { return std::max(0.0, 1.0 - p); }
 
 } // namespace reaction

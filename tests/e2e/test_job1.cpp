@@ -399,7 +399,7 @@ TEST(Job1, EveryEnergyOfAnExcitationFunctionPassesItsCaptureRegionAsASingleRunDo
 // at the first trajectory, l = 2, whose capture probability is 0.51): the
 // partial waves beyond add their capture all the same, and the capture
 // cross section is that of a fixed angle of 1 degree and of the job without
-// resolution (7.40, 45.01, 131.55, 235.91 and 341.21 mb), while the grazing
+// resolution (7.41, 45.03, 131.56, 235.91 and 341.21 mb), while the grazing
 // sum keeps the cut.
 TEST(Job1, CaptureOfAnEnergyDoesNotDependOnTheMinimumAngle)
 {
@@ -414,7 +414,7 @@ TEST(Job1, CaptureOfAnEnergyDoesNotDependOnTheMinimumAngle)
     ASSERT_EQ(plain_run.status, 0) << plain_run.err;
     const auto plain = summaries(plain_dir.file("FOR012.DAT"));
     ASSERT_EQ(plain.size(), 5u);
-    EXPECT_NEAR(plain[0].sigcapt, 7.4049, 1e-4);
+    EXPECT_NEAR(plain[0].sigcapt, 7.4148, 1e-4);
     for (const char* angle : {"-5", "-1", "1"}) {
         SCOPED_TRACE(std::string("minimum angle ") + angle);
         e2e::Workdir w("job1_capture_angle");
@@ -520,7 +520,8 @@ TEST(Job1, LightAndHeavySystemsEndAtEveryEnergyUpToFiveTimesTheBarrier)
 // steps of 1, 12C + 16O from 16 to 40.5 MeV in steps of 0.5): every energy
 // ends as the user chose, with a capture that joins its neighbours within
 // 2.5 % of their mean (the second differences of these functions stay
-// below 1.2 %).  Among them the energies whose stepping trajectory stayed
+// below 0.4 %, below 1.2 % where the first trajectory's probability stood
+// for its whole strip).  Among them the energies whose stepping trajectory stayed
 // captured until the barrier for scattering could no longer be placed and
 // ended the job (12C + 12C at 21.25, 23.75 and 25 MeV; from 14.75 to 20 MeV
 // at 1e-5, where partial waves are captured whole), whose capture barrier
@@ -605,6 +606,48 @@ TEST(Job1, LightPairsThatStoppedEndEveryEnergyWithACaptureThatJoinsItsNeighbours
         ASSERT_EQ(s.size(), 3u);
         const double mean = 0.5 * (s[0].sigcapt + s[2].sigcapt);
         EXPECT_GT(s[1].sigcapt, 0.0);
+        EXPECT_NEAR(s[1].sigcapt, mean, 0.02 * mean);
+    }
+}
+
+// Where the edge of the full-capture disc rises by 2 from one energy to the
+// next, the five partial waves of the first trajectory's strip move up by 2
+// with it.  Across them the capture probability of a light system falls
+// from 1 to nearly 0; counted each at its own probability, they give a
+// capture that joins its neighbours within 2 % of their mean (10B + 10B at
+// 25, 26 and 27 MeV, the edge at 10, 12 and 12; 14N + 14N at 21, 22 and
+// 23 MeV, 10, 10 and 12; 12C + 12C at 29, 29.25 and 29.5 MeV, 12, 14 and
+// 12), where the first trajectory's probability alone for the whole strip
+// put the middle energy's capture 12 % below, 6 % above and 3 % below it.
+TEST(Job1, CaptureOfLightSystemsJoinsItsNeighboursWhereTheFullCaptureDiscGrows)
+{
+    struct Case {
+        const char* partners;
+        const char* first;
+        const char* step_and_end;
+        std::vector<double> edges; // " Full capture for l <" of each energy
+    };
+    const Case cases[] = {
+        {"5 10 5 10", "25", "1 27", {10.0, 12.0, 12.0}},
+        {"7 14 7 14", "21", "1 23", {10.0, 10.0, 12.0}},
+        {"6 12 6 12", "29", "0.25 29.5", {12.0, 14.0, 12.0}},
+    };
+    const std::regex disc_edge(R"(  Full capture for l < +([0-9.]+)\n)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.partners) + " from " + c.first + " MeV");
+        Script answers = Script().opening().partners(c.partners).standard().no_output().inelastic(1).energy(c.first);
+        answers.job_type(1).excitation(c.step_and_end).allowed_time("100");
+        answers.results_system().job1_resolution("0 0").job1_no_names().end();
+        e2e::Workdir w("light_disc_edge");
+        const e2e::Result r = w.run(answers);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<double> edges;
+        for (std::sregex_iterator m(r.out.begin(), r.out.end(), disc_edge), end; m != end; ++m)
+            edges.push_back(std::stod((*m)[1]));
+        EXPECT_EQ(edges, c.edges);
+        const std::vector<Summary> s = summaries(w.file("FOR012.DAT"));
+        ASSERT_EQ(s.size(), 3u);
+        const double mean = 0.5 * (s[0].sigcapt + s[2].sigcapt);
         EXPECT_NEAR(s[1].sigcapt, mean, 0.02 * mean);
     }
 }

@@ -119,7 +119,7 @@ assert np.all(np.diff(capture[:, 7]) > 0)
         // Job type 1 at 90 MeV: grazing and capture make the total; job
         // type 2's record has the transfer cross section besides.
         {"FOR012.DAT", {"job1", R"(
-assert summary.shape == (1, 5) and e_cm[0] == 90 and capture[0] == 808.63, summary
+assert summary.shape == (1, 5) and e_cm[0] == 90 and capture[0] == 808.74, summary
 assert np.allclose(summary[:, 2] + summary[:, 3], summary[:, 4], rtol=1e-4)
 two = np.loadtxt(stored("job2", "FOR012.DAT"), ndmin=2)
 assert two.shape == (1, 6) and np.isclose(two[0, 3], capture[0], rtol=1e-4)
@@ -175,7 +175,7 @@ assert all(np.array_equal(np.loadtxt(a.splitlines()), barriers) for a in alone[:
 assert not drawn or (drawn.returncode == 0 and drawn.stderr == ""), drawn.stderr
 )"}},
         // Job type 1's capture table: its l-distribution over the grid and
-        // the trajectories integrates to the capture cross section (808.6
+        // the trajectories integrates to the capture cross section (808.7
         // mb) within the trapezoids' error; the trajectories are those of
         // the elastic-angle table (r, l), and of the yrast table after its
         // first row.
@@ -183,7 +183,7 @@ assert not drawn or (drawn.returncode == 0 and drawn.stderr == ""), drawn.stderr
 assert grid.shape == (10, 2) and grid[0, 0] == 0 and np.all(np.diff(grid[:, 0]) > 0), grid
 assert trajectories.shape == (13, 4), trajectories.shape
 l = np.concatenate([grid[:, 0], trajectories[:, 0]])
-assert abs(np.trapz(np.concatenate([grid[:, 1], trajectories[:, 1]]), l) / 808.6 - 1) < 0.03
+assert abs(np.trapz(np.concatenate([grid[:, 1], trajectories[:, 1]]), l) / 808.7 - 1) < 0.03
 thet = trajectory_table("FOR021.DAT")
 assert np.allclose(trajectories[:, 3], thet[:, 0], atol=5e-4) and np.array_equal(trajectories[:, 0], thet[:, 1])
 yrast = trajectory_table("FOR025.DAT")

@@ -9,6 +9,7 @@
 // Simpson rule in r integrates.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,12 +18,14 @@
 #include "jobs/common/trajweight.hpp"
 #include "model/records.hpp"
 #include "physics/potential.hpp"
+#include "reaction/transm.hpp"
 
 namespace leg_test {
 
 struct Call {
     int nestep, istep, irstep;
     double al, r, delr, ppcapt, pel, vdr, sig_merg, weight, s_of_r;
+    double captured; // what the weight added to the capture sum [mb]
 };
 
 // What the routine does besides the protocol (all off by default).
@@ -39,6 +42,10 @@ struct State {
     Script script;
     std::vector<Call> calls;
     jobs::Trajweight weight;
+    // transm_s of the partial waves l = 0, 1, ... up to the first
+    // trajectory's l, at the accuracy capped at 1e-4, as the first
+    // trajectory of the last energy saw them.
+    std::vector<double> p_first;
 };
 
 inline State& state()
@@ -77,10 +84,21 @@ inline void routine(int nestep, int& status)
     if (leg.istep == 1) {
         leg.sig_reac = 0.0;
         rec.leg2.sigcapt = leg.sig_merg;
+        s.p_first.clear();
+        const double user_accuracy = rec.vdr.accur;
+        rec.vdr.accur = std::min(user_accuracy, 1e-4);
+        for (int l = 0; l <= static_cast<int>(std::ceil(leg.al)); ++l) {
+            double p = 0.0, shift = 0.0;
+            int st = 0;
+            reaction::transm_s(l, rec.ecm.ecm, rec.leg3.r_capt, rec.leg3.l_capt, rec.probc.ecapt, p, shift, st);
+            s.p_first.push_back(p);
+        }
+        rec.vdr.accur = user_accuracy;
     }
+    const double capture_before = rec.leg2.sigcapt;
     const int weighed = jobs::trajweight(s.weight);
     s.calls.push_back({nestep, leg.istep, leg.irstep, leg.al, leg.r, leg.delr, leg.ppcapt, rec.ex.pel, rec.vdr.vdr,
-                       leg.sig_merg, s.weight.factor, s.weight.s_of_r});
+                       leg.sig_merg, s.weight.factor, s.weight.s_of_r, rec.leg2.sigcapt - capture_before});
     if (weighed == jobs::trajweight_failed) {
         status = jobs::leg_fatal;
         return;

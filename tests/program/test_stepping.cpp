@@ -153,13 +153,61 @@ TEST_F(SteppingTest, NoFullCaptureGivesANegativeDiscAndNoLine)
     ASSERT_EQ(job(run_at("70") + "1\n0 0\ncm\nno\nno\n", clock), 0) << tail();
     const auto& c = calls();
     ASSERT_FALSE(c.empty());
-    EXPECT_EQ(c[0].sig_merg, -1e-20);
+    EXPECT_EQ(c[0].sig_merg, model::no_full_capture);
     EXPECT_EQ(c[0].al, 2.0);
     // The first trajectory stands for the partial waves 0 to 2.
     const double k = rec.leg.wavek;
     EXPECT_NEAR(c[0].weight, 10.0 * std::numbers::pi * 9.0 / (k * k), 1e-12 * c[0].weight);
     EXPECT_EQ(terminal_.find("Full capture for l <"), std::string::npos);
     EXPECT_EQ(rec.leg1.algrid(1), 0.0);
+}
+
+// Light systems at energies where the full-capture disc's edge has just
+// risen by 2: the capture probability falls across the five partial waves
+// of the first strip, from 1 to nearly 0 for the lightest (10B + 10B at
+// 22 MeV: 0.9995 at the edge l = 10, 0.24 at the first trajectory, l = 14;
+// 12C + 12C at 29.25 MeV: 0.9991 at l = 14, 0.88 at l = 18).  The first
+// trajectory's capture is the partial-wave sum over its strip,
+// (10 pi/k^2) sum (2l + 1) P(l) from the edge, each wave at its own capture
+// probability (transm_s at the accuracy capped at 1e-4), not the strip at
+// the trajectory's probability alone (there 560 mb in place of 180).
+TEST_F(SteppingTest, FirstStripOfALightSystemCapturesEachWaveAtItsOwnProbability)
+{
+    struct Case {
+        const char* partners;
+        const char* ecm;
+        double edge; // l_f of the disc at that energy
+    };
+    const Case cases[] = {
+        {"5 10 5 10", "22", 10.0}, {"7 14 7 14", "31", 16.0}, {"6 12 6 12", "29.25", 14.0}, {"8 16 8 16", "46.5", 24.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.partners) + " at " + c.ecm + " MeV");
+        model::reset_job();
+        rt::reset_units();
+        terminal_.clear();
+        leg_test::Script end_at_first;
+        end_at_first.end_at_istep = 1;
+        leg_test::Installed leg(end_at_first);
+        SteppingClock clock(0.001);
+        const std::string answers =
+            std::string("OK\n") + c.partners + "\ns\nno\n1\n" + c.ecm + "\n1\n0 0\ncm\nno\nno\n";
+        ASSERT_EQ(job(answers, clock), 0) << tail();
+        const auto& calls = leg_test::state().calls;
+        ASSERT_EQ(calls.size(), 1u);
+        const leg_test::Call& first = calls[0];
+        const double k = rec.leg.wavek;
+        EXPECT_EQ(value_after(terminal_, "  Full capture for l < "), c.edge);
+        ASSERT_EQ(first.al, c.edge + 4.0);
+        const auto& p = leg_test::state().p_first;
+        ASSERT_EQ(p.size(), static_cast<std::size_t>(first.al) + 1);
+        EXPECT_EQ(p.back(), first.ppcapt);
+        double waves = 0.0;
+        for (int l = static_cast<int>(c.edge); l <= static_cast<int>(first.al); ++l)
+            waves += 10.0 * std::numbers::pi * (2 * l + 1) / (k * k) * p[static_cast<std::size_t>(l)];
+        EXPECT_NEAR(first.captured, waves, 1e-6 * waves);
+        EXPECT_GT(p[static_cast<std::size_t>(c.edge)] - first.ppcapt, 0.1) << "the capture falls across the strip";
+    }
 }
 
 struct BoundCase {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "model/records.hpp"
 #include "physics/potential.hpp"
@@ -108,6 +109,44 @@ TEST_F(TransmTest, UnnormalisedTableIsReported)
     EXPECT_EQ(o.status, reaction::transm_not_normalised);
     EXPECT_NEAR(o.p, 0.505, 1e-3); // returned all the same
     EXPECT_EQ(take_output(), "  pptot in transm_s differs from 1\n");
+}
+
+// The capture probability of the stepping: transm_s at the energy's capture
+// point with the accuracy passed, which leaves the shared accuracy alone.
+TEST_F(TransmTest, CaptureProbabilityTakesItsAccuracyAsAParameter)
+{
+    auto& rec = model::rec;
+    rec.trans.homegg = 4.0;
+    gaussian_table(0.5);
+    rec.ecm.ecm = 80.0;
+    rec.leg3.r_capt = 11.0;
+    rec.leg3.l_capt = 20.0;
+    rec.probc.ecapt = 79.0;
+    rec.vdr.accur = 1e-2;
+    for (double l : {0.0, 20.0, 40.0}) {
+        for (double acc : {1e-6, 1e-4, 1e-2}) {
+            SCOPED_TRACE("l = " + std::to_string(l) + ", accuracy " + std::to_string(acc));
+            double p = -1.0, s = -1.0;
+            EXPECT_EQ(reaction::capture_probability(l, acc, p, s), reaction::transm_ok);
+            EXPECT_EQ(rec.vdr.accur, 1e-2);
+            rec.vdr.accur = acc;
+            const Out o = call(l, 80.0, 11.0, 20.0, 79.0);
+            rec.vdr.accur = 1e-2;
+            EXPECT_EQ(p, o.p);
+            EXPECT_EQ(s, o.s);
+        }
+    }
+    // A table 1 % off its normalisation passes at 1e-2 (30 times the
+    // accuracy) and not at 1e-4, whatever the shared accuracy.
+    for (int k = 1; k <= model::n_barrier; ++k) rec.probbar.bdens(k) *= 1.01;
+    double p = 0.0, s = 0.0;
+    rec.vdr.accur = 1e-4;
+    EXPECT_EQ(reaction::capture_probability(20.0, 1e-2, p, s), reaction::transm_ok);
+    rec.vdr.accur = 1e-2;
+    EXPECT_EQ(reaction::capture_probability(20.0, 1e-4, p, s), reaction::transm_not_normalised);
+    EXPECT_EQ(take_output(), "  pptot in transm_s differs from 1\n");
+    EXPECT_EQ(reaction::capped_capture_accuracy(1e-2), 1e-4);
+    EXPECT_EQ(reaction::capped_capture_accuracy(1e-6), 1e-6);
 }
 
 } // namespace

@@ -22,4 +22,10 @@ inline void sharp_capture_barrier(double e_c, double r_capt)
     rec.probc.ecapt = e_c;
 }
 
+// A capture point that captures no partial wave at the energy `ecm`: one
+// sharp barrier far above it.  For tests that weigh a first trajectory of
+// an energy (whose strip asks the capture probability of each wave below
+// it) without a capture point of their own.
+inline void no_capture_barrier() { sharp_capture_barrier(2.0 * model::rec.ecm.ecm + 1.0, 10.0); }
+
 } // namespace test_support

@@ -11,8 +11,9 @@
 // from it ends the energy at its first trajectory, l = 2, whose capture
 // probability is 0.51).  So the l steps past the last trajectory add their
 // capture to `leg2.sigcapt` as the stepping in l would have weighed it,
-// from their capture probability P(l) alone, without a trajectory:
-// P(l) 20 pi l (l - l_prev)/k^2 mb, l_prev the l step before, until P falls
+// from their capture probability P(l) alone, without a trajectory: the
+// capture share of the l step's weight (trajweight.hpp), P(l) 20 pi l
+// (l - l_prev)/k^2 mb, l_prev the l step before, until P falls
 // below negligible_capture(acc) (that l, where the stepping in l ends,
 // included).  The reaction sums keep the routine's cut.
 #pragma once

@@ -54,9 +54,6 @@ inline constexpr double l_step = 2.0;
 constexpr double negligible_capture(double acc) { return acc / 1000.0; }
 // The largest l the stepping follows [hbar].
 inline constexpr double max_l = 3111.0;
-// The capture probability of a partial wave is computed with the accuracy
-// capped at this.
-inline constexpr double capture_accuracy_cap = 1e-4;
 
 // A job-type routine: (energy counter of the run, status).
 using LegRoutine = void (*)(int nestep, int& status);

@@ -1,24 +1,77 @@
 #include "jobs/common/trajweight.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "model/records.hpp"
+#include "model/units.hpp"
 #include "physics/constants.hpp"
 #include "physics/potential.hpp"
+#include "reaction/transm.hpp"
+#include "runtime/io.hpp"
 
 namespace jobs {
 
 namespace {
 
-// l_prev of the first trajectory of an energy when there is no full-capture
-// region (a negative value: no partial wave is captured whole).
-constexpr double no_full_capture_edge = -1e-20; // [hbar]
-
 // Every this many r steps the Simpson panels end and the r step doubles.
 constexpr int panels_per_step = 10;
 
+// The partial waves of the first strip below its trajectory's l: their
+// weight, and their capture with each wave's own capture probability.
+struct WavesBelow {
+    double weight {0.0};   // [mb]
+    double captured {0.0}; // [mb]
+};
+
+// The partial waves from the disc's edge l_e (a whole number) up to below
+// the first trajectory's l into b; false when a capture probability cannot
+// be computed (after its line).
+bool waves_below(double edge, double l, double k, WavesBelow& b)
+{
+    for (double wave_l = std::round(edge); wave_l < l; wave_l += 1.0) {
+        double p = 0.0;
+        if (!wave_capture_probability(wave_l, p)) return false;
+        const double wave = partial_waves(wave_l, wave_l, k);
+        b.weight += wave;
+        b.captured += capture_share(wave, reaction::not_captured(p));
+    }
+    return true;
+}
+
 } // namespace
+
+double partial_waves(double l_from, double l_to, double k)
+{
+    return 10.0 * model::rec.constant.pi * ((l_to + 1.0) * (l_to + 1.0) - l_from * l_from) / (k * k);
+}
+
+double strip_weight(double l_prev, double l, double k)
+{
+    return 20.0 * model::rec.constant.pi * l * (l - l_prev) / (k * k);
+}
+
+double l_step_weight(double l_prev, double l, double k, double acc)
+{
+    const double w = strip_weight(l_prev, l, k);
+    return l_prev < acc ? w / 2.0 : w;
+}
+
+double capture_share(double weight, double ppscat) { return (1.0 - ppscat) * weight; }
+
+bool wave_capture_probability(double l, double& p)
+{
+    double shift = 0.0;
+    const double acc = reaction::capped_capture_accuracy(model::rec.vdr.accur);
+    if (reaction::capture_probability(l, acc, p, shift) == reaction::transm_ok) return true;
+    rt::write_free(model::unit_terminal, {" Error in transm for l = al"});
+    return false;
+}
+
+double full_capture_edge()
+{
+    const auto& rec = model::rec;
+    return rec.leg.wavek * std::sqrt(rec.leg.full_capture() / (10.0 * rec.constant.pi));
+}
 
 bool s_of_r(double r, int entry_status, double& s)
 {
@@ -44,23 +97,24 @@ int trajweight(Trajweight& w)
 {
     auto& rec = model::rec;
     auto& leg = rec.leg;
-    const double pi = rec.constant.pi;
     const double k = leg.wavek;
     const double l = leg.al;
     const bool first = leg.istep == 1;
-    if (first) w.alpr = leg.sig_merg < 0.0 ? no_full_capture_edge : k * std::sqrt(leg.sig_merg / (10.0 * pi));
+    if (first) w.alpr = full_capture_edge();
     // The first trajectory stands for the partial waves from the edge l_e of
     // the full-capture disc, which holds the waves below it (l_e = 0 without
-    // one), to its own l: (10 pi/k^2) sum (2l' + 1) = 10 pi ((l + 1)^2 - l_e^2)/k^2.
-    const double edge = std::max(w.alpr, 0.0);
-    const double strip = first ? 10.0 * pi * ((l + 1.0) * (l + 1.0) - edge * edge) / (k * k)
-                               : 20.0 * pi * l * (l - w.alpr) / (k * k);
+    // one), to its own l.  Its capture takes each of those below its l at the
+    // wave's own capture probability: the probability falls across the strip
+    // (from 1 to 0 within it for light systems), and the trajectory's alone
+    // for the whole strip would make its capture hang on where the scan put
+    // l_e (10B + 10B at 22 MeV: 180 mb in place of 560).
+    const double strip = first ? partial_waves(w.alpr, l, k) : strip_weight(w.alpr, l, k);
+    WavesBelow below;
+    if (first && !waves_below(w.alpr, l, k, below)) return trajweight_failed;
 
     w.s_of_r = 0.0;
     if (leg.irstep == 0) {
-        w.factor = strip;
-        // A later strip from an l below the accuracy: half of it.
-        if (!first && w.alpr < rec.vdr.accur) w.factor /= 2.0;
+        w.factor = first ? strip : l_step_weight(w.alpr, l, k, rec.vdr.accur);
     } else if (leg.irstep == 1) {
         // The first r step: the constants follow the radius shift of this
         // trajectory's l first.
@@ -81,16 +135,15 @@ int trajweight(Trajweight& w)
     }
 
     leg.sig_reac += (1.0 - rec.ex.pel) * w.factor * leg.ppscat;
-    rec.leg2.sigcapt += (1.0 - leg.ppscat) * w.factor;
+    rec.leg2.sigcapt += capture_share(w.factor - below.weight, leg.ppscat) + below.captured;
     return trajweight_ok;
 }
 
 void weigh_captured_whole(Trajweight& w)
 {
     auto& rec = model::rec;
-    const double k = rec.leg.wavek;
     const double l = rec.leg.al;
-    rec.leg2.sigcapt += 20.0 * rec.constant.pi * l * (l - w.alpr) / (k * k);
+    rec.leg2.sigcapt += capture_share(l_step_weight(w.alpr, l, rec.leg.wavek, rec.vdr.accur), 0.0);
     w.alpr = l;
 }
 

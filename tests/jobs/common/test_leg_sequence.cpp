@@ -335,12 +335,15 @@ TEST_F(LegSequence, FailedStepsEndTheCallWhereTheyFail)
 // its last trajectory add their capture before the routine's end of the
 // energy (with the capture barrier just above that of l = 30: the waves 15
 // to 30 past the last trajectory, l = 14, whole); a capture probability that
-// cannot be computed ends the job there, before the end of the energy.
+// cannot be computed ends the job there, before the end of the energy.  The
+// disc reaches the first trajectory, l = 10, whose strip is its own wave
+// alone (no capture probability of a wave below it is asked for).
 TEST_F(LegSequence, AnEnergyEndedInTheLStepsAddsTheCaptureOfThePartialWavesPastIt)
 {
     const double c = physics::centrifugal_coefficient() / (2.0 * 10.0 * 10.0);
     test_support::sharp_capture_barrier(rec.ecm.ecm - c * 30.5 * 30.5, 10.0);
     Routine<AfterGivenUp::answers_in_force> r;
+    rec.leg.sig_merg = 10.0 * std::numbers::pi * 10.0 * 10.0;
     rec.leg2.sigcapt = 0.0;
     ASSERT_EQ(r.energy(2), jobs::leg_energy_done);
     EXPECT_EQ(r.log.joined(), full_energy);

@@ -20,6 +20,7 @@
 #include "physics/constants.hpp"
 #include "physics/potential.hpp"
 #include "physics/potential_support.hpp"
+#include "support/capture_barrier.hpp"
 
 namespace {
 
@@ -27,7 +28,8 @@ using model::rec;
 using namespace potential_test;
 
 constexpr double ecm = 90.0;         // [MeV]
-constexpr double no_capture = -1e-20; // sig_merg without a full-capture region [mb]
+constexpr double r_capt = 12.0;      // capture distance of the sharp capture barrier [fm]
+constexpr double no_capture = model::no_full_capture; // sig_merg without a full-capture region [mb]
 
 class TrajweightTest : public PotentialTest {
 protected:
@@ -43,6 +45,15 @@ protected:
         leg.ppscat = 1.0;
         leg.delr = 0.2;
         rec.ex.pel = 0.0;
+        test_support::no_capture_barrier(); // the waves of a first strip capture nothing
+    }
+
+    // A sharp capture barrier (no tunnelling, no distribution) that captures
+    // the partial waves up to l_top whole and none beyond.
+    static void capture_up_to(int l_top)
+    {
+        const double c = physics::centrifugal_coefficient() / (2.0 * r_capt * r_capt);
+        test_support::sharp_capture_barrier(ecm - c * (l_top + 0.5) * (l_top + 0.5), r_capt);
     }
 
     // One call as a job-type routine makes it, at l (and r while stepping in
@@ -291,6 +302,74 @@ TEST_F(TrajweightTest, FirstTrajectoriesAndSums)
             EXPECT_EQ(rec.leg2.sigcapt, 7.0);
         }
     }
+}
+
+// The first strip of an energy counts each of its partial waves in the
+// capture sum with its own capture probability, (10 pi/k^2)(2l + 1) P(l),
+// the trajectory's own wave with the trajectory's (1 - ppscat); its other
+// sums take the trajectory's quantities for the whole strip.  With a sharp
+// capture barrier, P is 1 up to the last wave captured, l_top, and 0 beyond:
+// the strip captures the waves from the disc's edge to l_top.
+TEST_F(TrajweightTest, TheFirstStripCapturesEachWaveAtItsOwnProbability)
+{
+    struct Case {
+        const char* name;
+        double edge; // l_f of the disc, below 0 for none
+        double l1;   // the first trajectory's l
+        int irstep;  // of the first trajectory
+        int l_top;   // the last partial wave captured
+    };
+    const Case cases[] = {
+        {"the probability falls to 0 within the strip", 10.0, 14.0, 0, 12},
+        {"captured up to the edge only", 10.0, 14.0, 0, 9},
+        {"captured beyond the strip", 10.0, 14.0, 0, 20},
+        {"no disc, l = 0 captured", -1.0, 2.0, 0, 0},
+        {"the disc of l = 0 alone", 0.0, 4.0, 0, 1},
+        {"the first trajectory already the first r step", 20.0, 24.0, 1, 22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w_ = {};
+        capture_up_to(c.l_top);
+        auto& leg = rec.leg;
+        leg.istep = 1;
+        leg.irstep = c.irstep;
+        leg.delr = 0.2;
+        leg.sig_merg = c.edge < 0.0 ? no_capture : 10.0 * std::numbers::pi * c.edge * c.edge / (k_ * k_);
+        leg.ppscat = c.l1 <= c.l_top ? 0.0 : 1.0; // the trajectory's own wave
+        leg.sig_reac = 5.0;
+        rec.leg2.sigcapt = 7.0;
+        rec.ex.pel = 0.25;
+        ASSERT_EQ(weigh(c.l1, 14.0), jobs::trajweight_ok);
+        const int from = c.edge < 0.0 ? 0 : static_cast<int>(c.edge);
+        double strip = 0.0, captured = 0.0;
+        for (int l = from; l <= static_cast<int>(c.l1); ++l) {
+            strip += partial_wave(l);
+            if (l <= c.l_top) captured += partial_wave(l);
+        }
+        const double r_part = c.irstep == 1 ? 0.2 / 3.0 * w_.s_of_r : 0.0;
+        EXPECT_NEAR(w_.factor, strip + r_part, 1e-12 * w_.factor);
+        EXPECT_NEAR(rec.leg2.sigcapt - 7.0, captured + (1.0 - leg.ppscat) * r_part, 1e-12 * w_.factor);
+        EXPECT_NEAR(leg.sig_reac - 5.0, 0.75 * leg.ppscat * w_.factor, 1e-12 * w_.factor);
+    }
+    EXPECT_EQ(take_output(), "");
+}
+
+// A capture probability of the first strip that cannot be computed (a
+// barrier distribution that does not integrate to 1): the stepping's line,
+// nothing added, the counters kept; the routine then ends the job.
+TEST_F(TrajweightTest, AFirstStripWithoutCaptureProbabilitiesFailsWithNothingAdded)
+{
+    rec.probbar.bdens(1) = 1.5;
+    rec.leg.sig_merg = 10.0 * std::numbers::pi * 100.0 / (k_ * k_);
+    rec.leg.sig_reac = 5.0;
+    rec.leg2.sigcapt = 7.0;
+    rec.leg.al = 14.0;
+    EXPECT_EQ(jobs::trajweight(w_), jobs::trajweight_failed);
+    EXPECT_NE(take_output().find(" Error in transm for l = al\n"), std::string::npos);
+    EXPECT_EQ(rec.leg.sig_reac, 5.0);
+    EXPECT_EQ(rec.leg2.sigcapt, 7.0);
+    EXPECT_EQ(rec.leg.istep, 1);
 }
 
 // A distance the potential refuses (r < 0): status 1 after the potential's

@@ -18,6 +18,7 @@
 #include "program/trajectory_support.hpp"
 #include "reaction/nzdistri.hpp"
 #include "runtime/io.hpp"
+#include "support/capture_barrier.hpp"
 #include "support/count.hpp"
 
 namespace {
@@ -64,6 +65,7 @@ protected:
         leg.sig_merg = 0.0;
         leg.delr = 0.2;
         leg.ilab = 2;
+        test_support::no_capture_barrier();
     }
 
     // The trajectory of l at the current energy, with the energy's ranges

@@ -19,6 +19,7 @@
 #include "reaction/nzdistri.hpp"
 #include "program/job_fixture.hpp"
 #include "subjob_job.hpp"
+#include "support/capture_barrier.hpp"
 #include "support/count.hpp"
 #include "support/script.hpp"
 
@@ -94,6 +95,7 @@ TEST_F(Leg43Trajectory, CrossSectionPerEnergySumsToThePartitionsShare)
     }
     r.leg.istep = 1;
     r.leg.irstep = 0;
+    test_support::no_capture_barrier();
     int nestep = 2, status = 0; // a later energy of the run: no dialogue
     jobs::leg43_s(nestep, status);
     ASSERT_EQ(status, jobs::leg_next) << terminal;
