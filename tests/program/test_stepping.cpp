@@ -14,6 +14,7 @@
 #include "jobs/job12/leg1.hpp"
 #include "jobs/job12/leg2.hpp"
 #include "jobs/job3/leg3.hpp"
+#include "jobs/job3/leg3_detail.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg41.hpp"
 #include "jobs/job4/leg42.hpp"
@@ -446,13 +447,20 @@ TEST_F(PreparationTest, AnOutwardBarrierThatNoRaiseMovesEndsTheJob)
     EXPECT_EQ(count(terminal(), " Error: no scattering barrier for l = "), 1);
 }
 
-// The fixed tables hold the program's routines of job types 1 to 4 and of
-// the five sub-jobs; a test may put its own routine into a slot, or empty
-// it, and put the fixed one back.
+// The fixed tables hold the program's routines of job types 1 to 4, each
+// with the weight it keeps (job type 4's its driver's), and of the five
+// sub-jobs; a test may put its own routine into a slot, or empty it, and put
+// the fixed one back.
 TEST(LegTable, FixedRoutinesOfJobTypes1To4AndSubjobsThatATestMayReplace)
 {
     const jobs::LegRoutine job_types[] = {&jobs::leg1_s, &jobs::leg2_s, &jobs::leg3_s, &jobs::leg4_s};
-    for (int jobtype = 1; jobtype <= 4; ++jobtype) EXPECT_EQ(jobs::leg_routine(jobtype), job_types[jobtype - 1]);
+    const jobs::Trajweight* weights[] = {&jobs::leg1_state().weight, &jobs::leg2_state().weight,
+                                         &jobs::leg3_state().weight, &jobs::leg4_state().weight};
+    for (int jobtype = 1; jobtype <= 4; ++jobtype) {
+        EXPECT_EQ(jobs::leg_routine(jobtype), job_types[jobtype - 1]);
+        EXPECT_EQ(jobs::leg_weight(jobtype), weights[jobtype - 1]) << jobtype;
+    }
+    for (int jobtype : {0, 5}) EXPECT_EQ(jobs::leg_weight(jobtype), nullptr) << jobtype;
     const jobs::LegRoutine subjobs[] = {&jobs::leg41_s, &jobs::leg42_s, &jobs::leg43_s, &jobs::leg44_s, &jobs::leg45_s};
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(jobs::subjob_routine(k), subjobs[k - 1]);
     for (int k : {0, 6}) EXPECT_EQ(jobs::subjob_routine(k), nullptr) << k;
@@ -464,6 +472,7 @@ TEST(LegTable, FixedRoutinesOfJobTypes1To4AndSubjobsThatATestMayReplace)
     }
     const jobs::LegRoutine fixed = jobs::set_leg_routine(4, mine);
     EXPECT_EQ(fixed, &jobs::leg4_s);
+    EXPECT_EQ(jobs::leg_weight(4), nullptr) << "a routine of a test keeps no weight of the table's";
     int status = jobs::leg_energy_done;
     jobs::call_leg(4, 1, status);
     EXPECT_EQ(status, jobs::leg_fatal);
