@@ -1,7 +1,5 @@
 #include "jobs/job_types.hpp"
 
-#include <cstddef>
-
 #include "jobs/job12/leg1.hpp"
 #include "jobs/job12/leg2.hpp"
 #include "jobs/job3/leg3.hpp"
@@ -14,13 +12,24 @@ namespace {
 
 using JobTypeRoutines = RoutineTable<first_leg_type, last_leg_type>;
 
-constexpr JobTypeRoutines::Routines fixed_routines {&leg1_s, &leg2_s, &leg3_s, &leg4_s};
+// The weight a job type's routine keeps in its state.
+template <auto State>
+Trajweight& weight_of()
+{
+    return State().weight;
+}
 
 // Routines are code, not state of a job: a slot changed by a test holds for
-// the process until it is set again.
+// the process until it is set again.  Job type 4's weight is its driver's,
+// which its sub-jobs share.
 JobTypeRoutines& table()
 {
-    static constinit JobTypeRoutines routines(fixed_routines, {nullptr, nullptr, nullptr, &leg4_before_energy});
+    static constinit JobTypeRoutines routines({
+        {.routine = &leg1_s, .weight = &weight_of<&leg1_state>},
+        {.routine = &leg2_s, .weight = &weight_of<&leg2_state>},
+        {.routine = &leg3_s, .weight = &weight_of<&leg3_state>},
+        {.routine = &leg4_s, .before_energy = &leg4_before_energy, .weight = &weight_of<&leg4_state>},
+    });
     return routines;
 }
 
@@ -34,16 +43,6 @@ void call_leg(int jobtype, int nestep, int& status) { table().call(jobtype, nest
 
 void leg_before_energy(int jobtype, int nestep) { table().before_energy(jobtype, nestep); }
 
-Trajweight* leg_weight(int jobtype)
-{
-    if (!JobTypeRoutines::holds(jobtype)) return nullptr;
-    if (table().routine(jobtype) != fixed_routines[static_cast<std::size_t>(jobtype - first_leg_type)]) return nullptr;
-    switch (jobtype) {
-    case 1: return &leg1_state().weight;
-    case 2: return &leg2_state().weight;
-    case 3: return &leg3_state().weight;
-    default: return &leg4_state().weight;
-    }
-}
+Trajweight* leg_weight(int jobtype) { return table().weight(jobtype); }
 
 } // namespace jobs

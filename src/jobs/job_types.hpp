@@ -1,7 +1,9 @@
 // The routines of job types 1 to 4 (`leg1_s` .. `leg4_s`, protocol of
 // jobs/common/legs.hpp): the one fixed table through which the stepping loop
-// of the main program reaches them.  It sits above the folders of the job
-// types, the one place that sees them all.
+// of the main program reaches them, one row per job type with its routine,
+// the routine's step before an energy and the trajectory weight it keeps.
+// It sits above the folders of the job types, the one place that sees them
+// all.
 #pragma once
 
 #include "jobs/common/legs.hpp"
@@ -23,7 +25,8 @@ void call_leg(int jobtype, int nestep, int& status);
 
 // The trajectory weight the routine of the job type keeps (for job type 4
 // its driver's, which the sub-jobs share), where the slot holds the
-// program's routine; nullptr otherwise.
+// program's routine; nullptr otherwise (a routine of a test, an empty slot,
+// a job type outside 1..4).
 Trajweight* leg_weight(int jobtype);
 
 // Calls the step before an energy of the job type's routine with (nestep),

@@ -64,7 +64,10 @@ struct EvaluationBound {};
 // out.)  Checked within the larger charge radius only: outside it the
 // Coulomb energy turns negative only if the surfaces move by about a whole
 // nuclear radius.  With point charges (R_C = 0) there are no couplings.
-struct CoulombReversed {};
+// Carries the distance where the trajectory is so decided [fm].
+struct CoulombReversed {
+    double r;
+};
 
 // Integration arrays of one trajectory.
 std::array<double, capture_state_size> z {};
@@ -201,7 +204,7 @@ Trajectory run_trajectory(Call& c, double winit)
     auto rhs = [evaluation_limit, coulomb_core = c.coulomb_core](double x, const double* y, double* f) {
         if (++counts.rhs_calls % signal_check_interval == 0) rt::stop_if_signalled();
         if (counts.rhs_calls > evaluation_limit) throw EvaluationBound {};
-        if (y[S::r] < coulomb_core && !(coupled_potential(y).coulomb > 0.0)) throw CoulombReversed {};
+        if (y[S::r] < coulomb_core && !(coupled_potential(y).coulomb > 0.0)) throw CoulombReversed {y[S::r]};
         funcap(x, y, f);
     };
     auto out = [](double& xsol) { physics::f_out(xsol); };
@@ -227,7 +230,8 @@ Trajectory run_trajectory(Call& c, double winit)
         } catch (const EvaluationBound&) {
             tr.evaluations_spent = true;
             return tr; // undecided
-        } catch (const CoulombReversed&) {
+        } catch (const CoulombReversed& reversed) {
+            counts.coulomb_reversed_at = reversed.r;
             tr.outcome = Outcome::captured;
             return tr;
         }

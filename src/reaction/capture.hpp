@@ -134,12 +134,15 @@ struct CaptureStep {
 };
 
 // Counters of the last call (benchmarks, tests): trajectories, right-hand-side
-// evaluations and the first `traced` trajectories of a search in order.
+// evaluations, the first `traced` trajectories of a search in order, and
+// the distance [fm] at which a trajectory was last decided captured because
+// the Coulomb energy of its equations turned negative (0: none).
 struct CaptureCounts {
     static constexpr int traced = 64;
     long trajectories {0};
     long rhs_calls {0};
     std::array<CaptureStep, traced> trace {};
+    double coulomb_reversed_at {0.0};
 };
 const CaptureCounts& capture_counts();
 

@@ -45,6 +45,16 @@
 //                     MeV in 2 MeV across the barrier (the soft 2+ of 154Sm)
 //   u_job1            48Ca + 238U at E_cm = 205 MeV, job type 1 without
 //                     resolution (the soft 2+ of 238U)
+//   c12_captured_whole 12C + 12C at E_cm = 17 MeV and accuracy 1e-5, job
+//                     type 1 without resolution, the capture distribution
+//                     and probability with their tables: no raise of its
+//                     barrier for scattering lets l = 2 out, and it is
+//                     captured whole before the energy's first trajectory
+//                     (" Full capture for l = "), the full-capture disc
+//                     grown to hold it
+//   job1_giant_only   job type 1 with the giant resonances only (inelastic
+//                     option 0), no resolution, the inelastic
+//                     probabilities and excitation energies with tables
 //
 // The whole set takes about 4 s of processor time in the plain build and
 // runs under the sanitizers too (there the slowest job, ni_subjob4, takes
@@ -75,7 +85,8 @@ const Job jobs[] = {
     {"subjob3_f1"},        {"subjob3_f2"},        {"subjob4"},           {"subjob5"},
     {"ni_job3_option4"},   {"ni_subjob2_f1"},     {"ni_subjob2_f2"},     {"ni_subjob4"},
     {"job1_lab"},          {"job1_giant"},        {"job2_lab"},          {"subjob3_lab"},
-    {"c12_job1"},          {"sm_job0_excitation"}, {"u_job1"},
+    {"c12_job1"},          {"sm_job0_excitation"}, {"u_job1"},            {"c12_captured_whole"},
+    {"job1_giant_only"},
 };
 
 void PrintTo(const Job& job, std::ostream* os) { *os << job.name; }

@@ -14,6 +14,7 @@
 #include "jobs/job12/leg1.hpp"
 #include "jobs/job12/leg2.hpp"
 #include "jobs/job3/leg3.hpp"
+#include "jobs/job3/leg3_detail.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg41.hpp"
 #include "jobs/job4/leg42.hpp"
@@ -27,6 +28,7 @@
 #include "program/stepping.hpp"
 #include "runtime/stop.hpp"
 #include "physics/turning.hpp"
+#include "program/failure.hpp"
 #include "program/per_energy.hpp"
 #include "support/count.hpp"
 #include "support/scratch.hpp"
@@ -208,6 +210,74 @@ TEST_F(SteppingTest, FirstStripOfALightSystemCapturesEachWaveAtItsOwnProbability
         EXPECT_NEAR(first.captured, waves, 1e-6 * waves);
         EXPECT_GT(p[static_cast<std::size_t>(c.edge)] - first.ppcapt, 0.1) << "the capture falls across the strip";
     }
+}
+
+// Job type 1's slot for the test below: the test routine, and after the
+// trajectory `unplaceable_after` of the energy the barrier for scattering
+// of every later l raised out of reach (descatfac 1e30: far above every
+// barrier a potential radius gives l), so that no raise places it and the
+// next l step is captured whole.
+int unplaceable_after = 0;
+void routine_then_unplaceable(int nestep, int& status)
+{
+    const int istep = rec.leg.istep;
+    leg_test::routine(nestep, status);
+    if (istep == unplaceable_after) program::step_vars().descatfac = 1e30;
+}
+
+// The last l step of an energy (the first l of negligible capture, 66 for
+// 16O + 208Pb at 100 MeV) captured whole: it is handed to no routine, its
+// line " Full capture for l = " stands, the job goes on, and the stepping
+// in r starts from its orbit turning with the user's radius shift (0): the
+// first r step lies delr beyond that turning point and is weighed as the
+// first r step, closing the strips (here, the routine being the test's,
+// its strip takes the waves from the l before: l_last's are in it).
+TEST_F(SteppingTest, LastLStepCapturedWholeHandsTheRSteppingItsOrbit)
+{
+    SteppingClock clock(0.001);
+    std::vector<leg_test::Call> plain;
+    {
+        leg_test::Installed leg;
+        ASSERT_EQ(job(one_energy, clock), 0) << tail();
+        plain = calls();
+    }
+    std::size_t last = 0;
+    while (last < plain.size() && plain[last].irstep == 0) ++last;
+    ASSERT_GE(last, 2u);
+    ASSERT_LT(last, plain.size());
+    const double l_last = plain[last].al, l_before = plain[last - 1].al;
+
+    model::reset_job();
+    rt::reset_units();
+    terminal_.clear();
+    leg_test::Installed leg;
+    unplaceable_after = plain[last - 1].istep;
+    jobs::set_leg_routine(1, &routine_then_unplaceable);
+    ASSERT_EQ(job(one_energy, clock), 0) << tail();
+    const auto& c = calls();
+    ASSERT_GT(c.size(), last + 1);
+    for (std::size_t j = 0; j < last; ++j) {
+        EXPECT_EQ(c[j].al, plain[j].al) << j;
+        EXPECT_EQ(c[j].irstep, 0) << j;
+    }
+    EXPECT_EQ(count(terminal_, " Full capture for l = "), 1);
+    EXPECT_EQ(value_after(terminal_, " Full capture for l = "), l_last);
+    EXPECT_EQ(terminal_.find("no scattering barrier"), std::string::npos);
+
+    const leg_test::Call& first_r = c[last];
+    EXPECT_EQ(first_r.istep, plain[last].istep);
+    EXPECT_EQ(first_r.irstep, 1);
+    EXPECT_EQ(first_r.vdr, 0.0);
+    rec.vdr.vdr = 0.0;
+    EXPECT_NEAR(program::l_of_r(first_r.r - first_r.delr, program::status_recompute), l_last, 1e-6)
+        << "r = " << first_r.r;
+    const double k = rec.leg.wavek, pi = std::numbers::pi;
+    EXPECT_NEAR(first_r.weight,
+                20.0 * pi * first_r.al * (first_r.al - l_before) / (k * k) + first_r.delr / 3.0 * first_r.s_of_r,
+                1e-9 * first_r.weight);
+    EXPECT_EQ(c[last + 1].irstep, 2);
+    EXPECT_NEAR(c[last + 1].r, first_r.r + first_r.delr, 1e-12);
+    EXPECT_LT(std::fabs(1.0 - c.back().pel), 1e-4) << "the energy ends as usual";
 }
 
 struct BoundCase {
@@ -446,13 +516,20 @@ TEST_F(PreparationTest, AnOutwardBarrierThatNoRaiseMovesEndsTheJob)
     EXPECT_EQ(count(terminal(), " Error: no scattering barrier for l = "), 1);
 }
 
-// The fixed tables hold the program's routines of job types 1 to 4 and of
-// the five sub-jobs; a test may put its own routine into a slot, or empty
-// it, and put the fixed one back.
+// The fixed tables hold the program's routines of job types 1 to 4, each
+// with the weight it keeps (job type 4's its driver's), and of the five
+// sub-jobs; a test may put its own routine into a slot, or empty it, and put
+// the fixed one back.
 TEST(LegTable, FixedRoutinesOfJobTypes1To4AndSubjobsThatATestMayReplace)
 {
     const jobs::LegRoutine job_types[] = {&jobs::leg1_s, &jobs::leg2_s, &jobs::leg3_s, &jobs::leg4_s};
-    for (int jobtype = 1; jobtype <= 4; ++jobtype) EXPECT_EQ(jobs::leg_routine(jobtype), job_types[jobtype - 1]);
+    const jobs::Trajweight* weights[] = {&jobs::leg1_state().weight, &jobs::leg2_state().weight,
+                                         &jobs::leg3_state().weight, &jobs::leg4_state().weight};
+    for (int jobtype = 1; jobtype <= 4; ++jobtype) {
+        EXPECT_EQ(jobs::leg_routine(jobtype), job_types[jobtype - 1]);
+        EXPECT_EQ(jobs::leg_weight(jobtype), weights[jobtype - 1]) << jobtype;
+    }
+    for (int jobtype : {0, 5}) EXPECT_EQ(jobs::leg_weight(jobtype), nullptr) << jobtype;
     const jobs::LegRoutine subjobs[] = {&jobs::leg41_s, &jobs::leg42_s, &jobs::leg43_s, &jobs::leg44_s, &jobs::leg45_s};
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(jobs::subjob_routine(k), subjobs[k - 1]);
     for (int k : {0, 6}) EXPECT_EQ(jobs::subjob_routine(k), nullptr) << k;
@@ -464,6 +541,7 @@ TEST(LegTable, FixedRoutinesOfJobTypes1To4AndSubjobsThatATestMayReplace)
     }
     const jobs::LegRoutine fixed = jobs::set_leg_routine(4, mine);
     EXPECT_EQ(fixed, &jobs::leg4_s);
+    EXPECT_EQ(jobs::leg_weight(4), nullptr) << "a routine of a test keeps no weight of the table's";
     int status = jobs::leg_energy_done;
     jobs::call_leg(4, 1, status);
     EXPECT_EQ(status, jobs::leg_fatal);

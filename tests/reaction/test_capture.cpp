@@ -69,12 +69,12 @@ protected:
     }
 
     Result call(int mode, double al0, double rdel, double rsingle, int inelas = reaction::inel_low, int icall = 1,
-                int ipass = 1)
+                int ipass = 1, int ipoint = rx::capture_both_nuclei)
     {
         Result o;
         capture_out_.clear();
         rt::capture_stdout(&capture_out_);
-        rx::capture_s(rx::capture_both_nuclei, mode, al0, rdel, rsingle, o.rmin, o.ala, o.smin, o.alcapt, o.ecapt,
+        rx::capture_s(ipoint, mode, al0, rdel, rsingle, o.rmin, o.ala, o.smin, o.alcapt, o.ecapt,
                       o.amp2, o.phid, o.rdur, o.theta, o.almode, o.emode, icall, ipass, 0, inelas, o.status);
         lines = reaction_test::split_lines(capture_out_);
         return o;
@@ -355,6 +355,44 @@ TEST_F(CaptureTest, TrajectoryStopsAfterItsStepBound)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("  Error in capture_s: no decision after")) << lines[0];
     EXPECT_TRUE(lines[0].ends_with(" steps")) << lines[0];
+}
+
+// A light pair of unequal charge radii, 4He + 40Ca (1.2 A^1/3 fm: 1.90 and
+// 4.10 fm) at E_cm = 12.58 MeV, the head-on trajectory (the 40Ca modes
+// alone move) at radius shifts the stepping takes at that energy: the
+// coupled orbit comes within the charge radius of 40Ca, and the Coulomb
+// energy of the equations turns negative, at 1.6 to 2.1 fm.  The trajectory
+// is decided there, as captured, wherever that lies within the larger of
+// the two radii: at -2.04 and -2.17 fm outside the charge radius of 4He (at
+// 2.04 and 2.03 fm), where a decision taken within the smaller radius only
+// would follow the orbit on into the reversed Coulomb attraction (to 1.87
+// and 1.88 fm).
+TEST_F(CaptureTest, LightPairIsDecidedWithinTheLargerChargeRadius)
+{
+    partners(2, 4, 20, 40);
+    ASSERT_EQ(run(reaction::qopt_fermi, 0, reaction::inel_low), reaction::qvaletc_ok);
+    energy(12.58);
+    rx::set_capture_options();
+    const double helium = 1.2 * std::cbrt(4.0), calcium = 1.2 * std::cbrt(40.0);
+    const struct {
+        double shift; // [fm]
+        bool outside_helium;
+    } cases[] = {{-1.66, false}, {-2.04, true}, {-2.17, true}, {-2.45, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shift);
+        model::rec.vdr.vdr = c.shift;
+        // A distance inside the grazing radius: the orbit of l = 0.
+        const Result o = call(rx::capture_single, 0.0, 3.0, 3.0, reaction::inel_low, rx::capture_call_trajectory, 1,
+                              rx::capture_target_only);
+        EXPECT_EQ(rx::captureloc().al, 0.0);
+        EXPECT_NEAR(rx::captureloc().rca, helium, 1e-12);
+        EXPECT_NEAR(rx::captureloc().rcaa, calcium, 1e-12);
+        EXPECT_EQ(o.status, rx::capture_captured);
+        const double r = rx::capture_counts().coulomb_reversed_at;
+        EXPECT_GT(r, 1.0);
+        EXPECT_LT(r, calcium);
+        EXPECT_EQ(r > helium, c.outside_helium) << r;
+    }
 }
 
 // The l of every trajectory of a search against the decision table: the

@@ -26,7 +26,8 @@
 // may stop the program, and returns nothing.  The driver of job type 4
 // hands it on to the sub-job chosen in the run.
 //
-// The routines sit in fixed tables of one shape (`RoutineTable`): the job
+// The routines sit in fixed tables of one shape (`RoutineTable`, one row
+// per slot: the routine, its step before an energy, its weight): the job
 // types' in jobs/job_types.hpp, the sub-jobs' in jobs/job4/leg4.hpp.  A
 // slot without a routine is answered " This option is not implemented";
 // tests put routines of their own into a slot and restore it afterwards.
@@ -34,6 +35,8 @@
 
 #include <array>
 #include <cstddef>
+
+#include "jobs/common/trajweight.hpp"
 
 namespace jobs {
 
@@ -62,20 +65,37 @@ using LegRoutine = void (*)(int nestep, int& status);
 // counter of the run).
 using LegEnergyStart = void (*)(int nestep);
 
-// The routines numbered First..Last: the fixed ones the table is made with,
-// and their steps before an energy; a slot may be emptied or given another
-// routine (tests), which holds for the process until it is set again.  A
-// step before an energy belongs to the fixed routine of its slot: it is
-// taken only while the slot holds that routine.
+// The trajectory weight a routine keeps (trajweight.hpp), reached through
+// its kept state.
+using LegWeight = Trajweight& (*)();
+
+// One slot of a routine table: its fixed routine, the routine's step before
+// an energy (nullptr: none) and the trajectory weight the routine keeps
+// (nullptr: none of its own; the sub-jobs of job type 4 weigh with their
+// driver's).
+struct LegRow {
+    LegRoutine routine {nullptr};
+    LegEnergyStart before_energy {nullptr};
+    LegWeight weight {nullptr};
+};
+
+// The routines numbered First..Last, made from one row per slot, in order:
+// a table of another number of rows, or with a row without its routine,
+// does not compile.  A slot may be emptied or given another routine
+// (tests), which holds for the process until it is set again; the step
+// before an energy and the weight of a row belong to its fixed routine and
+// are taken only while the slot holds that routine.
 template <int First, int Last>
 class RoutineTable {
 public:
-    using Routines = std::array<LegRoutine, static_cast<std::size_t>(Last - First + 1)>;
-    using EnergyStarts = std::array<LegEnergyStart, static_cast<std::size_t>(Last - First + 1)>;
+    static constexpr std::size_t size = static_cast<std::size_t>(Last - First + 1);
+    using Rows = std::array<LegRow, size>;
 
-    constexpr RoutineTable(const Routines& fixed, const EnergyStarts& starts)
-        : routines_(fixed), fixed_(fixed), starts_(starts)
+    template <std::size_t N>
+        requires(N == size)
+    consteval RoutineTable(const LegRow (&rows)[N]) : fixed_(every_routine_given(std::to_array(rows)))
     {
+        for (std::size_t k = 0; k < size; ++k) routines_[k] = fixed_[k].routine;
     }
 
     static constexpr bool holds(int k) { return k >= First && k <= Last; }
@@ -110,15 +130,39 @@ public:
     // (nestep), where the slot holds its fixed routine and that has one.
     void before_energy(int k, int nestep) const
     {
-        if (!holds(k) || routines_[index(k)] != fixed_[index(k)] || starts_[index(k)] == nullptr) return;
-        starts_[index(k)](nestep);
+        if (const LegRow* row = fixed_row(k); row != nullptr && row->before_energy != nullptr)
+            row->before_energy(nestep);
+    }
+
+    // The trajectory weight the routine of slot k keeps, where the slot
+    // holds its fixed routine and that keeps one; nullptr otherwise.
+    Trajweight* weight(int k) const
+    {
+        const LegRow* row = fixed_row(k);
+        return row != nullptr && row->weight != nullptr ? &row->weight() : nullptr;
     }
 
 private:
     static constexpr std::size_t index(int k) { return static_cast<std::size_t>(k - First); }
-    Routines routines_;
-    Routines fixed_;
-    EnergyStarts starts_;
+
+    // The rows, each with its routine: a row without one stops the
+    // compilation of the table (a throw is no constant expression).
+    static consteval Rows every_routine_given(const Rows& rows)
+    {
+        for (const LegRow& row : rows)
+            if (row.routine == nullptr) throw "a row of a routine table without its routine";
+        return rows;
+    }
+
+    // The row of slot k while the slot holds the row's fixed routine.
+    const LegRow* fixed_row(int k) const
+    {
+        if (!holds(k) || routines_[index(k)] != fixed_[index(k)].routine) return nullptr;
+        return &fixed_[index(k)];
+    }
+
+    Rows fixed_;
+    std::array<LegRoutine, size> routines_ {};
 };
 
 } // namespace jobs

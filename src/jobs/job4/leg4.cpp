@@ -41,8 +41,13 @@ using SubjobRoutines = RoutineTable<first_subjob, last_subjob>;
 // the process until it is set again.
 SubjobRoutines& subjobs()
 {
-    static constinit SubjobRoutines routines({&leg41_s, &leg42_s, &leg43_s, &leg44_s, &leg45_s},
-                                             {nullptr, &leg42_before_energy, nullptr, nullptr, nullptr});
+    static constinit SubjobRoutines routines({
+        {.routine = &leg41_s},
+        {.routine = &leg42_s, .before_energy = &leg42_before_energy},
+        {.routine = &leg43_s},
+        {.routine = &leg44_s},
+        {.routine = &leg45_s},
+    });
     return routines;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "jobs/common/leg_sequence.hpp"
@@ -265,29 +266,45 @@ TEST_F(LegSequence, StepBeforeAnEnergyAtTheLaterEnergiesOfARunAsThePolicySays)
     }
 }
 
-// The step before an energy belongs to the fixed routine of its slot: a
-// routine put into the slot has none, and the fixed one put back has it
-// again; a slot outside the table and an empty step do nothing.
+// The step before an energy and the weight belong to the fixed routine of
+// their slot: a routine put into the slot has neither, and the fixed one
+// put back has them again; a slot outside the table, an empty step and a
+// routine without a weight of its own give nothing.
 int starts_of_slot_one = 0;
+jobs::Trajweight weight_of_slot_one;
 void slot_one(int, int& status) { status = jobs::leg_energy_done; }
 void slot_two(int, int& status) { status = jobs::leg_energy_done; }
 void start_of_slot_one(int nestep) { starts_of_slot_one += nestep; }
+jobs::Trajweight& slot_one_weight() { return weight_of_slot_one; }
 
-TEST(RoutineTables, StepBeforeAnEnergyOfTheFixedRoutineOnly)
+using TwoSlots = jobs::RoutineTable<1, 2>;
+// One row per slot, or the table does not compile.
+static_assert(std::is_constructible_v<TwoSlots, const jobs::LegRow (&)[2]>);
+static_assert(!std::is_constructible_v<TwoSlots, const jobs::LegRow (&)[1]>, "a slot without its row");
+static_assert(!std::is_constructible_v<TwoSlots, const jobs::LegRow (&)[3]>, "a row without its slot");
+
+TEST(RoutineTables, StepBeforeAnEnergyAndWeightOfTheFixedRoutineOnly)
 {
-    jobs::RoutineTable<1, 2> table({&slot_one, &slot_two}, {&start_of_slot_one, nullptr});
+    TwoSlots table({
+        {.routine = &slot_one, .before_energy = &start_of_slot_one, .weight = &slot_one_weight},
+        {.routine = &slot_two},
+    });
     starts_of_slot_one = 0;
     table.before_energy(1, 2);
     EXPECT_EQ(starts_of_slot_one, 2);
+    EXPECT_EQ(table.weight(1), &weight_of_slot_one);
     const jobs::LegRoutine fixed = table.set(1, &slot_two);
     table.before_energy(1, 3);
     EXPECT_EQ(starts_of_slot_one, 2) << "another routine in the slot";
+    EXPECT_EQ(table.weight(1), nullptr) << "another routine in the slot";
     table.set(1, fixed);
     table.before_energy(1, 3);
     EXPECT_EQ(starts_of_slot_one, 5);
+    EXPECT_EQ(table.weight(1), &weight_of_slot_one);
     table.before_energy(2, 3);
     table.before_energy(3, 3);
     EXPECT_EQ(starts_of_slot_one, 5);
+    for (int k : {0, 2, 3}) EXPECT_EQ(table.weight(k), nullptr) << k;
 }
 
 // The weight of every trajectory reaches the routine's sums: the strip of
