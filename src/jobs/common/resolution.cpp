@@ -12,4 +12,11 @@ bool resolution_refused(double tres)
     return true;
 }
 
+bool loss_cut_refused(double cut)
+{
+    if (cut >= min_loss_cut && cut <= max_loss_cut) return false;
+    rt::write_free(model::unit_terminal, {" The cut-off in energy loss must lie from -99.99 to 999.99 MeV. Try again"});
+    return true;
+}
+
 } // namespace jobs

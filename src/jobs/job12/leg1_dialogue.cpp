@@ -2,8 +2,9 @@
 // energy: energy resolution and cut-off, the minimum scattering angle (with
 // a resolution), the printout names and their tables.  Numeric answers are
 // recorded once they pass their checks (a resolution above the widest one
-// taken is refused after its record); the yes/no and tab/no answers as
-// typed, before their check; names once accepted.
+// taken, or a cut-off outside the range taken, is refused after its
+// record); the yes/no and tab/no answers as typed, before their check;
+// names once accepted.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ Reading resolution_question(Leg1State& v)
             continue;
         }
         dialogue::record_numbers("(2f8.3,a)", {tres, telim}, dialogue::comment40(resolution_comment));
-        if (resolution_refused(tres)) continue;
+        if (resolution_refused(tres) || loss_cut_refused(telim)) continue;
         a.tres = tres;
         a.telim = telim;
         return Reading::read;

@@ -107,7 +107,8 @@ void tables_question(Leg44State& s)
 }
 
 // The resolution and the cut: recorded when readable, asked again while
-// the resolution is negative or wider than the widest taken.
+// the resolution is negative or wider than the widest taken, or the cut
+// lies outside the range taken.
 DialogueOutcome resolution_question(Leg44State& s)
 {
     const std::string comment = comment60("    !energy resolution(FWHM)and cutoff in MeV");
@@ -127,7 +128,7 @@ DialogueOutcome resolution_question(Leg44State& s)
             rt::write_free(unit_terminal, {" Try again"});
             continue;
         }
-        if (resolution_refused(tres)) continue;
+        if (resolution_refused(tres) || loss_cut_refused(ecut)) continue;
         s.tres = tres;
         s.ecut = ecut;
         return DialogueOutcome::answered;

@@ -1,8 +1,10 @@
 // The widest energy resolution the job types' questions take: 99.99 MeV and
 // below pass without a word; above it, and a value that is not a number,
-// are refused with the line that asks again.
+// are refused with the line that asks again.  The cut-off in kinetic-energy
+// loss alike, from -99.99 to 999.99 MeV.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -24,6 +26,22 @@ TEST(Resolution, WiderThanTheWidestTakenIsRefusedWithItsLine)
     std::string line = "  The resolution must be at most 99.99 MeV. Try again\n", six;
     for (int k = 0; k < 6; ++k) six += line;
     EXPECT_EQ(terminal, six);
+}
+
+TEST(Resolution, LossCutOutsideTheRangeTakenIsRefusedWithItsLine)
+{
+    std::string terminal;
+    rt::capture_stdout(&terminal);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double taken : {-99.99, -20.0, 0.0, 10.0, 999.99}) EXPECT_FALSE(jobs::loss_cut_refused(taken)) << taken;
+    EXPECT_EQ(terminal, "");
+    const double refused[] = {-99.991, -100.0, -1000.0, -1e300, -inf, 999.991, 1000.0, 1e300, inf, nan};
+    for (const double cut : refused) EXPECT_TRUE(jobs::loss_cut_refused(cut)) << cut;
+    rt::capture_stdout(nullptr);
+    std::string all;
+    for (std::size_t k = 0; k < std::size(refused); ++k)
+        all += "  The cut-off in energy loss must lie from -99.99 to 999.99 MeV. Try again\n";
+    EXPECT_EQ(terminal, all);
 }
 
 } // namespace
