@@ -428,7 +428,7 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
         }
         const Trajectory tr = run_trajectory(c, winit);
         if (counts.trajectories < CaptureCounts::traced)
-            counts.trace[counts.trajectories] = {loc.al, search.ecm1, tr.outcome == Outcome::captured};
+            counts.trace[counts.trajectories] = {loc.al, search.ecm1, tr.outcome == Outcome::captured, c.rinit};
         ++counts.trajectories;
         CaptureSearch::Next next = CaptureSearch::next_trajectory;
         switch (tr.outcome) {

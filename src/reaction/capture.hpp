@@ -125,12 +125,13 @@ void capture_s(int ipoint, int mode, double al0, double rdel, double rsingle, do
                CouplingArray& rdur, double& theta, model::ModeArray& almode, model::ModeArray& emode, int icall,
                int ipass, int iout, int inelas, int& status);
 
-// One trajectory of the last call: its angular momentum, its energy and
-// whether it was captured.
+// One trajectory of the last call: its angular momentum, its energy,
+// whether it was captured, and the distance it started from.
 struct CaptureStep {
     double al {0.0};   // [hbar]
     double ecm1 {0.0}; // [MeV]
     bool captured {false};
+    double rinit {0.0}; // [fm]
 };
 
 // Counters of the last call (benchmarks, tests): trajectories, right-hand-side

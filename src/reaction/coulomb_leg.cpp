@@ -172,11 +172,18 @@ int oscillators(std::array<Oscillator, 8>& osc)
                 o.per_energy = friction.per_energy;
                 const double beta = friction.linear / (2.0 * d), omega2 = c / d;
                 const double disc = beta * beta - omega2;
-                o.conjugate = disc < 0.0;
-                // At exactly critical damping the two roots are taken a hair
-                // apart.
+                // At and near critical damping (beta within some 1e-10 of
+                // omega0) the roots are taken split by 1e-5 omega0 to either
+                // side of -beta.  The response sinh(s tau) e^(-beta tau)/(s D)
+                // of a split s differs from the critical tau e^(-beta tau)/D
+                // by (s tau)^2/6 relative, some 2e-11 over the time 1/beta it
+                // lasts; a split much finer loses the difference of the two
+                // nearly equal integrals to rounding (1e-6 of the modes with
+                // a split of 1e-9 omega0).
+                const double split = 1e-5 * std::sqrt(omega2);
+                o.conjugate = disc < -split * split;
                 const cplx root = o.conjugate ? cplx(0.0, std::sqrt(-disc))
-                                              : cplx(std::max(std::sqrt(disc), 1e-9 * std::sqrt(omega2)), 0.0);
+                                              : cplx(std::max(std::sqrt(std::max(disc, 0.0)), split), 0.0);
                 o.mu1 = -beta + root;
                 o.mu2 = -beta - root;
                 o.inv_split = o.conjugate ? 1.0 / std::imag(root) : 1.0 / (2.0 * std::real(root));

@@ -1,9 +1,10 @@
 // The far incoming leg of a capture trajectory in closed form, held against
 // the coupled equations of motion integrated from the same start at rest
 // (tightly), for fast and slow modes, damped giant resonances, one nucleus
-// held still, and against the Rutherford orbit's own closed forms; and the
-// capture search that starts its trajectories through it, against the same
-// search integrating every trajectory from its start.
+// held still, under-, critically and overdamped modes, and against the
+// Rutherford orbit's own closed forms; the capture search that starts its
+// trajectories through it, against the same search integrating every
+// trajectory from its start; and where those trajectories start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,6 +248,53 @@ const System systems[] = {
 
 INSTANTIATE_TEST_SUITE_P(Systems, CoulombLegTest, testing::ValuesIn(systems), name_of);
 
+class CoulombLegQuadratureTest : public CoulombLegTest {};
+
+// The leg's own quadrature, for every kind of damping it solves in closed
+// form: the low-lying modes with a linear friction of a fraction of the
+// critical one (under-, critically and overdamped), so that the leg leaves
+// no friction out, and with the Coulomb couplings weakened a hundredfold
+// (charge radii a tenth), so that the shift of the orbit, of second order in
+// them, falls below 1e-11.  What remains is the quadrature of the Duhamel
+// integrals, held to 1e-9 of each mode's largest component (pieces of 0.2
+// in w: at most 6.3e-10; pieces of 0.22 or 0.25 in w: 1.3e-9 and 2.8e-9 at
+// 1.5 times critical damping).  At critical damping the two roots of the
+// response coincide: the leg takes them a little apart, and the difference
+// of their integrals keeps its digits (with roots 1e-9 omega0 apart, only
+// to 1e-6).
+TEST_F(CoulombLegQuadratureTest, HoldsTheModesForEveryDamping)
+{
+    struct Case {
+        System system;
+        double dampf; // friction over the critical one
+    };
+    const Case cases[] = {
+        {systems[0], 0.5}, {systems[0], 1.0}, {systems[0], 1.5},
+        {systems[1], 0.5}, {systems[1], 1.0}, {systems[1], 1.5},
+        {systems[3], 0.5}, {systems[3], 1.0}, {systems[3], 1.5},
+    };
+    auto& loc = rx::captureloc();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.system.name) + " at " + std::to_string(c.dampf) + " of critical damping");
+        search(c.system, 1.0e-4);
+        loc.ifinal = 0;
+        loc.iin = 0;
+        loc.al = c.system.al;
+        loc.gamma = 0.0;
+        loc.sdamp = 1.0; // a linear friction: dampf times the critical
+        loc.dampf = c.dampf;
+        loc.rca /= 10.0;
+        loc.rcaa /= 10.0;
+        const LegSpan span = leg_span(c.system.e, 1.0e-6);
+        const State start = start_at_rest(span.orbit, span.kk, span.w0);
+        State leg = start;
+        EXPECT_EQ(rx::coulomb_leg(span.orbit, span.kk, span.w0, span.w1, unbounded, leg.data()), span.w1);
+        const Deviations d = deviations(leg, integrated_to(start, span.w0, span.w1));
+        EXPECT_GT(d.largest_mode, 0.0) << "the modes move";
+        EXPECT_LT(d.mode, 1e-9);
+    }
+}
+
 
 // The capture search through the closed form against the same search with
 // every trajectory integrated from its start at rest, for slow and fast
@@ -261,6 +309,7 @@ struct SearchCase {
 };
 
 class CoulombLegSearchTest : public CoulombLegTest {};
+
 
 TEST_F(CoulombLegSearchTest, GivesTheSearchOfTrajectoriesIntegratedFromTheirStart)
 {
@@ -345,6 +394,58 @@ TEST_F(CoulombLegBoundTest, EndsBeforeWhatItLeavesOutExceedsTheTolerance)
     const LegSpan fast = leg_of(oxygen);
     leg = start_at_rest(fast.orbit, fast.kk, fast.w0);
     EXPECT_EQ(rx::coulomb_leg(fast.orbit, fast.kk, fast.w0, fast.w1, 1e-6, leg.data()), fast.w1);
+}
+
+// Every trajectory of a search starts at rest on its Rutherford orbit (r =
+// a (eps cosh w + 1), a = Z_a Z_A e^2/(2 E), eps = sqrt(1 + (l/eta)^2), eta
+// the Sommerfeld parameter) at the first step of w, a multiple of 0.2, that
+// lies at or beyond r0 = sqrt(eta/acc)/10 fm, so far out that starting
+// further out changes the trajectory by less than the accuracy; where the
+// whole orbit lies beyond r0 (low energies, coarse accuracies), one step
+// before its turning point.  16O + 208Pb near and below its barrier,
+// 48Ca + 238U at 1e-6 (r0 some 600 fm), and 16O + 208Pb below its barrier
+// at 0.01 (r0 some 7 fm, inside the turning point).
+class CaptureStartTest : public CoulombLegTest {};
+
+TEST_F(CaptureStartTest, TrajectoriesStartAtTheFirstStepOfWBeyondTheStartDistance)
+{
+    const struct {
+        System system;
+        double acc;
+        bool beyond_turning_point;
+    } cases[] = {
+        {{"O16_Pb208_90", 8, 16, 82, 208, reaction::inel_low, 0, 90.0, 0, 0}, 1e-4, false},
+        {{"O16_Pb208_72", 8, 16, 82, 208, reaction::inel_low, 0, 72.0, 0, 0}, 1e-5, false},
+        {{"Ca48_U238_205", 20, 48, 92, 238, reaction::inel_low, 0, 205.0, 0, 0}, 1e-6, false},
+        {{"O16_Pb208_70_coarse", 8, 16, 82, 208, reaction::inel_low, 0, 70.0, 0, 0}, 1e-2, true},
+    };
+    constexpr double step = 0.2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.system.name);
+        search(c.system, c.acc);
+        const rx::CaptureCounts& counts = rx::capture_counts();
+        ASSERT_GT(counts.trajectories, 1);
+        const double zz = c.system.za * c.system.zaa * model::rec.constant.e2;
+        for (long j = 0; j < std::min<long>(counts.trajectories, rx::CaptureCounts::traced); ++j) {
+            const rx::CaptureStep& tr = counts.trace[j];
+            SCOPED_TRACE("trajectory of l = " + std::to_string(tr.al));
+            const double hbarv =
+                std::sqrt(2.0 * tr.ecm1 * model::rec.constant.hb2amu / rx::captureloc().redmas);
+            const double eta = zz / hbarv, a = zz / (2.0 * tr.ecm1);
+            const double eps = std::sqrt(1.0 + (tr.al / eta) * (tr.al / eta));
+            auto r = [&](double w) { return a * (eps * std::cosh(w) + 1.0); };
+            const double r0 = std::sqrt(eta / c.acc) / 10.0;
+            const double w = -std::acosh((tr.rinit / a - 1.0) / eps);
+            EXPECT_NEAR(w / step, std::round(w / step), 1e-6) << "a step of w";
+            EXPECT_EQ(a * (eps + 1.0) > r0, c.beyond_turning_point) << "the turning point";
+            if (c.beyond_turning_point) {
+                EXPECT_NEAR(w, -step, 1e-9);
+            } else {
+                EXPECT_GE(tr.rinit, r0 * (1.0 - 1e-12)) << "at or beyond r0";
+                EXPECT_LT(r(w + step), r0) << "the first such step";
+            }
+        }
+    }
 }
 
 } // namespace
