@@ -25,10 +25,10 @@ Trajweight& weight_of()
 JobTypeRoutines& table()
 {
     static constinit JobTypeRoutines routines({
-        {.routine = &leg1_s, .weight = &weight_of<&leg1_state>},
-        {.routine = &leg2_s, .weight = &weight_of<&leg2_state>},
-        {.routine = &leg3_s, .weight = &weight_of<&leg3_state>},
-        {.routine = &leg4_s, .before_energy = &leg4_before_energy, .weight = &weight_of<&leg4_state>},
+        {.routine = leg1_s, .weight = &weight_of<&leg1_state>},
+        {.routine = leg2_s, .weight = &weight_of<&leg2_state>},
+        {.routine = leg3_s, .weight = &weight_of<&leg3_state>},
+        {.routine = leg4_s, .before_energy = &leg4_before_energy, .weight = &weight_of<&leg4_state>},
     });
     return routines;
 }

@@ -69,12 +69,19 @@ using LegEnergyStart = void (*)(int nestep);
 // its kept state.
 using LegWeight = Trajweight& (*)();
 
+// The fixed routine of a slot, made from a function only: a row cannot be
+// written without its routine (nullptr does not convert).
+struct FixedRoutine {
+    constexpr FixedRoutine(void (&r)(int nestep, int& status)) : pointer(&r) {}
+    LegRoutine pointer;
+};
+
 // One slot of a routine table: its fixed routine, the routine's step before
 // an energy (nullptr: none) and the trajectory weight the routine keeps
 // (nullptr: none of its own; the sub-jobs of job type 4 weigh with their
 // driver's).
 struct LegRow {
-    LegRoutine routine {nullptr};
+    FixedRoutine routine;
     LegEnergyStart before_energy {nullptr};
     LegWeight weight {nullptr};
 };
@@ -93,9 +100,9 @@ public:
 
     template <std::size_t N>
         requires(N == size)
-    consteval RoutineTable(const LegRow (&rows)[N]) : fixed_(every_routine_given(std::to_array(rows)))
+    consteval RoutineTable(const LegRow (&rows)[N]) : fixed_(std::to_array(rows))
     {
-        for (std::size_t k = 0; k < size; ++k) routines_[k] = fixed_[k].routine;
+        for (std::size_t k = 0; k < size; ++k) routines_[k] = fixed_[k].routine.pointer;
     }
 
     static constexpr bool holds(int k) { return k >= First && k <= Last; }
@@ -145,19 +152,10 @@ public:
 private:
     static constexpr std::size_t index(int k) { return static_cast<std::size_t>(k - First); }
 
-    // The rows, each with its routine: a row without one stops the
-    // compilation of the table (a throw is no constant expression).
-    static consteval Rows every_routine_given(const Rows& rows)
-    {
-        for (const LegRow& row : rows)
-            if (row.routine == nullptr) throw "a row of a routine table without its routine";
-        return rows;
-    }
-
     // The row of slot k while the slot holds the row's fixed routine.
     const LegRow* fixed_row(int k) const
     {
-        if (!holds(k) || routines_[index(k)] != fixed_[index(k)].routine) return nullptr;
+        if (!holds(k) || routines_[index(k)] != fixed_[index(k)].routine.pointer) return nullptr;
         return &fixed_[index(k)];
     }
 

@@ -42,11 +42,11 @@ using SubjobRoutines = RoutineTable<first_subjob, last_subjob>;
 SubjobRoutines& subjobs()
 {
     static constinit SubjobRoutines routines({
-        {.routine = &leg41_s},
-        {.routine = &leg42_s, .before_energy = &leg42_before_energy},
-        {.routine = &leg43_s},
-        {.routine = &leg44_s},
-        {.routine = &leg45_s},
+        {.routine = leg41_s},
+        {.routine = leg42_s, .before_energy = &leg42_before_energy},
+        {.routine = leg43_s},
+        {.routine = leg44_s},
+        {.routine = leg45_s},
     });
     return routines;
 }

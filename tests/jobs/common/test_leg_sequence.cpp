@@ -282,12 +282,15 @@ using TwoSlots = jobs::RoutineTable<1, 2>;
 static_assert(std::is_constructible_v<TwoSlots, const jobs::LegRow (&)[2]>);
 static_assert(!std::is_constructible_v<TwoSlots, const jobs::LegRow (&)[1]>, "a slot without its row");
 static_assert(!std::is_constructible_v<TwoSlots, const jobs::LegRow (&)[3]>, "a row without its slot");
+// A row is written with its routine, a function: no null routine converts.
+static_assert(!std::is_convertible_v<std::nullptr_t, jobs::FixedRoutine>, "a row without its routine");
+static_assert(!std::is_convertible_v<jobs::LegRoutine, jobs::FixedRoutine>, "a routine that may be null");
 
 TEST(RoutineTables, StepBeforeAnEnergyAndWeightOfTheFixedRoutineOnly)
 {
     TwoSlots table({
-        {.routine = &slot_one, .before_energy = &start_of_slot_one, .weight = &slot_one_weight},
-        {.routine = &slot_two},
+        {.routine = slot_one, .before_energy = &start_of_slot_one, .weight = &slot_one_weight},
+        {.routine = slot_two},
     });
     starts_of_slot_one = 0;
     table.before_energy(1, 2);
