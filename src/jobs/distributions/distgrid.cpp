@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "model/job.hpp"
 #include "model/units.hpp"
@@ -308,6 +309,12 @@ void not_reproduced(const char* line, const char* integral_label, double integra
 {
     rt::write_free(terminal, {line});
     rt::write(terminal, "(2(a,f9.6))", {integral_label, integral, label, expected});
+}
+
+double loss_grid_step(double acc, double wid2, double delta)
+{
+    const double w = std::sqrt(std::max(0.0, wid2));
+    return rt::checked_int_plus(10.0 * (std::pow(acc, 0.25) * 2.0 * (w + delta)), 1, 0) / 10.0;
 }
 
 } // namespace jobs

@@ -65,6 +65,13 @@ inline constexpr int n_grid = 100; // points of every distribution grid
 // Energies [MeV] or densities of one grid, index 1..100.
 using GridArray = rt::FArray<double, n_grid>;
 
+// The step [MeV] of the energy-loss grid of a partition whose fragment
+// variance is wid2 [MeV^2], with the resolution delta [MeV] (sigma), at the
+// accuracy acc: 2 acc^(1/4) (w + delta), w = sqrt(wid2) the width of one
+// fragment's loss (0 for a negative variance), rounded up to the next
+// 0.1 MeV; tenths beyond the int range saturate.
+double loss_grid_step(double acc, double wid2, double delta);
+
 // A range of grid indices first..last (the points a distribution holds,
 // mmmin..mmmax); empty when last < first.
 struct BinRange {

@@ -53,6 +53,9 @@
 // time, no allocation per call.
 #pragma once
 
+#include <algorithm>
+
+#include "jobs/distributions/distgrid.hpp"
 #include "runtime/fixed.hpp"
 
 namespace jobs {
@@ -96,6 +99,15 @@ struct WilshInput {
     int mfirst {1}, mlast {1};   // the bins read: 1..100, mlast not below mfirst
     int ntraj {0};               // the trajectories read: 0..300
 };
+
+// The bins a table is handed from the range its caller gathered: that
+// range, or, where it holds no bin (every trajectory of the energy
+// captured), one empty bin, in which the table finds no angle.
+constexpr BinRange table_bins(BinRange gathered)
+{
+    const int first = gathered.empty() ? 1 : gathered.first;
+    return {first, std::max(first, gathered.last)};
+}
 
 // The table asked for.
 struct WilshOrder {

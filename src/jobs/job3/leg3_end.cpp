@@ -70,11 +70,8 @@ bool wilczynski(Leg3State& s, TableFrame frame)
     s.angtet.fill(0.0);
     s.angdis.fill(0.0);
     const int nnfile = cm ? model::unit_wilczynski_cm : model::unit_wilczynski_lab;
-    // An energy whose trajectories were all captured has no bin: the table
-    // gets one empty bin, in which it finds no angle.
-    const int mfirst = s.mmaxmax < s.mminmin ? 1 : s.mminmin;
-    const int mlast = std::max(mfirst, s.mmaxmax);
-    const WilshInput gathered {s.thetav, s.thetavlab, s.dsigr, s.rstep, s.eloss, mfirst, mlast, s.istmax};
+    const BinRange bins = table_bins({s.mminmin, s.mmaxmax});
+    const WilshInput gathered {s.thetav, s.thetavlab, s.dsigr, s.rstep, s.eloss, bins.first, bins.last, s.istmax};
     const WilshOrder order {cm ? WilshFrame::cm : WilshFrame::lab, WilshMeasure::per_steradian, rec.angdis.deltet,
                             s.ecut, nnfile};
     if (wilsh_s(gathered, order, s.angtet, s.angdis) == wilsh_error) return false;

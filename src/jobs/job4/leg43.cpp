@@ -12,6 +12,7 @@
 #include "jobs/common/legs.hpp"
 #include "jobs/common/resolution.hpp"
 #include "jobs/common/trajweight.hpp"
+#include "jobs/distributions/distgrid.hpp"
 #include "jobs/distributions/edista.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/nzedisa.hpp"
@@ -170,7 +171,7 @@ void partition_step(Leg43State& s, int l)
         if (s.grid_set(l) == 0) {
             // The grid of the energy: its step from this, the partition's
             // first computed trajectory, its centre chosen by the inversion.
-            s.delel(l) = leg43_grid_step(rec.nzdis.wid2eadist(p.n, p.m), delta, acc);
+            s.delel(l) = loss_grid_step(acc, rec.nzdis.wid2eadist(p.n, p.m), delta);
             s.iml(l) = 0;
             s.grid_set(l) = 1;
         }
@@ -302,12 +303,6 @@ double leg43_delta(double tres, bool no_transfer, double acc)
 {
     if ((no_transfer && tres < zero_resolution) || tres < acc) return zero_resolution / fwhm_per_sigma;
     return tres / fwhm_per_sigma;
-}
-
-double leg43_grid_step(double wid2, double delta, double acc)
-{
-    const double d = 2.0 * std::pow(acc, 0.25) * (std::sqrt(std::max(wid2, 0.0)) + delta);
-    return rt::checked_int_plus(10.0 * d, 1, 0) / 10.0;
 }
 
 void leg43_totals()

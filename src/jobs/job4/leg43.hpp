@@ -74,10 +74,6 @@ void leg43_s(int nestep, int& status);
 // partition (no_transfer: (0,0)) at the accuracy acc.
 double leg43_delta(double tres, bool no_transfer, double acc);
 
-// The grid step [MeV] of a partition whose fragment variance is wid2 [MeV^2]
-// (a negative one counts as 0), with the resolution delta: tenths of MeV
-// above 2 acc^0.25 (sqrt(wid2) + delta).
-double leg43_grid_step(double wid2, double delta, double acc);
 
 // The end-of-energy tables and totals of sub-job 3 (for tests).
 void leg43_totals();

@@ -147,10 +147,6 @@ Leg44State& leg44_state();
 double partition_resolution(const Leg44State& s, int l);
 double printed_resolution(const Leg44State& s, int l);
 
-// The grid step [MeV] of a partition at the first trajectory of an energy:
-// acc^(1/4) 2 (w + delta), w = sqrt(wid2) the width of one fragment's loss
-// (0 for a negative variance), rounded up to the next 0.1 MeV.
-double partition_grid_step(double acc, double wid2, double delta);
 
 // The dialogue at the first trajectory of the first energy of a run:
 // answered; given up at the sixth unreadable number in a row; fatal when

@@ -189,10 +189,8 @@ bool wilczynski_table(Leg44State& s, int l, int ntraj, bool lab, bool per_radian
     const int nnfile = model::wilczynski_partition_unit(l, lab);
     s.angt.fill(0.0);
     s.angd.fill(0.0);
-    // A partition without bins hands the table one empty bin.
-    const int mfirst = p.widest.empty() ? 1 : p.widest.first;
-    const int mlast = std::max(mfirst, p.widest.last);
-    const WilshInput gathered {s.thav, s.thavlab, s.dsr, s.rsel, s.tloss, mfirst, mlast, ntraj};
+    const BinRange bins = table_bins(p.widest);
+    const WilshInput gathered {s.thav, s.thavlab, s.dsr, s.rsel, s.tloss, bins.first, bins.last, ntraj};
     const WilshOrder order {lab ? WilshFrame::lab : WilshFrame::cm,
                             per_radian ? WilshMeasure::per_radian : WilshMeasure::per_steradian, rec.angdis.deltet,
                             s.ecut, nnfile};

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "jobs/distributions/bin_angles.hpp"
+#include "jobs/distributions/distgrid.hpp"
 #include "jobs/distributions/edista.hpp"
 #include "jobs/job4/leg44.hpp"
 #include "jobs/job4/nzloss.hpp"
@@ -92,7 +93,7 @@ PartitionDensities partition_densities(Leg44State& s, PartitionResults& p, const
     const double acc = rec.vdr.accur;
     const int dn = slots.dn, dz = slots.dz;
     if (rec.leg.istep == 1) {
-        p.delel = partition_grid_step(acc, rec.nzdis.wid2eadist(slots.n, slots.m), delta);
+        p.delel = loss_grid_step(acc, rec.nzdis.wid2eadist(slots.n, slots.m), delta);
         p.iml = 0;
     }
     const double dele = p.delel;
@@ -209,13 +210,6 @@ void partition_at_trajectory(Leg44State& s, int l, PartitionResults& p, OrbitEnt
 }
 
 } // namespace
-
-double partition_grid_step(double acc, double wid2, double delta)
-{
-    const double w = std::sqrt(std::max(0.0, wid2));
-    const double deleloss = std::pow(acc, 0.25) * 2.0 * (w + delta);
-    return rt::checked_int_plus(10.0 * deleloss, 1, 0) / 10.0;
-}
 
 BinRange trim_by_angular_momentum(PartitionResults& p, const GridArray& eloss, const GridArray& avmtdis,
                                   double abserr, double eavp, BinRange bins)

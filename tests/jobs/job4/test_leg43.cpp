@@ -12,6 +12,7 @@
 
 #include "dialogue/conventions.hpp"
 #include "jobs/common/legs.hpp"
+#include "jobs/distributions/distgrid.hpp"
 #include "jobs/distributions/edist_support.hpp"
 #include "jobs/job4/leg4.hpp"
 #include "jobs/job4/leg43.hpp"
@@ -50,14 +51,14 @@ TEST(Leg43Resolution, SigmaOfEachPartitionAndGridStep)
 
     // d = 2 acc^0.25 (sqrt(wid2) + delta) = 0.6 for sqrt(wid2) + delta = 3:
     // (int(6) + 1)/10.
-    EXPECT_DOUBLE_EQ(jobs::leg43_grid_step(2.5 * 2.5, 0.5, acc), 0.7);
-    EXPECT_DOUBLE_EQ(jobs::leg43_grid_step(0.0, 0.5, acc), 0.1 * (std::trunc(10 * 0.2 * 0.5) + 1));
-    EXPECT_DOUBLE_EQ(jobs::leg43_grid_step(-4.0, 0.5, acc), jobs::leg43_grid_step(0.0, 0.5, acc))
+    EXPECT_DOUBLE_EQ(jobs::loss_grid_step(acc, 2.5 * 2.5, 0.5), 0.7);
+    EXPECT_DOUBLE_EQ(jobs::loss_grid_step(acc, 0.0, 0.5), 0.1 * (std::trunc(10 * 0.2 * 0.5) + 1));
+    EXPECT_DOUBLE_EQ(jobs::loss_grid_step(acc, -4.0, 0.5), jobs::loss_grid_step(acc, 0.0, 0.5))
         << "a negative variance counts as 0";
     // A step whose tenths pass the int range (a resolution of 2147483648 MeV
     // at accuracy 0.01) saturates instead of overflowing into a negative step.
     for (const double tres : {2147483648.0, 1e300})
-        EXPECT_DOUBLE_EQ(jobs::leg43_grid_step(0.0, jobs::leg43_delta(tres, false, 0.01), 0.01),
+        EXPECT_DOUBLE_EQ(jobs::loss_grid_step(0.01, 0.0, jobs::leg43_delta(tres, false, 0.01)),
                          std::numeric_limits<int>::max() / 10.0)
             << tres;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/distributions/distgrid.hpp"
 #include "jobs/job4/leg44.hpp"
 #include "model/job.hpp"
 #include "model/records.hpp"
@@ -102,10 +103,10 @@ TEST(Leg44Rules, ResolutionOfEachPartition)
         EXPECT_EQ(jobs::printed_resolution(s, 2), c.printed10) << c.tres;
     }
     // The grid step: acc 1e-4, w = 2 MeV, tres 1 MeV: 0.48493 -> 0.5 MeV.
-    EXPECT_DOUBLE_EQ(jobs::partition_grid_step(1e-4, 4.0, 1.0 / 2.35482), 0.5);
-    EXPECT_DOUBLE_EQ(jobs::partition_grid_step(1e-4, -1.0, 1.0 / 2.35482), 0.1); // negative variance: w = 0
+    EXPECT_DOUBLE_EQ(jobs::loss_grid_step(1e-4, 4.0, 1.0 / 2.35482), 0.5);
+    EXPECT_DOUBLE_EQ(jobs::loss_grid_step(1e-4, -1.0, 1.0 / 2.35482), 0.1); // negative variance: w = 0
     // Tenths of a step beyond the int range saturate (no overflow).
-    EXPECT_DOUBLE_EQ(jobs::partition_grid_step(0.01, 0.0, 1e300), std::numeric_limits<int>::max() / 10.0);
+    EXPECT_DOUBLE_EQ(jobs::loss_grid_step(0.01, 0.0, 1e300), std::numeric_limits<int>::max() / 10.0);
 }
 
 // The trim of a partition's bins by their mean angular-momentum loss, on
