@@ -30,6 +30,8 @@
 #include "physics/turning.hpp"
 #include "program/failure.hpp"
 #include "program/per_energy.hpp"
+#include "program/run.hpp"
+#include "reaction/transm.hpp"
 #include "support/count.hpp"
 #include "support/scratch.hpp"
 #include "support/script.hpp"
@@ -58,10 +60,37 @@ double value_after(const std::string& text, const std::string& label)
     return p == std::string::npos ? NAN : std::strtod(text.c_str() + p + label.size(), nullptr);
 }
 
+// The numbers after every `label` in `text`.
+std::vector<double> values_after(const std::string& text, const std::string& label)
+{
+    std::vector<double> v;
+    for (auto p = text.find(label); p != std::string::npos; p = text.find(label, p + label.size()))
+        v.push_back(std::strtod(text.c_str() + p + label.size(), nullptr));
+    return v;
+}
+
 class SteppingTest : public FrameTest {
 protected:
     const std::vector<leg_test::Call>& calls() const { return leg_test::state().calls; }
     std::string tail() const { return terminal_.substr(terminal_.size() > 2000 ? terminal_.size() - 2000 : 0); }
+    // The calls of the test routine in a job of one energy.
+    std::vector<leg_test::Call> plain_calls(rt::Clock& clock)
+    {
+        leg_test::Installed leg;
+        EXPECT_EQ(job(one_energy, clock), 0) << tail();
+        return calls();
+    }
+    // A fresh job of one energy with `routine` (around the test routine) in
+    // job type 1's slot: its exit status.
+    int fresh_job_with(jobs::LegRoutine routine, rt::Clock& clock)
+    {
+        model::reset_job();
+        rt::reset_units();
+        terminal_.clear();
+        leg_test::Installed leg;
+        jobs::set_leg_routine(1, routine);
+        return job(one_energy, clock);
+    }
 };
 
 TEST_F(SteppingTest, LGridStartsAboveFullCaptureAndSwitchesToR)
@@ -212,6 +241,39 @@ TEST_F(SteppingTest, FirstStripOfALightSystemCapturesEachWaveAtItsOwnProbability
     }
 }
 
+// The index of the first call of the stepping in r (the last l step), or
+// the number of calls when there is none.
+std::size_t first_r_step(const std::vector<leg_test::Call>& c)
+{
+    std::size_t i = 0;
+    while (i < c.size() && c[i].irstep == 0) ++i;
+    return i;
+}
+
+// The stepping in r after a last l step l_last captured whole: its first
+// step (the trajectory `istep`, call `first`) lies delr beyond the orbit of
+// l_last turning with the user's radius shift (0) and is weighed as the
+// first r step, closing the strips from l_before (the routine being the
+// test's, its strip takes l_last's waves); the next r step follows.
+void expect_r_stepping_from_orbit(const std::vector<leg_test::Call>& c, std::size_t first, int istep, double l_last,
+                                  double l_before)
+{
+    ASSERT_GT(c.size(), first + 1);
+    const leg_test::Call& first_r = c[first];
+    EXPECT_EQ(first_r.istep, istep);
+    EXPECT_EQ(first_r.irstep, 1);
+    EXPECT_EQ(first_r.vdr, 0.0);
+    rec.vdr.vdr = 0.0;
+    EXPECT_NEAR(program::l_of_r(first_r.r - first_r.delr, program::status_recompute), l_last, 1e-6)
+        << "r = " << first_r.r;
+    const double k = rec.leg.wavek, pi = std::numbers::pi;
+    EXPECT_NEAR(first_r.weight,
+                20.0 * pi * first_r.al * (first_r.al - l_before) / (k * k) + first_r.delr / 3.0 * first_r.s_of_r,
+                1e-9 * first_r.weight);
+    EXPECT_EQ(c[first + 1].irstep, 2);
+    EXPECT_NEAR(c[first + 1].r, first_r.r + first_r.delr, 1e-12);
+}
+
 // Job type 1's slot for the test below: the test routine, and after the
 // trajectory `unplaceable_after` of the energy the barrier for scattering
 // of every later l raised out of reach (descatfac 1e30: far above every
@@ -235,25 +297,14 @@ void routine_then_unplaceable(int nestep, int& status)
 TEST_F(SteppingTest, LastLStepCapturedWholeHandsTheRSteppingItsOrbit)
 {
     SteppingClock clock(0.001);
-    std::vector<leg_test::Call> plain;
-    {
-        leg_test::Installed leg;
-        ASSERT_EQ(job(one_energy, clock), 0) << tail();
-        plain = calls();
-    }
-    std::size_t last = 0;
-    while (last < plain.size() && plain[last].irstep == 0) ++last;
+    const std::vector<leg_test::Call> plain = plain_calls(clock);
+    const std::size_t last = first_r_step(plain);
     ASSERT_GE(last, 2u);
     ASSERT_LT(last, plain.size());
     const double l_last = plain[last].al, l_before = plain[last - 1].al;
 
-    model::reset_job();
-    rt::reset_units();
-    terminal_.clear();
-    leg_test::Installed leg;
     unplaceable_after = plain[last - 1].istep;
-    jobs::set_leg_routine(1, &routine_then_unplaceable);
-    ASSERT_EQ(job(one_energy, clock), 0) << tail();
+    ASSERT_EQ(fresh_job_with(&routine_then_unplaceable, clock), 0) << tail();
     const auto& c = calls();
     ASSERT_GT(c.size(), last + 1);
     for (std::size_t j = 0; j < last; ++j) {
@@ -264,20 +315,99 @@ TEST_F(SteppingTest, LastLStepCapturedWholeHandsTheRSteppingItsOrbit)
     EXPECT_EQ(value_after(terminal_, " Full capture for l = "), l_last);
     EXPECT_EQ(terminal_.find("no scattering barrier"), std::string::npos);
 
-    const leg_test::Call& first_r = c[last];
-    EXPECT_EQ(first_r.istep, plain[last].istep);
-    EXPECT_EQ(first_r.irstep, 1);
-    EXPECT_EQ(first_r.vdr, 0.0);
-    rec.vdr.vdr = 0.0;
-    EXPECT_NEAR(program::l_of_r(first_r.r - first_r.delr, program::status_recompute), l_last, 1e-6)
-        << "r = " << first_r.r;
-    const double k = rec.leg.wavek, pi = std::numbers::pi;
-    EXPECT_NEAR(first_r.weight,
-                20.0 * pi * first_r.al * (first_r.al - l_before) / (k * k) + first_r.delr / 3.0 * first_r.s_of_r,
-                1e-9 * first_r.weight);
-    EXPECT_EQ(c[last + 1].irstep, 2);
-    EXPECT_NEAR(c[last + 1].r, first_r.r + first_r.delr, 1e-12);
+    expect_r_stepping_from_orbit(c, last, plain[last].istep, l_last, l_before);
     EXPECT_LT(std::fabs(1.0 - c.back().pel), 1e-4) << "the energy ends as usual";
+}
+
+// Job type 1's slot for the test below: the test routine, and after the
+// trajectory `captured_after` of the energy the factor on the mean shift of
+// the barrier for scattering (descatfac) made negative, so that the next
+// l's barrier for scattering lies `above_energy` MeV above the energy, far
+// below the barrier of that l: its coupled trajectory comes in far enough
+// to be captured, and every raise (descatfac by 10 %) puts the barrier
+// lower still.  The raises of that l are undone after it; later l's keep
+// the factor.
+int captured_after = 0;
+constexpr double above_energy = 4.0;
+void routine_then_captured(int nestep, int& status)
+{
+    const int istep = rec.leg.istep;
+    leg_test::routine(nestep, status);
+    if (istep != captured_after) return;
+    const double l = rec.leg.al + program::step_vars().delal;
+    double p = 0.0, shift = 0.0;
+    reaction::capture_probability(l, reaction::capped_capture_accuracy(program::run_vars().accur0), p, shift);
+    const double vdr = rec.vdr.vdr;
+    rec.vdr.vdr = program::run_vars().vdr0;
+    double barrier = 0.0, radius = 0.0;
+    int st = program::status_recompute;
+    physics::elbar_s(l, barrier, radius, st);
+    rec.vdr.vdr = vdr;
+    ASSERT_GT(barrier, rec.ecm.ecm + above_energy);
+    ASSERT_GT(shift, 0.0);
+    program::step_vars().descatfac = (rec.ecm.ecm + above_energy - barrier) / shift;
+}
+
+struct CapturedCase {
+    const char* name;
+    std::size_t before_last; // l steps between it and the last l step
+    bool every_raise_placed; // each raise places the barrier (else the far ones cannot be placed)
+};
+
+// An l step whose coupled trajectory is captured at every raise of its
+// barrier for scattering (16O + 208Pb at 100 MeV): the line " Full capture
+// for l = " stands once, on the terminal and in the main output, every
+// " Increasing descat" line names that l, no routine is called for it and
+// the job goes on.  In the middle of the stepping in l (l = 50, capture
+// probability 0.74) the next l step follows, its strip taking the waves
+// from the l before (the routine being the test's; the program's own
+// weighs the l as captured whole); the last l step (l = 66) hands the
+// stepping in r the orbit of l turning with the user's radius shift.
+TEST_F(SteppingTest, LStepCapturedAtEveryRaiseIsCapturedWhole)
+{
+    SteppingClock clock(0.001);
+    const std::vector<leg_test::Call> plain = plain_calls(clock);
+    const std::size_t last = first_r_step(plain);
+    ASSERT_LT(last, plain.size());
+    const CapturedCase cases[] = {{"an l step in the middle", 8, true}, {"the last l step", 0, false}};
+    for (const CapturedCase& cc : cases) {
+        SCOPED_TRACE(cc.name);
+        ASSERT_GE(last, cc.before_last + 2);
+        const std::size_t i = last - cc.before_last;
+        const double l = plain[i].al, l_before = plain[i - 1].al;
+        captured_after = plain[i - 1].istep;
+        ASSERT_EQ(fresh_job_with(&routine_then_captured, clock), 0) << tail();
+        const auto& c = calls();
+        ASSERT_GT(c.size(), last + 1);
+        for (std::size_t j = 0; j < i; ++j) EXPECT_EQ(c[j].al, plain[j].al) << j;
+        for (const leg_test::Call& call : c) EXPECT_NE(call.al, l) << "no routine is called for the l";
+
+        const std::vector<double> captures = values_after(terminal_, " Increasing descat because of capture for l =");
+        for (double captured : captures) EXPECT_EQ(captured, l);
+        if (cc.every_raise_placed)
+            EXPECT_EQ(captures.size(), static_cast<std::size_t>(program::max_barrier_raises));
+        else
+            EXPECT_GE(captures.size(), 2u);
+        EXPECT_EQ(count(terminal_, " Full capture for l = "), 1);
+        EXPECT_EQ(value_after(terminal_, " Full capture for l = "), l);
+        EXPECT_EQ(value_after(main_output(), " Full capture for l = "), l);
+        EXPECT_EQ(terminal_.find("no scattering barrier"), std::string::npos);
+
+        if (i == last) {
+            expect_r_stepping_from_orbit(c, last, plain[last].istep, l, l_before);
+        } else {
+            const leg_test::Call& next = c[i];
+            EXPECT_EQ(next.irstep, 0);
+            EXPECT_EQ(next.istep, plain[i].istep);
+            EXPECT_EQ(next.al, l + program::step_vars().delal);
+            const double k = rec.leg.wavek;
+            EXPECT_NEAR(next.weight, 20.0 * std::numbers::pi * next.al * (next.al - l_before) / (k * k),
+                        1e-9 * next.weight);
+            EXPECT_EQ(first_r_step(c), last - 1) << "the stepping in l goes on to its last l step";
+            EXPECT_EQ(c[last - 1].al, plain[last].al);
+        }
+        EXPECT_LT(std::fabs(1.0 - c.back().pel), 1e-4) << "the energy ends as usual";
+    }
 }
 
 struct BoundCase {
