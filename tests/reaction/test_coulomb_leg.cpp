@@ -55,6 +55,14 @@ struct System {
     bool without_barrier {false};
 };
 
+// The span of a leg: its orbit, hbar^2/(amu times the reduced mass number)
+// and its ends in w.
+struct LegSpan {
+    physics::Coulomb orbit;
+    double kk {0.0};
+    double w0 {0.0}, w1 {0.0};
+};
+
 std::string name_of(const testing::TestParamInfo<System>& info) { return info.param.name; }
 
 class CoulombLegTest : public ReactionTest, public testing::WithParamInterface<System> {
@@ -108,6 +116,10 @@ protected:
         return status == rx::capture_ok ? alcapt : -ecapt;
     }
 
+    // The reaction of s set up by a search at 1e-4, and the leg of the
+    // trajectory of l = s.al from the start distance of accuracy 1e-6.
+    LegSpan leg_of(const System& s);
+
 private:
     StoppedClock clock_;
 };
@@ -127,11 +139,6 @@ State start_at_rest(const physics::Coulomb& o, double kk, double w0)
 
 // The leg of a trajectory of l = captureloc().al at energy e from the start
 // distance of accuracy acc to the last step of w before the nuclear reach.
-struct LegSpan {
-    physics::Coulomb orbit;
-    double kk {0.0};
-    double w0 {0.0}, w1 {0.0};
-};
 LegSpan leg_span(double e, double acc)
 {
     auto& loc = rx::captureloc();
@@ -143,6 +150,16 @@ LegSpan leg_span(double e, double acc)
     span.w1 = span.w0;
     while (rx::beyond_nuclear_reach(span.orbit.r(span.w1 + 0.2))) span.w1 += 0.2;
     return span;
+}
+
+LegSpan CoulombLegTest::leg_of(const System& s)
+{
+    search(s, 1.0e-4);
+    auto& loc = rx::captureloc();
+    loc.ifinal = 0;
+    loc.iin = 0;
+    loc.al = s.al;
+    return leg_span(s.e, 1.0e-6);
 }
 
 // The equations of motion integrated tightly (tolerance 1e-11) from w0 to w.
@@ -208,12 +225,7 @@ constexpr double unbounded = std::numeric_limits<double>::infinity();
 TEST_P(CoulombLegTest, CarriesTheStateAsTheEquationsOfMotion)
 {
     const System& s = GetParam();
-    search(s, 1.0e-4);
-    auto& loc = rx::captureloc();
-    loc.ifinal = 0;
-    loc.iin = 0;
-    loc.al = s.al;
-    const LegSpan span = leg_span(s.e, 1.0e-6);
+    const LegSpan span = leg_of(s);
     ASSERT_GT(span.w1 - span.w0, 1.0) << "a leg of some length";
 
     const State start = start_at_rest(span.orbit, span.kk, span.w0);
@@ -276,16 +288,12 @@ TEST_F(CoulombLegQuadratureTest, HoldsTheModesForEveryDamping)
     auto& loc = rx::captureloc();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.system.name) + " at " + std::to_string(c.dampf) + " of critical damping");
-        search(c.system, 1.0e-4);
-        loc.ifinal = 0;
-        loc.iin = 0;
-        loc.al = c.system.al;
+        const LegSpan span = leg_of(c.system);
         loc.gamma = 0.0;
         loc.sdamp = 1.0; // a linear friction: dampf times the critical
         loc.dampf = c.dampf;
         loc.rca /= 10.0;
         loc.rcaa /= 10.0;
-        const LegSpan span = leg_span(c.system.e, 1.0e-6);
         const State start = start_at_rest(span.orbit, span.kk, span.w0);
         State leg = start;
         EXPECT_EQ(rx::coulomb_leg(span.orbit, span.kk, span.w0, span.w1, unbounded, leg.data()), span.w1);
@@ -354,14 +362,6 @@ class CoulombLegBoundTest : public CoulombLegTest {};
 
 TEST_F(CoulombLegBoundTest, EndsBeforeWhatItLeavesOutExceedsTheTolerance)
 {
-    auto& loc = rx::captureloc();
-    auto leg_of = [&](const System& s) {
-        search(s, 1.0e-4);
-        loc.ifinal = 0;
-        loc.iin = 0;
-        loc.al = s.al;
-        return leg_span(s.e, 1.0e-6);
-    };
     const System uranium {"", 92, 238, 92, 238, reaction::inel_low, rx::capture_both_nuclei, 794.37, 81.4, 0, true};
     const LegSpan span = leg_of(uranium);
     const State start = start_at_rest(span.orbit, span.kk, span.w0);
